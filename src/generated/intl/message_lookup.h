@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zelto::intl {
+
+namespace data {
+struct LocaleTable;
+}
+
+// The catalog of one locale: a map from message key to message. A message is
+// a fixed text, or (for the four parameterised keys) a text with numbered
+// placeholders that takes its arguments in order.
+class MessageLookup {
+public:
+    explicit MessageLookup(const data::LocaleTable* table);
+
+    QString localeName() const;
+    int messageCount() const;
+
+    // The message of the English key at this index, applied to the arguments;
+    // none when the catalog lacks the key.
+    std::optional<QString> message(int englishIndex, const QStringList& args = {}) const;
+    // The same by key, also for keys that only this catalog holds.
+    std::optional<QString> messageFor(const QString& key, const QStringList& args = {}) const;
+    bool contains(const QString& key) const;
+    QStringList keys() const;
+
+    // Inserts the arguments into a text: {0} becomes args[0], and so on.
+    static QString apply(const char* text, const QStringList& args);
+
+private:
+    const data::LocaleTable* _table;
+    QHash<QString, const char*> _messages;  // built once, with the object
+};
+
+}  // namespace zelto::intl

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The folders Zelto keeps its files in. Every part of the program asks here,
+// so that ZELTO_HOME (when set) moves all application data at once: tests and
+// a second profile never touch the user's own files.
+class AppPaths {
+public:
+    // The application-data folder: $ZELTO_HOME, or the platform's
+    // application-data location. Created on first use, owner-only (0700).
+    static QString appDataDir();
+    // The user's documents folder (only read, for files moved from there).
+    static QString documentsDir();
+    // The temporary folder.
+    static QString tempDir();
+    // A path inside the application-data folder.
+    static QString appDataFile(const QString& name);
+};

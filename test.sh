@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs every test headless. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup.sh
+JOBS="$(nproc)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZELTO_BUILD_BENCH=ON >/dev/null
+cmake --build build/test -j "$JOBS"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd build/test
+ctest --output-on-failure -j "$JOBS" "$@"
