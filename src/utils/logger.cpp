@@ -1,0 +1,71 @@
+#include "utils/logger.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+struct LoggerState {
+    bool capture = false;
+    QStringList lines;
+    bool enabled;
+    LoggerState() {
+#ifdef NDEBUG
+        enabled = qEnvironmentVariableIsSet("ZELTO_LOG");
+#else
+        enabled = true;
+#endif
+    }
+};
+
+LoggerState& state() {
+    static LoggerState s;
+    return s;
+}
+
+void write(const char* level, const QString& message) {
+    LoggerState& s = state();
+    const QString line = QStringLiteral("[%1] %2").arg(QLatin1String(level), logger::redact(message));
+    if (s.capture) {
+        s.lines.append(line);
+        return;
+    }
+    if (!s.enabled) return;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+namespace logger {
+
+void logd(const QString& message) { write("D", message); }
+
+void loge(const QString& error) { write("E", error); }
+
+QString redact(const QString& text) {
+    // Field names whose values are secrets, matched case-insensitively.
+    static const QString names = QStringLiteral(
+        "pwd|password|passwd|utoken|token|access_token|refresh_token|tok|reqidv2|sign|signature|code|auth_code|"
+        "secret|key_secret|uenc");
+    static const QRegularExpression json(QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\s]+)").arg(names),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form(QStringLiteral("((?:^|[?&;\\s])(?:%1)=)([^&;\\s]*)").arg(names),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression header(QStringLiteral("((?:^|\\n)\\s*(?:%1)\\s*:\\s*)([^\\n]*)").arg(names),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(json, QStringLiteral("\\1\"***\""));
+    out.replace(form, QStringLiteral("\\1***"));
+    out.replace(header, QStringLiteral("\\1***"));
+    return out;
+}
+
+void captureForTests(bool on) {
+    state().capture = on;
+    state().lines.clear();
+}
+
+QStringList capturedLines() { return state().lines; }
+
+}  // namespace logger
