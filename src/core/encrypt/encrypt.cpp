@@ -1,0 +1,262 @@
+#include "core/encrypt/encrypt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <climits>
+#include <memory>
+#include <openssl/evp.h>
+
+#include "utils/app_paths.h"
+#include "utils/clock.h"
+#include "utils/logger.h"
+
+namespace {
+
+// Settings of the earlier form: used only to read values written by earlier
+// versions. They are the defaults of Encrypt::setLegacyCipher.
+const char* const kLegacyKeyBase64 = "3rWH3f5LS9CwPq7DXk0jWDbPphkxrJqQpyMlrAldScg=";
+const char* const kLegacyIvBase64 = "1cdczq2FKVvhMM/+XEzEnw==";
+
+const char* const kKeyFileName = "zelto_prefs.key";
+constexpr int kKeySize = 32;
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+constexpr int kBlockSize = 16;
+
+struct CtxFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+
+auto* bytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+auto* bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+
+std::optional<QByteArray> strictBase64(const QString& text) {
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return *decoded;
+}
+
+struct LegacyState {
+    QByteArray key;
+    QByteArray iv;
+    Encrypt::LegacyCipher text;
+};
+
+LegacyState decodeLegacy(const Encrypt::LegacyCipher& cipher) {
+    LegacyState s;
+    s.key = strictBase64(cipher.keyBase64).value_or(QByteArray());
+    s.iv = strictBase64(cipher.ivBase64).value_or(QByteArray());
+    s.text = cipher;
+    return s;
+}
+
+LegacyState& legacy() {
+    static LegacyState s = decodeLegacy(Encrypt::defaultLegacyCipher());
+    return s;
+}
+
+// The installation key, cached with the file it was read from.
+struct KeyCache {
+    QString path;
+    QByteArray key;
+};
+
+KeyCache& keyCache() {
+    static KeyCache cache;
+    return cache;
+}
+
+bool writeKeyFile(const QString& path, const QByteArray& key) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(key) != key.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The key of this installation; made when `create` and there is none yet.
+std::optional<QByteArray> installationKey(bool create, QString* error) {
+    const QString path = Encrypt::keyFilePath();
+    KeyCache& cache = keyCache();
+    if (cache.path == path && cache.key.size() == kKeySize) return cache.key;
+
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("the encryption key %1 cannot be read: %2").arg(path, file.errorString());
+            return std::nullopt;
+        }
+        QByteArray key = file.read(kKeySize + 1);
+        file.close();
+        if (key.size() == kKeySize) {
+            cache = {path, key};
+            return key;
+        }
+        // Keep the damaged key for inspection; values made with it cannot be
+        // read any more either way.
+        const QString aside = QStringLiteral("%1.damaged-%2").arg(path).arg(zelto::clock::nowMs());
+        if (!QFile::rename(path, aside)) {
+            *error = QStringLiteral("the encryption key %1 is damaged and cannot be moved aside").arg(path);
+            return std::nullopt;
+        }
+        logger::loge(QStringLiteral("The encryption key %1 is damaged; kept it as %2").arg(path, aside));
+    }
+    if (!create) {
+        *error = QStringLiteral("there is no encryption key (%1)").arg(path);
+        return std::nullopt;
+    }
+    QByteArray key(kKeySize, '\0');
+    zelto::random::fillSecure(key.data(), key.size());
+    if (!writeKeyFile(path, key)) {
+        *error = QStringLiteral("the encryption key %1 cannot be written").arg(path);
+        return std::nullopt;
+    }
+    cache = {path, key};
+    return key;
+}
+
+QByteArray aad() { return Encrypt::currentPrefix().toLatin1(); }
+
+std::optional<QByteArray> gcmEncrypt(const QByteArray& key, const QByteArray& plain) {
+    if (plain.size() > INT_MAX - kNonceSize - kTagSize) return std::nullopt;
+    QByteArray out(kNonceSize + plain.size() + kTagSize, '\0');
+    unsigned char* nonce = bytes(out);
+    zelto::random::fillSecure(nonce, kNonceSize);
+    const QByteArray extra = aad();
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(extra), static_cast<int>(extra.size())) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), nonce + kNonceSize, &len, bytes(plain), static_cast<int>(plain.size())) != 1)
+        return std::nullopt;
+    int tail = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), nonce + kNonceSize + len, &tail) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, nonce + kNonceSize + plain.size()) != 1)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> gcmDecrypt(const QByteArray& key, const QByteArray& sealed) {
+    if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
+    const auto* nonce = bytes(sealed);
+    const int size = static_cast<int>(sealed.size()) - kNonceSize - kTagSize;
+    QByteArray tag = sealed.right(kTagSize);
+    const QByteArray extra = aad();
+    QByteArray out(size, '\0');
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int tail = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(extra), static_cast<int>(extra.size())) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), bytes(out), &len, nonce + kNonceSize, size) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, bytes(tag)) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &tail) != 1)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> ctrDecrypt(const QByteArray& key, const QByteArray& iv, const QByteArray& cipher) {
+    QByteArray out(cipher.size(), '\0');
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int tail = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr, bytes(key), bytes(iv)) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), bytes(out), &len, bytes(cipher), static_cast<int>(cipher.size())) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &tail) != 1)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QString> fail(QString* error, const QString& reason) {
+    if (error) *error = reason;
+    else logger::loge(QStringLiteral("Encrypted text cannot be read: %1").arg(reason));
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString Encrypt::currentPrefix() { return QStringLiteral("v2:"); }
+
+bool Encrypt::isCurrentForm(const QString& text) { return text.startsWith(currentPrefix()); }
+
+std::optional<QString> Encrypt::aesEncrypt(const QString& text) {
+    QString error;
+    const auto key = installationKey(true, &error);
+    if (!key) {
+        logger::loge(QStringLiteral("Text cannot be encrypted: %1").arg(error));
+        return std::nullopt;
+    }
+    const auto sealed = gcmEncrypt(*key, text.toUtf8());
+    if (!sealed) {
+        logger::loge(QStringLiteral("Text cannot be encrypted: the cipher failed"));
+        return std::nullopt;
+    }
+    return currentPrefix() + QString::fromLatin1(sealed->toBase64());
+}
+
+std::optional<QString> Encrypt::aesDecrypt(const QString& text, QString* error) {
+    if (isCurrentForm(text)) {
+        const auto sealed = strictBase64(text.mid(currentPrefix().size()));
+        if (!sealed) return fail(error, QStringLiteral("not base64"));
+        if (sealed->size() < kNonceSize + kTagSize) return fail(error, QStringLiteral("too short"));
+        QString keyError;
+        const auto key = installationKey(false, &keyError);
+        if (!key) return fail(error, keyError);
+        const auto plain = gcmDecrypt(*key, *sealed);
+        if (!plain) return fail(error, QStringLiteral("it was altered or made with another key"));
+        return QString::fromUtf8(*plain);
+    }
+
+    // The earlier form.
+    const LegacyState& old = legacy();
+    if (old.key.size() != kKeySize || old.iv.size() != kBlockSize)
+        return fail(error, QStringLiteral("the key and IV of the earlier form are not configured"));
+    const auto cipher = strictBase64(text);
+    if (!cipher) return fail(error, QStringLiteral("not base64"));
+    if (cipher->isEmpty() || cipher->size() % kBlockSize != 0)
+        return fail(error, QStringLiteral("not a whole number of blocks"));
+    auto plain = ctrDecrypt(old.key, old.iv, *cipher);
+    if (!plain) return fail(error, QStringLiteral("the cipher failed"));
+    const int pad = static_cast<unsigned char>(plain->back());
+    bool padded = pad >= 1 && pad <= kBlockSize;
+    for (int i = 1; padded && i <= pad; ++i) padded = static_cast<unsigned char>(plain->at(plain->size() - i)) == pad;
+    if (!padded) return fail(error, QStringLiteral("bad padding"));
+    plain->chop(pad);
+    return QString::fromUtf8(*plain);
+}
+
+QString Encrypt::_generateIV() { return legacy().text.ivBase64; }
+
+Encrypt::LegacyCipher Encrypt::defaultLegacyCipher() {
+    return {QString::fromLatin1(kLegacyKeyBase64), QString::fromLatin1(kLegacyIvBase64)};
+}
+
+Encrypt::LegacyCipher Encrypt::legacyCipher() { return legacy().text; }
+
+bool Encrypt::setLegacyCipher(const LegacyCipher& cipher) {
+    LegacyState next = decodeLegacy(cipher);
+    if (next.key.size() != kKeySize || next.iv.size() != kBlockSize) {
+        logger::loge(QStringLiteral("The key and IV of the earlier encrypted form must be base64 of 32 and 16 bytes"));
+        return false;
+    }
+    legacy() = std::move(next);
+    return true;
+}
+
+QString Encrypt::keyFilePath() { return AppPaths::appDataFile(QString::fromLatin1(kKeyFileName)); }
+
+void Encrypt::resetForTests() {
+    keyCache() = KeyCache();
+    legacy() = decodeLegacy(defaultLegacyCipher());
+}
