@@ -1,0 +1,351 @@
+#include "core/database/db_provider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <stdexcept>
+
+#include "core/database/db_error.h"
+#include "core/database/db_schema.h"
+#include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_transaction.h"
+#include "utils/app_paths.h"
+#include "utils/logger.h"
+
+namespace {
+
+const QString kFileName = QStringLiteral("zeltoapp.db");
+// Journal files that belong to the database file and move with it.
+const QStringList kSidecars = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+std::function<QString()>& loginUserIdProvider() {
+    static std::function<QString()> provider;
+    return provider;
+}
+
+// The upgrade ladder: every step whose bound is above the version stored in
+// the file runs, in this order.
+enum class Step { Create, AddColumn, CleanImportBills, MigrateTags };
+
+struct LadderStep {
+    int below;
+    Step step;
+    const char* table = nullptr;
+    const char* column = nullptr;
+    const char* type = nullptr;
+    const char* defaultValue = nullptr;
+};
+
+constexpr LadderStep kLadder[] = {
+    {13, Step::Create, "asset_type"},
+    {13, Step::Create, "user_asset"},
+    {13, Step::Create, "bank"},
+    {18, Step::AddColumn, "user_bill", "fromact", "TEXT", "NULL"},
+    {18, Step::AddColumn, "user_bill", "targetact", "TEXT", "NULL"},
+    {23, Step::AddColumn, "user_asset", "loan", "TEXT", "NULL"},
+    {24, Step::Create, "user_card"},
+    {26, Step::AddColumn, "category", "parentid", "INTEGER", "-1"},
+    {26, Step::AddColumn, "category", "level", "INTEGER", "1"},
+    {38, Step::AddColumn, "category", "editable", "INTEGER", "1"},
+    {38, Step::AddColumn, "user_bill", "packid", "INTEGER", "-1"},
+    {38, Step::AddColumn, "user_asset", "sort", "INTEGER", "0"},
+    {39, Step::AddColumn, "user_asset", "lastpaytime", "INTEGER", "-1"},
+    {44, Step::Create, "book_type"},
+    {45, Step::Create, "key_value"},
+    {46, Step::Create, "user_book2"},
+    {46, Step::AddColumn, "user_bill", "bookid", "INTEGER", "-1"},
+    {46, Step::AddColumn, "category", "bookid", "INTEGER", "-1"},
+    {47, Step::Create, "user_budget"},
+    {48, Step::AddColumn, "user_book2", "memberid", "TEXT", "NULL"},
+    {49, Step::AddColumn, "user_bill", "images", "TEXT", "NULL"},
+    {50, Step::Create, "user_installment"},
+    {51, Step::AddColumn, "user_bill", "platform", "INTEGER", "0"},
+    {54, Step::Create, "user_repeattask"},
+    {55, Step::AddColumn, "user_bill", "username", "TEXT", "NULL"},
+    {304, Step::AddColumn, "user_card", "sort", "INTEGER", "0"},
+    {305, Step::AddColumn, "user_book2", "config", "TEXT", "NULL"},
+    {306, Step::Create, "book_member"},
+    {307, Step::AddColumn, "user_budget", "sort", "INTEGER", "0"},
+    {312, Step::AddColumn, "user_asset", "currency", "TEXT", "NULL"},
+    {312, Step::Create, "currency3"},
+    {313, Step::AddColumn, "bank", "name2", "TEXT", "NULL"},
+    {313, Step::AddColumn, "bank", "name3", "TEXT", "NULL"},
+    {315, Step::AddColumn, "user_bill", "bookname", "TEXT", "NULL"},
+    {736, Step::Create, "user_log"},
+    {737, Step::AddColumn, "book_type", "icon", "TEXT", "NULL"},
+    {740, Step::Create, "common_question"},
+    {801, Step::Create, "asset_snapshot"},
+    {803, Step::AddColumn, "user_log", "tag", "TEXT", "NULL"},
+    {900, Step::CleanImportBills},
+    {903, Step::AddColumn, "user_asset", "remark", "TEXT", "NULL"},
+    {910, Step::Create, "grace_period_disable"},
+    {913, Step::AddColumn, "bank", "type2", "TEXT", "''"},
+    {914, Step::AddColumn, "book_type", "range", "TEXT", "NULL"},
+    {938, Step::Create, "bill_tag_groups"},
+    {938, Step::Create, "bill_tags8"},
+    {938, Step::MigrateTags},
+    {939, Step::Create, "saving_plan"},
+    {939, Step::Create, "saving_transaction"},
+};
+
+// Reads one row of the former tag table the way a tag is read: "id",
+// "name" and "userid" texts, "groupid" null or a text, the numbers with
+// their defaults. None for a row without id or name (or with a groupid of
+// another kind); throws for a value of the wrong kind.
+std::optional<DbRow> readLegacyTag(const DbRow& row) {
+    auto text = [&row](const char* key, bool required) -> DbRow {
+        const auto it = row.find(key);
+        if (it == row.end() || it->is_null()) {
+            if (required) throw std::runtime_error(std::string("tag without ") + key);
+            return nullptr;
+        }
+        if (!it->is_string()) throw std::runtime_error(std::string("tag ") + key + " is not a text");
+        return *it;
+    };
+    auto integer = [&row](const char* key, std::optional<qint64> fallback) -> DbRow {
+        const auto it = row.find(key);
+        if (it == row.end() || it->is_null()) return fallback ? DbRow(*fallback) : DbRow(nullptr);
+        if (!it->is_number_integer()) throw std::runtime_error(std::string("tag ") + key + " is not an integer");
+        return *it;
+    };
+    if (!row.contains("id") || !row.contains("name")) return std::nullopt;
+    const auto group = row.find("groupid");
+    if (group != row.end() && !group->is_null() && !group->is_string()) return std::nullopt;
+
+    DbRow tag = DbRow::object();
+    tag["id"] = text("id", true);
+    tag["groupid"] = group == row.end() ? DbRow(nullptr) : *group;
+    tag["name"] = text("name", true);
+    tag["sort"] = integer("sort", 0);
+    tag["bookid"] = integer("bookid", std::nullopt);
+    tag["userid"] = text("userid", true);
+    tag["color"] = text("color", false);
+    tag["createtime"] = integer("createtime", 0);
+    tag["updatetime"] = integer("updatetime", 0);
+    tag["status"] = integer("status", 1);
+    return tag;
+}
+
+// Creates a missing database file owner-only, and takes group and other
+// access away from an existing one. SQLite gives its journal files the
+// permissions of the database file.
+void prepareFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+            throw DbError(SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                          QStringLiteral("Cannot create the database file %1: %2").arg(path, file.errorString()));
+        }
+        file.close();
+        return;
+    }
+    if (file.permissions() & kOthers) QFile::setPermissions(path, kOwnerOnly);
+}
+
+}  // namespace
+
+DBProvider::DBProvider() = default;
+DBProvider::~DBProvider() = default;
+
+DBProvider& DBProvider::db() {
+    static DBProvider instance;
+    return instance;
+}
+
+SqliteConnection& DBProvider::database() {
+    if (!_connection) _connection = initDB();
+    return *_connection;
+}
+
+std::unique_ptr<SqliteConnection> DBProvider::initDB() {
+    const QString path = getDataBaseFile();
+    logger::logd(QStringLiteral("打开数据库 version=%1  path=%2").arg(DbSchema::version).arg(path));
+    prepareFile(path);
+    std::unique_ptr<SqliteConnection> connection = SqliteConnection::open(path);
+    _applySchema(*connection);
+    return connection;
+}
+
+void DBProvider::close() { _connection.reset(); }
+
+void DBProvider::setLoginUserIdProvider(std::function<QString()> provider) {
+    loginUserIdProvider() = std::move(provider);
+}
+
+QString DBProvider::getDataBaseFile() {
+    const QString path = AppPaths::appDataFile(kFileName);
+    if (!QFileInfo::exists(path)) _moveFromDocuments(path);
+    return path;
+}
+
+void DBProvider::_moveFromDocuments(const QString& path) {
+    QStringList placed;  // files already at the new place, removed again on failure
+    QStringList temporaries;
+    try {
+        const QString documents = AppPaths::documentsDir();
+        if (documents.isEmpty()) return;
+        const QString old = QDir(documents).filePath(kFileName);
+        if (!QFileInfo::exists(old)) return;
+
+        // The main file first, then the journal files that belong to it.
+        QStringList suffixes = {QString()};
+        for (const QString& s : kSidecars) {
+            if (QFileInfo::exists(old + s)) suffixes.append(s);
+        }
+        // Copy everything next to its new place, then rename into place, the
+        // main file last: a half-done move never shows as a database file.
+        for (const QString& s : suffixes) {
+            const QString temporary = path + s + QStringLiteral(".moving");
+            QFile::remove(temporary);
+            QFile source(old + s);
+            if (!source.copy(temporary)) {
+                throw std::runtime_error(QStringLiteral("copy of %1 failed: %2").arg(old + s, source.errorString()).toStdString());
+            }
+            temporaries.append(temporary);
+            QFile::setPermissions(temporary, kOwnerOnly);
+        }
+        for (qsizetype i = suffixes.size() - 1; i >= 0; --i) {
+            const QString target = path + suffixes[i];
+            const QString temporary = path + suffixes[i] + QStringLiteral(".moving");
+            QFile::remove(target);
+            QFile moved(temporary);
+            if (!moved.rename(target)) {
+                throw std::runtime_error(QStringLiteral("rename to %1 failed: %2").arg(target, moved.errorString()).toStdString());
+            }
+            temporaries.removeAll(temporary);
+            placed.append(target);
+        }
+        for (const QString& s : suffixes) {
+            if (!QFile::remove(old + s)) logger::loge(QStringLiteral("Could not remove the moved file ") + old + s);
+        }
+        logger::logd(QStringLiteral("Moved the database file from ") + old + QStringLiteral(" to ") + path);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("========zelto db 迁移失败: ") + QString::fromUtf8(e.what()));
+        for (const QString& f : temporaries) QFile::remove(f);
+        for (const QString& f : placed) QFile::remove(f);
+    }
+}
+
+void DBProvider::_applySchema(SqliteConnection& db) {
+    const int target = DbSchema::version;
+    int stored = db.userVersion();
+    if (stored == target) return;
+    if (stored > target) {
+        // A newer program wrote this file; its version is left as it is.
+        logger::logd(QStringLiteral("Database version %1 is newer than %2; opened as it is").arg(stored).arg(target));
+        return;
+    }
+    SqliteTransaction transaction(db);
+    // Read again under the write lock: another process may have upgraded
+    // the file in the meantime.
+    stored = db.userVersion();
+    if (stored >= target) {
+        transaction.commit();
+        return;
+    }
+    try {
+        if (stored == 0) {
+            _onCreate(db, target);
+        } else {
+            _onUpgrade(db, stored, target);
+        }
+        db.setUserVersion(target);
+        transaction.commit();
+    } catch (const DbError& e) {
+        throw e.withContext(
+            QStringLiteral("Could not bring the database from version %1 to %2; it stays at version %1").arg(stored).arg(target));
+    }
+}
+
+QString DBProvider::_buildAppendColumn(const QString& table, const QString& column, const QString& type,
+                                       const std::optional<QString>& defaultValue) {
+    return QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ') + type +
+           QStringLiteral(" DEFAULT ") + defaultValue.value_or(QStringLiteral("NULL")) + QLatin1Char(';');
+}
+
+void DBProvider::_execute_sql(SqliteConnection& db, const QString& sql) {
+    logger::logd(QStringLiteral("=======SQL========== ") + sql);
+    db.exec(sql);
+}
+
+void DBProvider::_onCreate(SqliteConnection& db, int version) {
+    logger::logd(QStringLiteral("创建数据库 version=%1").arg(version));
+    for (const DbTable& table : DbSchema::tables()) _execute_sql(db, table.createSql());
+}
+
+void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion) {
+    logger::logd(QStringLiteral("Upgrading the database from version %1 to %2").arg(oldVersion).arg(newVersion));
+    for (const LadderStep& s : kLadder) {
+        if (s.below <= oldVersion) continue;
+        switch (s.step) {
+        case Step::Create:
+            // IF NOT EXISTS: a table that is already there is left alone.
+            _execute_sql(db, DbSchema::createSql(QString::fromLatin1(s.table)));
+            break;
+        case Step::AddColumn: {
+            const QString table = QLatin1String(s.table);
+            const QString column = QLatin1String(s.column);
+            // A table created by an earlier step already has its current
+            // columns; adding one again is the one failure to expect.
+            if (db.columnNames(table).contains(column)) {
+                logger::logd(QStringLiteral("Column %1.%2 exists; not added again").arg(table, column));
+                break;
+            }
+            _execute_sql(db, _buildAppendColumn(table, column, QLatin1String(s.type), QString::fromLatin1(s.defaultValue)));
+            break;
+        }
+        case Step::CleanImportBills: {
+            const auto& provider = loginUserIdProvider();
+            const int count = deleteWrongDeletedImportBills(db, provider ? provider() : QString());
+            logger::logd(QStringLiteral("deleteWrongDeletedImportBills count=%1").arg(count));
+            break;
+        }
+        case Step::MigrateTags:
+            _migrateTags(db);
+            break;
+        }
+    }
+}
+
+int DBProvider::deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId) {
+    return db.execute(QStringLiteral("DELETE from user_bill WHERE userid=? AND status>? and packid>0"), {userId, 10086});
+}
+
+bool DBProvider::_migrateTags(SqliteConnection& db) {
+    if (!db.tableExists(QStringLiteral("bill_tags"))) {
+        logger::logd(QStringLiteral("No former tag table bill_tags; nothing to move"));
+        return false;
+    }
+    QList<DbRow> tags;
+    {
+        SqliteStatement select(db, QStringLiteral("SELECT * FROM bill_tags"));
+        while (select.step()) {
+            const DbRow row = select.row();
+            try {
+                if (std::optional<DbRow> tag = readLegacyTag(row)) tags.append(std::move(*tag));
+            } catch (const std::exception& e) {
+                logger::loge(QStringLiteral("Skipped an unreadable row of bill_tags: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    if (!tags.isEmpty()) {
+        SqliteTransaction transaction(db);
+        SqliteStatement insert(db, QStringLiteral("INSERT OR REPLACE INTO bill_tags8 (id,groupid,name,sort,bookid,userid,color,"
+                                                  "createtime,updatetime,status) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+        for (const DbRow& tag : tags) {
+            insert.reset();
+            SqlArgs values;
+            for (auto it = tag.begin(); it != tag.end(); ++it) values.append(SqlValue::fromJson(it.value()));
+            insert.bindAll(values);
+            insert.execute();
+        }
+        transaction.commit();
+    }
+    logger::logd(QStringLiteral("======迁移 user_tag 表成功,count=%1").arg(tags.size()));
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SqliteConnection;
+
+// Owns the database file "zeltoapp.db" in the application-data folder: finds
+// it (moving it once from the documents folder), opens it, creates the
+// tables of a new file, brings an older file up to the current schema
+// version, and hands the one open connection to every DAO.
+//
+// Calls are synchronous, on the UI thread. A failure throws DbError.
+class DBProvider {
+public:
+    static DBProvider& db();
+
+    // The open connection; the first call opens the file through initDB and
+    // keeps the connection, later calls return the same one. A failed open
+    // throws and keeps nothing, so the next call tries again.
+    SqliteConnection& database();
+    // Opens the file at getDataBaseFile and brings its schema to the current
+    // version: all in one transaction, so a failure leaves the file as it was.
+    std::unique_ptr<SqliteConnection> initDB();
+    // The full path of the database file. When no file is there yet and the
+    // documents folder holds one (with its journal files), they are moved
+    // over first.
+    static QString getDataBaseFile();
+    // Closes the connection; the next database() opens the file again.
+    void close();
+    bool isOpen() const { return _connection != nullptr; }
+
+    // Where the upgrade clean-up of wrongly deleted import bills learns the
+    // logged-in user; no provider means no logged-in user (the empty id).
+    static void setLoginUserIdProvider(std::function<QString()> provider);
+
+    // Schema steps, also used by the upgrade ladder.
+    // "ALTER TABLE t ADD COLUMN c type DEFAULT d;" (d is NULL when none).
+    static QString _buildAppendColumn(const QString& table, const QString& column, const QString& type,
+                                      const std::optional<QString>& defaultValue = std::nullopt);
+    // Logs and runs one schema statement; a failure throws.
+    static void _execute_sql(SqliteConnection& db, const QString& sql);
+    // Copies the tags of the former table bill_tags into bill_tags8; false
+    // when there is no former table. Unreadable rows are skipped and logged.
+    static bool _migrateTags(SqliteConnection& db);
+    // Deletes the user's bills of import packs that carry a status above
+    // 10086; the number of rows deleted.
+    static int deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId);
+
+    // The create callback (new file) and the upgrade callback (older file).
+    static void _onCreate(SqliteConnection& db, int version);
+    static void _onUpgrade(SqliteConnection& db, int oldVersion, int newVersion);
+
+private:
+    DBProvider();
+    ~DBProvider();
+    static void _moveFromDocuments(const QString& path);
+    static void _applySchema(SqliteConnection& db);
+
+    std::unique_ptr<SqliteConnection> _connection;
+};

@@ -1,0 +1,347 @@
+#include "core/database/db_schema.h"
+
+#include <QStringList>
+#include <array>
+
+#include "core/database/db_error.h"
+
+namespace {
+
+using C = DbColumn;
+constexpr unsigned PK = C::PrimaryKey;
+constexpr unsigned NN = C::NotNull;
+constexpr unsigned AI = C::AutoIncrement;
+
+constexpr C kBill[] = {
+    {"id", "INTEGER", PK},
+    {"userid", "TEXT"},
+    {"type", "INTEGER", 0, "0"},
+    {"remark", "TEXT"},
+    {"money", "NUMBER", NN},
+    {"status", "INTEGER"},
+    {"cateid", "INTEGER"},
+    {"time", "INTEGER"},
+    {"createtime", "INTEGER"},
+    {"updatetime", "INTEGER"},
+    {"assetid", "INTEGER"},
+    {"fromid", "INTEGER"},
+    {"targetid", "INTEGER"},
+    {"descinfo", "TEXT"},
+    {"extra", "TEXT"},
+    {"fromact", "TEXT"},
+    {"targetact", "TEXT"},
+    {"packid", "INTEGER", 0, "-1"},
+    {"bookid", "INTEGER", 0, "-1"},
+    {"images", "TEXT"},
+    {"platform", "INTEGER", 0, "0"},
+    {"username", "TEXT"},
+    {"bookname", "TEXT"},
+    {"tags", "TEXT", 0, "NULL"},
+};
+
+constexpr C kCategory[] = {
+    {"id", "INTEGER", PK},
+    {"name", "TEXT"},
+    {"type", "INTEGER", 0, "0"},
+    {"sort", "INTEGER", 0, "0"},
+    {"icon", "TEXT"},
+    {"userid", "TEXT"},
+    {"parentid", "INTEGER", 0, "-1"},
+    {"level", "INTEGER", 0, "1"},
+    {"editable", "INTEGER", 0, "1"},
+    {"bookid", "INTEGER", 0, "-1"},
+};
+
+constexpr C kCategoryIcon[] = {
+    {"id", "INTEGER", NN | PK | AI},
+    {"groupname", "TEXT"},
+    {"name", "TEXT"},
+    {"icon", "TEXT"},
+};
+
+constexpr C kAssetType[] = {
+    {"name", "TEXT"},
+    {"type", "TEXT"},
+};
+
+constexpr C kAsset[] = {
+    {"id", "INTEGER", NN | PK},
+    {"userid", "TEXT", NN},
+    {"name", "TEXT", NN},
+    {"icon", "TEXT", NN},
+    {"color", "TEXT"},
+    {"money", "NUMBER", NN},
+    {"incount", "INTEGER", 0, "1"},
+    {"type", "INTEGER", NN},
+    {"stype", "INTEGER", NN},
+    {"credit", "TEXT"},
+    {"createtime", "INTEGER"},
+    {"status", "INTEGER", 0, "0"},
+    {"extra", "TEXT", 0, "NULL"},
+    {"loan", "TEXT", 0, "NULL"},
+    {"sort", "INTEGER", 0, "0"},
+    {"lastpaytime", "INTEGER", 0, "-1"},
+    {"currency", "TEXT", 0, "NULL"},
+    {"remark", "TEXT", 0, "NULL"},
+};
+
+constexpr C kBank[] = {
+    {"name", "TEXT"},
+    {"icon", "TEXT"},
+    {"c", "TEXT"},
+    {"name2", "TEXT", 0, "NULL"},
+    {"name3", "TEXT", 0, "NULL"},
+    {"type2", "TEXT", 0, "''"},
+};
+
+constexpr C kCard[] = {
+    {"id", "INTEGER", PK},
+    {"userid", "TEXT"},
+    {"type", "INTEGER", 0, "0"},
+    {"cardno", "TEXT"},
+    {"bank", "TEXT"},
+    {"owner", "TEXT"},
+    {"remark", "TEXT"},
+    {"createtime", "INTEGER"},
+    {"sort", "INTEGER", 0, "0"},
+};
+
+constexpr C kBook[] = {
+    {"bookid", "INTEGER", PK},
+    {"userid", "TEXT"},
+    {"name", "TEXT"},
+    {"cover", "TEXT"},
+    {"createtime", "INTEGER", 0, "0"},
+    {"status", "INTEGER", 0, "0"},
+    {"sort", "INTEGER", 0, "0"},
+    {"type", "INTEGER", 0, "0"},
+    {"visible", "INTEGER", 0, "1"},
+    {"membercount", "INTEGER", 0, "1"},
+    {"typename", "TEXT"},
+    {"memberid", "TEXT"},
+    {"config", "TEXT"},
+};
+
+constexpr C kBookType[] = {
+    {"type", "INTEGER", PK},
+    {"name", "TEXT"},
+    {"desc", "TEXT"},
+    {"icon", "TEXT", 0, "NULL"},
+    {"range", "TEXT", 0, "NULL"},
+};
+
+constexpr C kKeyValue[] = {
+    {"key", "TEXT"},
+    {"value", "TEXT"},
+};
+
+constexpr C kBudget[] = {
+    {"budgetid", "INTEGER", PK},
+    {"userid", "TEXT", NN},
+    {"bookid", "INTEGER", NN},
+    {"type", "INTEGER", NN},
+    {"typeinfo", "TEXT", NN},
+    {"flag", "INTEGER", NN},
+    {"cateid", "INTEGER"},
+    {"money", "NUMBER", NN},
+    {"createtime", "INTEGER", 0, "0"},
+    {"sort", "INTEGER", 0, "0"},
+};
+
+constexpr C kInstallment[] = {
+    {"id", "INTEGER", PK},
+    {"name", "TEXT"},
+    {"userid", "TEXT"},
+    {"assetid", "INTEGER"},
+    {"type", "INTEGER"},
+    {"starttime", "INTEGER"},
+    {"updatetime", "INTEGER"},
+    {"createtime", "INTEGER"},
+    {"totalcount", "INTEGER"},
+    {"count", "INTEGER"},
+    {"totalmoney", "NUMBER", NN},
+    {"totalfee", "NUMBER", NN},
+    {"money", "NUMBER", NN},
+    {"fee", "NUMBER", NN},
+    {"status", "INTEGER"},
+    {"packid", "INTEGER"},
+    {"incount", "INTEGER"},
+    {"data", "TEXT", NN},
+};
+
+constexpr C kRepeatTask[] = {
+    {"id", "INTEGER", PK},
+    {"userid", "TEXT"},
+    {"updatetime", "INTEGER"},
+    {"createtime", "INTEGER"},
+    {"type", "INTEGER"},
+    {"count", "INTEGER"},
+    {"status", "INTEGER"},
+    {"packid", "INTEGER"},
+    {"data", "TEXT", NN},
+};
+
+constexpr C kBookMember[] = {
+    {"pkey", "TEXT", PK},
+    {"id", "TEXT"},
+    {"name", "TEXT"},
+    {"avatar", "TEXT"},
+    {"bookid", "INTEGER"},
+};
+
+constexpr C kCurrency[] = {
+    {"symbol", "TEXT", NN | PK},
+    {"name", "TEXT"},
+    {"sign", "TEXT"},
+    {"iscommon", "INTEGER", NN, "0"},
+    {"type", "INTEGER", NN},
+    {"baseprice", "REAL", NN},
+    {"pricetime", "INTEGER", NN},
+    {"logo", "TEXT"},
+};
+
+// The lower-case "int" keeps logid an ordinary unique key rather than an
+// alias of the row id.
+constexpr C kUserLog[] = {
+    {"logid", "int", NN | PK},
+    {"userid", "TEXT"},
+    {"time", "INTEGER", NN},
+    {"tag", "TEXT", 0, "NULL"},
+    {"message", "TEXT"},
+};
+
+constexpr C kCommonQuestion[] = {
+    {"title", "TEXT", NN},
+    {"answer", "TEXT"},
+    {"steps", "TEXT"},
+    {"keywords", "TEXT"},
+    {"url", "TEXT"},
+};
+
+constexpr C kAssetSnapshot[] = {
+    {"dataid", "TEXT", NN | PK},
+    {"time", "INTEGER", NN},
+    {"assetid", "INTEGER", NN},
+    {"userid", "TEXT", NN},
+    {"value", "NUMBER", NN},
+    {"curr", "TEXT", 0, "NULL"},
+};
+
+constexpr C kGracePeriodDisable[] = {
+    {"id", "INTEGER", NN | PK},
+};
+
+constexpr C kTagGroup[] = {
+    {"id", "TEXT", PK},
+    {"name", "TEXT"},
+    {"sort", "INTEGER", 0, "0"},
+    {"userid", "TEXT"},
+    {"bookid", "INTEGER", 0, "-1"},
+    {"createtime", "INTEGER", 0, "0"},
+};
+
+constexpr C kTag[] = {
+    {"id", "TEXT", PK},
+    {"groupid", "TEXT"},
+    {"name", "TEXT"},
+    {"sort", "INTEGER", 0, "0"},
+    {"bookid", "INTEGER", 0, "-1"},
+    {"userid", "TEXT"},
+    {"color", "TEXT", 0, "NULL"},
+    {"status", "INTEGER", 0, "1"},
+    {"createtime", "INTEGER", 0, "0"},
+    {"updatetime", "INTEGER", 0, "0"},
+};
+
+constexpr C kSavingPlan[] = {
+    {"planid", "TEXT", PK},
+    {"userid", "TEXT", NN},
+    {"name", "TEXT", NN},
+    {"remark", "TEXT"},
+    {"createtime", "INTEGER", 0, "0"},
+    {"updatetime", "INTEGER", 0, "0"},
+    {"sort", "INTEGER", 0, "0"},
+    {"mode", "TEXT", NN},
+    {"currency", "TEXT", 0, "NULL"},
+    {"rule", "TEXT", NN},
+    {"icon", "TEXT"},
+    {"color", "TEXT"},
+    {"status", "INTEGER", 0, "1"},
+};
+
+constexpr C kSavingTransaction[] = {
+    {"transid", "TEXT", PK},
+    {"planid", "TEXT", NN},
+    {"userid", "TEXT", NN},
+    {"amount", "NUMBER", NN},
+    {"time", "INTEGER", 0, "0"},
+    {"remark", "TEXT"},
+    {"billid", "INTEGER", 0, "NULL"},
+};
+
+const std::array<DbTable, 23> kTables = {{
+    {"user_bill", kBill},
+    {"category", kCategory},
+    {"category_icon", kCategoryIcon},
+    {"asset_type", kAssetType},
+    {"user_asset", kAsset},
+    {"bank", kBank},
+    {"user_card", kCard},
+    {"user_book2", kBook},
+    {"book_type", kBookType},
+    {"key_value", kKeyValue},
+    {"user_budget", kBudget},
+    {"user_installment", kInstallment},
+    {"user_repeattask", kRepeatTask},
+    {"book_member", kBookMember},
+    {"currency3", kCurrency},
+    {"user_log", kUserLog},
+    {"common_question", kCommonQuestion},
+    {"asset_snapshot", kAssetSnapshot},
+    {"grace_period_disable", kGracePeriodDisable},
+    {"bill_tag_groups", kTagGroup},
+    {"bill_tags8", kTag},
+    {"saving_plan", kSavingPlan},
+    {"saving_transaction", kSavingTransaction},
+}};
+
+}  // namespace
+
+QString DbColumn::definition() const {
+    QString text = QLatin1String(name) + QLatin1Char(' ') + QLatin1String(type);
+    if (has(NotNull)) text += QStringLiteral(" NOT NULL");
+    if (has(PrimaryKey)) text += QStringLiteral(" PRIMARY KEY");
+    if (has(AutoIncrement)) text += QStringLiteral(" AUTOINCREMENT");
+    if (defaultValue) text += QStringLiteral(" DEFAULT ") + QLatin1String(defaultValue);
+    return text;
+}
+
+const DbColumn* DbTable::column(QStringView columnName) const {
+    for (const DbColumn& c : columns) {
+        if (columnName == QLatin1String(c.name)) return &c;
+    }
+    return nullptr;
+}
+
+QString DbTable::createSql() const {
+    QStringList parts;
+    parts.reserve(static_cast<qsizetype>(columns.size()));
+    for (const DbColumn& c : columns) parts.append(c.definition());
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QLatin1String(name) + QStringLiteral(" (") +
+           parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::span<const DbTable> DbSchema::tables() { return kTables; }
+
+const DbTable* DbSchema::table(QStringView name) {
+    for (const DbTable& t : kTables) {
+        if (name == QLatin1String(t.name)) return &t;
+    }
+    return nullptr;
+}
+
+QString DbSchema::createSql(QStringView name) {
+    const DbTable* t = table(name);
+    if (!t) throw DbError::misuse(QStringLiteral("No table %1 in the schema").arg(name));
+    return t->createSql();
+}

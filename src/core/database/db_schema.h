@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <span>
+
+// One column of a table: its name, its declared type (as SQLite will store
+// it), its constraints and its default (an SQL literal, or none).
+struct DbColumn {
+    enum Flag : unsigned { None = 0, NotNull = 1, PrimaryKey = 2, AutoIncrement = 4 };
+
+    const char* name;
+    const char* type;
+    unsigned flags = None;
+    const char* defaultValue = nullptr;
+
+    bool has(Flag flag) const { return (flags & flag) != 0; }
+    // The column's text in a CREATE TABLE statement.
+    QString definition() const;
+};
+
+// One table with its columns in their order.
+struct DbTable {
+    const char* name;
+    std::span<const DbColumn> columns;
+
+    const DbColumn* column(QStringView columnName) const;
+    // CREATE TABLE IF NOT EXISTS with every column, so that a table that
+    // already exists is left alone.
+    QString createSql() const;
+};
+
+// The schema of the database file, written down as data: every table the
+// program keeps, in the order a new file creates them. The CREATE
+// statements are made from it, and tests check the file against it.
+class DbSchema {
+public:
+    // The schema version kept in the file's user version.
+    static constexpr int version = 939;
+
+    static std::span<const DbTable> tables();
+    // The table of that name, or null for a table the schema does not hold.
+    static const DbTable* table(QStringView name);
+    // The CREATE statement of a table of the schema (throws DbError for a
+    // name the schema does not hold).
+    static QString createSql(QStringView table);
+};

@@ -1,0 +1,77 @@
+#include "core/database/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include "core/database/db_error.h"
+
+namespace {
+
+// A second process holding the file (another instance of the program) is
+// waited for this long before a call fails as busy.
+constexpr int kBusyTimeoutMs = 200;
+
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        const int extended = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        throw DbError(rc, extended, QStringLiteral("Cannot open the database file %1: %2").arg(path, message));
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(db, path));
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close_v2(_db); }
+
+DbError SqliteConnection::lastError(int rc, const QString& sql) const {
+    return DbError(rc & 0xff, sqlite3_extended_errcode(_db), QString::fromUtf8(sqlite3_errmsg(_db)), sql);
+}
+
+void SqliteConnection::exec(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(_db, text.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw lastError(rc, sql);
+}
+
+SqliteStatement SqliteConnection::prepare(const QString& sql) { return SqliteStatement(*this, sql); }
+
+int SqliteConnection::execute(const QString& sql, const SqlArgs& args) {
+    SqliteStatement statement(*this, sql);
+    statement.bindAll(args);
+    return statement.execute();
+}
+
+int SqliteConnection::changes() const { return sqlite3_changes(_db); }
+
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
+
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
+
+int SqliteConnection::userVersion() {
+    SqliteStatement statement(*this, QStringLiteral("PRAGMA user_version"));
+    return statement.step() ? static_cast<int>(statement.columnInt64(0)) : 0;
+}
+
+void SqliteConnection::setUserVersion(int version) {
+    // A pragma takes no bound value; the number is formatted from an int.
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool SqliteConnection::tableExists(const QString& table) {
+    SqliteStatement statement(*this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"));
+    statement.bind(1, table);
+    return statement.step();
+}
+
+QStringList SqliteConnection::columnNames(const QString& table) {
+    SqliteStatement statement(*this, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    statement.bind(1, table);
+    QStringList names;
+    while (statement.step()) names.append(statement.columnText(0));
+    return names;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/database/sqlite_statement.h"
+
+struct sqlite3;
+
+// One open SQLite database file. Owns the handle and closes it when
+// destroyed. Every failing call throws DbError.
+class SqliteConnection {
+public:
+    // Opens (and, when missing, creates) the file read-write.
+    static std::unique_ptr<SqliteConnection> open(const QString& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return _db; }
+    const QString& path() const { return _path; }
+
+    // Runs statements that take no values (schema changes, pragmas,
+    // transaction control).
+    void exec(const QString& sql);
+    SqliteStatement prepare(const QString& sql);
+    // Prepares, binds and runs a statement that returns no rows; the number
+    // of rows it changed.
+    int execute(const QString& sql, const SqlArgs& args = {});
+
+    // Rows changed by the most recent INSERT, UPDATE or DELETE.
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    // True while a transaction is open.
+    bool inTransaction() const;
+
+    // PRAGMA user_version.
+    int userVersion();
+    void setUserVersion(int version);
+
+    bool tableExists(const QString& table);
+    // The columns of a table in their order (PRAGMA table_info); empty for
+    // a table that does not exist.
+    QStringList columnNames(const QString& table);
+
+    // The error of the last failed call on this connection.
+    DbError lastError(int rc, const QString& sql = {}) const;
+
+private:
+    friend class SqliteTransaction;
+    SqliteConnection(sqlite3* db, const QString& path) : _db(db), _path(path) {}
+
+    sqlite3* _db;
+    QString _path;
+    int _savepointDepth = 0;
+};

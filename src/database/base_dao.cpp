@@ -1,0 +1,278 @@
+#include "database/base_dao.h"
+
+#include "core/database/db_error.h"
+#include "core/database/db_provider.h"
+#include "core/database/db_schema.h"
+#include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_transaction.h"
+#include "utils/logger.h"
+
+namespace {
+
+const QString kBillTable = QStringLiteral("user_bill");
+
+bool isIdentifier(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!letter && !(digit && i > 0)) return false;
+    }
+    return true;
+}
+
+// Only plain identifiers ever reach the statement text.
+const QString& checkedName(const QString& name) {
+    if (!isIdentifier(name)) throw DbError::misuse(QStringLiteral("Invalid table or column name \"%1\"").arg(name));
+    return name;
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + checkedName(name) + QLatin1Char('"'); }
+
+// The value a NOT NULL column gets when the record has none for it: the
+// column's default when it declares one, else zero or the empty text.
+SqlValue neutralValue(const DbColumn& column) {
+    if (column.defaultValue && qstrcmp(column.defaultValue, "NULL") != 0) {
+        const QString literal = QString::fromLatin1(column.defaultValue);
+        if (literal == QLatin1String("''")) return SqlValue(QString());
+        bool ok = false;
+        const qint64 number = literal.toLongLong(&ok);
+        if (ok) return SqlValue(number);
+        return SqlValue(literal);
+    }
+    return qstrcmp(column.type, "TEXT") == 0 ? SqlValue(QString()) : SqlValue(0);
+}
+
+bool needsNeutral(const DbColumn* column) {
+    return column && column->has(DbColumn::NotNull) && !column->has(DbColumn::PrimaryKey);
+}
+
+// The columns and values of one row, ready for an INSERT.
+struct BoundRow {
+    QStringList columns;
+    SqlArgs values;
+};
+
+BoundRow bindRow(const DbRow& row, const DbTable* schema) {
+    if (!row.is_object()) throw DbError::misuse(QStringLiteral("A row must be a JSON object"));
+    BoundRow out;
+    out.columns.reserve(static_cast<qsizetype>(row.size()));
+    out.values.reserve(static_cast<qsizetype>(row.size()));
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const QString column = QString::fromStdString(it.key());
+        SqlValue value = SqlValue::fromJson(it.value());
+        if (value.isNull() && schema) {
+            const DbColumn* def = schema->column(column);
+            if (needsNeutral(def)) value = neutralValue(*def);
+        }
+        out.columns.append(column);
+        out.values.append(std::move(value));
+    }
+    if (schema) {
+        for (const DbColumn& def : schema->columns) {
+            if (!needsNeutral(&def) || def.defaultValue) continue;
+            const QString column = QString::fromLatin1(def.name);
+            if (out.columns.contains(column)) continue;
+            out.columns.append(column);
+            out.values.append(neutralValue(def));
+        }
+    }
+    if (out.columns.isEmpty()) throw DbError::misuse(QStringLiteral("A row without columns cannot be written"));
+    return out;
+}
+
+QString insertSql(const QString& table, const QStringList& columns) {
+    QStringList names;
+    names.reserve(columns.size());
+    for (const QString& c : columns) names.append(quoted(c));
+    QStringList marks(columns.size(), QStringLiteral("?"));
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+QString setClause(const SqlFields& values, SqlArgs& args) {
+    QStringList parts;
+    parts.reserve(values.size());
+    for (const auto& [column, value] : values) {
+        parts.append(quoted(column) + QStringLiteral("=?"));
+        args.append(value);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+QString BaseDaoCore::getPKName() const { return QStringLiteral("id"); }
+
+SqliteConnection& BaseDaoCore::database() { return DBProvider::db().database(); }
+
+std::optional<QString> BaseDaoCore::generateWhereAndSQL(const QStringList& wheres, bool whereEquals) {
+    if (wheres.isEmpty()) return std::nullopt;
+    QString text;
+    for (const QString& item : wheres) {
+        text += text.isEmpty() ? QStringLiteral(" ") : QStringLiteral("AND ");
+        if (whereEquals) {
+            text += checkedName(item) + QStringLiteral("=? ");
+        } else {
+            text += item + QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+std::optional<QString> BaseDaoCore::buildOrderSQL(const QList<OrderByCol>& orderCols) {
+    if (orderCols.isEmpty()) return std::nullopt;
+    QStringList pieces;
+    pieces.reserve(orderCols.size());
+    for (const OrderByCol& col : orderCols) {
+        checkedName(col.column);
+        pieces.append(QLatin1Char(' ') + col.toString());
+    }
+    return pieces.join(QLatin1Char(','));
+}
+
+QString BaseDaoCore::escapeKeyword(const QString& text) {
+    if (text.isEmpty()) return QString();
+    // The escape character goes first, so the escapes added for the later
+    // characters are not escaped again.
+    static const QChar kSpecial[] = {u'/', u'\'', u'%', u'&', u'_', u'(', u')', u'[', u']'};
+    QString out = text;
+    for (const QChar c : kSpecial) out.replace(c, QStringLiteral("/") + c);
+    return out;
+}
+
+QString BaseDaoCore::escapeValue() { return QStringLiteral(" ESCAPE '/'"); }
+
+QList<DbRow> BaseDaoCore::listAllRaw(const QStringList& wheres, const SqlArgs& args, const QueryOptions& options) const {
+    const QString table = getTableName();
+    const std::optional<QString> where = generateWhereAndSQL(wheres, options.whereEquals);
+    const std::optional<QString> order = buildOrderSQL(options.orderCols);
+    logger::logd(QStringLiteral("====listAll  ") + table + QStringLiteral(" where=") + wheres.join(QLatin1Char(',')) +
+                 QStringLiteral("  args=") + toString(args) + QStringLiteral(" orderSQL=") + order.value_or(QString()));
+
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(table);
+    SqlArgs bound = args;
+    if (where) sql += QStringLiteral(" WHERE") + *where;
+    if (order) sql += QStringLiteral(" ORDER BY") + *order;
+    if (options.limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        bound.append(*options.limit);
+    }
+    SqliteStatement statement(database(), sql);
+    statement.bindAll(bound);
+    QList<DbRow> rows;
+    while (statement.step()) rows.append(statement.row());
+    return rows;
+}
+
+std::optional<DbRow> BaseDaoCore::findItemById(const SqlValue& key) const {
+    if (key.isNull()) return std::nullopt;
+    SqliteStatement statement(database(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1")
+                                              .arg(quoted(getTableName()), quoted(getPKName())));
+    statement.bind(1, key);
+    if (!statement.step()) return std::nullopt;
+    return statement.row();
+}
+
+bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {
+    const QString table = getTableName();
+    const BoundRow bound = bindRow(row, DbSchema::table(table));
+    database().execute(insertSql(table, bound.columns), bound.values);
+    return true;
+}
+
+void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& clearFirst) const {
+    const QString table = getTableName();
+    const DbTable* schema = DbSchema::table(table);
+    SqliteConnection& db = database();
+    SqliteTransaction transaction(db);
+    if (clearFirst) deleteAll(clearFirst->wheres, clearFirst->args, clearFirst->whereEquals);
+    // Rows of one record type share their columns, so one prepared
+    // statement serves the whole batch.
+    std::optional<SqliteStatement> insert;
+    QStringList insertColumns;
+    while (std::optional<DbRow> row = next()) {
+        const BoundRow bound = bindRow(*row, schema);
+        if (!insert || bound.columns != insertColumns) {
+            insert.emplace(db, insertSql(table, bound.columns));
+            insertColumns = bound.columns;
+        } else {
+            insert->reset();
+        }
+        insert->bindAll(bound.values);
+        insert->execute();
+    }
+    insert.reset();
+    transaction.commit();
+}
+
+int BaseDaoCore::deleteAll(const QStringList& wheres, const SqlArgs& whereArgs, bool whereEquals) const {
+    QString sql = QStringLiteral("DELETE FROM ") + quoted(getTableName());
+    if (const std::optional<QString> where = generateWhereAndSQL(wheres, whereEquals)) sql += QStringLiteral(" WHERE") + *where;
+    return database().execute(sql, whereArgs);
+}
+
+bool BaseDaoCore::deleteById(const SqlValue& key) const {
+    const QString table = getTableName();
+    const QString pk = getPKName();
+    logger::logd(QStringLiteral("====BaseDao.delete  ") + table + QStringLiteral(" where=") + pk + QStringLiteral("  args=") +
+                 key.toString());
+    if (key.isNull()) return false;
+    return database().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(table), quoted(pk)), {key}) > 0;
+}
+
+int BaseDaoCore::updateFieldsBy(const QStringList& wheres, const SqlArgs& args, const SqlFields& values) const {
+    if (values.isEmpty()) return 0;
+    SqlArgs bound;
+    QString sql = QStringLiteral("UPDATE ") + quoted(getTableName()) + QStringLiteral(" SET ") + setClause(values, bound);
+    if (const std::optional<QString> where = generateWhereAndSQL(wheres, true)) sql += QStringLiteral(" WHERE") + *where;
+    bound.append(args);
+    return database().execute(sql, bound);
+}
+
+bool BaseDaoCore::deleteByIds(const QList<qint64>& ids) const {
+    if (ids.isEmpty()) return false;
+    SqliteConnection& db = database();
+    SqliteTransaction transaction(db);
+    SqliteStatement statement(db, QStringLiteral("DELETE FROM ") + quoted(kBillTable) + QStringLiteral(" WHERE id=?"));
+    std::optional<DbError> firstError;
+    int failures = 0;
+    for (const qint64 id : ids) {
+        try {
+            statement.reset();
+            statement.bind(1, id);
+            statement.execute();
+        } catch (const DbError& e) {
+            // SQLite ends the whole transaction after some errors; then
+            // nothing is left to go on with.
+            if (!db.inTransaction()) throw;
+            logger::loge(QStringLiteral("Deleting bill %1 failed: %2").arg(id).arg(e.message()));
+            if (!firstError) firstError = e;
+            ++failures;
+        }
+    }
+    transaction.commit();
+    if (firstError) {
+        throw firstError->withContext(QStringLiteral("%1 of %2 bill deletions failed").arg(failures).arg(ids.size()));
+    }
+    return true;
+}
+
+bool BaseDaoCore::updateFields(qint64 billId, const SqlFields& values) const {
+    if (values.isEmpty()) return false;
+    SqlArgs bound;
+    const QString sql = QStringLiteral("UPDATE OR REPLACE ") + quoted(kBillTable) + QStringLiteral(" SET ") +
+                        setClause(values, bound) + QStringLiteral(" WHERE id=?");
+    bound.append(billId);
+    return database().execute(sql, bound) > 0;
+}
+
+void BaseDaoCore::logUnreadableRow(const DbRow& row, const std::exception& error) const {
+    QString key;
+    const std::string pk = getPKName().toStdString();
+    if (row.is_object() && row.contains(pk)) key = QString::fromStdString(row.at(pk).dump());
+    logger::loge(QStringLiteral("Skipped an unreadable row of %1 (%2=%3): %4")
+                     .arg(getTableName(), getPKName(), key, QString::fromUtf8(error.what())));
+}

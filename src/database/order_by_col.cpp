@@ -1,0 +1,3 @@
+#include "database/order_by_col.h"
+
+QString OrderByCol::toString() const { return column + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC")); }

@@ -1,0 +1,450 @@
+// The database file: where it lives, the tables of a new file, the upgrade
+// of older files, files of a newer version, and the one-time move from the
+// documents folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <sys/stat.h>
+
+#include "core/database/db_error.h"
+#include "core/database/db_provider.h"
+#include "core/database/sqlite_connection.h"
+#include "database/db_test_support.h"
+#include "support/qt_printers.h"
+#include "utils/logger.h"
+
+namespace {
+
+using dbtest::DbFixture;
+
+// The tables a file must hold, written as their column declarations.
+struct ExpectedTable {
+    const char* name;
+    const char* columns;
+};
+
+const ExpectedTable kExpected[] = {
+    {"user_bill",
+     "id INTEGER PRIMARY KEY; userid TEXT; type INTEGER DEFAULT 0; remark TEXT; money NUMBER NOT NULL; status INTEGER; "
+     "cateid INTEGER; time INTEGER; createtime INTEGER; updatetime INTEGER; assetid INTEGER; fromid INTEGER; "
+     "targetid INTEGER; descinfo TEXT; extra TEXT; fromact TEXT; targetact TEXT; packid INTEGER DEFAULT -1; "
+     "bookid INTEGER DEFAULT -1; images TEXT; platform INTEGER DEFAULT 0; username TEXT; bookname TEXT; "
+     "tags TEXT DEFAULT NULL"},
+    {"category",
+     "id INTEGER PRIMARY KEY; name TEXT; type INTEGER DEFAULT 0; sort INTEGER DEFAULT 0; icon TEXT; userid TEXT; "
+     "parentid INTEGER DEFAULT -1; level INTEGER DEFAULT 1; editable INTEGER DEFAULT 1; bookid INTEGER DEFAULT -1"},
+    {"category_icon", "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT; groupname TEXT; name TEXT; icon TEXT"},
+    {"asset_type", "name TEXT; type TEXT"},
+    {"user_asset",
+     "id INTEGER NOT NULL PRIMARY KEY; userid TEXT NOT NULL; name TEXT NOT NULL; icon TEXT NOT NULL; color TEXT; "
+     "money NUMBER NOT NULL; incount INTEGER DEFAULT 1; type INTEGER NOT NULL; stype INTEGER NOT NULL; credit TEXT; "
+     "createtime INTEGER; status INTEGER DEFAULT 0; extra TEXT DEFAULT NULL; loan TEXT DEFAULT NULL; "
+     "sort INTEGER DEFAULT 0; lastpaytime INTEGER DEFAULT -1; currency TEXT DEFAULT NULL; remark TEXT DEFAULT NULL"},
+    {"bank", "name TEXT; icon TEXT; c TEXT; name2 TEXT DEFAULT NULL; name3 TEXT DEFAULT NULL; type2 TEXT DEFAULT ''"},
+    {"user_card",
+     "id INTEGER PRIMARY KEY; userid TEXT; type INTEGER DEFAULT 0; cardno TEXT; bank TEXT; owner TEXT; remark TEXT; "
+     "createtime INTEGER; sort INTEGER DEFAULT 0"},
+    {"user_book2",
+     "bookid INTEGER PRIMARY KEY; userid TEXT; name TEXT; cover TEXT; createtime INTEGER DEFAULT 0; "
+     "status INTEGER DEFAULT 0; sort INTEGER DEFAULT 0; type INTEGER DEFAULT 0; visible INTEGER DEFAULT 1; "
+     "membercount INTEGER DEFAULT 1; typename TEXT; memberid TEXT; config TEXT"},
+    {"book_type", "type INTEGER PRIMARY KEY; name TEXT; desc TEXT; icon TEXT DEFAULT NULL; range TEXT DEFAULT NULL"},
+    {"key_value", "key TEXT; value TEXT"},
+    {"user_budget",
+     "budgetid INTEGER PRIMARY KEY; userid TEXT NOT NULL; bookid INTEGER NOT NULL; type INTEGER NOT NULL; "
+     "typeinfo TEXT NOT NULL; flag INTEGER NOT NULL; cateid INTEGER; money NUMBER NOT NULL; "
+     "createtime INTEGER DEFAULT 0; sort INTEGER DEFAULT 0"},
+    {"user_installment",
+     "id INTEGER PRIMARY KEY; name TEXT; userid TEXT; assetid INTEGER; type INTEGER; starttime INTEGER; "
+     "updatetime INTEGER; createtime INTEGER; totalcount INTEGER; count INTEGER; totalmoney NUMBER NOT NULL; "
+     "totalfee NUMBER NOT NULL; money NUMBER NOT NULL; fee NUMBER NOT NULL; status INTEGER; packid INTEGER; "
+     "incount INTEGER; data TEXT NOT NULL"},
+    {"user_repeattask",
+     "id INTEGER PRIMARY KEY; userid TEXT; updatetime INTEGER; createtime INTEGER; type INTEGER; count INTEGER; "
+     "status INTEGER; packid INTEGER; data TEXT NOT NULL"},
+    {"book_member", "pkey TEXT PRIMARY KEY; id TEXT; name TEXT; avatar TEXT; bookid INTEGER"},
+    {"currency3",
+     "symbol TEXT NOT NULL PRIMARY KEY; name TEXT; sign TEXT; iscommon INTEGER NOT NULL DEFAULT 0; "
+     "type INTEGER NOT NULL; baseprice REAL NOT NULL; pricetime INTEGER NOT NULL; logo TEXT"},
+    {"user_log", "logid int NOT NULL PRIMARY KEY; userid TEXT; time INTEGER NOT NULL; tag TEXT DEFAULT NULL; message TEXT"},
+    {"common_question", "title TEXT NOT NULL; answer TEXT; steps TEXT; keywords TEXT; url TEXT"},
+    {"asset_snapshot",
+     "dataid TEXT NOT NULL PRIMARY KEY; time INTEGER NOT NULL; assetid INTEGER NOT NULL; userid TEXT NOT NULL; "
+     "value NUMBER NOT NULL; curr TEXT DEFAULT NULL"},
+    {"grace_period_disable", "id INTEGER NOT NULL PRIMARY KEY"},
+    {"bill_tag_groups",
+     "id TEXT PRIMARY KEY; name TEXT; sort INTEGER DEFAULT 0; userid TEXT; bookid INTEGER DEFAULT -1; "
+     "createtime INTEGER DEFAULT 0"},
+    {"bill_tags8",
+     "id TEXT PRIMARY KEY; groupid TEXT; name TEXT; sort INTEGER DEFAULT 0; bookid INTEGER DEFAULT -1; userid TEXT; "
+     "color TEXT DEFAULT NULL; status INTEGER DEFAULT 1; createtime INTEGER DEFAULT 0; updatetime INTEGER DEFAULT 0"},
+    {"saving_plan",
+     "planid TEXT PRIMARY KEY; userid TEXT NOT NULL; name TEXT NOT NULL; remark TEXT; createtime INTEGER DEFAULT 0; "
+     "updatetime INTEGER DEFAULT 0; sort INTEGER DEFAULT 0; mode TEXT NOT NULL; currency TEXT DEFAULT NULL; "
+     "rule TEXT NOT NULL; icon TEXT; color TEXT; status INTEGER DEFAULT 1"},
+    {"saving_transaction",
+     "transid TEXT PRIMARY KEY; planid TEXT NOT NULL; userid TEXT NOT NULL; amount NUMBER NOT NULL; "
+     "time INTEGER DEFAULT 0; remark TEXT; billid INTEGER DEFAULT NULL"},
+};
+
+// When the tables and columns of older versions came in: a file of version
+// N has a table (or column) only when it came in at a bound not above N.
+const std::map<QString, int> kTableSince = {
+    {"asset_type", 13},        {"user_asset", 13},       {"bank", 13},           {"user_card", 24},
+    {"book_type", 44},         {"key_value", 45},        {"user_book2", 46},     {"user_budget", 47},
+    {"user_installment", 50},  {"user_repeattask", 54},  {"book_member", 306},   {"currency3", 312},
+    {"user_log", 736},         {"common_question", 740}, {"asset_snapshot", 801}, {"grace_period_disable", 910},
+    {"bill_tag_groups", 938},  {"bill_tags8", 938},      {"saving_plan", 939},   {"saving_transaction", 939},
+};
+const std::map<QString, int> kColumnSince = {
+    {"user_bill.fromact", 18},    {"user_bill.targetact", 18},  {"user_asset.loan", 23},
+    {"category.parentid", 26},    {"category.level", 26},       {"category.editable", 38},
+    {"user_bill.packid", 38},     {"user_asset.sort", 38},      {"user_asset.lastpaytime", 39},
+    {"user_bill.bookid", 46},     {"category.bookid", 46},      {"user_book2.memberid", 48},
+    {"user_bill.images", 49},     {"user_bill.platform", 51},   {"user_bill.username", 55},
+    {"user_card.sort", 304},      {"user_book2.config", 305},   {"user_budget.sort", 307},
+    {"user_asset.currency", 312}, {"bank.name2", 313},          {"bank.name3", 313},
+    {"user_bill.bookname", 315},  {"book_type.icon", 737},      {"user_log.tag", 803},
+    {"user_asset.remark", 903},   {"bank.type2", 913},          {"book_type.range", 914},
+};
+
+struct Column {
+    QString name;
+    QString type;
+    bool notNull = false;
+    bool primaryKey = false;
+    QString defaultValue;  // as PRAGMA table_info shows it; "" for none
+    QString declaration;
+
+    // The same column compared loosely: a DEFAULT NULL is no default.
+    QString loose() const {
+        const QString d = defaultValue == QLatin1String("NULL") ? QString() : defaultValue;
+        return QStringLiteral("%1 %2 nn=%3 pk=%4 d=%5").arg(name, type.toUpper()).arg(notNull).arg(primaryKey).arg(d);
+    }
+    QString exact() const { return loose() + QStringLiteral(" raw=") + defaultValue; }
+};
+
+QList<Column> parseColumns(const char* text) {
+    QList<Column> out;
+    for (const QString& part : QString::fromUtf8(text).split(QLatin1Char(';'))) {
+        const QString decl = part.trimmed();
+        const QStringList words = decl.split(QLatin1Char(' '));
+        Column c;
+        c.name = words[0];
+        c.type = words[1];
+        c.notNull = decl.contains(QLatin1String("NOT NULL"));
+        c.primaryKey = decl.contains(QLatin1String("PRIMARY KEY"));
+        const qsizetype d = decl.indexOf(QLatin1String("DEFAULT "));
+        if (d >= 0) c.defaultValue = decl.mid(d + 8);
+        c.declaration = decl;
+        out.append(c);
+    }
+    return out;
+}
+
+QList<Column> actualColumns(const QString& path, const QString& table) {
+    QList<Column> out;
+    for (const QString& row :
+         dbtest::query(path, QStringLiteral("SELECT name, type, \"notnull\", ifnull(dflt_value, '<none>'), pk "
+                                            "FROM pragma_table_info('%1')")
+                                 .arg(table))) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        Column c;
+        c.name = cells[0];
+        // table_info shows the type in capitals; the schema text keeps it
+        // as written.
+        c.type = cells[1].toUpper();
+        c.notNull = cells[2] == QLatin1String("1");
+        c.defaultValue = cells[3] == QLatin1String("<none>") ? QString() : cells[3];
+        c.primaryKey = cells[4] != QLatin1String("0");
+        out.append(c);
+    }
+    return out;
+}
+
+QStringList userTables(const QString& path) {
+    return dbtest::query(path,
+                         QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+}
+
+QStringList expectedTableNames() {
+    QStringList names;
+    for (const ExpectedTable& t : kExpected) names.append(QString::fromUtf8(t.name));
+    names.sort();
+    return names;
+}
+
+// A file as an older version of the program left it: the tables and
+// columns that existed at that version, holding one bill.
+void makeOldFile(const QString& path, int version) {
+    QString sql;
+    for (const ExpectedTable& t : kExpected) {
+        const QString table = QString::fromUtf8(t.name);
+        const auto since = kTableSince.find(table);
+        if (since != kTableSince.end() && since->second > version) continue;
+        QStringList decls;
+        for (const Column& c : parseColumns(t.columns)) {
+            const auto added = kColumnSince.find(table + QLatin1Char('.') + c.name);
+            if (added != kColumnSince.end() && added->second > version) continue;
+            decls.append(c.declaration);
+        }
+        sql += QStringLiteral("CREATE TABLE %1 (%2);\n").arg(table, decls.join(QStringLiteral(", ")));
+    }
+    sql += QStringLiteral("INSERT INTO user_bill (id, userid, money, status) VALUES (1, 'u1', 12.5, 1);\n");
+    sql += QStringLiteral("PRAGMA user_version = %1;\n").arg(version);
+    dbtest::exec(path, sql);
+}
+
+bool logHas(const QString& text) {
+    for (const QString& line : logger::capturedLines()) {
+        if (line.contains(text)) return true;
+    }
+    return false;
+}
+
+class DbProviderTest : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        logger::captureForTests(true);
+    }
+    void TearDown() override {
+        logger::captureForTests(false);
+        DbFixture::TearDown();
+    }
+};
+
+TEST_F(DbProviderTest, NewFileHasExactlyTheDeclaredTablesAtTheCurrentVersion) {
+    // A profile folder that does not exist yet: the program makes it.
+    const QString profile = _home.file(QStringLiteral("profile"));
+    qputenv("ZELTO_HOME", profile.toLocal8Bit());
+    DBProvider::db().database();
+    const QString path = QDir(profile).filePath(QStringLiteral("zeltoapp.db"));
+    ASSERT_EQ(DBProvider::getDataBaseFile(), path);
+
+    EXPECT_EQ(dbtest::userVersion(path), 939);
+    EXPECT_EQ(userTables(path), expectedTableNames());
+    for (const ExpectedTable& t : kExpected) {
+        SCOPED_TRACE(t.name);
+        QStringList want, got;
+        for (const Column& c : parseColumns(t.columns)) want.append(c.exact());
+        for (const Column& c : actualColumns(path, QString::fromUtf8(t.name))) got.append(c.exact());
+        EXPECT_EQ(got, want);
+    }
+    const QString iconSql =
+        dbtest::query(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='category_icon'")).value(0);
+    EXPECT_TRUE(iconSql.contains(QLatin1String("AUTOINCREMENT")));
+    // The lower-case int keeps logid an ordinary key, not the row id.
+    const QString logSql = dbtest::query(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='user_log'")).value(0);
+    EXPECT_TRUE(logSql.contains(QLatin1String("logid int NOT NULL PRIMARY KEY"))) << logSql.toStdString();
+
+    EXPECT_TRUE(logHas(QStringLiteral("创建数据库 version=939")));
+    EXPECT_FALSE(logHas(QStringLiteral("Upgrading")));
+
+    struct stat fileStat {}, dirStat {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &fileStat), 0);
+    ASSERT_EQ(::stat(profile.toLocal8Bit().constData(), &dirStat), 0);
+    EXPECT_EQ(fileStat.st_mode & 0777, 0600u);
+    EXPECT_EQ(dirStat.st_mode & 0777, 0700u);
+}
+
+TEST_F(DbProviderTest, ConnectionIsSharedUntilClosedAndReopenedAfter) {
+    SqliteConnection* first = &DBProvider::db().database();
+    EXPECT_EQ(&DBProvider::db().database(), first);
+    first->execute(QStringLiteral("INSERT INTO key_value (key, value) VALUES (?, ?)"), {"k", "v"});
+    DBProvider::db().close();
+    EXPECT_FALSE(DBProvider::db().isOpen());
+    SqliteConnection& again = DBProvider::db().database();
+    SqliteStatement read = again.prepare(QStringLiteral("SELECT value FROM key_value WHERE key=?"));
+    read.bind(1, "k");
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.columnText(0), QStringLiteral("v"));
+}
+
+class DbUpgradeTest : public DbProviderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DbUpgradeTest, OlderFileEndsWithEveryDeclaredTableAndKeepsItsRows) {
+    const int version = GetParam();
+    makeOldFile(dbPath(), version);
+    DBProvider::db().database();
+
+    EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
+    EXPECT_EQ(userTables(dbPath()), expectedTableNames());
+    for (const ExpectedTable& t : kExpected) {
+        SCOPED_TRACE(t.name);
+        // Added columns come last; compare the columns as a set.
+        QStringList want, got;
+        for (const Column& c : parseColumns(t.columns)) want.append(c.loose());
+        for (const Column& c : actualColumns(dbPath(), QString::fromUtf8(t.name))) got.append(c.loose());
+        want.sort();
+        got.sort();
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, userid, money, status, bookid FROM user_bill")),
+              QStringList{QStringLiteral("1|u1|12.5|1|-1")});
+    EXPECT_FALSE(logHas(QStringLiteral("创建数据库")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DbUpgradeTest, ::testing::Values(1, 10, 20, 45, 300, 312, 736, 899, 900, 937, 938));
+
+TEST_F(DbProviderTest, TablesCreatedByTheLadderInTheirCurrentFormSkipTheLaterColumnSteps) {
+    makeOldFile(dbPath(), 10);
+    DBProvider::db().database();
+    // Step 13 made user_asset with every column; the steps that would add
+    // loan, sort and remark again are skipped, not failed.
+    for (const char* column : {"loan", "sort", "lastpaytime", "currency", "remark"}) {
+        EXPECT_TRUE(logHas(QStringLiteral("Column user_asset.%1 exists").arg(QLatin1String(column)))) << column;
+    }
+    EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
+}
+
+TEST_F(DbProviderTest, FromVersion20TheLoanColumnIsAdded) {
+    makeOldFile(dbPath(), 20);
+    ASSERT_FALSE(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM pragma_table_info('user_asset')")).contains("loan"));
+    DBProvider::db().database();
+    EXPECT_TRUE(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM pragma_table_info('user_asset')")).contains("loan"));
+    EXPECT_FALSE(logHas(QStringLiteral("Column user_asset.loan exists")));
+}
+
+TEST_F(DbProviderTest, ImportCleanUpRunsOnlyBelowVersion900AndOnlyForTheLoggedInUser) {
+    struct Case {
+        int version;
+        QStringList remaining;
+    };
+    const Case cases[] = {
+        {899, {"2|u1|2|5", "3|u1|10087|0", "4|u2|10087|5"}},
+        {900, {"1|u1|10087|5", "2|u1|2|5", "3|u1|10087|0", "4|u2|10087|5"}},
+    };
+    DBProvider::setLoginUserIdProvider([] { return QStringLiteral("u1"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        DBProvider::db().close();
+        QFile::remove(dbPath());
+        makeOldFile(dbPath(), c.version);
+        dbtest::exec(dbPath(), QStringLiteral("DELETE FROM user_bill;"
+                                              "INSERT INTO user_bill (id, userid, money, status, packid) VALUES"
+                                              " (1, 'u1', 1, 10087, 5), (2, 'u1', 1, 2, 5), (3, 'u1', 1, 10087, 0),"
+                                              " (4, 'u2', 1, 10087, 5);"));
+        DBProvider::db().database();
+        EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, userid, status, packid FROM user_bill ORDER BY id")),
+                  c.remaining);
+    }
+}
+
+TEST_F(DbProviderTest, TagsOfTheFormerTableMoveIntoTheNewOneAndTheFormerTableStays) {
+    makeOldFile(dbPath(), 937);
+    dbtest::exec(dbPath(),
+                 QStringLiteral("CREATE TABLE bill_tags (id PRIMARY KEY, groupid, name TEXT, sort INTEGER, "
+                                "bookid INTEGER, userid TEXT, color TEXT, status INTEGER, createtime INTEGER, updatetime INTEGER);"
+                                "INSERT INTO bill_tags VALUES ('t1', 'g1', 'Food', 2, 3, 'u1', 'FF0000', 2, 100, 200);"
+                                "INSERT INTO bill_tags VALUES ('t2', NULL, 'Trip', NULL, NULL, 'u1', NULL, NULL, NULL, NULL);"
+                                // A group id of the wrong kind gives no tag; an id that is not a text is unreadable.
+                                "INSERT INTO bill_tags VALUES ('t3', 7, 'Odd', 0, 0, 'u1', NULL, 1, 0, 0);"
+                                "INSERT INTO bill_tags VALUES (42, NULL, 'Num', 0, 0, 'u1', NULL, 1, 0, 0);"));
+    DBProvider::db().database();
+
+    EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, groupid, name, sort, bookid, userid, color, status, "
+                                                     "createtime, updatetime FROM bill_tags8 ORDER BY id")),
+              (QStringList{QStringLiteral("t1|g1|Food|2|3|u1|FF0000|2|100|200"),
+                           QStringLiteral("t2|NULL|Trip|0|NULL|u1|NULL|1|0|0")}));
+    EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT count(*) FROM bill_tags")).value(0), QStringLiteral("4"));
+    EXPECT_TRUE(logHas(QStringLiteral("======迁移 user_tag 表成功,count=2")));
+    EXPECT_TRUE(logHas(QStringLiteral("Skipped an unreadable row of bill_tags")));
+    EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
+}
+
+TEST_F(DbProviderTest, UnexpectedSchemaErrorRollsBackKeepsTheVersionAndFailsTheOpen) {
+    makeOldFile(dbPath(), 305);
+    // Step 306 creates book_member; step 307 then meets a missing table.
+    dbtest::exec(dbPath(), QStringLiteral("DROP TABLE user_budget"));
+    try {
+        DBProvider::db().database();
+        FAIL() << "the open should fail";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("stays at version 305"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("user_budget"))) << e.what();
+    }
+    EXPECT_FALSE(DBProvider::db().isOpen());
+    EXPECT_EQ(dbtest::userVersion(dbPath()), 305);
+    EXPECT_FALSE(userTables(dbPath()).contains(QStringLiteral("book_member")));
+
+    // Nothing of the failed open is kept: once the file is sound, the next
+    // request opens it.
+    dbtest::exec(dbPath(), QStringLiteral("CREATE TABLE user_budget (budgetid INTEGER PRIMARY KEY, userid TEXT NOT NULL, "
+                                          "bookid INTEGER NOT NULL, type INTEGER NOT NULL, typeinfo TEXT NOT NULL, "
+                                          "flag INTEGER NOT NULL, cateid INTEGER, money NUMBER NOT NULL, createtime INTEGER DEFAULT 0)"));
+    DBProvider::db().database();
+    EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
+    EXPECT_TRUE(userTables(dbPath()).contains(QStringLiteral("book_member")));
+}
+
+TEST_F(DbProviderTest, FileOfANewerVersionIsOpenedUntouched) {
+    makeOldFile(dbPath(), 939);
+    dbtest::exec(dbPath(), QStringLiteral("DROP TABLE saving_plan; PRAGMA user_version = 950;"));
+    DBProvider::db().database();
+    DBProvider::db().close();
+    EXPECT_EQ(dbtest::userVersion(dbPath()), 950);
+    EXPECT_FALSE(userTables(dbPath()).contains(QStringLiteral("saving_plan")));
+}
+
+// A database in write-ahead-log mode whose latest rows are still only in
+// its -wal file: moving the main file alone would lose them.
+void makeWalFileWithPendingRows(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE key_value (key TEXT, value TEXT); INSERT INTO key_value VALUES ('moved', 'yes');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(DbProviderTest, FileInTheDocumentsFolderMovesOnceWithItsJournalFiles) {
+    makeWalFileWithPendingRows(documentsPath());
+    ASSERT_TRUE(QFileInfo::exists(documentsPath() + QStringLiteral("-wal")));
+
+    EXPECT_EQ(DBProvider::getDataBaseFile(), dbPath());
+    EXPECT_TRUE(QFileInfo::exists(dbPath()));
+    EXPECT_TRUE(QFileInfo::exists(dbPath() + QStringLiteral("-wal")));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        EXPECT_FALSE(QFileInfo::exists(documentsPath() + QLatin1String(suffix))) << suffix;
+    }
+    EXPECT_TRUE(QDir(_home.path()).entryList({QStringLiteral("*.moving")}, QDir::AllEntries).isEmpty());
+
+    SqliteConnection& db = DBProvider::db().database();
+    SqliteStatement read = db.prepare(QStringLiteral("SELECT value FROM key_value WHERE key='moved'"));
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.columnText(0), QStringLiteral("yes"));
+    EXPECT_EQ(db.userVersion(), 939);
+
+    struct stat fileStat {};
+    ASSERT_EQ(::stat(dbPath().toLocal8Bit().constData(), &fileStat), 0);
+    EXPECT_EQ(fileStat.st_mode & 0777, 0600u);
+}
+
+TEST_F(DbProviderTest, DocumentsFolderIsNotLookedAtOnceTheFileIsInPlace) {
+    makeOldFile(dbPath(), 939);
+    makeWalFileWithPendingRows(documentsPath());
+    DBProvider::db().database();
+    EXPECT_TRUE(QFileInfo::exists(documentsPath()));
+    EXPECT_FALSE(dbtest::query(dbPath(), QStringLiteral("SELECT count(*) FROM key_value WHERE key='moved'")).value(0).toInt());
+}
+
+TEST_F(DbProviderTest, FailedMoveLeavesTheOldFileAndNothingHalfDone) {
+    makeWalFileWithPendingRows(documentsPath());
+    // Something in the way of the copy.
+    ASSERT_TRUE(QDir().mkpath(dbPath() + QStringLiteral("-wal.moving")));
+    EXPECT_EQ(DBProvider::getDataBaseFile(), dbPath());
+    EXPECT_TRUE(logHas(QStringLiteral("========zelto db 迁移失败: ")));
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".moving")));
+    EXPECT_TRUE(QFileInfo::exists(documentsPath()));
+    EXPECT_TRUE(QFileInfo::exists(documentsPath() + QStringLiteral("-wal")));
+}
+
+}  // namespace
