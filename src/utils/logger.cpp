@@ -1,5 +1,8 @@
 #include "utils/logger.h"
 
+#include "utils/client_settings.h"
+#include "utils/login_session.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
@@ -42,6 +45,11 @@ namespace logger {
 void logd(const QString& message) { write("D", message); }
 
 void loge(const QString& error) { write("E", error); }
+
+bool showDebugInfo() {
+    const QString userId = LoginSession::current().loginUserId();
+    return !userId.isEmpty() && ClientSettings::current().developerAccounts.contains(userId);
+}
 
 QString redact(const QString& text) {
     // Field names whose values are secrets, matched case-insensitively.

@@ -10,6 +10,10 @@ namespace logger {
 void logd(const QString& message);
 void loge(const QString& error);
 
+// Whether the logged-in user is one of the developer accounts, who see
+// diagnostic lines in the settings; false when nobody is logged in.
+bool showDebugInfo();
+
 // Hides the values of secret fields ("pwd", tokens, signatures, codes of
 // sign-in) in a text before it is logged: form fields (key=value&...),
 // JSON members ("key":"value") and header lines (Key: value).

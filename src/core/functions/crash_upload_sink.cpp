@@ -1,0 +1,19 @@
+#include "core/functions/crash_upload_sink.h"
+
+#include "utils/logger.h"
+
+namespace {
+
+CrashUploadSink*& installed() {
+    static CrashUploadSink* sink = nullptr;
+    return sink;
+}
+
+}  // namespace
+
+void CrashUploadSink::upload(const QString& text) {
+    if (CrashUploadSink* sink = installed()) sink->uploadCrash(text);
+    else logger::loge(text);
+}
+
+void CrashUploadSink::install(CrashUploadSink* sink) { installed() = sink; }

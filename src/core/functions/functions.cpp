@@ -1,0 +1,139 @@
+#include "core/functions/functions.h"
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "core/functions/crash_upload_sink.h"
+#include "utils/clock.h"
+#include "utils/logger.h"
+#include "utils/package_utils.h"
+
+namespace functions {
+
+namespace {
+
+constexpr qint64 kIdScale = 1000000;   // six digits after the milliseconds
+constexpr qint64 kSuffixBase = 100000;  // the six digits are 100000 + r
+constexpr qint64 kSuffixSpan = 100000;  // 0 <= r < 100000
+
+qint64& lastId() {
+    static qint64 last = 0;
+    return last;
+}
+
+void showToast(ToastRequest request) {
+    if (ToastSink* sink = ToastSink::current()) {
+        sink->show(request);
+        return;
+    }
+    logger::logd(QStringLiteral("toast: ") + request.text);
+}
+
+}  // namespace
+
+qint64 generateId() {
+    const qint64 ms = zelto::clock::nowMs();
+    qint64 id = ms * kIdScale + kSuffixBase + zelto::random::below(quint32(kSuffixSpan));
+    qint64& last = lastId();
+    if (id <= last) {
+        // Same millisecond as the last id, or the clock went back: draw in
+        // the room left above the last id in its millisecond, else move on
+        // to the next millisecond.
+        const qint64 lastMs = last / kIdScale;
+        const qint64 lastR = last % kIdScale - kSuffixBase;
+        const qint64 room = kSuffixSpan - 1 - lastR;
+        if (room > 0) id = lastMs * kIdScale + kSuffixBase + lastR + 1 + zelto::random::below(quint32(room));
+        else id = (lastMs + 1) * kIdScale + kSuffixBase + zelto::random::below(quint32(kSuffixSpan));
+    }
+    last = id;
+    return id;
+}
+
+void resetIdsForTests() { lastId() = 0; }
+
+void toast(const QString& message, int durationInMillSec, std::optional<ToastGravity> gravity) {
+    ToastRequest request;
+    request.kind = ToastRequest::Kind::Message;
+    request.text = message;
+    request.durationMs = durationInMillSec;
+    request.gravity = gravity;
+    request.background = QColor::fromRgba(0xDD000000);
+    request.cornerRadius = 12;
+    request.padding = 12;
+    showToast(std::move(request));
+}
+
+void toastError(const QString& message) {
+    ToastRequest request;
+    request.kind = ToastRequest::Kind::Error;
+    request.text = message;
+    request.durationMs = 2000;
+    request.background = QColor::fromRgba(0xFFF44336);
+    request.cornerRadius = 16;
+    showToast(std::move(request));
+}
+
+QString md5_encode(const QString& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool strEquals(const std::optional<QString>& a, const std::optional<QString>& b) { return a && b && *a == *b; }
+
+bool openUrl(const QString& address, bool beautyUrl) {
+    if (address.trimmed().isEmpty()) {
+        const QString text = QStringLiteral("openUrl failed: url=") + address + QStringLiteral(" ex=no address");
+        logger::loge(text);
+        CrashUploadSink::upload(text);
+        return false;
+    }
+    const QString target = beautyUrl ? PackageUtils::beautyWebUrl(address) : address;
+    const QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool allowed = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                         scheme == QLatin1String("mailto");
+    if (!url.isValid() || !allowed || (scheme != QLatin1String("mailto") && url.host().isEmpty())) {
+        // Only web and mail addresses are handed to the system: a file or
+        // program address from a notice or a link must never be launched.
+        logger::loge(QStringLiteral("openUrl: cannot open url=") + target);
+        return false;
+    }
+    logger::logd(QStringLiteral("openUrl=") + target);
+    if (QDesktopServices::openUrl(url)) return true;
+    const QString text = QStringLiteral("openUrl failed: url=") + target + QStringLiteral(" ex=the launcher refused it");
+    logger::loge(text);
+    CrashUploadSink::upload(text);
+    return false;
+}
+
+QString getCategoryFirstChar(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("-");
+    if (text.size() >= 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()) return text.left(2);
+    return text.left(1);
+}
+
+void copyToClipboard(const std::optional<QString>& text, const std::optional<QString>& toastMsg) {
+    if (!text || text->isEmpty()) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(*text);
+    toast(toastMsg.value_or(QStringLiteral("已复制")));
+}
+
+QString getFileName(const QString& filePath) {
+    const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? filePath : filePath.mid(slash + 1);
+}
+
+QString _generateUploadFileKey(const std::optional<QString>& prefix) {
+    unsigned char bytes[16];
+    zelto::random::fillSecure(bytes, sizeof bytes);
+    bytes[6] = (bytes[6] & 0x0F) | 0x40;  // version 4
+    bytes[8] = (bytes[8] & 0x3F) | 0x80;  // RFC 4122 variant
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex();
+    return prefix.value_or(QString()) + QString::fromLatin1(hex);
+}
+
+bool textIsEmpty(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+
+}  // namespace functions

@@ -1,0 +1,175 @@
+#include "utils/date_utils.h"
+
+#include <cmath>
+
+#include "generated/l10n/s.h"
+#include "utils/clock.h"
+#include "utils/dialog_host.h"
+#include "utils/logger.h"
+#include "utils/money_display_settings.h"
+#include "utils/zt_money_formatter.h"
+
+namespace date_utils {
+
+namespace {
+
+QDateTime localDate(int year, int month, int day, const QTime& time) {
+    return QDateTime(QDate(year, month, day), time);
+}
+
+QString dateText(const QDate& d, const QString& separation) {
+    return fourDigits(d.year()) + separation + twoDigits(d.month()) + separation + twoDigits(d.day());
+}
+
+QString timeText(const QTime& t, bool withSeconds) {
+    QString text = twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute());
+    if (withSeconds) text += QLatin1Char(':') + twoDigits(t.second());
+    return text;
+}
+
+QDate today() { return toDate(zelto::clock::nowSeconds()).date(); }
+
+}  // namespace
+
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
+
+QString fourDigits(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
+
+QString format2Date(const QDateTime& date, const std::optional<QString>& separation) {
+    return dateText(date.date(), separation.value_or(QStringLiteral("-")));
+}
+
+QString time2Date(qint64 time, const std::optional<QString>& separation) {
+    return format2Date(toDate(time), separation);
+}
+
+QString time2DateTime(qint64 time) {
+    const QDateTime d = toDate(time);
+    return dateText(d.date(), QStringLiteral("-")) + QLatin1Char(' ') + timeText(d.time(), true);
+}
+
+QString time2DateTimeNoSecond(qint64 time) {
+    const QDateTime d = toDate(time);
+    return dateText(d.date(), QStringLiteral("-")) + QLatin1Char(' ') + timeText(d.time(), false);
+}
+
+QString time2ShortDate(qint64 time) { return date2Short(toDate(time)); }
+
+QString date2Short(const QDateTime& date) {
+    return twoDigits(date.date().month()) + QLatin1Char('-') + twoDigits(date.date().day());
+}
+
+QString format2Time(const QDateTime& date) { return timeText(date.time(), false); }
+
+QDateTime toDate(qint64 time) { return QDateTime::fromSecsSinceEpoch(time); }
+
+qint64 toTime(const QDateTime& date) { return date.toMSecsSinceEpoch() / 1000; }
+
+qint64 getStartOfDay(qint64 time) { return toTime(QDateTime(toDate(time).date(), QTime(0, 0, 0))); }
+
+qint64 getEndOfDay(qint64 time) { return toTime(QDateTime(toDate(time).date(), QTime(23, 59, 59))); }
+
+int getLastDateOfMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
+
+int isInMonth(int year, int month, qint64 time) {
+    const qint64 start = toTime(localDate(year, month, 1, QTime(0, 0, 0)));
+    const qint64 end = toTime(localDate(year, month, getLastDateOfMonth(year, month), QTime(23, 59, 59)));
+    if (time < start) return -1;
+    if (time > end) return 1;
+    return 0;
+}
+
+QDateTime getStartOfWeek(int weekStart) {
+    QDateTime d = QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs());
+    if (weekStart < 1 || weekStart > 7) return d;
+    while (d.date().dayOfWeek() != weekStart) d = d.addSecs(-86400);
+    return d;
+}
+
+QDateTime getEndOfWeek(const QDateTime& date) { return date.addSecs(6 * 86400); }
+
+bool isSameYear(qint64 a, qint64 b) { return toDate(a).date().year() == toDate(b).date().year(); }
+
+bool isSameMonth(qint64 a, qint64 b) {
+    const QDate da = toDate(a).date();
+    const QDate db = toDate(b).date();
+    return da.year() == db.year() && da.month() == db.month();
+}
+
+bool isSameDay(qint64 a, qint64 b) { return toDate(a).date() == toDate(b).date(); }
+
+bool isSameDay2(const QDateTime& a, const QDateTime& b) { return a.date() == b.date(); }
+
+bool isToday(qint64 time) { return isSameDay(time, zelto::clock::nowSeconds()); }
+
+// Calendar days rather than "now minus 24 hours": after a 23-hour day the
+// two differ in the first hour of the morning.
+bool isYesterday(qint64 time) { return toDate(time).date() == today().addDays(-1); }
+
+bool isTheDayBeforeYesterday(qint64 time) { return toDate(time).date() == today().addDays(-2); }
+
+QDateTime addOneMonth(int year, int month, int day) {
+    month += 1;
+    if (month > 12) {
+        month = 1;
+        year += 1;
+    }
+    return localDate(year, month, std::min(day, getLastDateOfMonth(year, month)), QTime(0, 0));
+}
+
+QDateTime addOneQuarter(int year, int month, int day) {
+    month += 3;
+    if (month > 12) {
+        month -= 12;
+        year += 1;
+    }
+    return localDate(year, month, std::min(day, getLastDateOfMonth(year, month)), QTime(0, 0));
+}
+
+QStringList getWeeks() {
+    static const QStringList weeks = [] {
+        const S& s = S::current();
+        return QStringList{s.week_monday(), s.week_tuesday(),  s.week_wednesday(), s.week_thursday(),
+                           s.week_friday(), s.week_saturday(), s.week_sunday()};
+    }();
+    return weeks;
+}
+
+QCoro::Task<> showCupertinoDatePicker(std::optional<QDateTime> date, std::function<void(const QDateTime&)> callback) {
+    DialogHost* host = DialogHost::current();
+    if (!host) {
+        logger::logd(QStringLiteral("showCupertinoDatePicker: no dialog host"));
+        co_return;
+    }
+    DatePickerRequest request;
+    request.initialDate = date.value_or(QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()));
+    request.cancelText = S::current().common_cancel();
+    request.confirmText = S::current().common_confirm();
+    request.barrierDismissible = true;
+    const std::optional<QDateTime> picked = co_await host->showDatePickerDialog(std::move(request));
+    if (picked && callback) callback(*picked);
+}
+
+QString formatMoney(std::optional<double> value, int billType, const QString& currencySign, int decimals,
+                    bool keepInt, std::optional<bool> withThousands) {
+    QString sign;
+    if (billType == 0 || billType == 10) sign = QStringLiteral("-");
+    else if (billType == 1 || billType == 11) sign = QStringLiteral("+");
+    const bool thousands = withThousands ? *withThousands : MoneyDisplaySettings::current().isThousandsEnabled();
+    const double v = value.value_or(0.0);
+    if (v < 0) sign = QStringLiteral("-");
+    else if (v == 0) sign.clear();
+    return sign + currencySign + ZTMoneyFormatter::format(std::fabs(v), keepInt, thousands, decimals);
+}
+
+QString formatChartValue(double value, int decimals, bool withSign) {
+    const QString sign = withSign ? MoneyDisplaySettings::current().commonCurrencySign() : QString();
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1000) return formatMoney(value, -1, sign, decimals);
+    if (magnitude < 1000000) return formatMoney(value / 1000, -1, sign, decimals) + QLatin1Char('K');
+    return formatMoney(value / 1000000, -1, sign, decimals) + QLatin1Char('M');
+}
+
+double formatDouble(double x) { return std::round(x * 100) / 100; }
+
+}  // namespace date_utils

@@ -1,0 +1,87 @@
+#include "utils/decimal.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+using u128 = unsigned __int128;
+
+u128 powerOfTen(int n) {
+    u128 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// q / 10^n as the nearest double.
+double scaledToDouble(u128 q, int n) {
+    constexpr u128 kExactLimit = u128(1) << 53;
+    if (q < kExactLimit) {
+        // Both operands are exact, so one IEEE division is correctly rounded.
+        return double(static_cast<quint64>(q)) / kPowersOfTen[n];
+    }
+    // Wide results: write the decimal text and let the correctly rounding
+    // reader turn it into the nearest double.
+    std::string digits;
+    while (q > 0) {
+        digits.insert(digits.begin(), char('0' + int(q % 10)));
+        q /= 10;
+    }
+    if (n > 0) digits.insert(digits.end() - n, '.');
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+}  // namespace
+
+double Decimal::round(double value, int decimals) {
+    if (!std::isfinite(value) || value == 0.0) return value;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 22) decimals = 22;
+
+    const bool negative = std::signbit(value);
+    int exponent = 0;
+    // |value| = mantissa * 2^(exponent - 53), mantissa a 53-bit integer.
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<quint64>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // |value| = mantissa / 2^shift
+    if (shift <= 0) return value;     // already an integer
+
+    // m * 10^n needs at most 53 + 74 bits for n <= 22; 2^shift beyond that
+    // leaves a magnitude below one half in the last digit, which rounds to 0.
+    const u128 scaled = u128(mantissa) * powerOfTen(decimals);
+    u128 q = 0;
+    if (shift < 128) {
+        q = scaled >> shift;
+        const u128 remainder = scaled - (q << shift);
+        const u128 half = u128(1) << (shift - 1);
+        if (remainder >= half) ++q;  // halves away from zero
+    }
+    const double magnitude = scaledToDouble(q, decimals);
+    return negative ? -magnitude : magnitude;
+}
+
+double Decimal::add(double a, double b) { return round(a + b, 2); }
+
+double Decimal::sub(double a, double b) { return round(a - b, 2); }
+
+double Decimal::multiple(double a, double b) { return round(a * b, 2); }
+
+double Decimal::div(double a, double b) { return round(a / b, 8); }
+
+double Decimal::addM(const QList<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return round(sum, 2);
+}
+
+double Decimal::addM(std::initializer_list<double> values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return round(sum, 2);
+}

@@ -1,0 +1,25 @@
+#include "utils/precision_limit_formatter.h"
+
+#include "utils/zt_money_formatter.h"
+
+TextEditValue PrecisionLimitFormatter::formatEditUpdate(const TextEditValue& oldValue,
+                                                        const TextEditValue& newValue) const {
+    const QString separator = ZTMoneyFormatter::decimalSeparator();
+    const QString& text = newValue.text;
+    if (text == QLatin1String("-")) return newValue;
+    if (text == separator) {
+        const QString zero = QStringLiteral("0") + separator;
+        return TextEditValue{zero, int(zero.size())};
+    }
+    const QString body = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    if (body.isEmpty()) return TextEditValue{};
+
+    const qsizetype at = body.indexOf(separator);
+    if (at >= 0) {
+        if (at == 0) return oldValue;
+        if (body.indexOf(separator, at + separator.size()) >= 0) return oldValue;
+        if (body.size() - at - separator.size() > _decimal) return oldValue;
+    }
+    if (body.startsWith(QLatin1String("00"))) return oldValue;
+    return newValue;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "utils/text_input_formatter.h"
+
+// The input rule of amount fields: at most `decimal` fraction digits after
+// the locale's decimal separator (read from ZTMoneyFormatter), one separator,
+// no leading separator and no leading "00". A lone "-" is accepted and a lone
+// separator becomes "0" and the separator. A refused edit keeps the old value.
+class PrecisionLimitFormatter final : public TextInputFormatter {
+public:
+    explicit PrecisionLimitFormatter(int decimal) : _decimal(decimal) {}
+    int decimal() const { return _decimal; }
+    TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+
+private:
+    int _decimal;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "utils/text_input_formatter.h"
+
+// Turns amounts into the texts the user sees and reads typed amounts back,
+// with the decimal and group separators of the locale, read once at start-up.
+class ZTMoneyFormatter {
+public:
+    // Reads the separators of the locale (the default locale unless one is
+    // given). Does nothing once both are set: they stay fixed for the run.
+    static void initFromNative(const QLocale& locale = QLocale());
+    static bool isInitialized();
+    // The separators; "." and "," until initFromNative has run.
+    static QString decimalSeparator();
+    static QString groupSeparator();
+
+    // The text of an amount: |value| with `decimals` fraction digits (0 when
+    // keepInt is set and the value is whole), the integer digits grouped by
+    // three with the group separator when withGroup is set, "-" in front of
+    // negative values (negative zero included).
+    static QString format(double value, bool keepInt, bool withGroup, int decimals = 2);
+
+    // 0 for a missing or empty text; otherwise the amount read by
+    // _parseCompat, or defValue when the text is not a number.
+    static double string2Double(const std::optional<QString>& text, double defValue = 0);
+    // Reads a number typed with the locale's separators: group separators are
+    // dropped, the decimal separator counts as ".", blanks at both ends are
+    // ignored. Unreadable text gives the default.
+    static double _parseCompat(const QString& text, double defValue);
+
+    // The formatters of an amount field: at most `decimal` fraction digits,
+    // then at most `length` characters.
+    static QList<std::shared_ptr<TextInputFormatter>> getInputFormatterForMoney(int decimal = 2, int length = 12);
+    // The placeholder of an empty amount field: "0", the decimal separator, "00".
+    static QString getEmptyMoneyHint();
+
+    // The locale code whose number symbols the locale data holds: language
+    // and country ("de_CH"), else the language alone, else none.
+    static std::optional<QString> getLocalCode(const QLocale& platformLocale = QLocale::system());
+    // One diagnostic line with the separators and the locale codes.
+    static QString debugInfo(const QLocale& platformLocale = QLocale::system());
+
+    // Sets the separators directly; an empty decimal separator forgets them.
+    static void setForTests(const QString& decimalSeparator, const QString& groupSeparator);
+};

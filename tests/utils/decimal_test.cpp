@@ -1,0 +1,93 @@
+#include "utils/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct RoundCase {
+    const char* name;
+    double value;
+    int decimals;
+    double expected;
+};
+
+// Rounding of the exact binary value, halves away from zero.
+const RoundCase kRoundCases[] = {
+    {"exact half rounds up", 0.125, 2, 0.13},
+    {"exact negative half rounds away", -0.125, 2, -0.13},
+    {"stored just below the half", 1.005, 2, 1.0},
+    {"stored just below, 1.015", 1.015, 2, 1.01},
+    {"stored just above the half", 12.345, 2, 12.35},
+    {"2.675 is just below", 2.675, 2, 2.67},
+    {"exact 2.5 to integer", 2.5, 0, 3.0},
+    {"exact -2.5 to integer", -2.5, 0, -3.0},
+    {"one third to 8 places", 1.0 / 3.0, 8, 0.33333333},
+    {"two thirds to 8 places", 2.0 / 3.0, 8, 0.66666667},
+    {"large amount with cents", 123456789012.345, 2, 123456789012.35},  // stored above .345
+    {"very large amount, wide path", 98765432109876.55, 2, 98765432109876.55},
+    {"eight places, wide path", 123456789.123456789, 8, 123456789.12345679},
+    {"integer stays", 1e21, 2, 1e21},
+    {"huge stays", 1.5e300, 2, 1.5e300},
+    {"tiny positive to zero", 1e-300, 2, 0.0},
+    {"subnormal to zero", 4.9e-324, 8, 0.0},
+};
+
+TEST(DecimalTest, RoundsExactBinaryValueHalfAwayFromZero) {
+    for (const auto& c : kRoundCases) {
+        EXPECT_EQ(Decimal::round(c.value, c.decimals), c.expected) << c.name;
+    }
+}
+
+TEST(DecimalTest, NonFiniteAndSignedZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isnan(Decimal::round(std::nan(""), 2)));
+    EXPECT_EQ(Decimal::round(inf, 2), inf);
+    EXPECT_EQ(Decimal::round(-inf, 2), -inf);
+
+    const double negZero = Decimal::sub(-0.001, 0);
+    EXPECT_EQ(negZero, 0.0);
+    EXPECT_TRUE(std::signbit(negZero));
+}
+
+struct OpCase {
+    const char* name;
+    double result;
+    double expected;
+};
+
+TEST(DecimalTest, Operations) {
+    const OpCase cases[] = {
+        {"add 0.1 + 0.2", Decimal::add(0.1, 0.2), 0.3},
+        {"add 0.125 + 0", Decimal::add(0.125, 0), 0.13},
+        {"sub 1.005 - 0", Decimal::sub(1.005, 0), 1.0},
+        {"sub 0.3 - 0.1", Decimal::sub(0.3, 0.1), 0.2},
+        {"sub to negative", Decimal::sub(10, 12.345), -2.35},  // -2.345 is stored beyond the half
+        {"multiple 19.99 x 3", Decimal::multiple(19.99, 3), 59.97},
+        {"multiple with rate", Decimal::multiple(100, 0.0725), 7.25},
+        {"div 1 / 3", Decimal::div(1, 3), 0.33333333},
+        {"div 10 / 4", Decimal::div(10, 4), 2.5},
+        {"addM rounds once", Decimal::addM({0.1, 0.2, 0.3}), 0.6},
+        {"addM empty", Decimal::addM(QList<double>{}), 0.0},
+        {"addM mixed signs", Decimal::addM(QList<double>{100.1, -50.05, -50.05}), 0.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+
+    EXPECT_EQ(Decimal::div(1, 0), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(Decimal::div(0, 0)));
+}
+
+// Every two-decimal text from 0.00 to 99.99 read as a double must come back
+// as itself: rounding never moves a value that is already the nearest
+// double of a two-decimal amount.
+TEST(DecimalTest, TwoDecimalAmountsAreFixedPoints) {
+    for (int cents = 0; cents < 10000; ++cents) {
+        const double v = cents / 100.0;
+        ASSERT_EQ(Decimal::round(v, 2), v) << cents;
+        ASSERT_EQ(Decimal::round(-v, 2), -v) << cents;
+    }
+}
+
+}  // namespace

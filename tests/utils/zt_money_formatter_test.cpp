@@ -1,0 +1,260 @@
+#include "utils/zt_money_formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "support/qt_printers.h"
+#include "utils/date_utils.h"
+#include "utils/money_test_support.h"
+#include "utils/precision_limit_formatter.h"
+
+namespace {
+
+struct Locale {
+    const char* decimal;
+    const char* group;
+};
+const Locale kDot{".", ","};
+const Locale kComma{",", "."};
+
+struct FormatCase {
+    double value;
+    bool keepInt;
+    bool withGroup;
+    int decimals;
+    const char* dotText;    // with "." and ","
+    const char* commaText;  // with "," and "."
+};
+
+const FormatCase kFormatCases[] = {
+    {1234.5, false, true, 2, "1,234.50", "1.234,50"},
+    {1234.5, false, false, 2, "1234.50", "1234,50"},
+    {12.0, true, true, 2, "12", "12"},
+    {12.5, true, true, 2, "12.50", "12,50"},
+    {-3, true, false, 2, "-3", "-3"},
+    {-0.0, false, false, 2, "-0.00", "-0,00"},
+    {1234567.891, false, true, 2, "1,234,567.89", "1.234.567,89"},
+    {0.995, false, false, 2, "1.00", "1,00"},          // the fraction carries into the integer
+    {999.999, false, true, 2, "1,000.00", "1.000,00"},  // and opens a new group
+    {0.5, false, false, 0, "1", "1"},                  // halves away from zero
+    {123456, false, true, 0, "123,456", "123.456"},
+    {0.25, false, false, 1, "0.3", "0,3"},  // exact half
+    {7.05, false, false, 1, "7.0", "7,0"},  // the fraction 0.0499999... is below the half
+};
+
+TEST(ZTMoneyFormatterTest, FormatWithBothSeparatorSettings) {
+    for (const bool comma : {false, true}) {
+        const Locale& locale = comma ? kComma : kDot;
+        ScopedSeparators separators(locale.decimal, locale.group);
+        for (const auto& c : kFormatCases) {
+            const QString expected = QString::fromUtf8(comma ? c.commaText : c.dotText);
+            EXPECT_EQ(ZTMoneyFormatter::format(c.value, c.keepInt, c.withGroup, c.decimals), expected)
+                << c.value << " decimal separator " << locale.decimal;
+        }
+    }
+}
+
+TEST(ZTMoneyFormatterTest, FormatOfNonFiniteValuesDoesNotFail) {
+    ScopedSeparators separators(".", ",");
+    EXPECT_EQ(ZTMoneyFormatter::format(std::numeric_limits<double>::infinity(), true, true), QStringLiteral("∞"));
+    EXPECT_EQ(ZTMoneyFormatter::format(std::nan(""), true, true), QStringLiteral("NaN"));
+}
+
+struct ParseCase {
+    std::optional<QString> text;
+    double defValue;
+    double expected;
+};
+
+TEST(ZTMoneyFormatterTest, String2DoubleWithDotDecimal) {
+    ScopedSeparators separators(".", ",");
+    const ParseCase cases[] = {
+        {QStringLiteral("1,234.56"), 0, 1234.56},
+        {QStringLiteral("  12.5 "), 0, 12.5},
+        {QStringLiteral("-3"), 0, -3},
+        {QStringLiteral("+4.25"), 0, 4.25},
+        {QStringLiteral("1e3"), 0, 1000},
+        {QStringLiteral(""), -1, 0},  // empty is 0, not the default
+        {std::nullopt, -1, 0},
+        {QStringLiteral("abc"), -1, -1},
+        {QStringLiteral("12.5.3"), -1, -1},
+        {QStringLiteral("12abc"), -1, -1},
+        {QStringLiteral("   "), -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZTMoneyFormatter::string2Double(c.text, c.defValue), c.expected) << c.text.value_or("<none>").toStdString();
+    }
+    EXPECT_EQ(ZTMoneyFormatter::string2Double(QStringLiteral("Infinity")), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(ZTMoneyFormatter::string2Double(QStringLiteral("NaN"))));
+}
+
+TEST(ZTMoneyFormatterTest, String2DoubleWithCommaDecimal) {
+    ScopedSeparators separators(",", ".");
+    const ParseCase cases[] = {
+        {QStringLiteral("1.234,56"), 0, 1234.56},
+        {QStringLiteral("12.5"), 0, 125},  // the dot is a group separator here
+        {QStringLiteral("12,5"), 0, 12.5},
+        {QStringLiteral("-0,75"), 0, -0.75},
+        {QStringLiteral("1,2,3"), -1, -1},
+        {QStringLiteral("abc"), -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZTMoneyFormatter::string2Double(c.text, c.defValue), c.expected) << c.text->toStdString();
+    }
+}
+
+TEST(ZTMoneyFormatterTest, EmptyMoneyHintFollowsDecimalSeparator) {
+    {
+        ScopedSeparators separators(".", ",");
+        EXPECT_EQ(ZTMoneyFormatter::getEmptyMoneyHint(), QStringLiteral("0.00"));
+    }
+    ScopedSeparators separators(",", ".");
+    EXPECT_EQ(ZTMoneyFormatter::getEmptyMoneyHint(), QStringLiteral("0,00"));
+}
+
+TEST(ZTMoneyFormatterTest, InitFromNativeReadsTheLocaleOnce) {
+    ScopedSeparators reset{QString(), QString()};
+    EXPECT_FALSE(ZTMoneyFormatter::isInitialized());
+    ZTMoneyFormatter::initFromNative(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(ZTMoneyFormatter::decimalSeparator(), QStringLiteral(","));
+    EXPECT_EQ(ZTMoneyFormatter::groupSeparator(), QStringLiteral("."));
+    // Fixed for the run: a later call changes nothing.
+    ZTMoneyFormatter::initFromNative(QLocale(QStringLiteral("en_US")));
+    EXPECT_EQ(ZTMoneyFormatter::decimalSeparator(), QStringLiteral(","));
+    EXPECT_EQ(ZTMoneyFormatter::format(1234.5, false, true), QStringLiteral("1.234,50"));
+}
+
+TEST(ZTMoneyFormatterTest, LocalCodeAndDebugInfo) {
+    ScopedSeparators separators(",", ".");
+    EXPECT_EQ(ZTMoneyFormatter::getLocalCode(QLocale(QStringLiteral("de_CH"))), QStringLiteral("de_CH"));
+    EXPECT_EQ(ZTMoneyFormatter::getLocalCode(QLocale::c()), std::nullopt);
+    EXPECT_EQ(ZTMoneyFormatter::debugInfo(QLocale(QStringLiteral("zh_CN"))),
+              QStringLiteral("DECIMAL_SEP=, GROUP_SEP=. code=zh_CN lang=zh country=CN"));
+}
+
+struct EditCase {
+    const char* name;
+    QString oldText;
+    QString newText;
+    TextEditValue expected;  // cursor -1: the new value unchanged
+};
+
+TextEditValue edit(const QString& text) { return TextEditValue{text, int(text.size())}; }
+
+TEST(ZTMoneyFormatterTest, PrecisionLimitWithBothSeparators) {
+    for (const Locale& locale : {kDot, kComma}) {
+        ScopedSeparators separators(locale.decimal, locale.group);
+        const QString sep = QString::fromLatin1(locale.decimal);
+        const PrecisionLimitFormatter limit(2);
+        const EditCase cases[] = {
+            {"two decimals accepted", "12", "12" + sep + "34", edit("12" + sep + "34")},
+            {"third decimal refused", "12" + sep + "34", "12" + sep + "345", edit("12" + sep + "34")},
+            {"second separator refused", "12" + sep + "3", "12" + sep + "3" + sep, edit("12" + sep + "3")},
+            {"lone separator becomes 0 and it", "", sep, TextEditValue{"0" + sep, 2}},
+            {"lone minus accepted", "", "-", edit("-")},
+            {"negative amount accepted", "-0", "-0" + sep + "5", edit("-0" + sep + "5")},
+            {"leading separator refused", "5", sep + "5", edit("5")},
+            {"leading separator after minus refused", "-", "-" + sep, edit("-")},
+            {"leading 00 refused", "0", "00", edit("0")},
+            {"cleared field is empty", "7", "", TextEditValue{}},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(limit.formatEditUpdate(edit(c.oldText), edit(c.newText)), c.expected)
+                << c.name << " with " << locale.decimal;
+        }
+    }
+}
+
+TEST(ZTMoneyFormatterTest, InputFormattersForMoney) {
+    ScopedSeparators separators(".", ",");
+    const auto formatters = ZTMoneyFormatter::getInputFormatterForMoney(3, 5);
+    ASSERT_EQ(formatters.size(), 2);
+    const auto* precision = dynamic_cast<const PrecisionLimitFormatter*>(formatters[0].get());
+    const auto* length = dynamic_cast<const LengthLimitFormatter*>(formatters[1].get());
+    ASSERT_TRUE(precision && length);
+    EXPECT_EQ(precision->decimal(), 3);
+    EXPECT_EQ(length->maxLength(), 5);
+
+    // Applied in order, as the field does.
+    auto apply = [&](const QString& oldText, const QString& newText) {
+        TextEditValue value = edit(newText);
+        for (const auto& f : formatters) value = f->formatEditUpdate(edit(oldText), value);
+        return value.text;
+    };
+    EXPECT_EQ(apply("1.23", "1.234"), QStringLiteral("1.234"));
+    EXPECT_EQ(apply("1.234", "1.2345"), QStringLiteral("1.234"));  // precision refuses
+    EXPECT_EQ(apply("1234", "123456"), QStringLiteral("12345"));   // cut at the length
+    EXPECT_EQ(apply("12345", "123456"), QStringLiteral("12345"));  // already full: refused
+}
+
+struct MoneyCase {
+    const char* name;
+    QString result;
+    const char* expected;
+};
+
+TEST(MoneyFormatTest, FormatMoneySignsAndOptions) {
+    ScopedSeparators separators(".", ",");
+    FakeMoneyDisplaySettings settings;
+    using date_utils::formatMoney;
+    const QString yuan = QStringLiteral("¥");
+    const MoneyCase cases[] = {
+        {"spending gets minus", formatMoney(12, 0, yuan), "-¥12.00"},
+        {"negative spending stays minus", formatMoney(-12, 0, yuan), "-¥12.00"},
+        {"interest paid gets minus", formatMoney(5, 10), "-5.00"},
+        {"income gets plus", formatMoney(5, 1), "+5.00"},
+        {"interest received gets plus", formatMoney(5, 11), "+5.00"},
+        {"zero income has no sign", formatMoney(0, 1), "0.00"},
+        {"zero spending has no sign", formatMoney(0, 0, yuan), "¥0.00"},
+        {"negative income gets minus", formatMoney(-5, 1), "-5.00"},
+        {"transfer has no sign", formatMoney(5, 2), "5.00"},
+        {"no type, negative", formatMoney(-5), "-5.00"},
+        {"none counts as zero", formatMoney(std::nullopt), "0.00"},
+        {"thousands off", formatMoney(1234567.891), "1234567.89"},
+        {"thousands forced on", formatMoney(1234567.891, -1, QString(), 2, false, true), "1,234,567.89"},
+        {"keepInt whole", formatMoney(7, -1, QString(), 2, true), "7"},
+        {"keepInt fraction", formatMoney(7.25, -1, QString(), 2, true), "7.25"},
+        {"one decimal", formatMoney(7.25, -1, QString(), 1), "7.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.result, QString::fromUtf8(c.expected)) << c.name;
+}
+
+TEST(MoneyFormatTest, FormatMoneyFollowsTheThousandsSwitch) {
+    FakeMoneyDisplaySettings settings;
+    settings.thousands = true;
+    {
+        ScopedSeparators separators(".", ",");
+        EXPECT_EQ(date_utils::formatMoney(1234567.891), QStringLiteral("1,234,567.89"));
+        EXPECT_EQ(date_utils::formatMoney(1234567.891, -1, QString(), 2, false, false), QStringLiteral("1234567.89"));
+    }
+    ScopedSeparators separators(",", ".");
+    EXPECT_EQ(date_utils::formatMoney(-1234567.891, 1, QStringLiteral("€")), QStringLiteral("-€1.234.567,89"));
+}
+
+TEST(MoneyFormatTest, FormatChartValue) {
+    ScopedSeparators separators(".", ",");
+    FakeMoneyDisplaySettings settings;
+    using date_utils::formatChartValue;
+    EXPECT_EQ(formatChartValue(2500000), QStringLiteral("2.5M"));
+    EXPECT_EQ(formatChartValue(-1500, 1, false), QStringLiteral("-1.5K"));
+    EXPECT_EQ(formatChartValue(1500), QStringLiteral("1.5K"));
+    EXPECT_EQ(formatChartValue(999.96), QStringLiteral("1000.0"));  // the unrounded value picks the unit
+    EXPECT_EQ(formatChartValue(12.345, 2), QStringLiteral("12.35"));  // 12.345 is stored above the half
+
+    settings.thousands = true;
+    settings.sign = QStringLiteral("$");
+    EXPECT_EQ(formatChartValue(999.96), QStringLiteral("$1,000.0"));
+    EXPECT_EQ(formatChartValue(-2500000), QStringLiteral("-$2.5M"));
+    EXPECT_EQ(formatChartValue(1500, 1, false), QStringLiteral("1.5K"));
+}
+
+TEST(MoneyFormatTest, FormatDouble) {
+    const std::pair<double, double> cases[] = {
+        {0.12345, 0.12}, {0.125, 0.13}, {-0.125, -0.13}, {99.999, 100.0}, {2.675, 2.68},  // 2.675 * 100 is exactly 267.5
+    };
+    for (const auto& [x, expected] : cases) EXPECT_EQ(date_utils::formatDouble(x), expected) << x;
+}
+
+}  // namespace
