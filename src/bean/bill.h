@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+#include <span>
+
+#include "bean/bill_extra.h"
+#include "bean/category.h"
+#include "bean/currency_extra.h"
+#include "bean/i_bean.h"
+#include "bean/tag.h"
+
+class Asset;
+
+// One bill: one movement of money. Its JSON map is both the server form and,
+// with three differences (no category, extra data and images as JSON text),
+// the row of the local bill table.
+//
+// Besides the stored fields a bill carries runtime companions that loaders
+// fill in; they are never written to any JSON form.
+class Bill : public IBean {
+public:
+    // Type codes.
+    static constexpr int kTypeSpend = 0;
+    static constexpr int kTypeIncome = 1;
+    static constexpr int kTypeTransfer = 2;
+    static constexpr int kTypeCreditRepay = 3;
+    static constexpr int kTypeDebtReceive = 4;   // money lent comes back
+    static constexpr int kTypeBaoxiao = 5;       // reimbursable spending
+    static constexpr int kTypeDebtBorrow = 6;
+    static constexpr int kTypeDebtLend = 7;
+    static constexpr int kTypeDebtRepay = 9;     // repaying a borrowing
+    static constexpr int kTypeInterestPaid = 10;
+    static constexpr int kTypeInterestReceived = 11;
+    static constexpr int kTypeRefund = 20;
+    static constexpr int kTypeBaoxiaoed = 21;    // reimbursement received
+    static constexpr int kTypeBaoxiaoPack = 22;  // combined reimbursement, runtime only
+    static constexpr int kTypeAll = -2;          // all types, for filters
+
+    // Sync states.
+    static constexpr int kStatusDeleted = 0;
+    static constexpr int kStatusSynced = 1;
+    static constexpr int kStatusChanged = 2;
+
+    // Platforms of generated bills.
+    static constexpr int kPlatformRepeatTask = 120;
+    static constexpr int kPlatformInstallment = 121;
+
+    // --- stored fields, in the order of the JSON map ----------------------
+    qint64 id = -1;
+    QString userid;
+    qint64 bookId = -1;  // -1 is the local default book
+    int type = kTypeSpend;
+    std::optional<QString> remark;
+    double money = 0;
+    int status = kStatusChanged;
+    std::optional<qint64> cateid;
+    qint64 time = 0;  // seconds since the epoch
+    qint64 createtime = 0;
+    qint64 updatetime = 0;
+    qint64 assetid = -1;
+    qint64 fromid = -1;
+    qint64 targetid = -1;
+    std::optional<QString> descinfo;
+    std::optional<Category> category;
+    std::optional<BillExtra> extra;
+    std::optional<QString> fromact;
+    std::optional<QString> targetact;
+    qint64 packId = -1;
+    int platform = 0;
+    std::optional<QString> userName;
+    std::optional<QString> bookName;
+    std::optional<QStringList> images;
+
+    // --- runtime companions -----------------------------------------------
+    std::optional<QList<Tag>> tagList;
+    std::optional<Category> parentCategory;
+    bool isLastInGroup = false;
+    std::optional<QList<Bill>> packBills;    // of a combined reimbursement
+    std::optional<QList<Bill>> refundBills;  // refund bills (type 20)
+    std::optional<QList<Bill>> baoxiaoBills; // reimbursements received (type 21)
+
+    Bill() = default;
+
+    // Reads either JSON form; none for null. Throws json_utils::JsonReadError
+    // when a required key is missing or has the wrong kind, when "bookid" is
+    // a text that is not a decimal integer, or when nested data is broken.
+    static std::optional<Bill> fromJson(const nlohmann::ordered_json& map);
+    nlohmann::ordered_json toJson() const override;
+    nlohmann::ordered_json toDbJson() const override;
+    QString toString() const;
+
+    // A new bill to be saved: a fresh id, status changed, made and updated now.
+    static Bill newInstance(const QString& userid, int type, const std::optional<QString>& remark,
+                            double money, qint64 time, const std::optional<QStringList>& images);
+
+    // --- queries ----------------------------------------------------------
+    bool hasImages() const;
+    bool isBaoXiao() const { return type == kTypeBaoxiao; }
+    bool canRefund() const { return type == kTypeSpend || type == kTypeBaoxiao; }
+    bool canCopy() const;
+    bool isAllIncome() const { return type == kTypeIncome || type == kTypeInterestReceived; }
+    bool isAllSpend() const { return type == kTypeSpend || type == kTypeInterestPaid; }
+    bool isNotCount() const;
+    bool isNotBudget() const;
+    bool hasRefunded() const;
+    bool hasBaoxiaoedOld() const;
+    bool hasBaoxiaoEdV2() const;
+    bool hasBaoxiaoedCompat() const { return hasBaoxiaoedOld() || hasBaoxiaoEdV2(); }
+    qint64 getBaoxiaoAssetIdOld() const { return hasBaoxiaoedOld() ? targetid : -1; }
+    // The id is one of this bill's refund or reimbursement sub-bills.
+    bool isSubBill(qint64 billId) const;
+    // The debt or loan asset, and the money account, of a debt type; -1 else.
+    qint64 getDebtAboutAssetId() const;
+    qint64 getDebtCurrentAssetId() const;
+    std::optional<CurrencyExtra> getCurrencyExtra() const;
+
+    QString getTitle(bool withCategory = true) const;
+    static QString getBillTitle(int type, const Category* category = nullptr, int packCount = -1,
+                                bool withCategory = true);
+
+    // True when someone is logged in and the bill belongs to another user.
+    static bool isOtherUserBill(const Bill* bill);
+
+    // --- amounts ----------------------------------------------------------
+    // The value of the currency data in the named currency (none: the base
+    // currency): source, target or base value, whichever symbol matches first.
+    static std::optional<double> getValueFromCurrency(const std::optional<QString>& currency,
+                                                      const CurrencyExtra* data);
+    double getMoneyInBase(const std::optional<QString>& currency = std::nullopt) const;
+    static double getSubBillsMoneyStat(std::span<const Bill> bills, const std::optional<QString>& currency);
+    double getTotalRefundMoney() const;
+    double getTotalRefundMoneyStat(const std::optional<QString>& currency = std::nullopt) const;
+    double getBaoXiaoedMoneyCompat() const;
+    double getBaoXiaoedMoneyStat(const std::optional<QString>& currency) const;
+    // The amount left after refunds and reimbursements, in the source currency.
+    double getRealMoney() const;
+    // The source value of the currency data, else money plus the fee or coupon.
+    double getBillTotalMoney() const;
+
+    // --- changes ----------------------------------------------------------
+    void setCurrencyExtra(const std::optional<CurrencyExtra>& currency);
+    void setTagList(const QList<Tag>& tags);
+    void setTransfer(const Asset& from, const Asset& target);
+    void setAsset(const Asset* asset);
+    void setFeeOrCoupon(double value);
+    void setFlag(int flag);
+    void setDebtAboutAsset(const Asset* asset);
+    void setDebtCurrentAsset(const Asset* asset);
+    void markUnBaoxiao();
+    // Adds a reimbursement-received bill to this combined reimbursement.
+    void addPackBill(const Bill& bill);
+
+    // --- ordering (in place) ----------------------------------------------
+    static void sortByTime(std::span<Bill> bills, bool desc = true);
+    static void sortByMoney(std::span<Bill> bills);
+    static void sortBySourceBillTimeDesc(std::span<Bill> bills);
+
+    // --- images -----------------------------------------------------------
+    static QString billImageHost();
+    static std::optional<QString> getImageUrls(const std::optional<QString>& key, bool smallImage);
+
+    // Bills are equal when their ids are.
+    bool operator==(const Bill& other) const { return id == other.id; }
+
+private:
+    BillExtra& _ensureExtra();
+};
+
+size_t qHash(const Bill& bill, size_t seed = 0);
