@@ -235,6 +235,12 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
         sent = true;
         timer->start();
     });
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, timer, [timer, &sent](qint64 done, qint64 total) {
+        if (done < total || sent) return;
+        sent = true;
+        timer->start();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, timer, [&sent] { sent = true; });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, timer, [timer] { timer->start(); });
     QObject::connect(reply.get(), &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start();
