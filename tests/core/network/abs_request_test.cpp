@@ -24,6 +24,7 @@
 #include "utils/device_utils.h"
 #include "utils/login_session.h"
 #include "support/qt_printers.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -529,6 +530,74 @@ TEST(ApiRequestHelperTest, InnerCodeHandlers) {
     EXPECT_EQ(calls, QStringList{"a:bound"});
     EXPECT_FALSE(logger::capturedLines().isEmpty());
     logger::captureForTests(false);
+}
+
+// Against the stand-in API server, which checks the signature with the
+// shared values and a clock set to the client's fixed time.
+class RequestFrameServerTest : public RequestFrameTest {
+protected:
+    void SetUp() override {
+        RequestFrameTest::SetUp();
+        ASSERT_TRUE(_ts.isRunning()) << _ts.error().toStdString();
+        qputenv("ZELTO_API_HOST", _ts.baseUrl().toUtf8());
+    }
+
+    TestServer _ts{{QStringLiteral("--reqid-window-ms"), QStringLiteral("10"), QStringLiteral("--clock-ms"),
+                    QString::number(kQuietMs)}};
+};
+
+TEST_F(RequestFrameServerTest, ServerAcceptsTheSignedFormAndRefusesOtherSigningValues) {
+    logIn(true);
+    CommonRequest ping;
+    ping.path(QStringLiteral("common"), QStringLiteral("ping")).userId(QStringLiteral("777000111")).type(1).type(2);
+    const APIResult ok = post(ping);
+    ASSERT_EQ(ok.ec, 200) << ok.em.value_or("").toStdString();
+    ASSERT_TRUE(ok.json.has_value());
+    EXPECT_EQ(ok.json->dump(), R"({"fields":{"uid":"777000111","t":"1","fr":"777000111"}})");
+    const auto recorded = _ts.requests();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0]["signature"], "ok");
+    EXPECT_EQ(recorded[0]["duplicate_fields"].size(), 0u);
+
+    SigningSettings other;
+    other.tokenDigits = QStringLiteral("1234567");
+    SigningSettings::override(other);
+    const APIResult refused = post(ping);
+    EXPECT_EQ(refused.ec, 403);
+}
+
+TEST_F(RequestFrameServerTest, ScriptedTransportFailures) {
+    struct Case {
+        const char* name;
+        nlohmann::ordered_json script;
+        std::optional<int> timeOut;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"HTTP 502", {{"path", "common/ping"}, {"http_status", 502}}, std::nullopt,
+         QStringLiteral("Request failed: (type=null)")},
+        {"slower than the time-out", {{"path", "common/ping"}, {"delay_ms", 3000}}, 1,
+         QStringLiteral("Request failed: Connection timed out(type=receiveTimeout)")},
+        {"dropped connection", {{"path", "common/ping"}, {"drop", true}}, std::nullopt,
+         QStringLiteral("Request failed, please ensure the network connection is normal")},
+        {"broken body", {{"path", "common/ping"}, {"raw_body", "{broken"}}, std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_ts.reset());
+        ASSERT_TRUE(_ts.script(c.script));
+        _toasts.texts.clear();
+        CommonRequest ping;
+        ping.path(QStringLiteral("common"), QStringLiteral("ping"));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const APIResult result = post(ping, c.timeOut);
+        EXPECT_LT(elapsed.elapsed(), 3000);
+        EXPECT_EQ(result.ec, -1);
+        ASSERT_EQ(_toasts.texts.size(), 1);
+        if (c.toast.isEmpty()) EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: ")));
+        else EXPECT_EQ(_toasts.texts.front(), c.toast);
+    }
 }
 
 }  // namespace
