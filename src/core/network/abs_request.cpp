@@ -310,13 +310,14 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
         const auto dataIt = reply.find("data");
         const nlohmann::ordered_json data = dataIt != reply.end() ? *dataIt : nlohmann::ordered_json();
         if (parser) {
-            const std::string key = parser->dataKey().toStdString();
-            const bool inner = !key.empty() && data.is_object() && data.contains(key);
+            ParsedReply parsed;
             try {
-                result.data = parser->parseData(inner ? data.at(key) : data);
+                parsed = parser->parseReply(data);
             } catch (const std::exception& e) {
-                throw RequestFailure{{FailureKind::Unreadable, QString::fromUtf8(e.what())}};
+                parsed.error = QString::fromUtf8(e.what());
             }
+            if (!parsed.ok()) throw RequestFailure{{FailureKind::Unreadable, *parsed.error}};
+            result.data = std::move(parsed.data);
         }
         if (!data.is_null()) result.json = data;
         return result;

@@ -85,7 +85,7 @@ public:
     // Adds "fr" when someone is logged in.
     void _beforeRequest();
 
-    std::shared_ptr<const ReplyParser> parser;
+    std::shared_ptr<ReplyParser> parser;
     RequestErrorHandler errorHandler;
     bool silent = false;
 

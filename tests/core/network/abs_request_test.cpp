@@ -118,14 +118,26 @@ public:
 // Gives the JSON it reads back as text, from data[key] when it has a key.
 class EchoParser : public ReplyParser {
 public:
-    explicit EchoParser(QString key = QString()) : _key(std::move(key)) {}
-    QString dataKey() const override { return _key; }
-    std::any parseData(const nlohmann::ordered_json& data) const override {
-        return QString::fromStdString(data.dump());
+    explicit EchoParser(QString key = QString()) {
+        if (!key.isEmpty()) dataKey = std::move(key);
+    }
+    ParsedReply parseReply(const nlohmann::ordered_json& data) override {
+        return ParsedReply{std::any(std::optional<QString>(QString::fromStdString(selectData(data).dump()))), std::nullopt};
+    }
+};
+
+// Gives none for every reply, or fails to read it.
+class NoneParser : public ReplyParser {
+public:
+    explicit NoneParser(bool fail) : _fail(fail) {}
+    ParsedReply parseReply(const nlohmann::ordered_json&) override {
+        ParsedReply reply{std::any(std::optional<QString>()), std::nullopt};
+        if (_fail) reply.error = QStringLiteral("the list is not a list");
+        return reply;
     }
 
 private:
-    QString _key;
+    bool _fail;
 };
 
 QString md5(const QString& text) {
@@ -438,6 +450,19 @@ TEST_F(RequestFrameTest, ParserReadsUnderItsDataKeyWhenPresent) {
         ASSERT_EQ(result.ec, 200);
         ASSERT_NE(result.dataAs<QString>(), nullptr);
         EXPECT_EQ(*result.dataAs<QString>(), parsed);
+    }
+    // A parser that gives none leaves no result; one that cannot read the
+    // reply ends the request as an unreadable reply.
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        _toasts.texts.clear();
+        CommonRequest request = bookList();
+        request.parser = std::make_shared<NoneParser>(fail);
+        const APIResult result = post(request);
+        EXPECT_EQ(result.ec, fail ? -1 : 200);
+        EXPECT_EQ(result.dataAs<QString>(), nullptr);
+        const QStringList toasts = fail ? QStringList{QStringLiteral("Request failed: the list is not a list")} : QStringList();
+        EXPECT_EQ(_toasts.texts, toasts);
     }
     // Without a parser there is no result, only the "data" object.
     _server.body = R"({"ec":200,"data":{"id":2}})";

@@ -22,9 +22,11 @@ struct APIResult {
 
     bool isSuccess() const { return ec == kSuccess; }
 
-    // The parser's result as T, or nullptr when data holds no T.
+    // The parser's result as T, or nullptr when data holds no T (a parser
+    // that gave none leaves none here).
     template <typename T>
     const T* dataAs() const {
+        if (const auto* optional = std::any_cast<std::optional<T>>(&data)) return optional->has_value() ? &**optional : nullptr;
         return std::any_cast<T>(&data);
     }
 
