@@ -208,6 +208,9 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
 
     QNetworkRequest httpRequest(QUrl(baseUrl).resolved(QUrl(request._path)));
     httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    // A redirect is a bad status like any other outside 200..299: following
+    // it would carry the login token to wherever it points.
+    httpRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& entry : request._buildHeader(zelto::clock::nowMs()))
         httpRequest.setRawHeader(entry.first.toUtf8(), entry.second.toUtf8());
     interceptor.onRequest(httpRequest);

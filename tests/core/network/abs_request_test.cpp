@@ -53,6 +53,7 @@ public:
     int status = 200;
     QByteArray body = R"({"ec":200,"em":"","data":{}})";
     bool answer = true;
+    QByteArray extraHeaders;  // whole lines, each ending in "\r\n"
     std::vector<Recorded> requests;
 
     StubServer() {
@@ -94,7 +95,7 @@ private:
         buffer.clear();
         requests.push_back(r);
         if (!answer) return;
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n";
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n" + extraHeaders;
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         socket->write(out);
         socket->disconnectFromHost();
@@ -475,13 +476,17 @@ TEST_F(RequestFrameTest, BadStatusGivesTheCommonTextWithNullType) {
     for (int status : {502, 404, 302}) {
         SCOPED_TRACE(status);
         _toasts.texts.clear();
+        _server.requests.clear();
         _server.status = status;
         _server.body = R"({"ec":200,"em":"","data":{}})";
+        // A redirect is not followed.
+        _server.extraHeaders = "Location: " + _server.url().toUtf8() + "elsewhere\r\n";
         CommonRequest request = bookList();
         request.silent = true;
         const APIResult result = post(request);
         EXPECT_EQ(result.ec, -1);
         EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("Request failed: (type=null)")});
+        EXPECT_EQ(_server.requests.size(), 1u);
     }
 }
 
