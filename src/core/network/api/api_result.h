@@ -29,6 +29,4 @@ struct APIResult {
         if (const auto* optional = std::any_cast<std::optional<T>>(&data)) return optional->has_value() ? &**optional : nullptr;
         return std::any_cast<T>(&data);
     }
-
-    static APIResult transportFailure(const QString& message);
 };
