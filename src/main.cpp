@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "core/app_startup.h"
 #include "generated/l10n/app_localization_delegate.h"
 #include "generated/l10n/s.h"
 #include "ui/base/main_window.h"
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelto"));
     QApplication::setOrganizationName(QStringLiteral("Zelto"));
+
+    AppStartup::run();
 
     const QLocale system = QLocale::system();
     const QStringList parts = system.name().split(QLatin1Char('_'));

@@ -1,0 +1,44 @@
+#include "core/app_startup.h"
+
+#include <exception>
+
+#include "account/account_manager.h"
+#include "book/book_manager.h"
+#include "core/config/user_api_configs.h"
+#include "core/configs.h"
+#include "core/database/sqlite_adapter.h"
+#include "core/kv/kv.h"
+#include "core/network/abs_request.h"
+#include "utils/logger.h"
+#include "utils/zt_money_formatter.h"
+
+namespace {
+
+template <typename Step>
+void runStep(const char* name, Step&& step, QString& firstError) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        const QString error = QStringLiteral("Start-up step %1 failed: %2").arg(QLatin1String(name), QString::fromLocal8Bit(e.what()));
+        logger::loge(error);
+        if (firstError.isEmpty()) firstError = error;
+    }
+}
+
+}  // namespace
+
+QString AppStartup::run() {
+    QString firstError;
+    runStep("preferences", [] { KV::init(); }, firstError);
+    runStep("account", [] { AccountManager::instance().init(); }, firstError);
+    runStep("configuration", [] {
+        Configs::init();
+        ZTMoneyFormatter::initFromNative();
+        SqliteAdapter::initDB();
+        UserApiConfigs::installProviders();
+        AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); },
+                                     [] { AccountManager::instance().onLogout(); }});
+    }, firstError);
+    runStep("current book", [] { bookManager().init(); }, firstError);
+    return firstError;
+}
