@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/functions/crash_upload_sink.h"
+#include "core/functions/unique_id_guard.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 #include "utils/package_utils.h"
@@ -15,13 +16,10 @@ namespace functions {
 
 namespace {
 
-constexpr qint64 kIdScale = 1000000;   // six digits after the milliseconds
-constexpr qint64 kSuffixBase = 100000;  // the six digits are 100000 + r
-constexpr qint64 kSuffixSpan = 100000;  // 0 <= r < 100000
-
-qint64& lastId() {
-    static qint64 last = 0;
-    return last;
+// Record ids: the milliseconds followed by the six digits of 100000 + r.
+UniqueIdGuard& idGuard() {
+    static UniqueIdGuard guard(1000000, 100000, 100000);
+    return guard;
 }
 
 void showToast(ToastRequest request) {
@@ -34,25 +32,9 @@ void showToast(ToastRequest request) {
 
 }  // namespace
 
-qint64 generateId() {
-    const qint64 ms = zelto::clock::nowMs();
-    qint64 id = ms * kIdScale + kSuffixBase + zelto::random::below(quint32(kSuffixSpan));
-    qint64& last = lastId();
-    if (id <= last) {
-        // Same millisecond as the last id, or the clock went back: draw in
-        // the room left above the last id in its millisecond, else move on
-        // to the next millisecond.
-        const qint64 lastMs = last / kIdScale;
-        const qint64 lastR = last % kIdScale - kSuffixBase;
-        const qint64 room = kSuffixSpan - 1 - lastR;
-        if (room > 0) id = lastMs * kIdScale + kSuffixBase + lastR + 1 + zelto::random::below(quint32(room));
-        else id = (lastMs + 1) * kIdScale + kSuffixBase + zelto::random::below(quint32(kSuffixSpan));
-    }
-    last = id;
-    return id;
-}
+qint64 generateId() { return idGuard().next(zelto::clock::nowMs()); }
 
-void resetIdsForTests() { lastId() = 0; }
+void resetIdsForTests() { idGuard().reset(); }
 
 void toast(const QString& message, int durationInMillSec, std::optional<ToastGravity> gravity) {
     ToastRequest request;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+#include "server_reply.h"
+#include "server_request.h"
+
+// One part of the server side (ping, sync, endpoints, uploads, crash
+// logs...): answers the API paths it names. Requests reach a module only
+// after their signature was accepted and no script answered them instead.
+class Module {
+public:
+    virtual ~Module() = default;
+
+    // The paths handled, as "module/action".
+    virtual QStringList paths() const = 0;
+    virtual ServerReply handle(const ServerRequest& request) = 0;
+    // Forgets the module's state (POST /__control/reset).
+    virtual void reset() {}
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "module.h"
+
+// The server's modules by path.
+class ModuleRegistry {
+public:
+    // Every module of the server: the one place where modules are listed.
+    static ModuleRegistry withAllModules();
+
+    // Adds a module; a path claimed twice is a programming error and aborts.
+    void add(std::unique_ptr<Module> module);
+    // The module of the path, or nullptr.
+    Module* find(const QString& path) const;
+    void resetAll();
+
+private:
+    std::vector<std::unique_ptr<Module>> _modules;
+    QHash<QString, Module*> _byPath;
+};

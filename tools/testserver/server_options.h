@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "signing_values.h"
+
+// What the server is started with.
+//
+//   --port N              port on 127.0.0.1; 0 (the default) picks a free one
+//   --reqid-number N      the signing values (SigningValues); each also
+//   --reqid-text T        from the environment: ZELTO_TS_REQID_NUMBER,
+//   --digest-text T       ZELTO_TS_REQID_TEXT, ZELTO_TS_DIGEST_TEXT,
+//   --token-digits D      ZELTO_TS_TOKEN_DIGITS
+//   --reqid-window-ms N   also check the request id itself: it must come
+//                         from a time within N ms of the server's clock
+//                         (off by default: the client's clock is unknown;
+//                         at most 120000, each ms costs an MD5 per request)
+//   --clock-ms T          the server's clock stands at T (ms since the epoch)
+//                         for that check, so tests with a fixed client clock
+//                         can use it
+struct ServerOptions {
+    quint16 port = 0;
+    SigningValues signing;
+    std::optional<qint64> reqidWindowMs;
+    std::optional<qint64> clockMs;
+
+    // The options of the arguments (the program name first); none, with the
+    // reason in `error`, for a bad argument.
+    static std::optional<ServerOptions> parse(const QStringList& arguments, QString* error);
+};

@@ -1,0 +1,21 @@
+#include "server_reply.h"
+
+ServerReply ServerReply::envelope(int ec, const std::optional<QString>& em, const nlohmann::ordered_json& data,
+                                  int status) {
+    nlohmann::ordered_json json;
+    json["ec"] = ec;
+    json["em"] = em ? nlohmann::ordered_json(em->toStdString()) : nlohmann::ordered_json(nullptr);
+    json["data"] = data;
+    ServerReply reply;
+    reply.status = status;
+    reply.body = QByteArray::fromStdString(json.dump());
+    return reply;
+}
+
+ServerReply ServerReply::raw(int status, const QByteArray& body, const QByteArray& contentType) {
+    ServerReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
