@@ -11,15 +11,19 @@
 #include "bean/currency.h"
 #include "bean/import_pack.h"
 #include "bean/import_platform.h"
+#include "bean/login_record.h"
 #include "bean/json_utils.h"
 #include "bean/saving_plan.h"
 #include "bean/tag.h"
 #include "bean/tag_group.h"
 #include "core/network/parser/bill_list_parser.h"
 #include "core/network/parser/category_parser.h"
+#include "core/network/parser/home_activity_parser.h"
 #include "core/network/parser/import_result.h"
+#include "core/network/parser/login_data_parser.h"
 #include "core/network/parser/saving_plan_deposit_result.h"
 #include "core/network/parser/sync_result_parser.h"
+#include "core/network/parser/user_parser.h"
 #include "support/qt_printers.h"
 #include "utils/logger.h"
 
@@ -77,6 +81,13 @@ TEST_F(RecordParsers, SingleResults) {
                (s.bill->has_failed.value_or(false) ? "failed" : "ok");
     });
 
+    const auto login = describing<LoginDataParser>([](const LoginData& l) {
+        return (l.user ? text(l.user->id) : "nouser") + "/" + text(l.token);
+    });
+    const auto activity = describing<HomeActivityParser>([](const HomeActivity& a) {
+        return text(a.id) + "/" + std::to_string(a.start) + "-" + std::to_string(a.end);
+    });
+
     const char* kBill = R"({"id":1700000000000123456,"userid":"u","type":0,"money":1,"status":1,"time":1})";
     const std::string deposits = std::string(R"({"transaction":{"transid":"t1","planid":"p","userid":"u","time":1},)") +
                                  R"("bill":)" + kBill + "}";
@@ -122,6 +133,16 @@ TEST_F(RecordParsers, SingleResults) {
         {&imported, "{}", "nocates"},
         {&imported, R"({"cates":{"id":5}})", "fail"},
 
+        {&login, R"({"user":{"id":"u1"},"token":"tok"})", "u1/tok"},
+        {&login, R"({"token":"tok"})", "nouser/tok"},
+        {&login, "{}", "nouser/null"},
+        {&login, R"({"user":{"id":"u1"},"token":5})", "fail"},
+        {&login, R"({"user":{"id":7},"token":"tok"})", "fail"},
+
+        {&activity, R"({"id":"a1","title":"T","goto":"https://x","start":10,"end":20})", "a1/10-20"},
+        {&activity, "null", "null/0-0"},
+        {&activity, R"({"id":"a1","start":"10"})", "fail"},
+
         {&sync, R"({"sync_result":{"bill":{"new_ids":[1,2],"has_failed":true}}})", "2/failed"},
         {&sync, R"({"sync_result":{"new_ids":[1]}})", "1/ok"},
         {&sync, R"({"bill":{"new_ids":[1,2,3]}})", "3/ok"},
@@ -135,6 +156,29 @@ TEST_F(RecordParsers, SingleResults) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.data);
         EXPECT_EQ((*k.parser)(J(k.data.c_str())), k.expected);
+    }
+}
+
+TEST_F(RecordParsers, UserWithAndWithoutTheDataKey) {
+    struct Case {
+        std::optional<QString> dataKey;
+        const char* data;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("user"), R"({"user":{"id":"u1","name":"Li"},"id":"outer"})", "u1"},
+        {QStringLiteral("user"), R"({"id":"u2","name":"Wang"})", "u2"},
+        {std::nullopt, R"({"user":{"id":"u1"},"id":"outer"})", "outer"},
+        {QStringLiteral("user"), R"({"user":null})", "fail"},  // a user was expected
+        {QStringLiteral("user"), R"({"user":{"id":"u1","time":"yesterday"}})", "fail"},
+        {std::nullopt, "null", "fail"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        UserParser p;
+        p.dataKey = k.dataKey;
+        const ParseResult<User> r = p.parse(J(k.data));
+        EXPECT_EQ(r.ok() ? text(r.value->id) : std::string("fail"), k.expected);
     }
 }
 
@@ -188,6 +232,9 @@ TEST_F(RecordParsers, ListsKeepReadableItemsInOrder) {
              {"name":"C","createtime":1,"mode":"random","rule":{"min":1}},
              {"name":"D","createtime":1,"mode":"custom","rule":{"total":5}}])",
          "A,D,"},
+        {describing<LoginRecordListParser>(ids([](const LoginRecord& r) { return std::to_string(r.id.value_or(-1)); })),
+         R"([{"id":1700000000000123456,"time":1,"iscurrent":1},null,{"id":"2"},{"deviceid":"d"}])",
+         "1700000000000123456,-1,"},
         {describing<AssetLineListParser>(ids([](const AssetSnapshot& s) { return text(s.dataId); })),
          R"([{"dataid":"a","userid":"u","assetid":1,"time":1,"value":1},{"dataid":"b","userid":"u","assetid":1},
              {"dataid":"c","userid":"u","assetid":1,"time":1,"value":"1"},
