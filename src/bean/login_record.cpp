@@ -20,5 +20,3 @@ bool LoginRecord::isCurrentLogin(const std::optional<QString>& thisDeviceId) con
     if (iscurrent) return true;
     return thisDeviceId && deviceid && *deviceid == *thisDeviceId;
 }
-
-std::optional<LoginRecord> LoginRecordListParser::parseItem(const Json& item) { return LoginRecord::fromJson(item); }

@@ -5,8 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "core/network/parser/abs_list_parser.h"
-
 // One login of the account, from the list the server keeps.
 class LoginRecord {
 public:
@@ -23,10 +21,4 @@ public:
     // Marked current by the server, or made by the device whose id is given
     // (this device's id as held in memory; none while it has not been read).
     bool isCurrentLogin(const std::optional<QString>& thisDeviceId) const;
-};
-
-// The logins of the account.
-class LoginRecordListParser : public AbsListParser<LoginRecord> {
-public:
-    std::optional<LoginRecord> parseItem(const nlohmann::ordered_json& item) override;
 };
