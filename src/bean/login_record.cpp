@@ -1,6 +1,7 @@
 #include "bean/login_record.h"
 
 #include "bean/json_utils.h"
+#include "core/configs.h"
 
 using namespace json_utils;
 
@@ -16,7 +17,8 @@ std::optional<LoginRecord> LoginRecord::fromJson(const Json& map) {
     return r;
 }
 
-bool LoginRecord::isCurrentLogin(const std::optional<QString>& thisDeviceId) const {
+bool LoginRecord::isCurrentLogin() const {
     if (iscurrent) return true;
-    return thisDeviceId && deviceid && *deviceid == *thisDeviceId;
+    const std::optional<QString> thisDevice = Configs::deviceIdIfRead();
+    return thisDevice && deviceid && *deviceid == *thisDevice;
 }

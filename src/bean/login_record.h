@@ -18,7 +18,7 @@ public:
     // json_utils::JsonReadError when a value has the wrong kind.
     static std::optional<LoginRecord> fromJson(const nlohmann::ordered_json& map);
 
-    // Marked current by the server, or made by the device whose id is given
-    // (this device's id as held in memory; none while it has not been read).
-    bool isCurrentLogin(const std::optional<QString>& thisDeviceId) const;
+    // Marked current by the server, or made by this device (as far as its id
+    // has been read in this run).
+    bool isCurrentLogin() const;
 };

@@ -1,10 +1,12 @@
 #include "bean/user_log.h"
 
 #include "bean/asset.h"
+#include "bean/book.h"
 #include "bean/json_utils.h"
 #include "core/functions/unique_id_guard.h"
-#include "core/kv/kv.h"
+#include "core/image_host_config.h"
 #include "utils/clock.h"
+#include "utils/date_utils.h"
 #include "utils/decimal.h"
 #include "utils/login_session.h"
 
@@ -21,9 +23,7 @@ UniqueIdGuard& logIdGuard() {
 QString text(const std::optional<QString>& value) { return value ? *value : QStringLiteral("null"); }
 
 // The location mark of the server hosts; empty when unset.
-QString storedLocation() {
-    return KV::getSysString(QStringLiteral("client_location_mark")).value_or(QString());
-}
+QString storedLocation() { return ImageHostConfig::getLocationConfig(); }
 
 }  // namespace
 
@@ -82,6 +82,14 @@ UserLog UserLog::newAssetDiffLog(const Asset& asset, double oldValue, double new
 UserLog UserLog::newImageUploadError(const QString& error) {
     return newLog(QStringLiteral("ImageUploadError"),
                   QStringLiteral("location=") + storedLocation() + QStringLiteral(";error=") + error);
+}
+
+UserLog UserLog::newClearBookLog(const Book* book, qint64 start, qint64 end) {
+    const QString name = book ? text(book->name) : QStringLiteral("null");
+    const QString id = book ? QString::number(book->bookId) : QStringLiteral("null");
+    return newLog(QStringLiteral("ClearBook"), QStringLiteral("book=%1;id=bkk%2;start=%3;end=%4")
+                                                   .arg(name, id, date_utils::time2DateTime(start),
+                                                        date_utils::time2DateTime(end)));
 }
 
 UserLog UserLog::newAvatarLog(const std::optional<QString>& oldAvatar, const std::optional<QString>& newAvatar) {

@@ -7,6 +7,7 @@
 #include "bean/i_bean.h"
 
 class Asset;
+class Book;
 
 // One entry of the local operation log: something the application did that
 // the user may later want to trace. Its JSON map is also its row in
@@ -34,6 +35,8 @@ public:
     static UserLog newDeleteAssetLog(const Asset& asset);
     static UserLog newAssetDiffLog(const Asset& asset, double oldValue, double newValue, bool generateDiffBill);
     static UserLog newImageUploadError(const QString& error);
+    // Times in seconds; a missing book is written as null.
+    static UserLog newClearBookLog(const Book* book, qint64 start, qint64 end);
     static UserLog newAvatarLog(const std::optional<QString>& oldAvatar, const std::optional<QString>& newAvatar);
 
     // Forgets the last issued id.

@@ -5,7 +5,8 @@
 
 // Values shared with the server that the client carries with it: the proof
 // of the login that embedded web pages receive, the developer accounts that
-// see diagnostic lines, and the hosts of the application's own web pages.
+// see diagnostic lines, the hosts of the application's own web pages, and
+// the addresses used until the server's client configuration names others.
 // The defaults live here, in one place; start-up or tests may replace them.
 struct ClientSettings {
     // Web login proof: uid = prefix + user id + suffix, and the MD5 of
@@ -20,6 +21,14 @@ struct ClientSettings {
     // Hosts (and their sub-domains) of the application's own web pages: the
     // only pages whose user agent carries the login proof.
     QStringList appWebHosts = {QStringLiteral("zeltoapp.com")};
+    // Guide pages of the documentation site.
+    QString shareBookGuideUrl = QStringLiteral("https://docs.zeltoapp.com/guide/sharebook.html");
+    QString repeatTaskGuideUrl = QStringLiteral("https://docs.zeltoapp.com/guide/repeattask.html");
+    QString installmentGuideUrl = QStringLiteral("https://docs.zeltoapp.com/guide/installment.html");
+    // Base address of the public cover images of books.
+    QString publicImageHost = QStringLiteral("https://img.zeltoapp.com/");
+    // Opens the maker's profile in a social-network app.
+    QString socialProfileLink = QStringLiteral("xhsdiscover://user/zeltoapp");
 
     static const ClientSettings& current();
     static void override(const ClientSettings& settings);

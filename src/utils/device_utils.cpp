@@ -65,4 +65,19 @@ bool DeviceUtils::languageIsChinese() {
     return canonicalLanguage(language) == QLatin1String("zh");
 }
 
+AppLocale DeviceUtils::currentAppLocale() {
+    AppLocale locale;
+    if (const auto& source = appLocaleSource()) {
+        locale = source();
+    } else {
+        const QLocale platform;
+        locale.languageCode = QLocale::languageToCode(platform.language());
+        if (platform.territory() != QLocale::AnyTerritory)
+            locale.countryCode = QLocale::territoryToCode(platform.territory());
+    }
+    locale.languageCode = canonicalLanguage(locale.languageCode);
+    if (locale.hasCountry()) locale.countryCode = canonicalCountry(locale.countryCode.toUpper());
+    return locale;
+}
+
 void DeviceUtils::setAppLocaleSource(std::function<AppLocale()> source) { appLocaleSource() = std::move(source); }

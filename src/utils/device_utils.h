@@ -22,6 +22,9 @@ public:
 
     // Whether the application's current locale speaks Chinese ("zh").
     static bool languageIsChinese();
+    // The application's current locale with renamed language and country
+    // codes replaced by their current ones ("iw" by "he", "BU" by "MM").
+    static AppLocale currentAppLocale();
     // Where the application's current locale comes from; the language
     // manager installs itself here. Empty: the default QLocale.
     static void setAppLocaleSource(std::function<AppLocale()> source);

@@ -29,12 +29,12 @@ LoggerState& state() {
 
 void write(const char* level, const QString& message) {
     LoggerState& s = state();
+    if (!s.capture && !s.enabled) return;
     const QString line = QStringLiteral("[%1] %2").arg(QLatin1String(level), logger::redact(message));
     if (s.capture) {
         s.lines.append(line);
         return;
     }
-    if (!s.enabled) return;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 

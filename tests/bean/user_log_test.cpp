@@ -6,6 +6,7 @@
 #include "bean/asset.h"
 #include "bean/json_utils.h"
 #include "bean/user_log.h"
+#include "core/image_host_config.h"
 #include "core/kv/kv.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         KV::resetForTests();
         KV::init();
+        ImageHostConfig::resetForTests();
         UserLog::resetIdsForTests();
         zelto::clock::setForTests([] { return kNow; });
     }
@@ -30,6 +32,7 @@ protected:
         zelto::clock::setForTests(nullptr);
         zelto::random::setForTests(nullptr);
         UserLog::resetIdsForTests();
+        ImageHostConfig::resetForTests();
         KV::resetForTests();
     }
 
@@ -110,6 +113,7 @@ TEST_F(UserLogTest, MessageBuilders) {
     }
 
     KV::removeSys(QStringLiteral("client_location_mark"));
+    ImageHostConfig::resetForTests();
     EXPECT_EQ(UserLog::newImageUploadError(QStringLiteral("e")).message, QStringLiteral("location=;error=e"));
 }
 

@@ -5,8 +5,11 @@
 #include "bean/json_utils.h"
 #include "bean/login_record.h"
 #include "bean/user.h"
+#include "core/configs.h"
+#include "core/kv/kv.h"
 #include "generated/l10n/s.h"
 #include "support/qt_printers.h"
+#include "support/test_home.h"
 #include "utils/clock.h"
 
 namespace {
@@ -108,29 +111,36 @@ TEST_F(UserDayCount, WholeDaysAtLeastOne) {
 }
 
 TEST(LoginRecord, CurrentOnlyForOneOrThisDevice) {
+    TestHome home;
+    KV::resetForTests();
+    KV::init();
+    Configs::resetForTests();
+    const QString thisDevice = QStringLiteral("0b8f3c52-6d1e-4a55-9c3e-2f4d7a1b9e60");
+    KV::saveSysString(QStringLiteral("local_device_id"), thisDevice);
+
     EXPECT_FALSE(LoginRecord::fromJson(Json()));
-    const LoginRecord marked = *LoginRecord::fromJson(J(R"({"id":3,"time":100,"deviceid":"d1","iscurrent":1,"name":"PC"})"));
+    const LoginRecord marked =
+        *LoginRecord::fromJson(J(R"({"id":3,"time":100,"deviceid":"d1","iscurrent":1,"name":"PC"})"));
     EXPECT_EQ(marked.id, 3);
     EXPECT_EQ(marked.name, QStringLiteral("PC"));
-    EXPECT_TRUE(marked.isCurrentLogin(std::nullopt));
+    EXPECT_TRUE(marked.isCurrentLogin());
 
-    struct Case {
-        const char* map;
-        std::optional<QString> thisDevice;
-        bool current;
-    };
-    const Case cases[] = {
-        {R"({"deviceid":"d1","iscurrent":2})", std::nullopt, false},
-        {R"({"deviceid":"d1"})", std::nullopt, false},
-        {R"({"deviceid":"d1","iscurrent":0})", QStringLiteral("d2"), false},
-        {R"({"deviceid":"d1","iscurrent":0})", QStringLiteral("d1"), true},
-        {R"({})", QStringLiteral("d1"), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.map);
-        EXPECT_EQ(LoginRecord::fromJson(J(c.map))->isCurrentLogin(c.thisDevice), c.current);
+    // This device's login is only recognised once its id has been read.
+    Json mine = J(R"({"iscurrent":0})");
+    mine["deviceid"] = thisDevice.toStdString();
+    const LoginRecord own = *LoginRecord::fromJson(mine);
+    EXPECT_FALSE(own.isCurrentLogin());
+    EXPECT_EQ(Configs::getDeviceID(), thisDevice);
+    EXPECT_TRUE(own.isCurrentLogin());
+
+    const char* notCurrent[] = {R"({"deviceid":"d1","iscurrent":2})", R"({"deviceid":"d1"})", R"({})"};
+    for (const char* map : notCurrent) {
+        SCOPED_TRACE(map);
+        EXPECT_FALSE(LoginRecord::fromJson(J(map))->isCurrentLogin());
     }
     EXPECT_THROW(LoginRecord::fromJson(J(R"({"iscurrent":"1"})")), JsonReadError);
+    Configs::resetForTests();
+    KV::resetForTests();
 }
 
 using HomeActivityTest = FixedClock;

@@ -1,0 +1,1 @@
+#include "core/network/api/api_result.h"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "bean/bill.h"
+#include "bean/category.h"
+
+// The paging block of one pull reply.
+struct SyncParams {
+    qint64 bookId = -1;                 // book of the next page
+    int pageOffset = 0;                 // offset of the next page
+    bool hasMore = false;               // another page follows
+    int count = 0;                      // records in this page
+    std::optional<QString> pageSign;    // token handed back with the next page
+    std::optional<nlohmann::ordered_json> lastTimes;  // book id -> last pull time
+};
+
+// One page of a bill pull: the bills changed and deleted on the server, and
+// the categories that come with them.
+class SyncResultPull {
+public:
+    std::optional<QList<Bill>> changes;
+    std::optional<QList<qint64>> deletes;  // none when the reply's list is empty
+    SyncParams params;
+    std::optional<QList<Category>> categories;
+};

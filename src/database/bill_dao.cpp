@@ -1,0 +1,484 @@
+#include "database/bill_dao.h"
+
+#include <QElapsedTimer>
+
+#include "bean/tag.h"
+#include "core/database/db_error.h"
+#include "core/database/db_provider.h"
+#include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_statement.h"
+#include "core/database/sqlite_transaction.h"
+#include "core/functions/functions.h"
+#include "core/network/parser/sync_result_pull.h"
+#include "utils/clock.h"
+#include "utils/logger.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The rows of the category and tag tables, as the loader and the saves of
+// bills need them.
+class CategoryRows : public BaseDao<Category> {
+public:
+    QString getTableName() const override { return QStringLiteral("category"); }
+    Ptr parseFromDB(const DbRow& row) const override {
+        std::optional<Category> category = Category::fromJson(row);
+        return category ? std::make_shared<Category>(std::move(*category)) : nullptr;
+    }
+};
+
+class TagRows : public BaseDao<Tag> {
+public:
+    QString getTableName() const override { return QStringLiteral("bill_tags8"); }
+    Ptr parseFromDB(const DbRow& row) const override {
+        std::optional<Tag> tag = Tag::fromJson(row);
+        return tag ? std::make_shared<Tag>(std::move(*tag)) : nullptr;
+    }
+};
+
+// Categories and tags read during one load, found or not: each id costs at
+// most one query per call, however many bills carry it. Values are handed
+// out as copies, since a later insert may move the stored ones.
+class Lookups {
+public:
+    std::optional<Category> category(qint64 id) {
+        auto it = _categories.find(id);
+        if (it == _categories.end()) {
+            const CategoryRows::Ptr found = _categoryRows.findById(id);
+            it = _categories.insert(id, found ? std::optional<Category>(*found) : std::nullopt);
+        }
+        return *it;
+    }
+
+    std::optional<Tag> tag(const QString& id) {
+        auto it = _tags.find(id);
+        if (it == _tags.end()) {
+            const TagRows::Ptr found = _tagRows.findById(id);
+            it = _tags.insert(id, found ? std::optional<Tag>(*found) : std::nullopt);
+        }
+        return *it;
+    }
+
+private:
+    CategoryRows _categoryRows;
+    TagRows _tagRows;
+    QHash<qint64, std::optional<Category>> _categories;
+    QHash<QString, std::optional<Tag>> _tags;
+};
+
+// Ids whose bill is looked up in one statement at most this many at a time.
+constexpr qsizetype kIdsPerStatement = 500;
+
+const QString kUnSyncCondition = QStringLiteral("(userid=? or userid='' ) AND (status=? OR status=?) AND type!=?");
+
+// A description that names the asset as a whole name gets the new name: the
+// whole description, or one side of a transfer's "from->target". Other names
+// that merely begin or end with the old one ("Cashback") stay.
+std::optional<QString> renamedDescription(int billType, const std::optional<QString>& descinfo, const QString& oldName,
+                                          const QString& newName) {
+    if (oldName.isEmpty() || oldName == newName || !descinfo || descinfo->isEmpty()) return std::nullopt;
+    const QString& desc = *descinfo;
+    if (desc == oldName) return newName;
+    if (billType != Bill::kTypeTransfer && billType != Bill::kTypeCreditRepay) return std::nullopt;
+    const QString sep = QStringLiteral("->");
+    QString head;
+    QString rest = desc;
+    if (desc.startsWith(oldName + sep)) {
+        head = newName + sep;
+        rest = desc.mid(oldName.size() + sep.size());
+    }
+    if (!head.isEmpty() && rest == oldName) {
+        rest = newName;
+    } else if (rest.endsWith(sep + oldName)) {
+        rest = rest.chopped(oldName.size()) + newName;
+    }
+    const QString renamed = head + rest;
+    if (renamed == desc) return std::nullopt;
+    return renamed;
+}
+
+// Rewrites the links of a bill's extra data from one bill id to another:
+// the keys of the refund and reimbursement maps, the legacy refund id and
+// the source ids of refund and reimbursement bills. True when one changed.
+bool relinkExtra(Json& extra, qint64 oldId, qint64 newId) {
+    bool changed = false;
+    for (const char* key : {"rfds", "bxs"}) {
+        auto it = extra.find(key);
+        if (it == extra.end() || !it->is_object()) continue;
+        Json rebuilt = Json::object();
+        for (auto entry = it->begin(); entry != it->end(); ++entry) {
+            if (BillExtra::parseAsInt(Json(entry.key()), 0) == oldId) {
+                rebuilt[std::to_string(newId)] = entry.value();
+                changed = true;
+            } else {
+                rebuilt[entry.key()] = entry.value();
+            }
+        }
+        *it = std::move(rebuilt);
+    }
+    for (const char* key : {"refundid", "refundsid", "bxsid"}) {
+        auto it = extra.find(key);
+        if (it == extra.end() || it->is_null()) continue;
+        if (BillExtra::parseAsInt(*it, 0) == oldId) {
+            *it = newId;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+std::optional<qint64> intOf(const DbRow& row, const char* column) {
+    const auto it = row.find(column);
+    if (it == row.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<qint64>();
+}
+
+std::optional<QString> textOf(const DbRow& row, const char* column) {
+    const auto it = row.find(column);
+    if (it == row.end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+}  // namespace
+
+QString BillDao::getTableName() const { return QStringLiteral("user_bill"); }
+
+BillDao::Ptr BillDao::parseFromDB(const DbRow& row) const {
+    std::optional<Bill> bill = Bill::fromJson(row);
+    return bill ? std::make_shared<Bill>(std::move(*bill)) : nullptr;
+}
+
+QList<OrderByCol> BillDao::billOrderCols(bool asc) {
+    return {{QStringLiteral("time"), asc}, {QStringLiteral("packid"), asc}, {QStringLiteral("id"), asc}};
+}
+
+QString BillDao::buildOrderCols(bool asc) { return buildOrderSQL(billOrderCols(asc)).value_or(QString()); }
+
+BillDao::List BillDao::_listFromDB(const QList<DbRow>& rows, bool withCategory, const ListOptions& options) const {
+    logger::logd(QStringLiteral("listFromDB isEmpty=%1  count=%2")
+                     .arg(rows.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"))
+                     .arg(rows.size()));
+    if (rows.isEmpty()) return {};
+    QElapsedTimer timer;
+    timer.start();
+
+    Lookups lookups;
+    SubBillCache subBills;
+    List result;
+    result.reserve(rows.size());
+    for (const DbRow& row : rows) {
+        Ptr bill;
+        try {
+            bill = parseFromDB(row);
+        } catch (const std::exception& e) {
+            logUnreadableRow(row, e);
+            continue;
+        }
+        if (!bill) continue;
+        // Cached before the filter: a refund the filter drops can still
+        // belong to a later (older) bill.
+        if (bill->type == Bill::kTypeRefund || bill->type == Bill::kTypeBaoxiaoed) subBills.insert(bill->id, bill);
+        if (bill->extra) {
+            bill->refundBills = _loadSubBills(bill->extra->getRefundBillIds(), subBills);
+            if (options.loadSubBaoxiaoBills) {
+                bill->baoxiaoBills = _loadSubBills(bill->extra->getBaoxiaoEDBillIds(), subBills);
+            }
+        }
+        if (options.filter && !options.filter(*bill)) continue;
+
+        if (withCategory && bill->cateid && *bill->cateid != 0) {
+            const std::optional<Category> category = lookups.category(*bill->cateid);
+            if (category) {
+                bill->category = category;
+                const qint64 parentId = category->parentId.value_or(-1);
+                if (options.loadParentCategory && parentId >= 0) bill->parentCategory = lookups.category(parentId);
+            }
+        }
+        if (bill->extra && bill->extra->tagIDs && !bill->extra->tagIDs->isEmpty()) {
+            for (const QString& tagId : *bill->extra->tagIDs) {
+                const std::optional<Tag> tag = lookups.tag(tagId);
+                if (!tag) continue;
+                if (!bill->tagList) bill->tagList.emplace();
+                bill->tagList->append(*tag);
+            }
+        }
+        result.append(std::move(bill));
+    }
+    logger::logd(QStringLiteral("listFromDB count=%1 time-cost=%2ms").arg(result.size()).arg(timer.elapsed()));
+    return result;
+}
+
+std::optional<QList<Bill>> BillDao::_loadSubBills(const std::optional<QList<qint64>>& ids,
+                                                  const SubBillCache& cache) const {
+    if (!ids || ids->isEmpty()) return std::nullopt;
+    QList<Bill> bills;
+    bills.reserve(ids->size());
+    for (const qint64 id : *ids) {
+        if (const Ptr cached = cache.value(id)) {
+            bills.append(*cached);
+        } else if (const Ptr found = findById(id, true, true)) {
+            bills.append(*found);
+        }
+    }
+    return bills;
+}
+
+BillDao::Ptr BillDao::findById(qint64 id, bool withCategory, bool withTags) const {
+    Ptr bill = BaseDao<Bill>::findById(SqlValue(id));
+    if (!bill) return nullptr;
+    if (withCategory && bill->cateid && *bill->cateid > 0) {
+        if (const CategoryRows::Ptr category = CategoryRows().findById(*bill->cateid)) bill->category = *category;
+    }
+    if (withTags && bill->extra && bill->extra->tagIDs) {
+        const TagRows tags;
+        for (const QString& tagId : *bill->extra->tagIDs) {
+            const TagRows::Ptr tag = tags.findById(tagId);
+            if (!tag) continue;
+            if (!bill->tagList) bill->tagList.emplace();
+            bill->tagList->append(*tag);
+        }
+    }
+    return bill;
+}
+
+void BillDao::saveAll(const List& bills) const {
+    CategoryRows::List categories;
+    QSet<qint64> seen;
+    for (const Ptr& bill : bills) {
+        // A category without an id would become a new row of its own.
+        if (!bill || !bill->category || !bill->category->id) continue;
+        if (seen.contains(*bill->category->id)) continue;
+        seen.insert(*bill->category->id);
+        categories.append(std::make_shared<Category>(*bill->category));
+    }
+    SqliteTransaction transaction(database());
+    BaseDao<Bill>::saveAll(bills, false);
+    if (!categories.isEmpty()) CategoryRows().saveAll(categories);
+    transaction.commit();
+}
+
+BillDao::List BillDao::listUnSync(const QString& userId, int limit) const {
+    const QList<DbRow> rows = listAllRaw({kUnSyncCondition}, {userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack},
+                                         {.limit = limit, .orderCols = billOrderCols(), .whereEquals = false});
+    return _listFromDB(rows, false);
+}
+
+int BillDao::getUnSyncCount(const QString& userId) const {
+    SqliteStatement statement(database(), QStringLiteral("SELECT count(id) FROM user_bill WHERE ") + kUnSyncCondition);
+    statement.bindAll({userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack});
+    if (!statement.step() || statement.columnIsNull(0)) return 0;
+    return static_cast<int>(statement.columnInt64(0));
+}
+
+void BillDao::saveSyncResultV1(const std::optional<SyncDataSet>& result) const {
+    if (!result) return;
+    SqliteTransaction transaction(database());
+    // Only a bill still waiting as changed becomes synchronised: one deleted
+    // while the push was on its way keeps its deletion for the next push.
+    for (const auto* accepted : {&result->new_ids, &result->update_ids}) {
+        if (!*accepted) continue;
+        for (const qint64 id : **accepted) {
+            updateFieldsBy({QStringLiteral("id"), QStringLiteral("status")}, {id, Bill::kStatusChanged},
+                           {{QStringLiteral("status"), Bill::kStatusSynced}});
+        }
+    }
+    if (result->conf_ids) {
+        for (const qint64 id : *result->conf_ids) _reId(id);
+    }
+    if (result->del_ids && !result->del_ids->isEmpty()) deleteByIds(*result->del_ids);
+    transaction.commit();
+}
+
+void BillDao::_reId(qint64 oldId) const {
+    if (!findItemById(oldId)) {
+        logger::logd(QStringLiteral("Conflicting bill %1 is not here; nothing to re-id").arg(oldId));
+        return;
+    }
+    const qint64 newId = _unusedId();
+    updateFieldsBy({QStringLiteral("id")}, {oldId}, {{QStringLiteral("id"), newId}});
+    _rewriteLinks(oldId, newId);
+    logger::logd(QStringLiteral("Conflicting bill %1 now has the id %2").arg(oldId).arg(newId));
+}
+
+qint64 BillDao::_unusedId() const {
+    // Ids are made from the clock; one already taken (a bill of another
+    // device made in the same millisecond) is passed over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const qint64 id = functions::generateId();
+        if (!findItemById(id)) return id;
+    }
+    throw DbError::misuse(QStringLiteral("No unused bill id could be found"));
+}
+
+void BillDao::_rewriteLinks(qint64 oldId, qint64 newId) const {
+    // Only bills whose extra data holds the digits can link to the id; the
+    // exact check happens on the parsed data.
+    const QString pattern = QStringLiteral("%") + escapeKeyword(QString::number(oldId)) + QStringLiteral("%");
+    const QList<DbRow> rows =
+        listAllRaw({QStringLiteral("extra LIKE ?") + escapeValue()}, {pattern}, {.whereEquals = false});
+    for (const DbRow& row : rows) {
+        const std::optional<qint64> id = intOf(row, "id");
+        const std::optional<QString> text = textOf(row, "extra");
+        if (!id || !text) continue;
+        Json extra = Json::parse(text->toStdString(), nullptr, false);
+        if (extra.is_discarded() || !extra.is_object()) {
+            logger::loge(QStringLiteral("Bill %1 has unreadable extra data; its links were not rewritten").arg(*id));
+            continue;
+        }
+        if (!relinkExtra(extra, oldId, newId)) continue;
+        SqlFields fields = {{QStringLiteral("extra"), extra.dump()}};
+        // A synchronised bill whose links changed goes to the server again,
+        // so the server's copy follows and a later pull does not undo it.
+        if (intOf(row, "status") == Bill::kStatusSynced) fields.append({QStringLiteral("status"), Bill::kStatusChanged});
+        updateFields(*id, fields);
+    }
+    database().execute(QStringLiteral("UPDATE saving_transaction SET billid=? WHERE billid=?"), {newId, oldId});
+}
+
+QSet<qint64> BillDao::_unpushedAmong(const QList<qint64>& ids, bool changedOnly) const {
+    QSet<qint64> found;
+    for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
+        const qsizetype count = std::min(kIdsPerStatement, ids.size() - start);
+        const QStringList marks(count, QStringLiteral("?"));
+        SqlArgs args;
+        args.reserve(count + 2);
+        for (qsizetype i = 0; i < count; ++i) args.append(ids[start + i]);
+        QString sql = QStringLiteral("SELECT id FROM user_bill WHERE id IN (") + marks.join(QLatin1Char(',')) +
+                      QStringLiteral(") AND ");
+        if (changedOnly) {
+            sql += QStringLiteral("status=?");
+            args.append(Bill::kStatusChanged);
+        } else {
+            sql += QStringLiteral("(status=? OR status=?)");
+            args.append(Bill::kStatusChanged);
+            args.append(Bill::kStatusDeleted);
+        }
+        SqliteStatement statement(database(), sql);
+        statement.bindAll(args);
+        while (statement.step()) found.insert(statement.columnInt64(0));
+    }
+    return found;
+}
+
+void BillDao::savePullResult(const SyncResultPull& result) const {
+    const bool hasChanges = result.changes && !result.changes->isEmpty();
+    const bool hasDeletes = result.deletes && !result.deletes->isEmpty();
+    SqliteTransaction transaction(database());
+    // Both decided on the rows as they were before this page.
+    QSet<qint64> keptOverChange;
+    if (hasChanges) {
+        QList<qint64> ids;
+        ids.reserve(result.changes->size());
+        for (const Bill& bill : *result.changes) ids.append(bill.id);
+        keptOverChange = _unpushedAmong(ids, false);
+    }
+    const QSet<qint64> keptOverDelete = hasDeletes ? _unpushedAmong(*result.deletes, true) : QSet<qint64>();
+
+    if (hasChanges) {
+        List bills;
+        bills.reserve(result.changes->size());
+        for (const Bill& bill : *result.changes) {
+            if (keptOverChange.contains(bill.id)) {
+                logger::logd(QStringLiteral("Pulled change of bill %1 waits: the local bill is not pushed yet").arg(bill.id));
+                continue;
+            }
+            bills.append(std::make_shared<Bill>(bill));
+        }
+        saveAll(bills);
+    }
+    if (hasDeletes) {
+        QList<qint64> ids;
+        ids.reserve(result.deletes->size());
+        for (const qint64 id : *result.deletes) {
+            if (keptOverDelete.contains(id)) {
+                logger::logd(QStringLiteral("Pulled deletion of bill %1 waits: the local bill is not pushed yet").arg(id));
+                continue;
+            }
+            ids.append(id);
+        }
+        if (!ids.isEmpty()) deleteByIds(ids);
+    }
+    if (result.categories && !result.categories->isEmpty()) {
+        CategoryRows::List categories;
+        categories.reserve(result.categories->size());
+        for (const Category& category : *result.categories) categories.append(std::make_shared<Category>(category));
+        CategoryRows().saveAll(categories);
+    }
+    transaction.commit();
+}
+
+int BillDao::deleteSyncedData() const { return deleteAll({QStringLiteral("status")}, {Bill::kStatusSynced}); }
+
+int BillDao::deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId) {
+    return DBProvider::deleteWrongDeletedImportBills(db, userId);
+}
+
+int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const {
+    if (bookId == -1) {
+        return deleteAll({QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
+                          QStringLiteral("time<?")},
+                         {userId, -1, startTime, endTime}, false);
+    }
+    return deleteAll({QStringLiteral("bookid=?"), QStringLiteral("time>=?"), QStringLiteral("time<?")},
+                     {bookId, startTime, endTime}, false);
+}
+
+void BillDao::deleteImportList(const QString& userId, qint64 packId) const {
+    if (packId <= 0) return;
+    deleteAll({QStringLiteral("userid"), QStringLiteral("packid")}, {userId, packId});
+}
+
+bool BillDao::deleteBaoxiaoEdBills(const QString& userId, const List& bills) const {
+    QSet<qint64> sources;
+    for (const Ptr& bill : bills) {
+        if (bill) sources.insert(bill->id);
+    }
+    if (sources.isEmpty()) return true;
+    const List received = listAll({QStringLiteral("userid"), QStringLiteral("type")}, {userId, Bill::kTypeBaoxiaoed});
+    SqliteTransaction transaction(database());
+    for (const Ptr& bill : received) {
+        const qint64 source = bill->extra ? bill->extra->bxsid : -1;
+        if (source >= 1 && sources.contains(source)) deleteById(bill->id);
+    }
+    transaction.commit();
+    return true;
+}
+
+bool BillDao::changeAssetName(const QString& userId, qint64 assetId, const QString& oldName,
+                              const QString& newName) const {
+    const QList<DbRow> rows = listAllRaw(
+        {QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=? AND time>?")},
+        {userId, assetId, assetId, assetId, Bill::kStatusDeleted, 0},
+        {.orderCols = billOrderCols(), .whereEquals = false});
+    SqliteTransaction transaction(database());
+    for (const DbRow& row : rows) {
+        const std::optional<qint64> id = intOf(row, "id");
+        if (!id) continue;
+        const int type = static_cast<int>(intOf(row, "type").value_or(Bill::kTypeSpend));
+        const std::optional<QString> renamed = renamedDescription(type, textOf(row, "descinfo"), oldName, newName);
+        if (renamed) updateFields(*id, {{QStringLiteral("descinfo"), *renamed}});
+    }
+    transaction.commit();
+    return true;
+}
+
+qint64 BillDao::findLastBillOfTransfer(const QString& userId, qint64 bookId) const {
+    const QList<DbRow> rows =
+        listAllRaw({QStringLiteral("(userid=? or userid='' ) AND bookid=? AND (type=? OR type=?) AND status!=?")},
+                   {userId, bookId, Bill::kTypeTransfer, Bill::kTypeCreditRepay, Bill::kStatusDeleted},
+                   {.limit = 1, .orderCols = billOrderCols(), .whereEquals = false});
+    const List bills = _listFromDB(rows, false);
+    return bills.isEmpty() ? -1 : bills.first()->fromid;
+}
+
+qint64 BillDao::findLastBillByCategory(const QString& userId, const Category& category) const {
+    const QList<DbRow> rows = listAllRaw(
+        {QStringLiteral("(userid=? or userid='' ) AND bookid=? AND cateid=? AND status!=? AND time<=? AND type!=? AND "
+                        "type!=?")},
+        {userId, category.bookId, category.id, Bill::kStatusDeleted, zelto::clock::nowSeconds(), Bill::kTypeBaoxiaoed,
+         Bill::kTypeRefund},
+        {.limit = 1, .orderCols = billOrderCols(), .whereEquals = false});
+    const List bills = _listFromDB(rows, false);
+    return bills.isEmpty() ? -1 : bills.first()->assetid;
+}
