@@ -16,6 +16,9 @@
 #include "bean/tag.h"
 #include "bean/tag_group.h"
 #include "core/network/parser/bill_list_parser.h"
+#include "core/network/parser/book_member_list_parser.h"
+#include "core/network/parser/book_parser.h"
+#include "core/network/parser/book_type_list_parser.h"
 #include "core/network/parser/category_parser.h"
 #include "core/network/parser/home_activity_parser.h"
 #include "core/network/parser/import_result.h"
@@ -57,6 +60,7 @@ protected:
 
 TEST_F(RecordParsers, SingleResults) {
     const auto card = describing<CardParser>([](const Card& c) { return std::to_string(c.id); });
+    const auto book = describing<BookParser>([](const Book& b) { return std::to_string(b.bookId); });
     const auto category = describing<CategoryParser>([](const Category& c) { return text(c.name); });
     const auto tag = describing<TagParser>([](const Tag& t) { return text(t.id); });
     const auto group = describing<TagGroupParser>([](const TagGroup& g) {
@@ -102,6 +106,11 @@ TEST_F(RecordParsers, SingleResults) {
         {&card, "null", "none"},
         {&card, "[]", "none"},
         {&card, R"({"id":1,"userid":"u","type":"1"})", "fail"},
+
+        {&book, R"({"v":{"bookid":1700000000000123456,"userid":"u"}})", "1700000000000123456"},
+        {&book, R"({"bookid":5,"userid":"u"})", "none"},  // the book is under "v"
+        {&book, R"({"v":null})", "none"},
+        {&book, R"({"v":{"bookid":"x","userid":"u"}})", "fail"},
 
         {&category, R"({"id":3,"name":"Food","type":0})", "Food"},
         {&category, "{}", "fail"},  // the caller expects a category
@@ -203,6 +212,15 @@ TEST_F(RecordParsers, ListsKeepReadableItemsInOrder) {
              {"id":2,"userid":"u","type":0,"money":1,"status":"1","time":1},
              {"id":3,"userid":"u","type":0,"money":1,"status":1,"time":1}])",
          "1700000000000123456,3,"},
+        {describing<BookListParser>(ids([](const Book& b) { return std::to_string(b.bookId); })),
+         R"([{"bookid":1,"userid":"u"},null,{"bookid":2},{"bookid":-1,"userid":"u","members":[{"bookid":-1,"id":"u"}]}])",
+         "1,-1,"},
+        {describing<BookTypeListParser>(ids([](const BookType& t) { return text(t.name); })),
+         R"([{"type":1,"name":"Daily"},{"name":"no type"},{"type":"2","name":"Trip"},{"type":3,"name":"Home"}])",
+         "Daily,Home,"},
+        {describing<BookMemberListParser>(ids([](const BookMember& m) { return text(m.userId); })),
+         R"([{"bookid":1,"id":"u1"},null,{"bookid":1,"id":7},{"bookid":1700000000000123456,"id":"u2","name":"Li"}])",
+         "u1,u2,"},
         {describing<CardListParser>(ids([](const Card& c) { return std::to_string(c.id); })),
          R"([{"id":1,"userid":"u","type":0},{"userid":"u","type":0},{"id":2,"userid":"u","type":"0"},
              {"id":"3","userid":"u","type":1}])",
