@@ -79,3 +79,5 @@ QString Category::toString() const {
            QStringLiteral(";sort=") + n(sort) + QStringLiteral(";bookid=") + n(bookId) +
            QStringLiteral(";type=") + QString::number(type);
 }
+
+std::optional<Category> CateListParser::parseItem(const Json& item) { return Category::fromJson(item); }

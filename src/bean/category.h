@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bean/i_bean.h"
+#include "core/network/parser/abs_list_parser.h"
 
 // A bill category of the two-level tree: top-level categories (level 1,
 // parent -1) with their subcategories (level 2).
@@ -37,4 +38,10 @@ public:
 
     int getSubListCount() const;
     QString toString() const;
+};
+
+// Categories, top-level ones with their subcategories.
+class CateListParser : public AbsListParser<Category> {
+public:
+    std::optional<Category> parseItem(const nlohmann::ordered_json& item) override;
 };

@@ -24,3 +24,5 @@ Json CategoryIcon::toJson() const {
 }
 
 bool CategoryIcon::isGroup() const { return groupName && !groupName->isEmpty(); }
+
+std::optional<CategoryIcon> CateIconListParser::parseItem(const Json& item) { return CategoryIcon::fromJson(item); }

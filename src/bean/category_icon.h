@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bean/i_bean.h"
+#include "core/network/parser/abs_list_parser.h"
 
 // An entry of the category icon catalog. An entry with a group name heads a
 // group; the entries after it belong to that group.
@@ -27,4 +28,9 @@ public:
 struct CategoryIconGroup {
     CategoryIcon group;
     QList<CategoryIcon> icons;
+};
+
+class CateIconListParser : public AbsListParser<CategoryIcon> {
+public:
+    std::optional<CategoryIcon> parseItem(const nlohmann::ordered_json& item) override;
 };

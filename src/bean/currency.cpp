@@ -37,3 +37,5 @@ Json Currency::toJson() const {
 QString Currency::toString() const { return dumpText(toJson()); }
 
 void Currency::setSelected(bool selected) { iscommon = selected ? 1 : -1; }
+
+std::optional<Currency> CurrencyListParser::parseItem(const Json& item) { return Currency::fromJson(item); }

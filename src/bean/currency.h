@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bean/i_bean.h"
+#include "core/network/parser/abs_list_parser.h"
 
 // A currency with its price in the rate table that conversions use.
 class Currency : public IBean {
@@ -26,4 +27,9 @@ public:
     QString toString() const;
 
     void setSelected(bool selected);
+};
+
+class CurrencyListParser : public AbsListParser<Currency> {
+public:
+    std::optional<Currency> parseItem(const nlohmann::ordered_json& item) override;
 };

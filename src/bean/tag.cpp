@@ -71,3 +71,9 @@ std::optional<QColor> Tag::parseColor(const std::optional<QString>& text) {
 }
 
 size_t qHash(const Tag& tag, size_t seed) { return qHash(tag.id, seed); }
+
+std::optional<Tag> TagParser::parseFromJson(const Json& data) {
+    auto tag = Tag::fromJson(parser_detail::dataMap(data));
+    if (!tag) parser_detail::missing("tag");
+    return tag;
+}

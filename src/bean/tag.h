@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bean/i_bean.h"
+#include "core/network/parser/abs_parser.h"
 
 // A tag of bills.
 class Tag : public IBean {
@@ -44,3 +45,9 @@ private:
 };
 
 size_t qHash(const Tag& tag, size_t seed = 0);
+
+// The tag of a reply's data.
+class TagParser : public AbsParser<Tag> {
+public:
+    std::optional<Tag> parseFromJson(const nlohmann::ordered_json& data) override;
+};

@@ -43,3 +43,11 @@ Json TagGroup::toJson() const {
     j["createtime"] = createtime;
     return j;
 }
+
+std::optional<TagGroup> TagGroupParser::parseFromJson(const Json& data) {
+    auto group = TagGroup::fromJson(parser_detail::dataMap(data));
+    if (!group) parser_detail::missing("tag group");
+    return group;
+}
+
+std::optional<TagGroup> TagGroupListParser::parseItem(const Json& item) { return TagGroup::fromJson(item); }

@@ -7,6 +7,8 @@
 
 #include "bean/i_bean.h"
 #include "bean/tag.h"
+#include "core/network/parser/abs_list_parser.h"
+#include "core/network/parser/abs_parser.h"
 
 // A group of tags.
 class TagGroup : public IBean {
@@ -24,4 +26,16 @@ public:
     // read as none skipped.
     static std::optional<TagGroup> fromJson(const nlohmann::ordered_json& map);
     nlohmann::ordered_json toJson() const override;
+};
+
+// The tag group of a reply's data.
+class TagGroupParser : public AbsParser<TagGroup> {
+public:
+    std::optional<TagGroup> parseFromJson(const nlohmann::ordered_json& data) override;
+};
+
+// Tag groups, each with its tags.
+class TagGroupListParser : public AbsListParser<TagGroup> {
+public:
+    std::optional<TagGroup> parseItem(const nlohmann::ordered_json& item) override;
 };
