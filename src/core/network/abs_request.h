@@ -13,7 +13,7 @@
 #include "basics/text_form.h"
 #include "core/network/api/api_result.h"
 #include "core/network/api_request_helper.h"
-#include "core/network/reply_parser.h"
+#include "core/network/parser/abs_parser.h"
 
 // One call to the application's API server: a path "module/action", form
 // fields, extra headers, a reply parser, an error handler and a silent
