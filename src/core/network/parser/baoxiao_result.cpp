@@ -1,0 +1,22 @@
+#include "core/network/parser/baoxiao_result.h"
+
+#include "bean/json_utils.h"
+
+using namespace json_utils;
+
+std::optional<BaoxiaoResult> BaoxiaoResultParser::parseFromJson(const Json& data) {
+    const Json& map = parser_detail::dataMap(data);
+    if (map.is_null()) return std::nullopt;
+    BaoxiaoResult result;
+    const Json& asset = member(map, "asset");
+    if (!asset.is_null()) {
+        requireMap(asset, "asset");
+        if (!has(asset, "id")) parser_detail::missing("asset id");
+        result.assetId = requireInt(asset, "id");
+        result.assetJson = asset;
+    }
+    if (has(map, "bills")) {
+        if (auto bills = parseList<Bill>(member(map, "bills"), &Bill::fromJson, "bills")) result.bills = *bills;
+    }
+    return result;
+}
