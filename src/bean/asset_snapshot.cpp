@@ -14,6 +14,7 @@ std::optional<AssetSnapshot> AssetSnapshot::fromJson(const Json& map) {
     s.assetId = requireInt(map, "assetid");
     s.time = requireInt(map, "time");
     s.value = requireNumber(map, "value");
+    if (auto asset = string_to_map(member(map, "asset"))) s.asset = Asset::fromJson(*asset);
     return s;
 }
 

@@ -17,11 +17,11 @@ public:
     qint64 assetId = -1;
     QString userId;
     double value = 0;  // in the asset's own currency
-    std::optional<Asset> asset;  // attached by whoever loads the snapshot; never written
+    std::optional<Asset> asset;  // from a server item, or attached by the loader; never written
 
     // None for null and for a map without "time" or "assetid"; throws
     // json_utils::JsonReadError when a value is missing or has the wrong
-    // kind. A nested "asset" is not read here; loaders attach the asset.
+    // kind, including in a nested "asset" (read when present).
     static std::optional<AssetSnapshot> fromJson(const nlohmann::ordered_json& map);
     // "dataid", "userid", "assetid", "time", "value".
     nlohmann::ordered_json toJson() const override;

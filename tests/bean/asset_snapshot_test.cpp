@@ -24,9 +24,14 @@ TEST(AssetSnapshot, ReaderAndRow) {
 
     // A server item may carry its asset; the row form never does.
     Json withAsset = row;
-    withAsset["asset"] = J(R"({"assetid":1700000000000123456})");
+    withAsset["asset"] = J(R"({"id":1700000000000123456,"userid":"u1","name":"Card","icon":null,"money":-5,
+        "incount":1,"type":2,"stype":21})");
     withAsset["value"] = 300;
-    EXPECT_EQ(AssetSnapshot::fromJson(withAsset)->toJson().dump(),
+    const AssetSnapshot nested = *AssetSnapshot::fromJson(withAsset);
+    ASSERT_TRUE(nested.asset);
+    EXPECT_EQ(nested.asset->assetId, 1700000000000123456LL);
+    EXPECT_EQ(nested.asset->type, 2);
+    EXPECT_EQ(nested.toJson().dump(),
               R"({"dataid":"170000000000012345620240331","userid":"u1","assetid":1700000000000123456,)"
               R"("time":1711814400,"value":300.0})");
 
@@ -42,6 +47,8 @@ TEST(AssetSnapshot, ReaderAndRow) {
         R"({"dataid":"d","userid":"u","assetid":"1","time":1,"value":1})",
         R"({"dataid":"d","userid":"u","assetid":1,"time":1,"value":"1"})",
         R"({"dataid":"d","userid":"u","assetid":1,"time":1})",
+        // A nested asset that cannot be read fails the snapshot too.
+        R"({"dataid":"d","userid":"u","assetid":1,"time":1,"value":1,"asset":{"id":1}})",
     };
     for (const char* map : broken) {
         SCOPED_TRACE(map);
