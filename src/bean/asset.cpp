@@ -198,6 +198,22 @@ std::optional<Asset> Asset::fromJson(const Json& map) {
     a.remark = optText(map, "remark");
     a.money = money;
     if (auto m = string_to_map(member(map, "extra"))) a.extra = AssetExtra::fromJson(*m);
+    if (map.contains("installs")) {
+        a.installmentList = QList<Installment>();
+        const auto& installs = map["installs"];
+        if (installs.is_array()) {
+            for (const auto& item : installs) {
+                try {
+                    if (auto plan = Installment::fromJson(item)) a.installmentList->append(*plan);
+                } catch (const json_utils::JsonReadError& e) {
+                    // One unreadable plan must not hide the card.
+                    logger::loge(QStringLiteral("Asset %1: installment skipped: %2")
+                                     .arg(a.assetId)
+                                     .arg(QString::fromLocal8Bit(e.what())));
+                }
+            }
+        }
+    }
     return a;
 }
 
@@ -258,8 +274,24 @@ double Asset::getAvailable() const {
             limit = creditInfo->limit.value_or(-1);
         }
     }
-    const double balance = creditInfo && creditInfo->sharedBalance ? *creditInfo->sharedBalance : money;
+    const double balance =
+        creditInfo && creditInfo->sharedBalance ? *creditInfo->sharedBalance : getMoneyWithInstalment();
     return Decimal::add(limit, balance);
+}
+
+double Asset::getInstallMoney() const {
+    double total = 0;
+    if (!installmentList) return total;
+    for (const Installment& plan : *installmentList) {
+        if (plan.inCount.value_or(0) != 1 || plan.status == Installment::kStatusDone) continue;
+        total = Decimal::add(total, plan.getMoneyWithFee());
+    }
+    return total;
+}
+
+double Asset::getMoneyWithInstalment() const {
+    if (!installmentList || installmentList->isEmpty()) return money;
+    return Decimal::sub(money, getInstallMoney());
 }
 
 bool Asset::isHasPay(const QDateTime& payDate, qint64 lastPayTime, int month) {

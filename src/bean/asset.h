@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bean/i_bean.h"
+#include "bean/installment.h"
 #include "core/network/parser/abs_list_parser.h"
 
 class Asset;
@@ -112,6 +113,9 @@ public:
     // Currency code; none means the user's base currency.
     std::optional<QString> currency;
     std::optional<QString> remark;
+    // The installment plans running on a card (read from "installs", never
+    // written): none when the key is absent, empty when it holds none.
+    std::optional<QList<Installment>> installmentList;
 
     // Set on the last asset of each type group of a list; never written.
     bool isLastInGroup = false;
@@ -139,9 +143,13 @@ public:
     void toggleVisible();
     // The balance of a debt (not above 0) or a loan (above 0); else 0.
     double getDebtLoanMoney() const;
-    // Available credit: the (shared) limit plus the (shared) balance; -1 as
-    // the limit when none is set.
+    // Available credit: the (shared) limit plus the (shared) balance, or the
+    // balance net of running installments; -1 as the limit when none is set.
     double getAvailable() const;
+    // What running installment plans (counted, not finished) still hold.
+    double getInstallMoney() const;
+    // The balance net of getInstallMoney when plans are listed; else money.
+    double getMoneyWithInstalment() const;
 
     // Whether a card counts as repaid for `month`: its last payment lies in
     // that month and before the payment date.

@@ -356,3 +356,37 @@ TEST(AssetListParser, DropsUnreadableItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AssetInstallments, RunningPlansReduceTheCardBalance) {
+    const Json card = J(R"({"id":9,"userid":"u1","name":"Visa","icon":"i","money":-1000.1,"incount":1,"type":2,"stype":21,
+        "credit":{"limit":5000.0},
+        "installs":[
+          {"status":1,"incount":1,"money":300.1,"fee":20.2,"data":{"feeincount":1}},
+          {"status":1,"incount":0,"money":999.0,"fee":1.0},
+          {"status":-1,"incount":1,"money":999.0,"fee":1.0},
+          {"incount":1,"money":999.0}
+        ]})");
+    const Asset a = *Asset::fromJson(card);
+    ASSERT_TRUE(a.installmentList);
+    EXPECT_EQ(a.installmentList->size(), 3);  // the plan without a status is skipped
+    EXPECT_DOUBLE_EQ(a.getInstallMoney(), 320.3);
+    EXPECT_DOUBLE_EQ(a.getMoneyWithInstalment(), -1320.4);
+    EXPECT_DOUBLE_EQ(a.getAvailable(), 3679.6);
+    // The list is read only: the server form never carries it.
+    EXPECT_FALSE(a.toJson().contains("installs"));
+}
+
+TEST(AssetInstallments, AbsentAndNullLists) {
+    const Asset absent = *Asset::fromJson(J(R"({"id":9,"userid":"u1","name":"V","icon":"i","money":-10.0,"incount":1,"type":2,"stype":21})"));
+    EXPECT_FALSE(absent.installmentList);
+    EXPECT_DOUBLE_EQ(absent.getMoneyWithInstalment(), -10.0);
+    const Asset null = *Asset::fromJson(J(R"({"id":9,"userid":"u1","name":"V","icon":"i","money":-10.0,"incount":1,"type":2,"stype":21,"installs":null})"));
+    ASSERT_TRUE(null.installmentList);
+    EXPECT_TRUE(null.installmentList->isEmpty());
+    EXPECT_DOUBLE_EQ(null.getInstallMoney(), 0);
+    EXPECT_DOUBLE_EQ(null.getMoneyWithInstalment(), -10.0);
+}
+
+}  // namespace
