@@ -11,9 +11,8 @@ std::optional<BaoxiaoResult> BaoxiaoResultParser::parseFromJson(const Json& data
     const Json& asset = member(map, "asset");
     if (!asset.is_null()) {
         requireMap(asset, "asset");
-        if (!has(asset, "id")) parser_detail::missing("asset id");
-        result.assetId = requireInt(asset, "id");
-        result.assetJson = asset;
+        result.asset = Asset::fromJson(asset);
+        if (!result.asset) parser_detail::missing("asset");
     }
     if (has(map, "bills")) {
         if (auto bills = parseList<Bill>(member(map, "bills"), &Bill::fromJson, "bills")) result.bills = *bills;

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "bean/asset.h"
 #include "bean/bill.h"
 #include "core/network/parser/abs_parser.h"
 
@@ -11,10 +12,7 @@
 // bills the server made.
 class BaoxiaoResult {
 public:
-    // The asset's id and its map as received; the map is kept whole so the
-    // full asset can be read from it.
-    std::optional<qint64> assetId;
-    std::optional<nlohmann::ordered_json> assetJson;
+    std::optional<Asset> asset;
     QList<Bill> bills;  // empty when the reply has none
 };
 

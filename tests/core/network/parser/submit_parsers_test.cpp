@@ -45,15 +45,18 @@ TEST(SubmitParsers, Reimbursement) {
     EXPECT_TRUE(p.parse(Json()).ok());
     EXPECT_FALSE(p.parse(Json()).value);
 
-    auto r = p.parse(J(R"({"asset":{"id":1700000000000654321,"userid":"u1","name":"Cash"}})"));
+    auto r = p.parse(J(R"({"asset":{"id":1700000000000654321,"userid":"u1","name":"Cash","icon":"i","money":12.5,)"
+                       R"("incount":1,"type":1,"stype":12}})"));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value->assetId, 1700000000000654321LL);
-    EXPECT_EQ((*r.value->assetJson)["name"], "Cash");
+    ASSERT_TRUE(r.value->asset);
+    EXPECT_EQ(r.value->asset->assetId, 1700000000000654321LL);
+    EXPECT_EQ(r.value->asset->name, QStringLiteral("Cash"));
+    EXPECT_DOUBLE_EQ(r.value->asset->money, 12.5);
     EXPECT_TRUE(r.value->bills.isEmpty());
 
     r = p.parse(Json::parse(std::string(R"({"bills":[)") + kBill + "]}"));
     ASSERT_TRUE(r.ok());
-    EXPECT_FALSE(r.value->assetId);
+    EXPECT_FALSE(r.value->asset);
     EXPECT_EQ(r.value->bills.size(), 1);
 
     EXPECT_FALSE(p.parse(J(R"({"asset":{"id":"1"}})")).ok());
