@@ -22,9 +22,19 @@ void DataSyncerV2::resetForTests() { _instance.reset(); }
 
 DataSyncerV2& dataSyncerV2() { return DataSyncerV2::instance(); }
 
-void DataSyncerV2::setPullers(std::unique_ptr<IPull> tagsPuller, std::unique_ptr<IPull> dataPuller) {
-    _tagsPuller = std::move(tagsPuller);
-    _dataPuller = std::move(dataPuller);
+void DataSyncerV2::reset() {
+    interrupt();
+    _syncStartTimes.remove(AccountManager::instance().getLoginUserId());
+    _dataPuller.reset();
+}
+
+void DataSyncerV2::deleteBook(qint64 bookId) { _dataPuller.deleteBook(bookId); }
+
+qint64 DataSyncerV2::getLastSyncTimeInSec() { return _dataPuller.getLastSyncTimeInSec(); }
+
+bool DataSyncerV2::needAutoRefreshByTime() {
+    const qint64 age = zelto::clock::nowSeconds() - getLastSyncTimeInSec();
+    return age > (app_helper::isNetworkPeakPeriod() ? kPeakAutoRefreshSec : kAutoRefreshSec);
 }
 
 bool DataSyncerV2::checkStatus() const {
@@ -38,9 +48,8 @@ QCoro::Task<bool> DataSyncerV2::startSync() {
     if (zelto::clock::nowSeconds() - _getSyncInterval() < spacing) co_return false;
     _recordSyncInterval();
     _onSyncStarted();
-    if (_tagsPuller) co_await _tagsPuller->start();
-    PullResult pulled;
-    if (_dataPuller) pulled = co_await _dataPuller->start();
+    co_await _tagsPuller.start();
+    const PullResult pulled = co_await _dataPuller.start();
     const int pushed = co_await _pusher.start();
     _onSyncFinished(pulled.count + pushed);
     _recordSyncInterval();
@@ -87,6 +96,6 @@ qint64 DataSyncerV2::_getSyncInterval() const {
 }
 
 void DataSyncerV2::_pullerStop() {
-    if (_tagsPuller) _tagsPuller->stop();
-    if (_dataPuller) _dataPuller->stop();
+    _tagsPuller.stop();
+    _dataPuller.stop();
 }

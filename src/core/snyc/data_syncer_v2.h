@@ -5,7 +5,9 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+#include "core/snyc/pull/data_sync_pull_impl.h"
 #include "core/snyc/pull/i_pull.h"
+#include "core/snyc/pull/tags_sync_pull_impl.h"
 #include "core/snyc/push/data_sync_push_impl.h"
 
 // Keeps the local bills and the server in step: a full sync (tags, then the
@@ -33,13 +35,18 @@ public:
     QCoro::Task<bool> startPush();
     // Stops the running pull and push and marks the coordinator idle.
     void interrupt();
+    // interrupt, forget this user's spacing and the stored last-change
+    // times, so the next full sync starts at once and fetches everything.
+    void reset();
+    void deleteBook(qint64 bookId);
+    // True when the last pull is more than 1 h old (6 h in peak periods).
+    bool needAutoRefreshByTime();
+    qint64 getLastSyncTimeInSec();
     bool checkStatus() const;
     bool isSyncing() const { return _isSyncing; }
 
-    // The pullers run by the full sync (tags first, then the bills); none
-    // skips that step.
-    void setPullers(std::unique_ptr<IPull> tagsPuller, std::unique_ptr<IPull> dataPuller);
     DataSyncPushImpl& pusher() { return _pusher; }
+    DataSyncPullImpl& dataPuller() { return _dataPuller; }
 
 private:
     DataSyncerV2() = default;
@@ -52,8 +59,8 @@ private:
 
     bool _isSyncing = false;
     DataSyncPushImpl _pusher;
-    std::unique_ptr<IPull> _tagsPuller;
-    std::unique_ptr<IPull> _dataPuller;
+    TagsSyncPullImpl _tagsPuller;
+    DataSyncPullImpl _dataPuller;
     // login user id -> when startSync last started or ended, in seconds
     QHash<QString, qint64> _syncStartTimes;
 
