@@ -163,8 +163,8 @@ TEST_F(SyncModuleTest, SeededCategoriesComeWithTheirBookAndTagsWithTagList) {
     EXPECT_EQ(pages[0]["categories"], seed["categories"]);
 
     const json tags = post(QStringLiteral("tag/list"), {{"uid", "7"}, {"status", "-1"}, {"lasttime", "0"}});
-    EXPECT_EQ(tags["data"], seed["taggroups"]);
-    EXPECT_EQ(post(QStringLiteral("tag/list"), {{"uid", "8"}, {"status", "-1"}, {"lasttime", "0"}})["data"], json::array());
+    EXPECT_EQ(tags["data"]["list"], seed["taggroups"]);
+    EXPECT_EQ(post(QStringLiteral("tag/list"), {{"uid", "8"}, {"status", "-1"}, {"lasttime", "0"}})["data"]["list"], json::array());
 }
 
 }  // namespace

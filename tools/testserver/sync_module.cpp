@@ -58,7 +58,9 @@ ServerReply SyncModule::handle(const ServerRequest& request) {
     if (request.path == QLatin1String("syncv2/pull")) return pull(*uid, request);
     if (request.path == QLatin1String("testsync/seed")) return seed(*uid, request);
     // tag/list
-    return ServerReply::envelope(200, QString(), _users[*uid].tagGroups);
+    nlohmann::ordered_json data;
+    data["list"] = _users[*uid].tagGroups;
+    return ServerReply::envelope(200, QString(), data);
 }
 
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {

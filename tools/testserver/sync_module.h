@@ -23,7 +23,8 @@
 //                   page, its new last-change time under "lasttimes"; the
 //                   last page also carries "-1": the server's clock in
 //                   seconds. The categories of a book come with its first page.
-//   "tag/list"      answers the user's tag groups (with their tags).
+//   "tag/list"      answers the user's tag groups (with their tags) as
+//                   {"list": [...]}.
 //   "testsync/seed" (tests only) stores categories and tag groups of a user:
 //                   form "uid" and "v": {"categories": [...], "taggroups": [...]};
 //                   categories replace those of their book, tag groups replace

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "core/kv/kv.h"
+#include "core/network/common_request.h"
+#include "database/tag_dao.h"
 #include "core/snyc/sync_test_support.h"
 #include "support/qt_printers.h"
 
@@ -96,6 +98,59 @@ TEST_F(DataSyncPullTest, AFailedPageFailsThePullAndStoresNoTimes) {
         ASSERT_TRUE(run(dataSyncerV2().startSync()));
         EXPECT_EQ(requestsOf("syncv2/pull").size(), 1u);
         EXPECT_FALSE(storedTimes());
+        EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
+    }
+}
+
+TEST_F(DataSyncPullTest, TagsComeFirstAndALocalUnpushedBillIsNotReplacedByThePull) {
+    login(QStringLiteral("u1"));
+    BillDao().saveAll({std::make_shared<Bill>(makeBill(61, QStringLiteral("u1")))});
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+
+    // The bill is changed here again (not pushed yet) while the server holds
+    // the earlier copy; tags are on the server.
+    Bill local = makeBill(61, QStringLiteral("u1"));
+    local.money = 99.0;
+    BillDao().saveAll({std::make_shared<Bill>(local)});
+    const json seed = {{"taggroups", json::array({{{"id", "g1"}, {"name", "Trips"}, {"userid", "u1"},
+                                                   {"tags", json::array({{{"id", "t1"}, {"name", "Rome"}, {"groupid", "g1"}, {"userid", "u1"}}})}}})}};
+    CommonRequest request;
+    request.path(QStringLiteral("testsync"), QStringLiteral("seed")).userId(QStringLiteral("u1")).value(QString::fromStdString(seed.dump()));
+    ASSERT_EQ(QCoro::waitFor(request.post()).ec, 200);
+    KV::removeUser(QStringLiteral("syncbook_times_v3"));
+    dataSyncerV2().dataPuller().setFirstPullPause(0, 0);
+
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    const json requests = _server->requests();
+    std::vector<std::string> order;
+    for (const json& r : requests) order.push_back(r["path"].get<std::string>());
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(order[order.size() - 3], "tag/list");
+    EXPECT_EQ(order[order.size() - 2], "syncv2/pull");
+    EXPECT_EQ(order.back(), "bill/syncall");
+    EXPECT_EQ(requests[order.size() - 3]["form"]["lasttime"], "0");
+
+    const auto groups = TagDao().listAllTags();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0]->name, QStringLiteral("Trips"));
+    EXPECT_TRUE(KV::getUserInt(QStringLiteral("tags_refresh_time7")).has_value());
+    // The local change went up after the pull instead of being overwritten.
+    ASSERT_TRUE(BillDao().findById(61));
+    EXPECT_EQ(BillDao().findById(61)->money, 99.0);
+    EXPECT_EQ(BillDao().findById(61)->status, Bill::kStatusSynced);
+}
+
+TEST_F(DataSyncPullTest, AnAutomaticSyncIsDueAfterAnHourOrSixHoursInPeakPeriods) {
+    for (const auto& [startMs, ageSec] : {std::pair{kQuietMs, qint64(3600)}, std::pair{kPeakMs, qint64(21600)}}) {
+        SCOPED_TRACE(ageSec);
+        resetSync();
+        app_helper::resetForTests();
+        _nowMs = startMs;
+        login(QStringLiteral("u1"));
+        KV::saveUserString(QStringLiteral("syncbook_times_v3"),
+                           QString::fromStdString(json({{"-1", startMs / 1000 - ageSec}}).dump()));
+        EXPECT_FALSE(dataSyncerV2().needAutoRefreshByTime());
+        _nowMs += 1000;
         EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
     }
 }
