@@ -47,7 +47,8 @@ QCoro::Task<PullResult> TagsSyncPullImpl::doSync() {
     if (!groups || groups->isEmpty()) co_return PullResult::success(0);
     TagDao::GroupList list;
     for (const TagGroup& group : *groups) list.append(std::make_shared<TagGroup>(group));
-    TagDao().saveAllTags(list);
+    // The refresh time is recorded only once the tags are stored.
+    if (!TagDao().saveAllTags(list)) co_return PullResult::fail();
     functions::recordExpire(kTagsRefreshKey);
     co_return PullResult::success(int(groups->size()));
 }
