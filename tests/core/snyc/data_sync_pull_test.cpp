@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTimer>
 
 #include "core/kv/kv.h"
 #include "core/network/common_request.h"
@@ -138,6 +139,24 @@ TEST_F(DataSyncPullTest, TagsComeFirstAndALocalUnpushedBillIsNotReplacedByThePul
     ASSERT_TRUE(BillDao().findById(61));
     EXPECT_EQ(BillDao().findById(61)->money, 99.0);
     EXPECT_EQ(BillDao().findById(61)->status, Bill::kStatusSynced);
+}
+
+TEST_F(DataSyncPullTest, InterruptEndsThePullAfterThePageUnderWay) {
+    freshDevice(QStringLiteral("u1"));
+    const json page = {{"deletes", json::array()}, {"bookid", 4}, {"pageoffset", 1}, {"hasmore", 1}, {"count", 3}};
+    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"delay_ms", 300}, {"ec", 200}, {"data", page}}));
+    auto sync = dataSyncerV2().startSync();
+    SyncState afterInterrupt{true, -1};
+    QTimer::singleShot(150, [&] {
+        EXPECT_TRUE(dataSyncerV2().isSyncing());
+        dataSyncerV2().interrupt();
+        afterInterrupt = syncStateProvider().state();
+    });
+    EXPECT_TRUE(QCoro::waitFor(std::move(sync)));
+    EXPECT_EQ(afterInterrupt, (SyncState{false, 0}));
+    EXPECT_EQ(requestsOf("syncv2/pull").size(), 1u);
+    EXPECT_FALSE(dataSyncerV2().isSyncing());
+    EXPECT_EQ(syncStateProvider().state(), (SyncState{false, 0}));
 }
 
 TEST_F(DataSyncPullTest, AnAutomaticSyncIsDueAfterAnHourOrSixHoursInPeakPeriods) {
