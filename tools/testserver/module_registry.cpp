@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "ping_module.h"
+#include "sync_module.h"
 
 ModuleRegistry ModuleRegistry::withAllModules() {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
+    registry.add(std::make_unique<SyncModule>());
     return registry;
 }
 

@@ -27,4 +27,10 @@ public:
     std::optional<QList<qint64>> deletes;  // none when the reply's list is empty
     SyncParams params;
     std::optional<QList<Category>> categories;
+
+    // Reads the "data" object of a pull reply. Throws
+    // json_utils::JsonReadError when a required key is missing or of the
+    // wrong kind; a bill or category that cannot be read is logged and
+    // skipped.
+    static SyncResultPull fromJson(const nlohmann::ordered_json& map);
 };

@@ -1,0 +1,48 @@
+#include "core/network/parser/sync_result_pull.h"
+
+#include "bean/json_utils.h"
+#include "core/network/parser/abs_parser.h"
+
+using namespace json_utils;
+
+SyncResultPull SyncResultPull::fromJson(const Json& map) {
+    requireMap(map, "pull result");
+    SyncResultPull result;
+    if (has(map, "changes") && !member(map, "changes").is_null()) {
+        QList<Bill> changes;
+        parser_detail::forEachItem(member(map, "changes"), "changes", [&changes](const Json& item) {
+            if (auto bill = Bill::fromJson(item)) changes.append(*bill);
+        });
+        result.changes = changes;
+    }
+    if (!has(map, "deletes")) parser_detail::missing("deletes");
+    const Json& deletes = member(map, "deletes");
+    if (!deletes.is_array()) throw JsonReadError(QStringLiteral("deletes"), QStringLiteral("expected a list"));
+    if (!deletes.empty()) {
+        QList<qint64> ids;
+        for (const Json& id : deletes) {
+            if (!isInteger(id)) throw JsonReadError(QStringLiteral("deletes"), QStringLiteral("expected integer ids"));
+            ids.append(id.get<qint64>());
+        }
+        result.deletes = ids;
+    }
+    if (has(map, "categories") && !member(map, "categories").is_null()) {
+        QList<Category> categories;
+        parser_detail::forEachItem(member(map, "categories"), "categories", [&categories](const Json& item) {
+            if (auto category = Category::fromJson(item)) categories.append(*category);
+        });
+        result.categories = categories;
+    }
+    SyncParams& p = result.params;
+    p.bookId = requireInt(map, "bookid");
+    p.pageOffset = requireInt32(map, "pageoffset");
+    p.hasMore = requireInt(map, "hasmore") == 1;
+    p.count = requireInt32(map, "count");
+    p.pageSign = optText(map, "pagesign");
+    if (has(map, "lasttimes") && !member(map, "lasttimes").is_null()) {
+        const Json& times = member(map, "lasttimes");
+        requireMap(times, "lasttimes");
+        p.lastTimes = times;
+    }
+    return result;
+}

@@ -1,0 +1,160 @@
+#include "core/snyc/pull/data_sync_pull_impl.h"
+
+#include <chrono>
+#include <exception>
+#include <qcoro/qcorotimer.h>
+
+#include "account/account_manager.h"
+#include "core/functions/functions.h"
+#include "core/kv/kv.h"
+#include "core/network/api/sync_api.h"
+#include "core/snyc/sync_state.h"
+#include "database/bill_dao.h"
+#include "utils/clock.h"
+#include "utils/logger.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+const QString kTimesKey = QStringLiteral("syncbook_times_v3");
+
+qint64 timeEntry(const Json& times, const char* key) {
+    if (!times.is_object() || !times.contains(key)) return 0;
+    const Json& value = times[key];
+    return value.is_number_integer() ? value.get<qint64>() : 0;
+}
+
+}  // namespace
+
+void DataSyncPullImpl::setFirstPullPause(int minMs, int spreadMs) {
+    _pauseMinMs = minMs;
+    _pauseSpreadMs = spreadMs;
+}
+
+QCoro::Task<PullResult> DataSyncPullImpl::start() {
+    logger::logd(QStringLiteral("开始同步[DataSyncPullImpl]"));
+    AccountManager& account = AccountManager::instance();
+    if (isRunning || !account.user() || !account.hasToken()) co_return PullResult{};
+    isRunning = true;
+    PullResult result;
+    try {
+        result = co_await _pullNewData();
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("=======同步错误 ") + QString::fromUtf8(e.what()));
+        functions::toast(QStringLiteral("同步错误:") + QString::fromUtf8(e.what()));
+        result = PullResult::fail();
+    }
+    isRunning = false;
+    co_return result;
+}
+
+void DataSyncPullImpl::stop() {
+    if (!isRunning) return;
+    isRunning = false;
+    logger::logd(QStringLiteral("=======Puller 终止同步[DataSyncPullImpl]"));
+}
+
+QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
+    const QString userId = AccountManager::instance().getLoginUserId();
+    const Json stored = _getBookLastSyncTimes();
+    Json fresh = Json::object();
+    const bool firstPull = timeEntry(stored, "-1") <= 0;
+    int requests = 0;
+    int total = 0;
+    qint64 bookId = -1;
+    int offset = 0;
+    std::optional<QString> sign;
+    bool failed = false;
+    bool tooMany = false;
+    while (isRunning) {
+        logger::logd(QStringLiteral("==========拉取翻页参数，curBookId=%1 pageOffset=%2").arg(bookId).arg(offset));
+        const PageOutcome page = co_await _pullDataInner(userId, bookId, stored, offset, sign);
+        ++requests;
+        if (page.failed) {
+            failed = true;
+            break;
+        }
+        if (requests >= kMaxRequests) {
+            logger::logd(QStringLiteral("==========拉取次数太多，停止 %1").arg(requests));
+            tooMany = true;
+            break;
+        }
+        bookId = page.params.bookId;
+        offset = page.params.pageOffset;
+        sign = page.params.pageSign;
+        total += page.params.count;
+        syncStateProvider().setState(SyncState{true, total});
+        if (page.params.lastTimes && page.params.lastTimes->is_object())
+            for (const auto& [key, value] : page.params.lastTimes->items()) fresh[key] = value;
+        if (!isRunning || !page.params.hasMore) break;
+        if (firstPull) {
+            const int pause = _pauseMinMs + (_pauseSpreadMs > 0 ? int(zelto::random::below(quint32(_pauseSpreadMs))) : 0);
+            if (pause > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+        }
+    }
+    if (tooMany) functions::toast(QStringLiteral("同步错误，请求异常 101"));
+    // Only times of pages already stored are kept: each page is stored
+    // before its times are taken.
+    _saveLastPullTimes(stored, fresh);
+    if (failed) co_return PullResult::fail();
+    co_return PullResult{total, tooMany};
+}
+
+QCoro::Task<DataSyncPullImpl::PageOutcome> DataSyncPullImpl::_pullDataInner(QString userId, qint64 bookId,
+                                                                           nlohmann::ordered_json lastTimes,
+                                                                           int pageOffset,
+                                                                           std::optional<QString> pageSign) {
+    const APIResult result = co_await SyncApi().pull(userId, bookId, lastTimes, pageOffset, pageSign);
+    const SyncResultPull* page = result.isSuccess() ? result.dataAs<SyncResultPull>() : nullptr;
+    PageOutcome outcome;
+    if (!page) {
+        // The frame has shown why; the pages after this one are unknown.
+        outcome.params.bookId = bookId;
+        outcome.params.pageOffset = pageOffset;
+        outcome.failed = true;
+        co_return outcome;
+    }
+    try {
+        BillDao().savePullResult(*page);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("=======同步错误 ") + QString::fromUtf8(e.what()));
+        functions::toast(QStringLiteral("同步错误:") + QString::fromUtf8(e.what()));
+        outcome.failed = true;
+        co_return outcome;
+    }
+    outcome.params = page->params;
+    co_return outcome;
+}
+
+nlohmann::ordered_json DataSyncPullImpl::_getBookLastSyncTimes() const {
+    const auto text = KV::getUserString(kTimesKey);
+    if (!text) return Json::object();
+    Json times = Json::parse(text->toStdString(), nullptr, false);
+    return times.is_object() ? times : Json::object();
+}
+
+void DataSyncPullImpl::_saveLastPullTimes(nlohmann::ordered_json stored, const nlohmann::ordered_json& fresh) {
+    if (fresh.empty()) return;
+    for (const auto& [key, value] : fresh.items()) stored[key] = value;
+    if (stored.contains("-1")) _lastSyncTime = timeEntry(stored, "-1");
+    KV::saveUserString(kTimesKey, QString::fromStdString(stored.dump()));
+}
+
+qint64 DataSyncPullImpl::getLastSyncTimeInSec() {
+    if (_lastSyncTime >= 0) return _lastSyncTime;
+    _lastSyncTime = timeEntry(_getBookLastSyncTimes(), "-1");
+    return _lastSyncTime;
+}
+
+void DataSyncPullImpl::reset() {
+    _lastSyncTime = -1;
+    KV::removeUser(kTimesKey);
+}
+
+void DataSyncPullImpl::deleteBook(qint64 bookId) {
+    _lastSyncTime = -1;
+    if (!KV::getUserString(kTimesKey)) return;
+    Json times = _getBookLastSyncTimes();
+    times.erase(std::to_string(bookId));
+    KV::saveUserString(kTimesKey, QString::fromStdString(times.dump()));
+}

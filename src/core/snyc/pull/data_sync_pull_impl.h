@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "core/network/parser/sync_result_pull.h"
+#include "core/snyc/pull/i_pull.h"
+
+// Pulls the bills changed on the server page by page, book by book, from
+// the last-change times stored for the login user ("syncbook_times_v3"),
+// and stores every page before asking for the next one.
+class DataSyncPullImpl final : public IPull {
+public:
+    static constexpr int kMaxRequests = 200;
+
+    QCoro::Task<PullResult> start() override;
+    void stop() override;
+
+    // The time of the last whole pull in seconds (the stored "-1" entry);
+    // 0 when none.
+    qint64 getLastSyncTimeInSec();
+    // Forgets the stored times: the next pull fetches everything.
+    void reset();
+    // Forgets the stored time of one book.
+    void deleteBook(qint64 bookId);
+
+    // The pause after each page of a first pull: minMs plus a random part
+    // below spreadMs.
+    void setFirstPullPause(int minMs, int spreadMs);
+
+    bool isRunning = false;
+
+private:
+    struct PageOutcome {
+        SyncParams params;
+        bool failed = false;
+    };
+    QCoro::Task<PullResult> _pullNewData();
+    QCoro::Task<PageOutcome> _pullDataInner(QString userId, qint64 bookId, nlohmann::ordered_json lastTimes,
+                                            int pageOffset, std::optional<QString> pageSign);
+    nlohmann::ordered_json _getBookLastSyncTimes() const;
+    void _saveLastPullTimes(nlohmann::ordered_json stored, const nlohmann::ordered_json& fresh);
+
+    qint64 _lastSyncTime = -1;
+    int _pauseMinMs = 100;
+    int _pauseSpreadMs = 150;
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTimer>
+
+#include "core/kv/kv.h"
+#include "core/network/common_request.h"
+#include "database/tag_dao.h"
+#include "core/snyc/sync_test_support.h"
+#include "support/qt_printers.h"
+
+namespace synctest {
+namespace {
+
+class DataSyncPullTest : public SyncFixture {
+protected:
+    // A new empty database for the same user, as on a second device.
+    void freshDevice(const QString& userId) {
+        resetSync();
+        QFile::remove(_home.file(QStringLiteral("zeltoapp.db")));
+        KV::removeUser(QStringLiteral("syncbook_times_v3"));
+        login(userId);
+        KV::removeUser(QStringLiteral("syncbook_times_v3"));
+        dataSyncerV2().dataPuller().setFirstPullPause(0, 2);
+        _nowMs += 60000;
+    }
+    std::optional<QString> storedTimes() { return KV::getUserString(QStringLiteral("syncbook_times_v3")); }
+};
+
+TEST_F(DataSyncPullTest, BillsPushedFromOneDatabaseArePulledIntoAnEmptyOneUnchanged) {
+    login(QStringLiteral("u1"));
+    BillDao::List originals;
+    for (int i = 0; i < 150; ++i) originals.append(std::make_shared<Bill>(makeBill(5000 + i, QStringLiteral("u1"), Bill::kStatusChanged, i % 2 ? 3 : -1)));
+    BillDao().saveAll(originals);
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+    ASSERT_EQ(BillDao().getUnSyncCount(QStringLiteral("u1")), 0);
+
+    freshDevice(QStringLiteral("u1"));
+    EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+
+    const auto pulls = requestsOf("syncv2/pull");
+    ASSERT_GE(pulls.size(), 2u);
+    const json& first = pulls[0]["form"];
+    EXPECT_EQ(first["lasttimes"], "{}");
+    EXPECT_EQ(first["bookid"], "-1");
+    EXPECT_EQ(first["pageoffset"], "0");
+    EXPECT_FALSE(first.contains("pagesign"));
+    EXPECT_TRUE(pulls[1]["form"].contains("pagesign"));
+    EXPECT_EQ(requestsOf("tag/list").size(), 1u);
+
+    for (const auto& original : originals) {
+        const auto pulled = BillDao().findById(original->id);
+        ASSERT_TRUE(pulled) << original->id;
+        Bill expected = *original;
+        expected.status = Bill::kStatusSynced;
+        EXPECT_EQ(pulled->toJson().dump(), expected.toJson().dump());
+    }
+    EXPECT_EQ(_syncEvents, QList<int>{150});
+    ASSERT_TRUE(storedTimes());
+    EXPECT_GT(dataSyncerV2().getLastSyncTimeInSec(), 0);
+
+    // deleteBook forgets that book's time only.
+    const json before = json::parse(storedTimes()->toStdString());
+    ASSERT_TRUE(before.contains("3"));
+    dataSyncerV2().deleteBook(3);
+    json expected = before;
+    expected.erase("3");
+    EXPECT_EQ(json::parse(storedTimes()->toStdString()), expected);
+
+    // reset forgets everything.
+    dataSyncerV2().reset();
+    EXPECT_FALSE(storedTimes());
+    EXPECT_EQ(dataSyncerV2().getLastSyncTimeInSec(), 0);
+}
+
+TEST_F(DataSyncPullTest, AServerThatAlwaysHasMoreIsAskedAtMost200Times) {
+    freshDevice(QStringLiteral("u1"));
+    const json page = {{"deletes", json::array()}, {"bookid", 4}, {"pageoffset", 1}, {"hasmore", 1}, {"count", 0},
+                       {"lasttimes", {{"4", 9}}}};
+    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"ec", 200}, {"data", page}}));
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    EXPECT_EQ(requestsOf("syncv2/pull").size(), 200u);
+    EXPECT_TRUE(_toasts.texts.contains(QStringLiteral("同步错误，请求异常 101")));
+    ASSERT_TRUE(storedTimes());
+    EXPECT_EQ(json::parse(storedTimes()->toStdString()), json({{"4", 9}}));
+}
+
+TEST_F(DataSyncPullTest, AFailedPageFailsThePullAndStoresNoTimes) {
+    const std::vector<std::pair<const char*, json>> failures = {
+        {"refused", {{"path", "syncv2/pull"}, {"ec", 500}, {"em", "busy"}}},
+        {"unreadable", {{"path", "syncv2/pull"}, {"ec", 200}, {"data", {{"bookid", 1}}}}},
+    };
+    for (const auto& [name, script] : failures) {
+        SCOPED_TRACE(name);
+        freshDevice(QStringLiteral("u1"));
+        ASSERT_TRUE(_server->reset());
+        ASSERT_TRUE(_server->script(script));
+        ASSERT_TRUE(run(dataSyncerV2().startSync()));
+        EXPECT_EQ(requestsOf("syncv2/pull").size(), 1u);
+        EXPECT_FALSE(storedTimes());
+        EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
+    }
+}
+
+TEST_F(DataSyncPullTest, TagsComeFirstAndALocalUnpushedBillIsNotReplacedByThePull) {
+    login(QStringLiteral("u1"));
+    BillDao().saveAll({std::make_shared<Bill>(makeBill(61, QStringLiteral("u1")))});
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+
+    // The bill is changed here again (not pushed yet) while the server holds
+    // the earlier copy; tags are on the server.
+    Bill local = makeBill(61, QStringLiteral("u1"));
+    local.money = 99.0;
+    BillDao().saveAll({std::make_shared<Bill>(local)});
+    const json seed = {{"taggroups", json::array({{{"id", "g1"}, {"name", "Trips"}, {"userid", "u1"},
+                                                   {"tags", json::array({{{"id", "t1"}, {"name", "Rome"}, {"groupid", "g1"}, {"userid", "u1"}}})}}})}};
+    CommonRequest request;
+    request.path(QStringLiteral("testsync"), QStringLiteral("seed")).userId(QStringLiteral("u1")).value(QString::fromStdString(seed.dump()));
+    ASSERT_EQ(QCoro::waitFor(request.post()).ec, 200);
+    KV::removeUser(QStringLiteral("syncbook_times_v3"));
+    dataSyncerV2().dataPuller().setFirstPullPause(0, 0);
+
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    const json requests = _server->requests();
+    std::vector<std::string> order;
+    for (const json& r : requests) order.push_back(r["path"].get<std::string>());
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(order[order.size() - 3], "tag/list");
+    EXPECT_EQ(order[order.size() - 2], "syncv2/pull");
+    EXPECT_EQ(order.back(), "bill/syncall");
+    EXPECT_EQ(requests[order.size() - 3]["form"]["lasttime"], "0");
+
+    const auto groups = TagDao().listAllTags();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0]->name, QStringLiteral("Trips"));
+    EXPECT_TRUE(KV::getUserInt(QStringLiteral("tags_refresh_time7")).has_value());
+    // The local change went up after the pull instead of being overwritten.
+    ASSERT_TRUE(BillDao().findById(61));
+    EXPECT_EQ(BillDao().findById(61)->money, 99.0);
+    EXPECT_EQ(BillDao().findById(61)->status, Bill::kStatusSynced);
+}
+
+TEST_F(DataSyncPullTest, InterruptEndsThePullAfterThePageUnderWay) {
+    freshDevice(QStringLiteral("u1"));
+    const json page = {{"deletes", json::array()}, {"bookid", 4}, {"pageoffset", 1}, {"hasmore", 1}, {"count", 3}};
+    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"delay_ms", 300}, {"ec", 200}, {"data", page}}));
+    auto sync = dataSyncerV2().startSync();
+    SyncState afterInterrupt{true, -1};
+    QTimer::singleShot(150, [&] {
+        EXPECT_TRUE(dataSyncerV2().isSyncing());
+        dataSyncerV2().interrupt();
+        afterInterrupt = syncStateProvider().state();
+    });
+    EXPECT_TRUE(QCoro::waitFor(std::move(sync)));
+    EXPECT_EQ(afterInterrupt, (SyncState{false, 0}));
+    EXPECT_EQ(requestsOf("syncv2/pull").size(), 1u);
+    EXPECT_FALSE(dataSyncerV2().isSyncing());
+    EXPECT_EQ(syncStateProvider().state(), (SyncState{false, 0}));
+}
+
+TEST_F(DataSyncPullTest, AnAutomaticSyncIsDueAfterAnHourOrSixHoursInPeakPeriods) {
+    for (const auto& [startMs, ageSec] : {std::pair{kQuietMs, qint64(3600)}, std::pair{kPeakMs, qint64(21600)}}) {
+        SCOPED_TRACE(ageSec);
+        resetSync();
+        app_helper::resetForTests();
+        _nowMs = startMs;
+        login(QStringLiteral("u1"));
+        KV::saveUserString(QStringLiteral("syncbook_times_v3"),
+                           QString::fromStdString(json({{"-1", startMs / 1000 - ageSec}}).dump()));
+        EXPECT_FALSE(dataSyncerV2().needAutoRefreshByTime());
+        _nowMs += 1000;
+        EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
+    }
+}
+
+}  // namespace
+}  // namespace synctest

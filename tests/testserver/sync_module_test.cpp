@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QUrl>
+#include <memory>
+
+#include "support/qt_printers.h"
+#include "support/test_server.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+// The server's default signing values.
+constexpr qint64 kReqidNumber = 53819264;
+const char* const kReqidText = "zt7Qm2vXa9LkP4wRs6Nd";
+const char* const kDigestText = "hR3kW8pZy5TqLc";
+const char* const kTokenDigits = "6042917";
+
+QByteArray md5(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex(); }
+
+Headers signedHeaders(const QByteArray& ctrl, const QByteArray& act) {
+    const QByteArray pkg = "com.example.zelto", build = "1345";
+    const QByteArray reqid =
+        md5(pkg + QByteArray::number(1700000000000 + build.toLongLong() + kReqidNumber) + ctrl + act + kReqidText);
+    const QByteArray digest = md5(reqid + kDigestText);
+    const QByteArray tok = md5(reqid + kTokenDigits + ctrl + digest + act);
+    return {{"VS", build},      {"Pkg", pkg}, {"Ctrl", ctrl}, {"Act", act}, {"Reqidv2", reqid},
+            {"Tok", tok}, {"Content-Type", "application/x-www-form-urlencoded"}};
+}
+
+json bill(qint64 id, qint64 book, double money = 1.5) {
+    return {{"id", id}, {"userid", "7"}, {"bookid", book}, {"money", money}, {"status", 2}};
+}
+
+class SyncModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
+    static void TearDownTestSuite() { _server.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
+        ASSERT_TRUE(_server->reset());
+    }
+
+    static json post(const QString& path, const std::vector<std::pair<QString, QString>>& fields) {
+        QByteArray body;
+        for (const auto& [key, value] : fields) {
+            if (!body.isEmpty()) body += '&';
+            body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        const QStringList parts = path.split(QLatin1Char('/'));
+        const auto reply = _server->call("POST", path, body, signedHeaders(parts[0].toUtf8(), parts[1].toUtf8()));
+        return json::parse(reply.body.toStdString(), nullptr, false);
+    }
+    static json push(const QString& uid, const json& changes, const json& deletes = json()) {
+        json bills = json::object();
+        if (!changes.is_null()) bills["changelist"] = changes.dump();
+        if (!deletes.is_null()) bills["dellist"] = deletes;
+        return post(QStringLiteral("bill/syncall"), {{"uid", uid}, {"v", QString::fromStdString(json{{"bills", bills}}.dump())}});
+    }
+    // One whole pull as the client runs it: the pages' data, in order.
+    static std::vector<json> pullAll(const QString& uid, const json& lastTimes = json::object()) {
+        std::vector<json> pages;
+        qint64 book = -1, offset = 0;
+        std::optional<std::string> sign;
+        for (int i = 0; i < 50; ++i) {
+            std::vector<std::pair<QString, QString>> fields{{"uid", uid},
+                                                            {"bookid", QString::number(book)},
+                                                            {"lasttimes", QString::fromStdString(lastTimes.dump())},
+                                                            {"pageoffset", QString::number(offset)}};
+            if (sign) fields.emplace_back("pagesign", QString::fromStdString(*sign));
+            const json reply = post(QStringLiteral("syncv2/pull"), fields);
+            EXPECT_EQ(reply.value("ec", 0), 200) << reply.dump();
+            if (reply.value("ec", 0) != 200) break;
+            const json& data = reply["data"];
+            pages.push_back(data);
+            if (data["hasmore"] != 1) break;
+            book = data["bookid"].get<qint64>();
+            offset = data["pageoffset"].get<qint64>();
+            sign = data.contains("pagesign") ? std::optional(data["pagesign"].get<std::string>()) : std::nullopt;
+        }
+        return pages;
+    }
+
+    static std::unique_ptr<TestServer> _server;
+};
+
+std::unique_ptr<TestServer> SyncModuleTest::_server;
+
+TEST_F(SyncModuleTest, PushAnswersNewUpdatedConflictingAndDeletedIds) {
+    json first = push("7", json::array({bill(1, 3), bill(2, 3)}));
+    ASSERT_EQ(first["ec"], 200) << first.dump();
+    EXPECT_EQ(first["data"]["sync_result"]["bill"]["new_ids"], json::array({1, 2}));
+
+    const json second = push("7", json::array({bill(2, 3, 9.0)}), json::array({1}));
+    const json& set = second["data"]["sync_result"]["bill"];
+    EXPECT_EQ(set["update_ids"], json::array({2}));
+    EXPECT_EQ(set["new_ids"], json::array());
+    EXPECT_EQ(set["del_ids"], json::array({1}));
+    EXPECT_EQ(set["has_failed"], false);
+
+    // Another user's id is a conflict and leaves that user's bill alone.
+    const json other = push("8", json::array({bill(2, 3, 100.0)}));
+    EXPECT_EQ(other["data"]["sync_result"]["bill"]["conf_ids"], json::array({2}));
+    const auto pages = pullAll("7");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0]["changes"].size(), 1u);
+    EXPECT_EQ(pages[0]["changes"][0]["money"], 9.0);
+    EXPECT_EQ(pages[0]["changes"][0]["status"], 1);
+    EXPECT_EQ(pages[0]["deletes"], json::array({1}));
+    EXPECT_TRUE(pullAll("8")[0]["changes"].empty());
+
+    // A change list sent as a list instead of JSON text is refused whole.
+    json bad = post(QStringLiteral("bill/syncall"),
+                    {{"uid", "7"}, {"v", QString::fromStdString(json{{"bills", {{"changelist", json::array({bill(5, 3)})}}}}.dump())}});
+    EXPECT_EQ(bad["ec"], 400);
+    EXPECT_EQ(pullAll("7", pages[0]["lasttimes"])[0]["count"], 0);
+}
+
+TEST_F(SyncModuleTest, PullsPageByPageAndBookByBookAfterTheLastTimes) {
+    json many = json::array();
+    for (int i = 0; i < 250; ++i) many.push_back(bill(1000 + i, 5));
+    ASSERT_EQ(push("7", many)["ec"], 200);
+    ASSERT_EQ(push("7", json::array({bill(1, -1), bill(2, 9)}))["ec"], 200);
+
+    const auto pages = pullAll("7");
+    std::vector<int> counts;
+    std::vector<qint64> books;
+    for (const json& page : pages) {
+        counts.push_back(page["count"].get<int>());
+        books.push_back(page["changes"][0]["bookid"].get<qint64>());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 100, 100, 50, 1}));
+    EXPECT_EQ(books, (std::vector<qint64>{-1, 5, 5, 5, 9}));
+    EXPECT_EQ(pages.back()["hasmore"], 0);
+    EXPECT_FALSE(pages.back().contains("pagesign"));
+
+    json times = json::object();
+    for (const json& page : pages) times.update(page["lasttimes"]);
+    ASSERT_TRUE(times.contains("-1"));
+    ASSERT_TRUE(times.contains("5"));
+
+    // From those times only what changed since comes back.
+    ASSERT_EQ(push("7", json::array({bill(1003, 5, 4.0)}))["ec"], 200);
+    const auto later = pullAll("7", times);
+    ASSERT_EQ(later.size(), 1u);
+    ASSERT_EQ(later[0]["changes"].size(), 1u);
+    EXPECT_EQ(later[0]["changes"][0]["id"], 1003);
+
+    // A page asked for without its sign is refused.
+    const json unsigned_ = post(QStringLiteral("syncv2/pull"),
+                                {{"uid", "7"}, {"bookid", "5"}, {"lasttimes", "{}"}, {"pageoffset", "100"}});
+    EXPECT_EQ(unsigned_["ec"], 400);
+}
+
+TEST_F(SyncModuleTest, SeededCategoriesComeWithTheirBookAndTagsWithTagList) {
+    const json seed = {{"categories", json::array({{{"id", 31}, {"name", "Food"}, {"bookid", 4}}})},
+                       {"taggroups", json::array({{{"id", "g1"}, {"name", "Trips"}, {"userid", "7"}, {"tags", json::array()}}})}};
+    ASSERT_EQ(post(QStringLiteral("testsync/seed"), {{"uid", "7"}, {"v", QString::fromStdString(seed.dump())}})["ec"], 200);
+    const auto pages = pullAll("7");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]["categories"], seed["categories"]);
+
+    const json tags = post(QStringLiteral("tag/list"), {{"uid", "7"}, {"status", "-1"}, {"lasttime", "0"}});
+    EXPECT_EQ(tags["data"]["list"], seed["taggroups"]);
+    EXPECT_EQ(post(QStringLiteral("tag/list"), {{"uid", "8"}, {"status", "-1"}, {"lasttime", "0"}})["data"]["list"], json::array());
+}
+
+}  // namespace

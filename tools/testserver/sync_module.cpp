@@ -1,0 +1,238 @@
+#include "sync_module.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<Json> parseJson(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    Json json = Json::parse(text->toStdString(), nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+// An id given as a JSON integer or as decimal text.
+std::optional<qint64> readId(const Json& value) {
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 id = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        if (ok) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> readFormInt(const ServerRequest& request, const char* name) {
+    const auto text = request.field(QString::fromLatin1(name));
+    if (!text) return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+ServerReply badRequest(const QString& why) { return ServerReply::envelope(400, why); }
+
+QString pageSign(qint64 book, qint64 offset) { return QStringLiteral("b%1o%2").arg(book).arg(offset); }
+
+}  // namespace
+
+QStringList SyncModule::paths() const {
+    return {QStringLiteral("bill/syncall"), QStringLiteral("syncv2/pull"), QStringLiteral("tag/list"),
+            QStringLiteral("testsync/seed")};
+}
+
+void SyncModule::reset() {
+    _users.clear();
+    _owners.clear();
+}
+
+ServerReply SyncModule::handle(const ServerRequest& request) {
+    const auto uid = request.field(QStringLiteral("uid"));
+    if (!uid || uid->isEmpty()) return badRequest(QStringLiteral("uid missing"));
+    if (request.path == QLatin1String("bill/syncall")) return push(*uid, request);
+    if (request.path == QLatin1String("syncv2/pull")) return pull(*uid, request);
+    if (request.path == QLatin1String("testsync/seed")) return seed(*uid, request);
+    // tag/list
+    nlohmann::ordered_json data;
+    data["list"] = _users[*uid].tagGroups;
+    return ServerReply::envelope(200, QString(), data);
+}
+
+ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
+    const auto v = parseJson(request.field(QStringLiteral("v")));
+    if (!v || !v->is_object() || !v->contains("bills") || !(*v)["bills"].is_object())
+        return badRequest(QStringLiteral("v: {\"bills\": {...}} expected"));
+    const Json& bills = (*v)["bills"];
+
+    // Everything is checked before anything is stored.
+    std::vector<std::pair<qint64, Json>> changes;
+    if (bills.contains("changelist")) {
+        const Json& text = bills["changelist"];
+        if (!text.is_string()) return badRequest(QStringLiteral("changelist must be JSON text"));
+        const Json list = Json::parse(text.get<std::string>(), nullptr, false);
+        if (!list.is_array()) return badRequest(QStringLiteral("changelist must hold a list"));
+        for (const Json& bill : list) {
+            if (!bill.is_object()) return badRequest(QStringLiteral("changelist: a bill must be an object"));
+            const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+            if (!id) return badRequest(QStringLiteral("changelist: a bill without an id"));
+            changes.emplace_back(*id, bill);
+        }
+    }
+    std::vector<qint64> deletes;
+    if (bills.contains("dellist")) {
+        const Json& list = bills["dellist"];
+        if (!list.is_array()) return badRequest(QStringLiteral("dellist must be a list"));
+        for (const Json& item : list) {
+            if (!item.is_number_integer()) return badRequest(QStringLiteral("dellist: ids must be integers"));
+            deletes.push_back(item.get<qint64>());
+        }
+    }
+
+    UserData& user = _users[uid];
+    auto removeFromBooks = [&user](qint64 id) -> std::optional<qint64> {
+        for (auto& [book, items] : user.books) {
+            auto it = items.find(id);
+            if (it != items.end() && !it->second.deleted) {
+                items.erase(it);
+                return book;
+            }
+        }
+        return std::nullopt;
+    };
+
+    Json newIds = Json::array(), updateIds = Json::array(), confIds = Json::array(), delIds = Json::array();
+    for (auto& [id, bill] : changes) {
+        const QString owner = _owners.value(id);
+        if (!owner.isEmpty() && owner != uid) {
+            confIds.push_back(id);
+            continue;
+        }
+        (owner.isEmpty() ? newIds : updateIds).push_back(id);
+        removeFromBooks(id);
+        for (auto& [book, items] : user.books) items.erase(id);  // an earlier deletion of the id
+        const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
+        bill["status"] = 1;
+        user.books[book][id] = Change{id, ++user.clock, false, bill};
+        _owners.insert(id, uid);
+    }
+    for (qint64 id : deletes) {
+        delIds.push_back(id);
+        if (_owners.value(id) != uid) continue;  // unknown, or not this user's bill: nothing to remove
+        const auto book = removeFromBooks(id);
+        if (book) user.books[*book][id] = Change{id, ++user.clock, true, nullptr};
+        _owners.remove(id);
+    }
+
+    Json set;
+    set["new_ids"] = newIds;
+    set["update_ids"] = updateIds;
+    set["conf_ids"] = confIds;
+    set["del_ids"] = delIds;
+    set["has_failed"] = false;
+    Json data;
+    data["sync_result"]["bill"] = set;
+    return ServerReply::envelope(200, QString(), data);
+}
+
+ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
+    const auto bookId = readFormInt(request, "bookid");
+    const auto offset = readFormInt(request, "pageoffset");
+    const auto lastTimes = parseJson(request.field(QStringLiteral("lasttimes")));
+    if (!bookId || !offset || *offset < 0) return badRequest(QStringLiteral("bookid and pageoffset expected"));
+    if (!lastTimes || !lastTimes->is_object()) return badRequest(QStringLiteral("lasttimes must be a JSON object"));
+    const auto sign = request.field(QStringLiteral("pagesign"));
+    const bool firstRequest = *bookId == -1 && *offset == 0;
+    if (!firstRequest && sign != pageSign(*bookId, *offset))
+        return badRequest(QStringLiteral("pagesign does not match the page"));
+
+    UserData& user = _users[uid];
+    auto since = [&lastTimes](qint64 book) -> qint64 {
+        const std::string key = std::to_string(book);
+        if (!lastTimes->contains(key)) return 0;
+        return readId((*lastTimes)[key]).value_or(0);
+    };
+    // The changes of a book after its last-change time, oldest first.
+    auto pending = [&](qint64 book) {
+        std::vector<const Change*> out;
+        for (const auto& [id, change] : user.books[book])
+            if (change.version > since(book)) out.push_back(&change);
+        std::sort(out.begin(), out.end(), [](const Change* a, const Change* b) { return a->version < b->version; });
+        return out;
+    };
+    auto nextBook = [&](qint64 from, bool inclusive) -> std::optional<qint64> {
+        for (const auto& [book, items] : user.books) {
+            if (book < from || (!inclusive && book == from)) continue;
+            if (!pending(book).empty() || user.categories.count(book)) return book;
+        }
+        return std::nullopt;
+    };
+
+    Json data;
+    data["changes"] = Json::array();
+    data["deletes"] = Json::array();
+    Json times = Json::object();
+    const auto current = nextBook(*bookId, true);
+    qint64 count = 0;
+    std::optional<qint64> next;
+    qint64 nextOffset = 0;
+    if (current) {
+        const qint64 start = *current == *bookId ? *offset : 0;
+        const auto items = pending(*current);
+        for (qint64 i = start; i < qint64(items.size()) && count < kPageSize; ++i, ++count) {
+            const Change* change = items[size_t(i)];
+            if (change->deleted) data["deletes"].push_back(change->id);
+            else data["changes"].push_back(change->bill);
+        }
+        if (start == 0 && user.categories.count(*current)) data["categories"] = user.categories[*current];
+        if (start + count < qint64(items.size())) {
+            next = *current;
+            nextOffset = start + count;
+        } else {
+            qint64 latest = since(*current);
+            for (const auto& [id, change] : user.books[*current]) latest = std::max(latest, change.version);
+            times[std::to_string(*current)] = latest;
+            next = nextBook(*current, false);
+        }
+    }
+    const bool hasMore = next.has_value();
+    if (!hasMore) times["-1"] = QDateTime::currentSecsSinceEpoch();
+    data["bookid"] = hasMore ? *next : qint64(-1);
+    data["pageoffset"] = hasMore ? nextOffset : 0;
+    data["hasmore"] = hasMore ? 1 : 0;
+    if (hasMore) data["pagesign"] = pageSign(*next, nextOffset).toStdString();
+    data["count"] = count;
+    data["lasttimes"] = times;
+    return ServerReply::envelope(200, QString(), data);
+}
+
+ServerReply SyncModule::seed(const QString& uid, const ServerRequest& request) {
+    const auto v = parseJson(request.field(QStringLiteral("v")));
+    if (!v || !v->is_object()) return badRequest(QStringLiteral("v must be a JSON object"));
+    UserData& user = _users[uid];
+    if (v->contains("categories")) {
+        const Json& list = (*v)["categories"];
+        if (!list.is_array()) return badRequest(QStringLiteral("categories must be a list"));
+        std::map<qint64, Json> byBook;
+        for (const Json& category : list) {
+            if (!category.is_object()) return badRequest(QStringLiteral("a category must be an object"));
+            const qint64 book = category.contains("bookid") ? readId(category["bookid"]).value_or(-1) : -1;
+            auto& slot = byBook[book];
+            if (slot.is_null()) slot = Json::array();
+            slot.push_back(category);
+        }
+        for (auto& [book, categories] : byBook) {
+            user.categories[book] = categories;
+            user.books[book];  // the book is known to the pull
+        }
+    }
+    if (v->contains("taggroups")) {
+        if (!(*v)["taggroups"].is_array()) return badRequest(QStringLiteral("taggroups must be a list"));
+        user.tagGroups = (*v)["taggroups"];
+    }
+    return ServerReply::envelope(200, QString());
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "module.h"
+
+// The bill sync of the server side, in memory:
+//   "bill/syncall"  takes the pushed changed and deleted bills of a user
+//                   (form field "v": {"bills": {"changelist": "<JSON text of
+//                   a list of bills>", "dellist": [ids]}}) and answers
+//                   {"sync_result": {"bill": {"new_ids", "update_ids",
+//                   "conf_ids", "del_ids", "has_failed"}}}. A bill id held by
+//                   another user is a conflict and is not stored.
+//   "syncv2/pull"   answers the user's changes after the given last-change
+//                   times ("lasttimes": book id text -> time), book by book
+//                   in ascending book id, at most kPageSize changes a page,
+//                   with the paging block "bookid", "pageoffset", "hasmore",
+//                   "pagesign", "count" and, for every book finished in the
+//                   page, its new last-change time under "lasttimes"; the
+//                   last page also carries "-1": the server's clock in
+//                   seconds. The categories of a book come with its first page.
+//   "tag/list"      answers the user's tag groups (with their tags) as
+//                   {"list": [...]}.
+//   "testsync/seed" (tests only) stores categories and tag groups of a user:
+//                   form "uid" and "v": {"categories": [...], "taggroups": [...]};
+//                   categories replace those of their book, tag groups replace
+//                   the user's list.
+// Last-change times are a per-user counter that every stored change raises,
+// so they order changes exactly; the client treats them as opaque.
+class SyncModule final : public Module {
+public:
+    static constexpr int kPageSize = 100;
+
+    QStringList paths() const override;
+    ServerReply handle(const ServerRequest& request) override;
+    void reset() override;
+
+private:
+    struct Change {
+        qint64 id = 0;
+        qint64 version = 0;
+        bool deleted = false;
+        nlohmann::ordered_json bill;  // the stored bill; unused for a deletion
+    };
+    struct UserData {
+        qint64 clock = 0;
+        // book id -> bill id -> latest change
+        std::map<qint64, std::map<qint64, Change>> books;
+        std::map<qint64, nlohmann::ordered_json> categories;  // book id -> list
+        nlohmann::ordered_json tagGroups = nlohmann::ordered_json::array();
+    };
+
+    ServerReply push(const QString& uid, const ServerRequest& request);
+    ServerReply pull(const QString& uid, const ServerRequest& request);
+    ServerReply seed(const QString& uid, const ServerRequest& request);
+
+    QHash<QString, UserData> _users;
+    // bill id -> owning user, over all users
+    QHash<qint64, QString> _owners;
+};
