@@ -9,6 +9,7 @@
 #include "core/database/sqlite_adapter.h"
 #include "core/kv/kv.h"
 #include "core/network/abs_request.h"
+#include "core/snyc/data_syncer_v2.h"
 #include "utils/logger.h"
 #include "utils/zt_money_formatter.h"
 
@@ -38,6 +39,9 @@ QString AppStartup::run() {
         UserApiConfigs::installProviders();
         AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); },
                                      [] { AccountManager::instance().onLogout(); }});
+        // A logout stops a running sync; a deleted book is forgotten by it.
+        AccountManager::setLogoutHooks({{}, [] { DataSyncerV2::instance().interrupt(); }});
+        BookManager::setSyncBookForgetter([](qint64 bookId) { DataSyncerV2::instance().deleteBook(bookId); });
     }, firstError);
     runStep("current book", [] { bookManager().init(); }, firstError);
     return firstError;

@@ -6,6 +6,7 @@
 #include "book/book_manager.h"
 #include "core/app_startup.h"
 #include "core/kv/kv.h"
+#include "core/snyc/data_syncer_v2.h"
 #include "support/test_home.h"
 
 namespace {
@@ -15,6 +16,9 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
+        AccountManager::setLogoutHooks({});
+        BookManager::setSyncBookForgetter({});
+        DataSyncerV2::resetForTests();
         BookManager::resetForTests();
         AccountManager::resetForTests();
         KV::resetForTests();
