@@ -6,29 +6,13 @@
 
 #include "support/qt_printers.h"
 #include "support/test_server.h"
+#include "support/test_signing.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
-using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-// The server's default signing values.
-constexpr qint64 kReqidNumber = 53819264;
-const char* const kReqidText = "zt7Qm2vXa9LkP4wRs6Nd";
-const char* const kDigestText = "hR3kW8pZy5TqLc";
-const char* const kTokenDigits = "6042917";
-
-QByteArray md5(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex(); }
-
-Headers signedHeaders(const QByteArray& ctrl, const QByteArray& act) {
-    const QByteArray pkg = "com.example.zelto", build = "1345";
-    const QByteArray reqid =
-        md5(pkg + QByteArray::number(1700000000000 + build.toLongLong() + kReqidNumber) + ctrl + act + kReqidText);
-    const QByteArray digest = md5(reqid + kDigestText);
-    const QByteArray tok = md5(reqid + kTokenDigits + ctrl + digest + act);
-    return {{"VS", build},      {"Pkg", pkg}, {"Ctrl", ctrl}, {"Act", act}, {"Reqidv2", reqid},
-            {"Tok", tok}, {"Content-Type", "application/x-www-form-urlencoded"}};
-}
+using namespace test_signing;
 
 json bill(qint64 id, qint64 book, double money = 1.5) {
     return {{"id", id}, {"userid", "7"}, {"bookid", book}, {"money", money}, {"status", 2}};

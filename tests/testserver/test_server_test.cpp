@@ -7,33 +7,13 @@
 #include <memory>
 
 #include "support/qt_printers.h"
+#include "support/test_signing.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
-using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-// The server's default signing values, written out here so the test checks
-// the server against the rule itself, not against the server's own code.
-constexpr qint64 kReqidNumber = 53819264;
-const char* const kReqidText = "zt7Qm2vXa9LkP4wRs6Nd";
-const char* const kDigestText = "hR3kW8pZy5TqLc";
-const char* const kTokenDigits = "6042917";
-const char* const kPkg = "com.example.zelto";
-const char* const kBuild = "1345";
-
-QByteArray md5(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex(); }
-
-// The headers of a signed request as the client makes them at timeMs.
-Headers signedHeaders(const QByteArray& ctrl, const QByteArray& act, qint64 timeMs = 1700000000000) {
-    const QByteArray reqid =
-        md5(kPkg + QByteArray::number(timeMs + QByteArray(kBuild).toLongLong() + kReqidNumber) + ctrl + act + kReqidText);
-    const QByteArray digest = md5(reqid + kDigestText);
-    const QByteArray tok = md5(reqid + kTokenDigits + ctrl + digest + act);
-    return {{"Accept", "application/json"}, {"VS", kBuild},    {"Pkg", kPkg},      {"Ctrl", ctrl},
-            {"Act", act},                   {"Reqidv2", reqid}, {"Tok", tok},
-            {"Content-Type", "application/x-www-form-urlencoded"}};
-}
+using namespace test_signing;
 
 Headers replaced(Headers headers, const QByteArray& name, const std::optional<QByteArray>& value) {
     for (qsizetype i = 0; i < headers.size(); ++i) {
