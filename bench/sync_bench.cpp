@@ -1,0 +1,278 @@
+// The bill sync against zelto-testserver on loopback: a push run of 2,000
+// changed bills, and the first pull of 10,000 bills into an empty database.
+//
+// Besides bills per second, each run is split into the time spent inside
+// SQLite (every statement's run time as SQLite reports it, commits included),
+// and the time requests were in flight (sending, the server's work in its own
+// process, receiving). The rest is the client's own work: building and
+// reading JSON, signing, the DAO.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <exception>
+#include <memory>
+#include <sqlite3.h>
+
+#include "account/account_manager.h"
+#include "bean/bill.h"
+#include "bean/user.h"
+#include "core/app_startup.h"
+#include "core/database/db_provider.h"
+#include "core/database/sqlite_connection.h"
+#include "core/kv/kv.h"
+#include "core/network/shared_http_client.h"
+#include "core/snyc/data_syncer_v2.h"
+#include "database/bill_dao.h"
+#include "generated/l10n/s.h"
+#include "support/test_server.h"
+#include "utils/clock.h"
+
+namespace {
+
+constexpr int kPushBills = 2000;
+constexpr int kPullBills = 10000;
+const QString kPushUser = QStringLiteral("20001");
+const QString kPullUser = QStringLiteral("20002");
+const QString kBookTimesKey = QStringLiteral("syncbook_times_v3");
+
+// Sums SQLite's own statement times on one connection.
+class SqliteTimer {
+public:
+    void attach(sqlite3* db) {
+        _ns = 0;
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &SqliteTimer::onProfile, this);
+    }
+    static void detach(sqlite3* db) { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    double seconds() const { return double(_ns) / 1e9; }
+
+private:
+    static int onProfile(unsigned, void* self, void*, void* ns) {
+        static_cast<SqliteTimer*>(self)->_ns += *static_cast<sqlite3_int64*>(ns);
+        return 0;
+    }
+    sqlite3_int64 _ns = 0;
+};
+
+// Sums the time at least one request of the shared client is in flight:
+// from the moment its reply is made until the client reports it finished.
+class WaitTimer final : public QObject {
+public:
+    void attach(QNetworkAccessManager* client) {
+        _ns = 0;
+        _inFlight = 0;
+        if (_client == client) return;
+        if (_client) {
+            _client->removeEventFilter(this);
+            QObject::disconnect(_client, nullptr, this, nullptr);
+        }
+        _client = client;
+        _client->installEventFilter(this);
+        QObject::connect(_client, &QNetworkAccessManager::finished, this, [this](QNetworkReply*) {
+            if (_inFlight > 0 && --_inFlight == 0) _ns += _since.nsecsElapsed();
+        });
+    }
+    double seconds() const { return double(_ns) / 1e9; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Replies are made as children of the client.
+        if (watched == _client && event->type() == QEvent::ChildAdded && _inFlight++ == 0) _since.start();
+        return false;
+    }
+
+private:
+    QPointer<QNetworkAccessManager> _client;
+    QElapsedTimer _since;
+    int _inFlight = 0;
+    qint64 _ns = 0;
+};
+
+// One application home, started as the program starts, against one server.
+class SyncBenchEnvironment {
+public:
+    static SyncBenchEnvironment& instance() {
+        static SyncBenchEnvironment environment;
+        return environment;
+    }
+
+    ~SyncBenchEnvironment() {
+        DBProvider::db().close();
+        zelto::clock::setForTests({});
+    }
+
+    const QString& error() const { return _error; }
+
+    // Makes this home the current one (another benchmark may have moved it).
+    void activate() {
+        if (qgetenv("ZELTO_HOME") != _home.path().toUtf8()) {
+            DBProvider::db().close();
+            qputenv("ZELTO_HOME", _home.path().toUtf8());
+            AppStartup::run();
+        }
+        qputenv("ZELTO_API_HOST", _server.baseUrl().toUtf8());
+    }
+
+    // Logs the user in; the sync's spacing is passed by moving the clock on.
+    bool login(const QString& userId) {
+        User user;
+        user.id = userId;
+        user.name = QStringLiteral("Bench");
+        user.platform = User::kPlatformEmail;
+        if (!accountManager().onPreLogin(user, QStringLiteral("tok-") + userId)) return false;
+        accountManager().afterLogin();
+        return true;
+    }
+
+    void passSpacing() { _nowMs += 60 * 1000; }
+
+    // Stores count changed bills of the logged-in user, ids from firstId on.
+    static bool storeChangedBills(const QString& userId, int count, qint64 firstId) {
+        BillDao::List bills;
+        bills.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            auto bill = std::make_shared<Bill>();
+            bill->id = firstId + i;
+            bill->userid = userId;
+            bill->bookId = i % 3 == 0 ? 7 : -1;
+            bill->money = 10 + (i % 500) * 0.37;
+            bill->type = i % 10 == 0 ? 1 : 0;
+            bill->status = Bill::kStatusChanged;
+            bill->time = 1772500000 - i * 600;
+            bill->createtime = bill->time;
+            bill->updatetime = bill->time;
+            bill->remark = QStringLiteral("lunch with the team %1").arg(i);
+            bills.append(std::move(bill));
+        }
+        try {
+            BillDao().saveAll(bills);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    static qint64 billCount(const QString& userId) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3* db = DBProvider::db().database().handle();
+        qint64 count = -1;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM user_bill WHERE userid = ?", -1, &statement, nullptr) == SQLITE_OK) {
+            const QByteArray id = userId.toUtf8();
+            sqlite3_bind_text(statement, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return count;
+    }
+
+    // A second device of kPullUser: the database file and the stored pull
+    // times are gone.
+    void freshPullDevice() {
+        dataSyncerV2().reset();
+        DBProvider::db().close();
+        QFile::remove(_home.filePath(QStringLiteral("zeltoapp.db")));
+        KV::removeUser(kBookTimesKey);
+        dataSyncerV2().dataPuller().setFirstPullPause(0, 0);
+        passSpacing();
+    }
+
+    // The server holds kPullBills bills of kPullUser, pushed once.
+    bool seedPullUser() {
+        if (_pullSeeded) return true;
+        if (!login(kPullUser) || !storeChangedBills(kPullUser, kPullBills, 5000000)) return false;
+        while (BillDao().getUnSyncCount(kPullUser) > 0) {
+            passSpacing();
+            if (!QCoro::waitFor(dataSyncerV2().startPush())) return false;
+        }
+        _pullSeeded = true;
+        return true;
+    }
+
+private:
+    SyncBenchEnvironment() {
+        if (!_home.isValid() || !_server.isRunning()) {
+            _error = QStringLiteral("no test server: ") + _server.error();
+            return;
+        }
+        zelto::clock::setForTests([this] { return _nowMs; });
+        activate();
+        S::load(AppLocale(QStringLiteral("en")));
+    }
+
+    QTemporaryDir _home;
+    TestServer _server;
+    bool _pullSeeded = false;
+    // 2026-03-03 10:00 in Shanghai, outside the peak periods.
+    qint64 _nowMs = 1772503200000;
+    QString _error;
+};
+
+void BM_SyncPush2000ChangedBills(benchmark::State& state) {
+    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
+    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
+    env.activate();
+    if (!env.login(kPushUser)) return state.SkipWithError("login failed");
+    SqliteTimer sqlite;
+    WaitTimer wait;
+    double sqliteSeconds = 0, waitSeconds = 0;
+    qint64 nextId = 1000000;
+    for (auto _ : state) {
+        if (!SyncBenchEnvironment::storeChangedBills(kPushUser, kPushBills, nextId))
+            return state.SkipWithError("could not store the bills");
+        nextId += kPushBills;
+        env.passSpacing();
+        sqlite3* db = DBProvider::db().database().handle();
+        sqlite.attach(db);
+        wait.attach(SharedHttpClient::client());
+        QElapsedTimer timer;
+        timer.start();
+        const bool pushed = QCoro::waitFor(dataSyncerV2().startPush());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        SqliteTimer::detach(db);
+        sqliteSeconds += sqlite.seconds();
+        waitSeconds += wait.seconds();
+        if (!pushed || BillDao().getUnSyncCount(kPushUser) != 0) return state.SkipWithError("the push did not finish");
+    }
+    const double n = double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kPushBills);
+    state.counters["sqlite_ms"] = sqliteSeconds / n * 1e3;
+    state.counters["network_wait_ms"] = waitSeconds / n * 1e3;
+}
+BENCHMARK(BM_SyncPush2000ChangedBills)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SyncFirstPull10000Bills(benchmark::State& state) {
+    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
+    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
+    env.activate();
+    if (!env.seedPullUser() || !env.login(kPullUser)) return state.SkipWithError("could not put the bills on the server");
+    SqliteTimer sqlite;
+    WaitTimer wait;
+    double sqliteSeconds = 0, waitSeconds = 0;
+    for (auto _ : state) {
+        env.freshPullDevice();
+        sqlite3* db = DBProvider::db().database().handle();
+        sqlite.attach(db);
+        wait.attach(SharedHttpClient::client());
+        QElapsedTimer timer;
+        timer.start();
+        const bool synced = QCoro::waitFor(dataSyncerV2().startSync());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        SqliteTimer::detach(db);
+        sqliteSeconds += sqlite.seconds();
+        waitSeconds += wait.seconds();
+        if (!synced || SyncBenchEnvironment::billCount(kPullUser) != kPullBills)
+            return state.SkipWithError("the pull did not bring every bill");
+    }
+    const double n = double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kPullBills);
+    state.counters["sqlite_ms"] = sqliteSeconds / n * 1e3;
+    state.counters["network_wait_ms"] = waitSeconds / n * 1e3;
+}
+BENCHMARK(BM_SyncFirstPull10000Bills)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
