@@ -46,6 +46,8 @@ void logd(const QString& message) { write("D", message); }
 
 void loge(const QString& error) { write("E", error); }
 
+bool enabled() { return state().capture || state().enabled; }
+
 bool showDebugInfo() {
     const QString userId = LoginSession::current().loginUserId();
     return !userId.isEmpty() && ClientSettings::current().developerAccounts.contains(userId);

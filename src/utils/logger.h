@@ -10,6 +10,10 @@ namespace logger {
 void logd(const QString& message);
 void loge(const QString& error);
 
+// Whether lines are written (or captured) at all; check it before putting
+// together a costly line, such as a whole request or reply.
+bool enabled();
+
 // Whether the logged-in user is one of the developer accounts, who see
 // diagnostic lines in the settings; false when nobody is logged in.
 bool showDebugInfo();

@@ -183,7 +183,7 @@ QCoro::Task<APIResult> AbsRequest::post(std::optional<int> timeOutInSec) const {
 
 QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> timeOutInSec) {
     request._beforeRequest();
-    {
+    if (logger::enabled()) {
         QString fields;
         for (const auto& field : request._params) fields += QLatin1Char('&') + field.first + QLatin1Char('=') + field.second;
         // Secret fields are masked before the line is put together.
@@ -279,9 +279,10 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
     // Replies of the account module carry login tokens: their bodies are
     // never logged.
     const bool quiet = _ctrl == QLatin1String("account");
-    logger::logd(QStringLiteral("_parseAPIResponse:time=") + QString::number(zelto::clock::nowMs()) +
-                 QStringLiteral(" statusCode=") + QString::number(statusCode) + QStringLiteral(" body=") +
-                 (quiet ? QStringLiteral("(not logged)") : QString::fromUtf8(body)));
+    if (logger::enabled())
+        logger::logd(QStringLiteral("_parseAPIResponse:time=") + QString::number(zelto::clock::nowMs()) +
+                     QStringLiteral(" statusCode=") + QString::number(statusCode) + QStringLiteral(" body=") +
+                     (quiet ? QStringLiteral("(not logged)") : QString::fromUtf8(body)));
 
     if (statusCode < 200 || statusCode > 400) {
         functions::toast(QStringLiteral("Wrong request code:") + QString::number(statusCode));
