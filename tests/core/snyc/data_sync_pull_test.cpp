@@ -3,11 +3,16 @@
 #include <QFile>
 #include <QTimer>
 
+#include "core/database/sqlite_connection.h"
 #include "core/kv/kv.h"
 #include "core/network/common_request.h"
 #include "database/tag_dao.h"
 #include "core/snyc/sync_test_support.h"
 #include "support/qt_printers.h"
+
+inline void PrintTo(const SyncState& state, std::ostream* os) {
+    *os << "{" << (state.isSyncing ? "syncing" : "idle") << ", " << state.count << "}";
+}
 
 namespace synctest {
 namespace {
@@ -17,6 +22,7 @@ protected:
     // A new empty database for the same user, as on a second device.
     void freshDevice(const QString& userId) {
         resetSync();
+        listenForSyncEvents();
         QFile::remove(_home.file(QStringLiteral("zeltoapp.db")));
         KV::removeUser(QStringLiteral("syncbook_times_v3"));
         login(userId);
@@ -101,6 +107,48 @@ TEST_F(DataSyncPullTest, AFailedPageFailsThePullAndStoresNoTimes) {
         EXPECT_FALSE(storedTimes());
         EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
     }
+}
+
+TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFailedBook) {
+    login(QStringLiteral("u1"));
+    BillDao::List bills;
+    for (int i = 0; i < 150; ++i) bills.append(std::make_shared<Bill>(makeBill(7000 + i, QStringLiteral("u1"))));
+    for (int i = 0; i < 120; ++i)
+        bills.append(std::make_shared<Bill>(makeBill(8000 + i, QStringLiteral("u1"), Bill::kStatusChanged, 3)));
+    BillDao().saveAll(bills);
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+
+    // On the second device the database refuses bills of book 3 once its
+    // second page arrives, as a full disk would.
+    freshDevice(QStringLiteral("u1"));
+    DBProvider::db().database().execute(QStringLiteral(
+        "CREATE TRIGGER refuse_book3 BEFORE INSERT ON user_bill WHEN NEW.bookid = 3 AND NEW.id < 8020 "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QList<SyncState> states;
+    const int listener = syncStateProvider().addListener([&] { states.append(syncStateProvider().state()); });
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    syncStateProvider().removeListener(listener);
+
+    // Book -1 (two pages) and the first page of book 3 (the 100 bills the
+    // server took first: 8119 down to 8020) are stored; the page that failed
+    // left nothing behind, and book 3 has no time, so the next pull asks for
+    // all of it again.
+    EXPECT_EQ(requestsOf("syncv2/pull").size(), 4u);
+    for (const qint64 id : {7000, 7149, 8020, 8119}) EXPECT_TRUE(BillDao().findById(id)) << id;
+    for (const qint64 id : {8000, 8019}) EXPECT_FALSE(BillDao().findById(id)) << id;
+    ASSERT_TRUE(storedTimes());
+    const json times = json::parse(storedTimes()->toStdString());
+    EXPECT_TRUE(times.contains("-1")) << times.dump();
+    EXPECT_FALSE(times.contains("3")) << times.dump();
+    EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
+    ASSERT_EQ(_toasts.texts.size(), 1);
+    EXPECT_TRUE(_toasts.texts[0].contains(QStringLiteral("disk is full"))) << _toasts.texts[0].toStdString();
+
+    // The state rose page by page while the sync ran and fell back after it.
+    const QList<SyncState> expected = {{true, 0}, {true, 100}, {true, 150}, {true, 250}, {false, 0}};
+    EXPECT_EQ(states, expected);
+    // A failed pull counts nothing; nothing was waiting to be pushed.
+    EXPECT_EQ(_syncEvents, QList<int>{0});
 }
 
 TEST_F(DataSyncPullTest, TagsComeFirstAndALocalUnpushedBillIsNotReplacedByThePull) {

@@ -59,6 +59,11 @@ protected:
         S::load(AppLocale(QStringLiteral("en")));
         ToastSink::install(&_toasts);
         AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); }, [] {}});
+        listenForSyncEvents();
+    }
+    // Records the counts of "bill.on_sync_success" (again after a resetSync).
+    void listenForSyncEvents() {
+        _syncEvents.clear();
         eventBus().addListener(EventNames::billOnSyncSuccess, EventBus::makeListener([this](const QVariant& arg) {
             const QVariantList list = arg.toList();
             _syncEvents.append(list.size() == 1 ? list[0].toInt() : -1);
