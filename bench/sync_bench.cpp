@@ -212,36 +212,58 @@ private:
     QString _error;
 };
 
+// Times one sync run (wall clock, SQLite, requests in flight) and, at the
+// end, reports the averages of the runs.
+class RunMeter {
+public:
+    explicit RunMeter(benchmark::State& state) : _state(state) {}
+
+    bool measure(QCoro::Task<bool> run) {
+        sqlite3* db = DBProvider::db().database().handle();
+        _sqlite.attach(db);
+        _wait.attach(SharedHttpClient::client());
+        QElapsedTimer timer;
+        timer.start();
+        const bool ran = QCoro::waitFor(std::move(run));
+        _state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        SqliteTimer::detach(db);
+        _sqliteSeconds += _sqlite.seconds();
+        _waitSeconds += _wait.seconds();
+        return ran;
+    }
+
+    void report(int billsPerRun) {
+        const double runs = double(_state.iterations());
+        if (runs == 0) return;
+        _state.SetItemsProcessed(_state.iterations() * billsPerRun);
+        _state.counters["sqlite_ms"] = _sqliteSeconds / runs * 1e3;
+        _state.counters["network_wait_ms"] = _waitSeconds / runs * 1e3;
+    }
+
+private:
+    benchmark::State& _state;
+    SqliteTimer _sqlite;
+    WaitTimer _wait;
+    double _sqliteSeconds = 0;
+    double _waitSeconds = 0;
+};
+
 void BM_SyncPush2000ChangedBills(benchmark::State& state) {
     SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
     if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
     env.activate();
     if (!env.login(kPushUser)) return state.SkipWithError("login failed");
-    SqliteTimer sqlite;
-    WaitTimer wait;
-    double sqliteSeconds = 0, waitSeconds = 0;
+    RunMeter meter(state);
     qint64 nextId = 1000000;
     for (auto _ : state) {
         if (!SyncBenchEnvironment::storeChangedBills(kPushUser, kPushBills, nextId))
             return state.SkipWithError("could not store the bills");
         nextId += kPushBills;
         env.passSpacing();
-        sqlite3* db = DBProvider::db().database().handle();
-        sqlite.attach(db);
-        wait.attach(SharedHttpClient::client());
-        QElapsedTimer timer;
-        timer.start();
-        const bool pushed = QCoro::waitFor(dataSyncerV2().startPush());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        SqliteTimer::detach(db);
-        sqliteSeconds += sqlite.seconds();
-        waitSeconds += wait.seconds();
-        if (!pushed || BillDao().getUnSyncCount(kPushUser) != 0) return state.SkipWithError("the push did not finish");
+        if (!meter.measure(dataSyncerV2().startPush()) || BillDao().getUnSyncCount(kPushUser) != 0)
+            return state.SkipWithError("the push did not finish");
     }
-    const double n = double(state.iterations());
-    state.SetItemsProcessed(state.iterations() * kPushBills);
-    state.counters["sqlite_ms"] = sqliteSeconds / n * 1e3;
-    state.counters["network_wait_ms"] = waitSeconds / n * 1e3;
+    meter.report(kPushBills);
 }
 BENCHMARK(BM_SyncPush2000ChangedBills)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -250,28 +272,13 @@ void BM_SyncFirstPull10000Bills(benchmark::State& state) {
     if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
     env.activate();
     if (!env.seedPullUser() || !env.login(kPullUser)) return state.SkipWithError("could not put the bills on the server");
-    SqliteTimer sqlite;
-    WaitTimer wait;
-    double sqliteSeconds = 0, waitSeconds = 0;
+    RunMeter meter(state);
     for (auto _ : state) {
         env.freshPullDevice();
-        sqlite3* db = DBProvider::db().database().handle();
-        sqlite.attach(db);
-        wait.attach(SharedHttpClient::client());
-        QElapsedTimer timer;
-        timer.start();
-        const bool synced = QCoro::waitFor(dataSyncerV2().startSync());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        SqliteTimer::detach(db);
-        sqliteSeconds += sqlite.seconds();
-        waitSeconds += wait.seconds();
-        if (!synced || SyncBenchEnvironment::billCount(kPullUser) != kPullBills)
+        if (!meter.measure(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(kPullUser) != kPullBills)
             return state.SkipWithError("the pull did not bring every bill");
     }
-    const double n = double(state.iterations());
-    state.SetItemsProcessed(state.iterations() * kPullBills);
-    state.counters["sqlite_ms"] = sqliteSeconds / n * 1e3;
-    state.counters["network_wait_ms"] = waitSeconds / n * 1e3;
+    meter.report(kPullBills);
 }
 BENCHMARK(BM_SyncFirstPull10000Bills)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
