@@ -25,6 +25,7 @@
 #include "core/app_startup.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_statement.h"
 #include "core/kv/kv.h"
 #include "core/network/shared_http_client.h"
 #include "core/snyc/data_syncer_v2.h"
@@ -158,16 +159,9 @@ public:
     }
 
     static qint64 billCount(const QString& userId) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3* db = DBProvider::db().database().handle();
-        qint64 count = -1;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM user_bill WHERE userid = ?", -1, &statement, nullptr) == SQLITE_OK) {
-            const QByteArray id = userId.toUtf8();
-            sqlite3_bind_text(statement, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int64(statement, 0);
-        }
-        sqlite3_finalize(statement);
-        return count;
+        SqliteStatement statement(DBProvider::db().database(), QStringLiteral("SELECT count(*) FROM user_bill WHERE userid = ?"));
+        statement.bindAll({userId});
+        return statement.step() ? statement.columnInt64(0) : -1;
     }
 
     // A second device of kPullUser: the database file and the stored pull
