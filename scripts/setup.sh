@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev
   qcoro-qt6-dev
   libsqlite3-dev

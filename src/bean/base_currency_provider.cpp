@@ -7,7 +7,7 @@ public:
     QString baseCurrency() const override { return QStringLiteral("CNY"); }
 };
 
-const BaseCurrencyProvider*& installed() {
+const BaseCurrencyProvider*& installedBaseCurrencyProvider() {
     static const BaseCurrencyProvider* provider = nullptr;
     return provider;
 }
@@ -16,8 +16,8 @@ const BaseCurrencyProvider*& installed() {
 
 const BaseCurrencyProvider& BaseCurrencyProvider::current() {
     static const DefaultBaseCurrency fallback;
-    const BaseCurrencyProvider* p = installed();
+    const BaseCurrencyProvider* p = installedBaseCurrencyProvider();
     return p ? *p : fallback;
 }
 
-void BaseCurrencyProvider::install(const BaseCurrencyProvider* provider) { installed() = provider; }
+void BaseCurrencyProvider::install(const BaseCurrencyProvider* provider) { installedBaseCurrencyProvider() = provider; }

@@ -15,7 +15,7 @@ struct ConfigsState {
     std::optional<QString> deviceId;
 };
 
-ConfigsState& state() {
+ConfigsState& configsState() {
     static ConfigsState s;
     return s;
 }
@@ -23,14 +23,14 @@ ConfigsState& state() {
 }  // namespace
 
 void Configs::init() {
-    ConfigsState& s = state();
+    ConfigsState& s = configsState();
     if (!s.launchTime.isValid()) s.launchTime = QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs());
 }
 
-QDateTime Configs::launchTime() { return state().launchTime; }
+QDateTime Configs::launchTime() { return configsState().launchTime; }
 
 QString Configs::getDeviceID() {
-    ConfigsState& s = state();
+    ConfigsState& s = configsState();
     if (s.deviceId) return *s.deviceId;
     const QString key = QString::fromLatin1(kDeviceIdKey);
     QString id;
@@ -51,6 +51,6 @@ QString Configs::getDeviceID() {
     return id;
 }
 
-std::optional<QString> Configs::deviceIdIfRead() { return state().deviceId; }
+std::optional<QString> Configs::deviceIdIfRead() { return configsState().deviceId; }
 
-void Configs::resetForTests() { state() = ConfigsState(); }
+void Configs::resetForTests() { configsState() = ConfigsState(); }

@@ -16,7 +16,7 @@ struct LocationState {
     ImageHostConfig::SwitchLocationLog log;
 };
 
-LocationState& state() {
+LocationState& imageHostState() {
     static LocationState s;
     return s;
 }
@@ -24,7 +24,7 @@ LocationState& state() {
 }  // namespace
 
 QString ImageHostConfig::getLocationConfig() {
-    LocationState& s = state();
+    LocationState& s = imageHostState();
     if (!s.read) {
         try {
             s.mark = KV::getSysString(QString::fromLatin1(kLocationKey));
@@ -39,7 +39,7 @@ QString ImageHostConfig::getLocationConfig() {
 bool ImageHostConfig::isOverseas() { return !getLocationConfig().isEmpty(); }
 
 bool ImageHostConfig::updateLocation(bool overseas) {
-    LocationState& s = state();
+    LocationState& s = imageHostState();
     const std::optional<QString> mark =
         overseas ? std::optional<QString>(QString::fromLatin1(kOverseasMark)) : std::nullopt;
     // The entry is made before the change, so that it names the old mark.
@@ -60,6 +60,6 @@ QString ImageHostConfig::getLocationName() {
     return isOverseas() ? S::current().location_option_overseas() : S::current().location_option_china();
 }
 
-void ImageHostConfig::setSwitchLocationLog(SwitchLocationLog log) { state().log = std::move(log); }
+void ImageHostConfig::setSwitchLocationLog(SwitchLocationLog log) { imageHostState().log = std::move(log); }
 
-void ImageHostConfig::resetForTests() { state() = LocationState(); }
+void ImageHostConfig::resetForTests() { imageHostState() = LocationState(); }

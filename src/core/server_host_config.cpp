@@ -28,7 +28,7 @@ struct HostState {
     QString refusedEnvHost;
 };
 
-HostState& state() {
+HostState& serverHostState() {
     static HostState s;
     return s;
 }
@@ -47,7 +47,7 @@ std::optional<QString> environmentHost() {
     if (value.isEmpty()) return std::nullopt;
     if (!value.endsWith(QLatin1Char('/'))) value.append(QLatin1Char('/'));
     if (HostPolicy::isAllowedServerHost(value)) return value;
-    HostState& s = state();
+    HostState& s = serverHostState();
     if (s.refusedEnvHost != value) {
         s.refusedEnvHost = value;
         HostPolicy::checkServerHost(value, QString::fromLatin1(kApiHostEnv));
@@ -56,7 +56,7 @@ std::optional<QString> environmentHost() {
 }
 
 QString resHost() {
-    HostState& s = state();
+    HostState& s = serverHostState();
     if (!s.resHost) {
         QString value = readText(QString::fromLatin1(kResHostKey)).value_or(QString());
         if (value.isEmpty() || !HostPolicy::checkResourceHost(value, QStringLiteral("stored resource host")))
@@ -69,7 +69,7 @@ QString resHost() {
 }  // namespace
 
 LocationHostConfig& ServerHostConfig::_getChinaConfig() {
-    HostState& s = state();
+    HostState& s = serverHostState();
     if (!s.china) {
         const HostSettings& builtIn = HostSettings::current();
         QString defaultHost = readText(QString::fromLatin1(kApiHostKey)).value_or(QString());
@@ -82,7 +82,7 @@ LocationHostConfig& ServerHostConfig::_getChinaConfig() {
 }
 
 LocationHostConfig& ServerHostConfig::_getOverseasConfig() {
-    HostState& s = state();
+    HostState& s = serverHostState();
     if (!s.overseas) {
         const QString host = HostSettings::current().overseasApiHost;
         s.overseas = std::make_unique<LocationHostConfig>(QStringLiteral("overseas"), host, QStringList{host});
@@ -124,7 +124,7 @@ bool ServerHostConfig::updateOverSeasConfigHost(const QString& url) {
 
 bool ServerHostConfig::updateResHost(const QString& url) {
     if (!HostPolicy::checkResourceHost(url, QStringLiteral("resource host"))) return false;
-    state().resHost = url;
+    serverHostState().resHost = url;
     KV::saveSysString(QString::fromLatin1(kResHostKey), url);
     return true;
 }
@@ -132,7 +132,7 @@ bool ServerHostConfig::updateResHost(const QString& url) {
 QString ServerHostConfig::getResUrl(const QString& path) { return resHost() + path; }
 
 QString ServerHostConfig::getServerProxy() {
-    HostState& s = state();
+    HostState& s = serverHostState();
     if (!s.proxy) s.proxy = readText(QString::fromLatin1(kProxyKey)).value_or(QString());
     return *s.proxy;
 }
@@ -144,11 +144,11 @@ bool ServerHostConfig::setServerProxy(const std::optional<QString>& value) {
         logger::loge(QStringLiteral("refused the proxy setting: expected host:port"));
         return false;
     }
-    state().proxy = text;
+    serverHostState().proxy = text;
     if (text.isEmpty()) KV::removeSys(QString::fromLatin1(kProxyKey));
     else KV::saveSysString(QString::fromLatin1(kProxyKey), text);
     SharedHttpClient::drop();
     return true;
 }
 
-void ServerHostConfig::resetForTests() { state() = HostState(); }
+void ServerHostConfig::resetForTests() { serverHostState() = HostState(); }

@@ -2,13 +2,13 @@
 
 namespace {
 
-DialogHost*& installed() {
+DialogHost*& installedDialogHost() {
     static DialogHost* host = nullptr;
     return host;
 }
 
 }  // namespace
 
-DialogHost* DialogHost::current() { return installed(); }
+DialogHost* DialogHost::current() { return installedDialogHost(); }
 
-void DialogHost::install(DialogHost* host) { installed() = host; }
+void DialogHost::install(DialogHost* host) { installedDialogHost() = host; }

@@ -22,13 +22,13 @@ struct LoggerState {
     }
 };
 
-LoggerState& state() {
+LoggerState& loggerState() {
     static LoggerState s;
     return s;
 }
 
 void write(const char* level, const QString& message) {
-    LoggerState& s = state();
+    LoggerState& s = loggerState();
     if (!s.capture && !s.enabled) return;
     const QString line = QStringLiteral("[%1] %2").arg(QLatin1String(level), logger::redact(message));
     if (s.capture) {
@@ -46,7 +46,7 @@ void logd(const QString& message) { write("D", message); }
 
 void loge(const QString& error) { write("E", error); }
 
-bool enabled() { return state().capture || state().enabled; }
+bool enabled() { return loggerState().capture || loggerState().enabled; }
 
 bool showDebugInfo() {
     const QString userId = LoginSession::current().loginUserId();
@@ -72,10 +72,10 @@ QString redact(const QString& text) {
 }
 
 void captureForTests(bool on) {
-    state().capture = on;
-    state().lines.clear();
+    loggerState().capture = on;
+    loggerState().lines.clear();
 }
 
-QStringList capturedLines() { return state().lines; }
+QStringList capturedLines() { return loggerState().lines; }
 
 }  // namespace logger

@@ -8,7 +8,7 @@ public:
     QString loginUserId() const override { return QString(); }
 };
 
-const LoginSession*& installed() {
+const LoginSession*& installedLoginSession() {
     static const LoginSession* session = nullptr;
     return session;
 }
@@ -17,8 +17,8 @@ const LoginSession*& installed() {
 
 const LoginSession& LoginSession::current() {
     static const LoggedOut loggedOut;
-    const LoginSession* session = installed();
+    const LoginSession* session = installedLoginSession();
     return session ? *session : loggedOut;
 }
 
-void LoginSession::install(const LoginSession* session) { installed() = session; }
+void LoginSession::install(const LoginSession* session) { installedLoginSession() = session; }

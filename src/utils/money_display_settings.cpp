@@ -8,7 +8,7 @@ public:
     QString commonCurrencySign() const override { return QString(); }
 };
 
-const MoneyDisplaySettings*& installed() {
+const MoneyDisplaySettings*& installedMoneyDisplaySettings() {
     static const MoneyDisplaySettings* settings = nullptr;
     return settings;
 }
@@ -17,8 +17,8 @@ const MoneyDisplaySettings*& installed() {
 
 const MoneyDisplaySettings& MoneyDisplaySettings::current() {
     static const Defaults defaults;
-    const MoneyDisplaySettings* settings = installed();
+    const MoneyDisplaySettings* settings = installedMoneyDisplaySettings();
     return settings ? *settings : defaults;
 }
 
-void MoneyDisplaySettings::install(const MoneyDisplaySettings* settings) { installed() = settings; }
+void MoneyDisplaySettings::install(const MoneyDisplaySettings* settings) { installedMoneyDisplaySettings() = settings; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/asset_snapshot.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "support/qt_printers.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(AssetSnapshot, ReaderAndRow) {
     const Json row = J(R"({"dataid":"170000000000012345620240331","userid":"u1","assetid":1700000000000123456,

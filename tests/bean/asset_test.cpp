@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "bean/asset.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -16,8 +17,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 const char* kFullServer =
     R"({"id":1700000000000123457,"userid":"u1","name":"Visa","icon":"ic_card","color":"#ff0000","money":-2500.5,)"

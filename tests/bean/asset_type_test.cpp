@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "bean/asset_delete_check.h"
+#include "support/json_text.h"
 #include "bean/asset_type.h"
 #include "bean/asset_type_wrapper.h"
 #include "bean/bank.h"
@@ -17,8 +18,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 class AssetTypeName : public ::testing::Test {
 protected:

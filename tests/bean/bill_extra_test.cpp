@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/bill_extra.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "support/qt_printers.h"
 #include "utils/logger.h"
@@ -10,8 +11,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(BillExtraParse, AsIntAndAsDouble) {
     logger::captureForTests(true);

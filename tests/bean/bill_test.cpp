@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "bean/asset.h"
+#include "support/json_text.h"
 #include "bean/base_currency_provider.h"
 #include "bean/bill.h"
 #include "bean/json_utils.h"
@@ -20,8 +21,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 std::vector<std::string> keysOf(const Json& map) {
     std::vector<std::string> keys;

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "bean/book.h"
+#include "support/json_text.h"
 #include "bean/book_config.h"
 #include "bean/book_member.h"
 #include "bean/book_type.h"
@@ -25,8 +26,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 QString local(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

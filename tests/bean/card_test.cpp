@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "bean/card.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -13,8 +14,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(Card, ReadsAndWritesEveryKeyInOrder) {
     const Json full = J(R"({"id":1700000000000123456,"userid":"u1","type":1,"cardno":"6222 0000","bank":"Bank",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/category.h"
+#include "support/json_text.h"
 #include "bean/category_icon.h"
 #include "bean/json_utils.h"
 #include "support/qt_printers.h"
@@ -10,8 +11,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(Category, ReaderDefaults) {
     const Category c = *Category::fromJson(J(R"({"id":272,"name":"Food","type":0})"));

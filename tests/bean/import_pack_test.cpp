@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/import_bill.h"
+#include "support/json_text.h"
 #include "bean/import_pack.h"
 #include "bean/json_utils.h"
 #include "support/qt_printers.h"
@@ -11,8 +12,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 class ImportBillTest : public ::testing::Test {
 protected:

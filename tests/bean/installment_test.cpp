@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/installment.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "support/qt_printers.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 const char* kFullPlan =
     R"({"id":1700000000000123456,"name":"Phone","userid":"u1","assetid":1700000000000654321,"type":1,)"

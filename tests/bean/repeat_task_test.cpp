@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/json_utils.h"
+#include "support/json_text.h"
 #include "bean/repeat_task.h"
 #include "support/qt_printers.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 const char* kFullTask =
     R"({"id":1700000000000123456,"userid":"u1","createtime":1700000000,"updatetime":1700000100,"type":2,)"

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "bean/json_utils.h"
+#include "support/json_text.h"
 #include "bean/sync_data_all.h"
 
 namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(SyncDataAll, BillPartOrTopLevel) {
     const SyncDataAll nested = SyncDataAll::fromJson(J(R"({"bill":{"update_ids":[1700000000000123456],

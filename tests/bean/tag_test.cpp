@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "bean/json_utils.h"
+#include "support/json_text.h"
 #include "bean/tag.h"
 #include "bean/tag_group.h"
 #include "support/qt_printers.h"
@@ -12,8 +13,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(Tag, ReaderAndJsonForm) {
     const Tag t = *Tag::fromJson(J(R"({"id":"t1","name":"Trip","userid":"u1"})"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "account/account_manager.h"
+#include "support/json_text.h"
 #include "bean/budget_set_v2.h"
 #include "bean/json_utils.h"
 #include "bean/user_budget.h"
@@ -16,8 +17,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 const BudgetPeriod kMonth{2024, 3};
 const BudgetPeriod kYear{2024, -1};

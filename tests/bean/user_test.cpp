@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/home_activity.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "bean/login_record.h"
 #include "bean/user.h"
@@ -16,8 +17,6 @@ namespace {
 
 using json_utils::Json;
 using json_utils::JsonReadError;
-
-Json J(const char* text) { return Json::parse(text); }
 
 class FixedClock : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "generated/intl/catalog_data.h"
+#include "support/json_text.h"
 #include "generated/intl/message_lookup.h"
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/app_localization_delegate.h"
@@ -17,12 +18,6 @@ namespace {
 
 using zelto::intl::canonicalizedLocale;
 using zelto::intl::shortLocale;
-
-nlohmann::ordered_json readJson(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return nlohmann::ordered_json::parse(f.readAll().toStdString());
-}
 
 class CatalogTest : public ::testing::Test {
 protected:
@@ -178,7 +173,7 @@ TEST_F(CatalogTest, EnglishKeysAreSortedAndWellFormed) {
 }
 
 TEST_F(CatalogTest, EveryQuotedEnglishTextIsTheCatalogText) {
-    const auto quoted = readJson(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/en_quoted.json"));
+    const auto quoted = readJsonFile(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/en_quoted.json"));
     ASSERT_TRUE(quoted.is_object());
     ASSERT_FALSE(quoted.empty());
     S::load(AppLocale(QStringLiteral("en")));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "generated/intl/catalog_data.h"
+#include "support/json_text.h"
 #include "generated/intl/message_lookup.h"
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -23,12 +24,6 @@ const QSet<QString> kExtraKeys = {QStringLiteral("email_copied"), QStringLiteral
 const QStringList kParameterised = {QStringLiteral("budget_left_average"), QStringLiteral("budget_total_flag"),
                                     QStringLiteral("saving_plan_fixed_amount_hint"),
                                     QStringLiteral("saving_plan_increment_amount_hint")};
-
-nlohmann::ordered_json readJson(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return nlohmann::ordered_json::parse(f.readAll().toStdString());
-}
 
 QSet<QString> englishKeys() {
     QSet<QString> keys;
@@ -122,7 +117,7 @@ TEST_F(ChineseCatalogTest, QuotedTextsAreExact) {
         {"zh_TW_quoted.json", {QStringLiteral("zh_TW"), QStringLiteral("zh_HK")}},
     };
     for (const Source& s : sources) {
-        const auto quoted = readJson(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/") + QLatin1String(s.file));
+        const auto quoted = readJsonFile(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/") + QLatin1String(s.file));
         ASSERT_TRUE(quoted.is_object()) << s.file;
         ASSERT_FALSE(quoted.empty()) << s.file;
         for (const QString& loc : s.locales) {
@@ -143,7 +138,7 @@ TEST_F(ChineseCatalogTest, NoTextIsEmptyUnlessGivenEmpty) {
     };
     const Source sources[] = {{QStringLiteral("zh_CN"), "zh_CN_quoted.json"}, {QStringLiteral("zh_TW"), "zh_TW_quoted.json"}};
     for (const Source& s : sources) {
-        const auto quoted = readJson(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/") + QLatin1String(s.quotedFile));
+        const auto quoted = readJsonFile(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/") + QLatin1String(s.quotedFile));
         MessageLookup* c = catalog(s.locale);
         for (const QString& key : c->keys()) {
             if (!c->messageFor(key)->isEmpty()) continue;

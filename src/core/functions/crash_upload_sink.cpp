@@ -4,7 +4,7 @@
 
 namespace {
 
-CrashUploadSink*& installed() {
+CrashUploadSink*& installedCrashUploadSink() {
     static CrashUploadSink* sink = nullptr;
     return sink;
 }
@@ -12,8 +12,8 @@ CrashUploadSink*& installed() {
 }  // namespace
 
 void CrashUploadSink::upload(const QString& text) {
-    if (CrashUploadSink* sink = installed()) sink->uploadCrash(text);
+    if (CrashUploadSink* sink = installedCrashUploadSink()) sink->uploadCrash(text);
     else logger::loge(text);
 }
 
-void CrashUploadSink::install(CrashUploadSink* sink) { installed() = sink; }
+void CrashUploadSink::install(CrashUploadSink* sink) { installedCrashUploadSink() = sink; }

@@ -2,13 +2,13 @@
 
 namespace {
 
-ToastSink*& installed() {
+ToastSink*& installedToastSink() {
     static ToastSink* sink = nullptr;
     return sink;
 }
 
 }  // namespace
 
-ToastSink* ToastSink::current() { return installed(); }
+ToastSink* ToastSink::current() { return installedToastSink(); }
 
-void ToastSink::install(ToastSink* sink) { installed() = sink; }
+void ToastSink::install(ToastSink* sink) { installedToastSink() = sink; }

@@ -16,7 +16,7 @@ struct KvState {
     std::function<QString()> loginUserId;
 };
 
-KvState& state() {
+KvState& kvState() {
     static KvState s;
     return s;
 }
@@ -24,26 +24,26 @@ KvState& state() {
 }  // namespace
 
 void KV::init() {
-    KvState& s = state();
+    KvState& s = kvState();
     if (s.store) return;
     auto store = std::make_unique<KvStore>(AppPaths::appDataFile(QString::fromLatin1(kStoreFileName)));
     store->load();
     s.store = std::move(store);
 }
 
-bool KV::isOpen() { return state().store != nullptr; }
+bool KV::isOpen() { return kvState().store != nullptr; }
 
 QString KV::storePath() { return AppPaths::appDataFile(QString::fromLatin1(kStoreFileName)); }
 
-void KV::setLoginUserIdSource(std::function<QString()> source) { state().loginUserId = std::move(source); }
+void KV::setLoginUserIdSource(std::function<QString()> source) { kvState().loginUserId = std::move(source); }
 
 void KV::resetForTests() {
-    state() = KvState();
+    kvState() = KvState();
     Encrypt::resetForTests();
 }
 
 KvStore& KV::store() {
-    KvState& s = state();
+    KvState& s = kvState();
     if (!s.store) throw std::logic_error("the preference store is used before KV::init");
     return *s.store;
 }
@@ -105,7 +105,7 @@ bool KV::removeUser(const QString& key) { return _remove(_getUserKey(key)); }
 // --- final keys ---
 
 QString KV::_getUserKey(const QString& key) {
-    const auto& source = state().loginUserId;
+    const auto& source = kvState().loginUserId;
     const QString userId = source ? source() : QString();
     if (userId.isEmpty()) return key;
     return userId + QLatin1Char('_') + key;

@@ -16,7 +16,7 @@ struct SharedState {
     QString baseUrl;
 };
 
-SharedState& state() {
+SharedState& sharedHttpState() {
     static SharedState s;
     return s;
 }
@@ -39,7 +39,7 @@ void retire(QNetworkAccessManager* client) {
 }  // namespace
 
 QNetworkAccessManager* SharedHttpClient::client() {
-    SharedState& s = state();
+    SharedState& s = sharedHttpState();
     if (!s.client) {
         s.baseUrl = ServerHostConfig::getCurrentHost();
         QNetworkAccessManager* made = ProxyHttpOverrides::createHttpClient().release();
@@ -52,13 +52,13 @@ QNetworkAccessManager* SharedHttpClient::client() {
 
 QString SharedHttpClient::baseUrl() {
     client();
-    return state().baseUrl;
+    return sharedHttpState().baseUrl;
 }
 
-bool SharedHttpClient::exists() { return !state().client.isNull(); }
+bool SharedHttpClient::exists() { return !sharedHttpState().client.isNull(); }
 
 void SharedHttpClient::drop() {
-    SharedState& s = state();
+    SharedState& s = sharedHttpState();
     if (QNetworkAccessManager* old = s.client) retire(old);
     s.client.clear();
     s.baseUrl.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/account_fixture.h"
+#include "support/json_text.h"
 #include "bean/base_currency_provider.h"
 #include "core/config/api_configs.h"
 #include "currency/currency_helper.h"
@@ -14,8 +15,6 @@ namespace {
 
 using accounttest::AccountFixture;
 using Json = nlohmann::ordered_json;
-
-Json J(const char* text) { return Json::parse(text); }
 
 using SwitchGetter = bool (*)();
 

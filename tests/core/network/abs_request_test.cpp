@@ -117,9 +117,9 @@ public:
 };
 
 // Gives the JSON it reads back as text, from data[key] when it has a key.
-class EchoParser : public ReplyParser {
+class EchoReplyParser : public ReplyParser {
 public:
-    explicit EchoParser(QString key = QString()) {
+    explicit EchoReplyParser(QString key = QString()) {
         if (!key.isEmpty()) dataKey = std::move(key);
     }
     ParsedReply parseReply(const nlohmann::ordered_json& data) override {
@@ -389,7 +389,7 @@ TEST_F(RequestFrameTest, ReplyEnvelope) {
         QStringList handled;
         CommonRequest request = bookList();
         request.silent = c.silent;
-        request.parser = std::make_shared<EchoParser>();
+        request.parser = std::make_shared<EchoReplyParser>();
         if (c.withHandler)
             request.errorHandler = ApiRequestHelper::buildOnRequestErrorWithExtraMsg(
                 40005, [&handled](std::optional<QString> msg) { handled.append(msg.value_or("none")); });
@@ -446,7 +446,7 @@ TEST_F(RequestFrameTest, ParserReadsUnderItsDataKeyWhenPresent) {
         SCOPED_TRACE(body);
         _server.body = body;
         CommonRequest request = bookList();
-        request.parser = std::make_shared<EchoParser>(QStringLiteral("user"));
+        request.parser = std::make_shared<EchoReplyParser>(QStringLiteral("user"));
         const APIResult result = post(request);
         ASSERT_EQ(result.ec, 200);
         ASSERT_NE(result.dataAs<QString>(), nullptr);

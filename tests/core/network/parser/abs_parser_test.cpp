@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/bill.h"
+#include "support/json_text.h"
 #include "bean/json_utils.h"
 #include "core/network/parser/abs_list_parser.h"
 #include "core/network/parser/abs_parser.h"
@@ -11,8 +12,6 @@
 namespace {
 
 using json_utils::Json;
-
-Json J(const char* text) { return Json::parse(text); }
 
 // Gives the data it was handed, so the tests see what the rule picked.
 class EchoParser : public AbsParser<Json> {

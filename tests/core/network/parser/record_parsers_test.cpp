@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bean/asset_snapshot.h"
+#include "support/json_text.h"
 #include "bean/card.h"
 #include "bean/category.h"
 #include "bean/category_icon.h"
@@ -33,8 +34,6 @@
 namespace {
 
 using json_utils::Json;
-
-Json J(const char* text) { return Json::parse(text); }
 
 // A parse reduced to a text that names what it found: "fail", "none" or
 // the record's key fields.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/json_utils.h"
+#include "support/json_text.h"
 #include "core/network/parser/baoxiao_result.h"
 #include "core/network/parser/installment_submit_bean.h"
 #include "core/network/parser/repeat_task_submit_bean.h"
@@ -10,8 +11,6 @@
 namespace {
 
 using json_utils::Json;
-
-Json J(const char* text) { return Json::parse(text); }
 
 const char* kBill = R"({"id":1700000000000000011,"type":0,"status":1,"time":1700000000,"userid":"u1","money":5})";
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bean/json_utils.h"
+#include "support/json_text.h"
 #include "core/network/parser/empty_parser.h"
 #include "core/network/parser/int_list_parser.h"
 #include "core/network/parser/int_value_parser.h"
@@ -14,8 +15,6 @@
 namespace {
 
 using json_utils::Json;
-
-Json J(const char* text) { return Json::parse(text); }
 
 // What a case expects: a failed read, a none result, or a value.
 template <typename T>

@@ -1,0 +1,38 @@
+# Build speed: unity batches and a fast linker. A clean sanitizer build of
+# everything has to fit comfortably on a 2-core machine.
+
+# Batches of translation units. Most of a file's compile time goes into the
+# headers it shares with its neighbours (Qt, the JSON library, GoogleTest)
+# and into the inline functions they instantiate; a batch pays for them once.
+# Files in one batch share a namespace scope: file-local helpers live in an
+# anonymous namespace under names of their own.
+if(ZELTO_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+endif()
+
+# Link with mold, or lld, where the machine has one: the sanitizer builds'
+# test programs are large, and GNU ld spends most of their link time.
+include(CheckCXXSourceCompiles)
+foreach(linker mold lld)
+  find_program(ZELTO_LINKER_${linker} ld.${linker})
+  if(ZELTO_LINKER_${linker})
+    set(CMAKE_REQUIRED_LINK_OPTIONS "-fuse-ld=${linker}")
+    check_cxx_source_compiles("int main() { return 0; }" ZELTO_HAS_LD_${linker})
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(ZELTO_HAS_LD_${linker})
+      add_link_options("-fuse-ld=${linker}")
+      break()
+    endif()
+  endif()
+endforeach()
+
+# A sanitizer build's test program carries over a million relative
+# relocations, which the loader applies at every start of a position-
+# independent executable, and every test starts its own process. The test
+# builds are therefore not position-independent; the release program stays so.
+if(ZELTO_SANITIZE)
+  set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+  add_compile_options(-fno-pie)
+  add_link_options(-no-pie)
+endif()
