@@ -14,7 +14,7 @@
 
 namespace {
 
-mode_t modeOf(const QString& path) {
+mode_t keyFileModeOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
     return st.st_mode & 0777;
@@ -80,7 +80,7 @@ TEST_F(EncryptTest, TheInstallationKeyIsMadeOnceInAnOwnerOnlyFile) {
     EXPECT_FALSE(QFile::exists(Encrypt::keyFilePath()));
     const auto sealed = Encrypt::aesEncrypt(QStringLiteral("secret"));
     ASSERT_TRUE(sealed);
-    EXPECT_EQ(modeOf(Encrypt::keyFilePath()), 0600u);
+    EXPECT_EQ(keyFileModeOf(Encrypt::keyFilePath()), 0600u);
     EXPECT_EQ(QFileInfo(Encrypt::keyFilePath()).size(), 32);
 
     // A later run reads the same key from the file.
