@@ -19,9 +19,9 @@ using json_utils::JsonReadError;
 
 Json J(const char* text) { return Json::parse(text); }
 
-const BudgetPeriod kMonth{2024, 3};
-const BudgetPeriod kYear{2024, -1};
-const BudgetPeriod kAll{};
+const DateFilter kMonth = DateFilter::create(2024, 3);
+const DateFilter kYear = DateFilter::newYearFilter(2024);
+const DateFilter kAll;
 
 // Logged out, no current book; the demo icons read the resource host.
 class BudgetTest : public ::testing::Test {
@@ -126,7 +126,7 @@ TEST_F(BudgetTest, PeriodCodesAndNewBudgets) {
     EXPECT_EQ(UserBudget::buildTypeInfo(kYear), QStringLiteral("2024"));
     EXPECT_EQ(UserBudget::buildTypeByFilter(kAll), -1);
     EXPECT_FALSE(UserBudget::buildTypeInfo(kAll));
-    EXPECT_EQ(UserBudget::buildTypeByFilter(BudgetPeriod{-1, 5}), -1);
+    EXPECT_EQ(UserBudget::buildTypeByFilter(DateFilter::create(-1, 5)), -1);
 
     const UserBudget full = UserBudget::newFullBudget(kYear, 250);
     EXPECT_EQ(full.flag, UserBudget::kFlagTotal);
