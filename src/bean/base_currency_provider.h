@@ -10,6 +10,9 @@ public:
     virtual ~BaseCurrencyProvider() = default;
 
     virtual QString baseCurrency() const = 0;
+    // The sign money texts show for the base currency; empty by default,
+    // as it is while the multi-currency switch is off.
+    virtual QString baseCurrencySign() const { return QString(); }
 
     // The installed provider, or the default one.
     static const BaseCurrencyProvider& current();

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include "bean/filter/date_filter.h"
 #include "bean/json_utils.h"
 #include "utils/date_time_extension.h"
 
@@ -82,6 +83,11 @@ std::optional<QString> BookConfig::buildRangeValue(int day) {
 QList<qint64> BookConfig::getTimeRangeInSec(int year, int month, const BookConfig* config) {
     const int day = config ? config->monthStartDay : 1;
     return {startOfDay(normalisedDate(year, month, day)), startOfDay(normalisedDate(year, month + 1, day)) - 1};
+}
+
+QList<qint64> BookConfig::getTimeRangeByDateFilter(const DateFilter& filter, const BookConfig* config) {
+    if (filter.isMonthFilter()) return getTimeRangeInSec(int(filter.year), int(filter.month), config);
+    return {filter.getStartDayInSec(), filter.getEndDayInSec()};
 }
 
 std::optional<QString> BookConfig::getRangDisplay(const BookConfig* config, int year, int month, bool simply) {

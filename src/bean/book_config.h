@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+class DateFilter;
+
 // How a book's bills are split into periods: calendar months (no range),
 // months that start on day N ("m" + N, N >= 2), quarters ("q"), years ("y")
 // or all time ("all").
@@ -38,6 +40,9 @@ public:
     // year; a day beyond the month's length runs on into the next month).
     // N is the start day of the configuration, 1 for none.
     static QList<qint64> getTimeRangeInSec(int year, int month, const BookConfig* config);
+    // [first second, last second] of a filter: the book month of a month
+    // filter, else the filter's own bounds.
+    static QList<qint64> getTimeRangeByDateFilter(const DateFilter& filter, const BookConfig* config);
     // "start ~ end" of a custom book month, the end being the day before the
     // next book month begins; "MMMd" dates when simply, else "yMd". None
     // unless the configuration is a custom month.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "bean/budget_period.h"
+#include "bean/filter/date_filter.h"
 #include "bean/user_budget.h"
 
 // A top-level category budget with the budgets of its subcategories, while a
@@ -28,10 +28,10 @@ public:
 // below the sum of the counted category limits.
 class BudgetSetV2 {
 public:
-    BudgetPeriod filter;
+    DateFilter filter;
     QList<UserBudget> budgets;
 
-    explicit BudgetSetV2(const BudgetPeriod& filter) : filter(filter) {}
+    explicit BudgetSetV2(const DateFilter& filter) : filter(filter) {}
 
     // Takes a copy of the list and arranges it.
     BudgetSetV2& refresh(const QList<UserBudget>& list);

@@ -17,9 +17,6 @@ bool isSubLevel(const std::optional<Category>& c) {
     return c && c->level == 2 && c->parentId && *c->parentId > 0;
 }
 
-bool isMonth(const BudgetPeriod& f) { return f.year > 0 && f.month > 0; }
-bool isYear(const BudgetPeriod& f) { return f.year > 0 && f.month < 1; }
-
 }  // namespace
 
 UserBudget::UserBudget(std::optional<qint64> bookId, std::optional<int> flag, double money, std::optional<int> type,
@@ -80,19 +77,19 @@ Json UserBudget::toJson() const {
     return j;
 }
 
-int UserBudget::buildTypeByFilter(const BudgetPeriod& filter) {
-    if (isMonth(filter)) return kTypeMonth;
-    if (isYear(filter)) return kTypeYear;
+int UserBudget::buildTypeByFilter(const DateFilter& filter) {
+    if (filter.isMonthFilter()) return kTypeMonth;
+    if (filter.isYearFilter()) return kTypeYear;
     return -1;
 }
 
-std::optional<QString> UserBudget::buildTypeInfo(const BudgetPeriod& filter) {
-    if (isMonth(filter)) return QStringLiteral("%1,%2").arg(filter.year).arg(filter.month);
-    if (isYear(filter)) return QString::number(filter.year);
+std::optional<QString> UserBudget::buildTypeInfo(const DateFilter& filter) {
+    if (filter.isMonthFilter()) return QStringLiteral("%1,%2").arg(filter.year).arg(filter.month);
+    if (filter.isYearFilter()) return QString::number(filter.year);
     return std::nullopt;
 }
 
-UserBudget UserBudget::newFullBudget(const BudgetPeriod& filter, double limit) {
+UserBudget UserBudget::newFullBudget(const DateFilter& filter, double limit) {
     return UserBudget(BookManager::instance().getCurrentBookId(), kFlagTotal, limit, buildTypeByFilter(filter),
                       buildTypeInfo(filter), AccountManager::instance().getLoginUserId());
 }
@@ -108,7 +105,7 @@ UserBudget UserBudget::newCategoryBudget(const QString& userId, qint64 bookId, i
     return b;
 }
 
-QList<UserBudget> UserBudget::buildDemoList(const BudgetPeriod& filter) {
+QList<UserBudget> UserBudget::buildDemoList(const DateFilter& filter) {
     struct Demo {
         qint64 id;
         qint64 parent;  // -1: top level
@@ -128,7 +125,7 @@ QList<UserBudget> UserBudget::buildDemoList(const BudgetPeriod& filter) {
         {276, 528, s.budget_demo_category_chuzuche(), "ic_cate2_dache.png", 800, 200, 4},
         {277, -1, s.budget_demo_category_lvxing(), "cateic_lvxing.png", 400, 1000.35, 5},
     };
-    const int type = isMonth(filter) ? kTypeMonth : kTypeYear;
+    const int type = filter.isMonthFilter() ? kTypeMonth : kTypeYear;
     const std::optional<QString> typeinfo = buildTypeInfo(filter);
     QList<UserBudget> list;
     list.append(newFullBudget(filter, 300));

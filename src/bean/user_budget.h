@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "bean/budget_period.h"
+#include "bean/filter/date_filter.h"
 #include "bean/category.h"
 #include "bean/i_bean.h"
 #include "core/network/parser/abs_list_parser.h"
@@ -55,16 +55,16 @@ public:
     nlohmann::ordered_json toJson() const override;
 
     // The total budget of the period for the current book and login user.
-    static UserBudget newFullBudget(const BudgetPeriod& filter, double limit = 0);
+    static UserBudget newFullBudget(const DateFilter& filter, double limit = 0);
     // A category budget; a limit not above 0 becomes 100.
     static UserBudget newCategoryBudget(const QString& userId, qint64 bookId, int type,
                                         const std::optional<QString>& typeinfo, double limit,
                                         const Category& category, double used, int count);
     // 1 for a month, 2 for a year, -1 otherwise.
-    static int buildTypeByFilter(const BudgetPeriod& filter);
-    static std::optional<QString> buildTypeInfo(const BudgetPeriod& filter);
+    static int buildTypeByFilter(const DateFilter& filter);
+    static std::optional<QString> buildTypeInfo(const DateFilter& filter);
     // The budgets shown while nobody is logged in.
-    static QList<UserBudget> buildDemoList(const BudgetPeriod& filter);
+    static QList<UserBudget> buildDemoList(const DateFilter& filter);
 
     void copyData(const UserBudget& other);
     void setTotalCateLimitAndUsed(std::pair<double, double> limitAndUsed);

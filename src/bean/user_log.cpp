@@ -2,6 +2,7 @@
 
 #include "bean/asset.h"
 #include "bean/book.h"
+#include "bean/filter/date_filter.h"
 #include "bean/json_utils.h"
 #include "core/functions/unique_id_guard.h"
 #include "core/image_host_config.h"
@@ -82,6 +83,11 @@ UserLog UserLog::newAssetDiffLog(const Asset& asset, double oldValue, double new
 UserLog UserLog::newImageUploadError(const QString& error) {
     return newLog(QStringLiteral("ImageUploadError"),
                   QStringLiteral("location=") + storedLocation() + QStringLiteral(";error=") + error);
+}
+
+UserLog UserLog::newClearBudgetLog(const Book& book, const DateFilter& filter) {
+    return newLog(QStringLiteral("ClearBudget"),
+                  QStringLiteral("book=") + text(book.name) + QStringLiteral(",date=") + filter.getValue());
 }
 
 UserLog UserLog::newClearBookLog(const Book* book, qint64 start, qint64 end) {

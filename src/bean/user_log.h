@@ -8,6 +8,7 @@
 
 class Asset;
 class Book;
+class DateFilter;
 
 // One entry of the local operation log: something the application did that
 // the user may later want to trace. Its JSON map is also its row in
@@ -32,6 +33,8 @@ public:
 
     // Entries of the operations that are logged.
     static UserLog newSwitchLocation(const std::optional<QString>& newLocation);
+    // "book=" + name + ",date=" + the filter's value; a missing name is null.
+    static UserLog newClearBudgetLog(const Book& book, const DateFilter& filter);
     static UserLog newDeleteAssetLog(const Asset& asset);
     static UserLog newAssetDiffLog(const Asset& asset, double oldValue, double newValue, bool generateDiffBill);
     static UserLog newImageUploadError(const QString& error);

@@ -9,6 +9,7 @@
 #include "bean/book_config.h"
 #include "bean/book_member.h"
 #include "bean/book_type.h"
+#include "bean/filter/date_filter.h"
 #include "bean/image_load_progress.h"
 #include "bean/json_utils.h"
 #include "bean/user.h"
@@ -328,6 +329,15 @@ TEST_F(BookTest, ClearBookLogMessage) {
     EXPECT_EQ(UserLog::newClearBookLog(nullptr, 1704067200, 1704067200).message,
               QStringLiteral("book=null;id=bkknull;start=2024-01-01 08:00:00;end=2024-01-01 08:00:00"));
     EXPECT_EQ(UserLog::newClearBookLog(nullptr, 0, 0).tag, QStringLiteral("ClearBook"));
+}
+
+TEST_F(BookTest, ClearBudgetLogMessage) {
+    Book b(5, QStringLiteral("u1"));
+    b.name = QStringLiteral("Home");
+    EXPECT_EQ(UserLog::newClearBudgetLog(b, DateFilter::create(2024, 5)).message, QStringLiteral("book=Home,date=2024,5"));
+    const UserLog year = UserLog::newClearBudgetLog(Book(6, QStringLiteral("u1")), DateFilter::newYearFilter(2023));
+    EXPECT_EQ(year.tag, QStringLiteral("ClearBudget"));
+    EXPECT_EQ(year.message, QStringLiteral("book=null,date=2023"));
 }
 
 TEST(ImageLoadProgress, ShareOfTheExpectedBytes) {

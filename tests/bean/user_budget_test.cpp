@@ -18,9 +18,9 @@ namespace {
 using json_utils::Json;
 using json_utils::JsonReadError;
 
-const BudgetPeriod kMonth{2024, 3};
-const BudgetPeriod kYear{2024, -1};
-const BudgetPeriod kAll{};
+const DateFilter kMonth = DateFilter::create(2024, 3);
+const DateFilter kYear = DateFilter::newYearFilter(2024);
+const DateFilter kAll;
 
 // Logged out, no current book; the demo icons read the resource host.
 class BudgetTest : public ::testing::Test {
@@ -125,7 +125,7 @@ TEST_F(BudgetTest, PeriodCodesAndNewBudgets) {
     EXPECT_EQ(UserBudget::buildTypeInfo(kYear), QStringLiteral("2024"));
     EXPECT_EQ(UserBudget::buildTypeByFilter(kAll), -1);
     EXPECT_FALSE(UserBudget::buildTypeInfo(kAll));
-    EXPECT_EQ(UserBudget::buildTypeByFilter(BudgetPeriod{-1, 5}), -1);
+    EXPECT_EQ(UserBudget::buildTypeByFilter(DateFilter::create(-1, 5)), -1);
 
     const UserBudget full = UserBudget::newFullBudget(kYear, 250);
     EXPECT_EQ(full.flag, UserBudget::kFlagTotal);

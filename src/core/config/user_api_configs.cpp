@@ -26,6 +26,7 @@ void refuse(const QString& key, const char* why) {
 class ConfigBaseCurrency final : public BaseCurrencyProvider {
 public:
     QString baseCurrency() const override { return UserApiConfigs::getBaseCurrency(); }
+    QString baseCurrencySign() const override { return CurrencyHelper::getBaseCurrencySign(); }
 };
 
 class ConfigMoneyDisplay final : public MoneyDisplaySettings {

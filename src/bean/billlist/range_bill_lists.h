@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "bean/asset.h"
+#include "bean/billlist/abs_bill_group.h"
+#include "bean/billlist/abs_range_bill_list.h"
+
+// Bills by local calendar day.
+class RangeBillListDay : public AbsRangeBillList<BillGroupDay> {
+public:
+    bool showYear = false;
+
+    RangeBillListDay(bool showYear, bool loadTagStat);
+    bool isSameGroup(const Bill& bill, const Bill* previous) override;
+    std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+};
+
+// Bills by calendar month, counted in the asset's currency.
+class RangeBillListMonth : public AbsRangeBillList<BillGroupMonth> {
+public:
+    explicit RangeBillListMonth(const std::optional<Asset>& asset, bool loadTagStat = false);
+    bool isSameGroup(const Bill& bill, const Bill* previous) override;
+    std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+};
+
+// The bills of a credit card by statement period.
+class RangeBillListCredit : public AbsRangeBillList<BillGroupCredit> {
+public:
+    explicit RangeBillListCredit(const Asset& card);
+    // Bills share a group when both times are set and fall in the same
+    // statement period, year and month (December's period can roll into
+    // January of the next year).
+    bool isSameGroup(const Bill& bill, const Bill* previous) override;
+    std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+
+    // The month (1 to 12) of the statement period of a time; -1 for time 0.
+    static int getStartCreditMonth(qint64 time, int billDay, bool statein);
+
+private:
+    int _billDay() const;
+    bool _statein() const;
+};
+
+// The bills of a debt or loan, in one group.
+class RangeBillListDebt : public AbsRangeBillList<BillGroupDebt> {
+public:
+    explicit RangeBillListDebt(const Asset& debt);
+    bool isSameGroup(const Bill& bill, const Bill* previous) override;
+    std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+};
+
+// Every bill in one group.
+class RangeBillListSingleGroup : public AbsRangeBillList<BillGroupSingle> {
+public:
+    bool groupMade = false;
+
+    explicit RangeBillListSingleGroup(const std::optional<Asset>& asset = std::nullopt);
+    bool isSameGroup(const Bill& bill, const Bill* previous) override;
+    std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+    void reset() override;
+};
