@@ -5,7 +5,44 @@
 #include <QPropertyAnimation>
 
 #include "core/platform/delays.h"
-#include "core/theme/theme_style.h"
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The toast itself: its text on a rounded background of its own colour.
+class ToastBubble final : public QLabel {
+public:
+    ToastBubble(const QString& text, QColor background, int radius, int padding, QWidget* parent)
+        : QLabel(text, parent), _background(std::move(background)), _radius(radius) {
+        setContentsMargins(padding, padding, padding, padding);
+        setAttribute(Qt::WA_TranslucentBackground);
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, Qt::white);
+        setPalette(colours);
+        QFont face = font();
+        face.setPixelSize(14);
+        setFont(face);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), _radius, _radius);
+            painter.fillPath(path, _background);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor _background;
+    int _radius;
+};
+
+}  // namespace
 
 ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ZeltoToastLayer"));
@@ -30,19 +67,14 @@ void ToastLayer::show(const ToastRequest& request) {
     if (_pendingWait) Delays::current().cancel(_pendingWait);
     const quint64 generation = ++_generation;
 
-    auto* label = new QLabel(request.text, this);
+    const QColor background = request.background.isValid() ? request.background : QColor::fromRgba(0xDD000000);
+    const int radius = request.cornerRadius > 0 ? request.cornerRadius : 10;
+    const int padding = request.padding.value_or(12);
+    auto* label = new ToastBubble(request.text, background, radius, padding, this);
     label->setObjectName(QStringLiteral("ZeltoToast"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setLayoutDirection(Qt::LeftToRight);
-    const QColor background = request.background.isValid() ? request.background : QColor::fromRgba(0xDD000000);
-    const int radius = request.cornerRadius > 0 ? request.cornerRadius : 10;
-    const int padding = request.padding.value_or(12);
-    label->setStyleSheet(QStringLiteral("QLabel#ZeltoToast { background: %1; color: white; border-radius: %2px;"
-                                        " padding: %3px; font-size: 14px; }")
-                             .arg(ThemeStyle::css(background))
-                             .arg(radius)
-                             .arg(padding));
     auto* opacity = new QGraphicsOpacityEffect(label);
     opacity->setOpacity(_animated ? 0.0 : 1.0);
     label->setGraphicsEffect(opacity);

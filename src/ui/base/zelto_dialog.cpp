@@ -54,7 +54,6 @@ ZTDialogTextField::ZTDialogTextField(const TextFieldAlertOptions& options, QWidg
     _edit->setPlaceholderText(options.hint);
     _edit->setInputMethodHints(options.keyboardType);
     _edit->setTabChangesFocus(true);
-    _edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _edit->setStyleSheet(QStringLiteral("QPlainTextEdit { padding: 0px; }"));
     _edit->document()->setDocumentMargin(2);
@@ -109,8 +108,10 @@ void ZTDialogTextField::fitHeight() {
     int lines = 0;
     for (QTextBlock block = _edit->document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    // Up to six lines show in full; beyond that the field scrolls.
+    _edit->setVerticalScrollBarPolicy(lines > 6 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     lines = std::clamp(lines, 1, 6);
-    const int height = lines * metrics.lineSpacing() + 2 * static_cast<int>(_edit->document()->documentMargin()) + 4;
+    const int height = lines * metrics.lineSpacing() + 2 * static_cast<int>(_edit->document()->documentMargin()) + 12;
     _edit->setFixedHeight(height);
 }
 

@@ -2,7 +2,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "tests/ui/base/shell_fixture.h"
+#include "ui/base/shell_fixture.h"
 #include "ui/base/navigation.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/widget/zt_dialog_react.h"
@@ -135,13 +135,16 @@ TEST_F(DialogsTest, TextFieldDialogConfirmsByButtonOrEnterAndCanStayOpen) {
 
     // Without keepDialogIfConfirm the dialog closes and still hands over the text.
     options.keepDialogIfConfirm = false;
+    options.initialText = QString();
     options.maxLength = 3;
     bool done = false;
-    auto task = [&]() -> QCoro::Task<> {
+    auto run = [&]() -> QCoro::Task<> {
         co_await showTextFieldAlertDialog(nav(), options);
         done = true;
-    }();
+    };
+    auto task = run();
     flush();
+    QTest::keyClicks(topTextDialog()->field()->editor(), QStringLiteral("Cash"));
     EXPECT_EQ(topTextDialog()->currentText(), QStringLiteral("Cas"));
     QTest::keyClick(topTextDialog()->field()->editor(), Qt::Key_Enter);
     flush();

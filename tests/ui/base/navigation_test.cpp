@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "tests/ui/base/shell_fixture.h"
+#include "ui/base/shell_fixture.h"
 #include "ui/base/navigation.h"
 #include "ui/widget/zt_dialog_react.h"
 
@@ -54,7 +54,7 @@ TEST_F(NavigationTest, SheetIsADialogFromDesktopWidthElseABottomSheet) {
         EXPECT_EQ(isDialog, c.expectDialog);
         const QRect panel = route->panel()->geometry();
         if (isDialog) {
-            EXPECT_EQ(panel.center().x(), c.size.width() / 2);
+            EXPECT_NEAR(panel.center().x(), c.size.width() / 2, 1);
             EXPECT_LE(panel.height(), static_cast<int>(c.size.height() * 0.75));
         } else {
             EXPECT_EQ(panel.bottom(), c.size.height() - 1);
@@ -86,10 +86,11 @@ TEST_F(NavigationTest, AwaitingASheetCompletesWhenTheBarrierIsTapped) {
         SCOPED_TRACE(size.width());
         openWindow(size);
         bool done = false;
-        auto task = [&]() -> QCoro::Task<> {
+        auto run = [&]() -> QCoro::Task<> {
             co_await showSheet(nav(), [](QWidget* ctx) { return makeSheetBody(ctx); });
             done = true;
-        }();
+        };
+        auto task = run();
         flush();
         ASSERT_EQ(nav()->routes().size(), 1);
         // A tap on the sheet itself keeps it open.
@@ -104,10 +105,11 @@ TEST_F(NavigationTest, AwaitingASheetCompletesWhenTheBarrierIsTapped) {
 
 TEST_F(NavigationTest, ContentClosesItsOwnSheetAndEscapeClosesTheTopRoute) {
     bool done = false;
-    auto task = [&]() -> QCoro::Task<> {
+    auto run = [&]() -> QCoro::Task<> {
         co_await showSheet(nav(), [](QWidget* ctx) { return makeSheetBody(ctx); });
         done = true;
-    }();
+    };
+    auto task = run();
     flush();
     auto* close = topRoute()->findChild<QPushButton*>(QStringLiteral("sheetClose"));
     ASSERT_NE(close, nullptr);

@@ -1,7 +1,8 @@
 #include <QLabel>
 
 #include "core/functions/functions.h"
-#include "tests/ui/base/shell_fixture.h"
+#include "ui/base/navigation.h"
+#include "ui/base/shell_fixture.h"
 
 namespace {
 
