@@ -24,7 +24,7 @@ CornerRadii buildOptionBgLeft() { return {8, 0, 8, 0}; }
 CornerRadii buildOptionBgRight() { return {0, 8, 0, 8}; }
 
 QColor getBillColor(int billType, bool isDark, const QColor& bodyTextColor, std::optional<bool> moneyColorFlag) {
-    const bool on = moneyColorFlag.value_or(UserApiConfigs::getMoneyColorFlag());
+    const bool on = moneyColorFlag ? *moneyColorFlag : UserApiConfigs::getMoneyColorFlag();
     const QRgb red = isDark ? 0xFF99393D : 0xFFEB595E;
     const QRgb green = isDark ? 0xFF1A8256 : 0xFF25B87A;
     switch (billType) {

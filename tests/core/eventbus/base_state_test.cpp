@@ -49,9 +49,10 @@ TEST_F(BaseStateTest, EachInstanceRegistersAndRemovesOnlyItsOwnHandlers) {
 
     first.dispose();
     first.dispose();
-    EXPECT_FALSE(eventBus().sendEvent(QStringLiteral("bill.edit")));
-    EXPECT_FALSE(eventBus().sendEvent(QStringLiteral("account.change")));
+    eventBus().sendEvent(QStringLiteral("bill.edit"));
+    eventBus().sendEvent(QStringLiteral("account.change"));
     EXPECT_TRUE(eventBus().sendEvent(QStringLiteral("bill.add")));
+    EXPECT_EQ(first.received, 3);
     EXPECT_EQ(others, 3);
 }
 
