@@ -2,12 +2,12 @@
 
 #include <QClipboard>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 
 #include "core/functions/crash_upload_sink.h"
 #include "core/functions/unique_id_guard.h"
+#include "core/platform/url_launcher.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 #include "utils/package_utils.h"
@@ -83,7 +83,8 @@ bool openUrl(const QString& address, bool beautyUrl) {
         return false;
     }
     logger::logd(QStringLiteral("openUrl=") + target);
-    if (QDesktopServices::openUrl(url)) return true;
+    UrlLauncher& launcher = UrlLauncher::current();
+    if (launcher.canLaunch(url) && launcher.launch(url)) return true;
     const QString text = QStringLiteral("openUrl failed: url=") + target + QStringLiteral(" ex=the launcher refused it");
     logger::loge(text);
     CrashUploadSink::upload(text);

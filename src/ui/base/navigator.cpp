@@ -1,0 +1,126 @@
+#include "ui/base/navigator.h"
+
+#include <QStackedLayout>
+
+#include "ui/base/overlay_route.h"
+#include "ui/responsive/responsive_views.h"
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ZeltoNavigator"));
+    _pageHost = new QWidget(this);
+    _pageHost->setObjectName(QStringLiteral("ZeltoPageStack"));
+    _pageHost->setAttribute(Qt::WA_StyledBackground);
+    _pages = new QStackedLayout(_pageHost);
+    _pages->setContentsMargins(0, 0, 0, 0);
+    installWidgetWindowSizeSource();
+}
+
+Navigator::~Navigator() {
+    // Routes still open close with the window; they must not call back into
+    // a navigator that is half destroyed.
+    for (const auto& route : _routes)
+        if (route) disconnect(route, nullptr, this, nullptr);
+}
+
+Navigator* Navigator::of(const QWidget* context) {
+    for (const QWidget* w = context; w; w = w->parentWidget())
+        if (auto* nav = qobject_cast<Navigator*>(const_cast<QWidget*>(w))) return nav;
+    if (!context) return nullptr;
+    // A widget outside the navigator's tree (the window's own chrome) finds
+    // the navigator among the window's children.
+    return context->window()->findChild<Navigator*>();
+}
+
+void Navigator::push(QWidget* page) {
+    if (!page) return;
+    _pages->addWidget(page);
+    _pages->setCurrentWidget(page);
+    page->setFocus();
+    raiseTopLayers();
+    Q_EMIT pagesChanged();
+}
+
+bool Navigator::pop() {
+    if (OverlayRoute* route = topRoute()) {
+        route->close();
+        return true;
+    }
+    if (_pages->count() <= 1) return false;
+    QWidget* page = _pages->widget(_pages->count() - 1);
+    _pages->removeWidget(page);
+    _pages->setCurrentIndex(_pages->count() - 1);
+    page->hide();
+    page->deleteLater();
+    Q_EMIT pagesChanged();
+    return true;
+}
+
+int Navigator::pageCount() const { return _pages->count(); }
+
+QWidget* Navigator::currentPage() const { return _pages->currentWidget(); }
+
+QWidget* Navigator::pageAt(int index) const { return _pages->widget(index); }
+
+void Navigator::openRoute(OverlayRoute* route) {
+    if (!route) return;
+    route->setParent(this);
+    route->setGeometry(rect());
+    _routes.append(route);
+    connect(route, &OverlayRoute::closed, this, [this, route] {
+        _routes.removeAll(route);
+        _routes.removeIf([](const QPointer<OverlayRoute>& r) { return r.isNull(); });
+        if (OverlayRoute* top = topRoute()) top->setFocus();
+        Q_EMIT routesChanged();
+    });
+    route->show();
+    route->raise();
+    route->relayout();
+    bool focused = false;
+    if (route->panel()) {
+        for (QWidget* w : route->panel()->findChildren<QWidget*>()) {
+            if (w->isVisibleTo(route->panel()) && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus();
+                focused = true;
+                break;
+            }
+        }
+    }
+    if (!focused) route->setFocus();
+    raiseTopLayers();
+    Q_EMIT routesChanged();
+}
+
+QList<OverlayRoute*> Navigator::routes() const {
+    QList<OverlayRoute*> out;
+    for (const auto& route : _routes)
+        if (route && !route->isClosed()) out.append(route);
+    return out;
+}
+
+OverlayRoute* Navigator::topRoute() const {
+    const QList<OverlayRoute*> open = routes();
+    return open.isEmpty() ? nullptr : open.constLast();
+}
+
+void Navigator::addTopLayer(QWidget* layer) {
+    if (!layer) return;
+    layer->setParent(this);
+    layer->setGeometry(rect());
+    layer->show();
+    _topLayers.append(layer);
+    raiseTopLayers();
+}
+
+void Navigator::raiseTopLayers() {
+    for (const auto& layer : _topLayers)
+        if (layer) layer->raise();
+}
+
+void Navigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _pageHost->setGeometry(rect());
+    for (const auto& route : _routes)
+        if (route) route->setGeometry(rect());
+    for (const auto& layer : _topLayers)
+        if (layer) layer->setGeometry(rect());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class OverlayRoute;
+class QStackedLayout;
+
+// The window's navigator: a stack of full pages, the first of them the home
+// page, and above them the stack of modal routes (dialogs and sheets) and the
+// layers that always stay on top (the toast layer).
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator of the window a widget sits in; nullptr when none.
+    static Navigator* of(const QWidget* context);
+
+    // Pushes a page (taking ownership) and shows it.
+    void push(QWidget* page);
+    // Closes the top route when one is open, else the top page above the
+    // first one. False when there was nothing to close.
+    bool pop();
+    int pageCount() const;
+    QWidget* currentPage() const;
+    QWidget* pageAt(int index) const;
+
+    // Shows a route over everything (taking ownership).
+    void openRoute(OverlayRoute* route);
+    // The open routes, bottom first.
+    QList<OverlayRoute*> routes() const;
+    OverlayRoute* topRoute() const;
+
+    // A widget kept above pages and routes, covering the navigator (taking
+    // ownership).
+    void addTopLayer(QWidget* layer);
+
+Q_SIGNALS:
+    void pagesChanged();
+    void routesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void raiseTopLayers();
+
+    QWidget* _pageHost;
+    QStackedLayout* _pages;
+    QList<QPointer<OverlayRoute>> _routes;
+    QList<QPointer<QWidget>> _topLayers;
+};

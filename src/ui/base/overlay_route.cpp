@@ -1,0 +1,100 @@
+#include "ui/base/overlay_route.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+OverlayRoute::OverlayRoute(QWidget* panel, Placer placer, bool barrierDismissible)
+    : _panel(panel), _placer(std::move(placer)), _barrierDismissible(barrierDismissible),
+      _barrierColor(QColor::fromRgba(0x8A000000)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setObjectName(QStringLiteral("ZeltoOverlayRoute"));
+    if (_panel) {
+        _panel->setParent(this);
+        _panel->installEventFilter(this);
+        _panel->show();
+    }
+}
+
+OverlayRoute::~OverlayRoute() {
+    if (!_closed) {
+        _closed = true;
+        Q_EMIT closed();
+    }
+}
+
+void OverlayRoute::setBarrierColor(const QColor& color) {
+    _barrierColor = color;
+    update();
+}
+
+void OverlayRoute::relayout() {
+    if (!_panel) return;
+    const QRect rect = _placer ? _placer(size(), _panel) : placeCentred(size(), _panel);
+    _panel->setGeometry(rect);
+}
+
+void OverlayRoute::close() {
+    if (_closed) return;
+    _closed = true;
+    hide();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+OverlayRoute* OverlayRoute::of(const QWidget* inside) {
+    for (const QWidget* w = inside; w; w = w->parentWidget())
+        if (auto* route = qobject_cast<OverlayRoute*>(const_cast<QWidget*>(w))) return route;
+    return nullptr;
+}
+
+bool OverlayRoute::closeRouteOf(const QWidget* inside) {
+    OverlayRoute* route = of(inside);
+    if (!route) return false;
+    route->close();
+    return true;
+}
+
+QRect OverlayRoute::placeCentred(const QSize& area, QWidget* panel) {
+    QSize hint = panel->sizeHint().boundedTo(area);
+    hint = hint.expandedTo(panel->minimumSize()).boundedTo(area);
+    return QRect(QPoint((area.width() - hint.width()) / 2, (area.height() - hint.height()) / 2), hint);
+}
+
+void OverlayRoute::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), _barrierColor);
+}
+
+void OverlayRoute::mousePressEvent(QMouseEvent* event) {
+    // Presses that reach the route itself fell on the barrier.
+    _pressOnBarrier = !_panel || !_panel->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void OverlayRoute::mouseReleaseEvent(QMouseEvent* event) {
+    const bool onBarrier = !_panel || !_panel->geometry().contains(event->position().toPoint());
+    if (_pressOnBarrier && onBarrier && _barrierDismissible) close();
+    _pressOnBarrier = false;
+    event->accept();
+}
+
+void OverlayRoute::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (_barrierDismissible) close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OverlayRoute::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool OverlayRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _panel && event->type() == QEvent::LayoutRequest) relayout();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+
+#include "utils/dialog_host.h"
+
+class QWidget;
+
+// Shows the utilities' dialogs as routes of a window's navigator.
+class WindowDialogHost : public DialogHost {
+public:
+    explicit WindowDialogHost(QWidget* window);
+    ~WindowDialogHost() override;
+
+    QCoro::Task<DialogOutcome> showConfirmDialog(ConfirmDialogRequest request) override;
+    // The date picker is not part of the window frame; without one the
+    // dialog is not shown and no date is picked.
+    QCoro::Task<std::optional<QDateTime>> showDatePickerDialog(DatePickerRequest request) override;
+
+private:
+    QPointer<QWidget> _window;
+};

@@ -1,0 +1,25 @@
+#include "ui/theme/theme_applier.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include "core/platform/window_chrome.h"
+#include "core/theme/theme_data.h"
+#include "core/theme/theme_helper.h"
+#include "core/theme/theme_style.h"
+
+ThemeApplier::ThemeApplier(QWidget* window, QObject* parent) : QObject(parent), _window(window) {
+    connect(&CurrentTheme::instance(), &CurrentTheme::themeChanged, this, &ThemeApplier::apply);
+    apply();
+}
+
+void ThemeApplier::apply() {
+    const ThemeData& theme = CurrentTheme::instance().theme();
+    QApplication::setPalette(ThemeStyle::palette(theme));
+    qApp->setStyleSheet(ThemeStyle::styleSheet(theme));
+    if (_window) {
+        _window->setPalette(ThemeStyle::palette(theme));
+        WindowChrome::current().setDarkFrame(_window->windowHandle(), CurrentTheme::instance().frameDark());
+    }
+}
