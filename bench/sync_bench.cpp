@@ -1,4 +1,4 @@
-// The bill sync against zelto-testserver on loopback: a push run of 2,000
+// The bill sync against zelto-server on loopback: a push run of 2,000
 // changed bills, and the first pull of 10,000 bills into an empty database.
 //
 // Besides bills per second, each run is split into the time spent inside

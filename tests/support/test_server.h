@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
-// Runs zelto-testserver (ZELTO_TESTSERVER_PATH) on a free loopback port for
+// Runs zelto-server (ZELTO_SERVER_PATH) on a free loopback port for
 // the lifetime of the object, and drives its control API. Header-only so
 // that every test binary can use it.
 //
@@ -35,11 +35,11 @@ public:
     // and waits up to 10 s for its LISTENING line.
     explicit TestServer(const QStringList& arguments = {}) {
         _client.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-#ifdef ZELTO_TESTSERVER_PATH
+#ifdef ZELTO_SERVER_PATH
         // The server's complaints (stderr) show in the test output.
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.setReadChannel(QProcess::StandardOutput);
-        _process.start(QStringLiteral(ZELTO_TESTSERVER_PATH), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+        _process.start(QStringLiteral(ZELTO_SERVER_PATH), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
         if (!_process.waitForStarted(10000)) {
             _error = QStringLiteral("the server did not start: ") + _process.errorString();
             return;
@@ -57,7 +57,7 @@ public:
         _port = line.mid(10).toUShort();
 #else
         (void)arguments;
-        _error = QStringLiteral("ZELTO_TESTSERVER_PATH is not defined for this test binary");
+        _error = QStringLiteral("ZELTO_SERVER_PATH is not defined for this test binary");
 #endif
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Signs a request for zelto-testserver by the rule itself, written out here
+// Signs a request for zelto-server by the rule itself, written out here
 // so tests check the server (and the client) against the rule, not against
 // either side's own code.
 #include <QByteArray>

@@ -1,4 +1,5 @@
-// zelto-testserver: a stand-in for the application's API server, for tests.
+// zelto-server: our own server for the application's API, the program's
+// default server (./run.sh starts it with --data) and the tests' stand-in.
 // See StandInServer for what it answers and ServerOptions for its options.
 
 #include <QCoreApplication>
@@ -45,17 +46,21 @@ int main(int argc, char** argv) {
     QString error;
     const std::optional<ServerOptions> options = ServerOptions::parse(app.arguments(), &error);
     if (!options) {
-        std::fprintf(stderr, "zelto-testserver: %s\n", qPrintable(error));
+        std::fprintf(stderr, "zelto-server: %s\n", qPrintable(error));
         return 2;
     }
     if (!watchTermination(app)) {
-        std::fprintf(stderr, "zelto-testserver: cannot watch for SIGTERM\n");
+        std::fprintf(stderr, "zelto-server: cannot watch for SIGTERM\n");
         return 1;
     }
     StandInServer server(*options);
+    if (!server.startError().isEmpty()) {
+        std::fprintf(stderr, "zelto-server: %s\n", qPrintable(server.startError()));
+        return 1;
+    }
     const quint16 port = server.listen(QHostAddress::LocalHost, options->port);
     if (port == 0) {
-        std::fprintf(stderr, "zelto-testserver: cannot listen on 127.0.0.1:%u\n", unsigned(options->port));
+        std::fprintf(stderr, "zelto-server: cannot listen on 127.0.0.1:%u\n", unsigned(options->port));
         return 1;
     }
     std::printf("LISTENING %u\n", unsigned(port));

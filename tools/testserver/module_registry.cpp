@@ -3,20 +3,57 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "account_module.h"
+#include "asset_line_module.h"
+#include "asset_module.h"
+#include "baoxiao_module.h"
+#include "bill_module.h"
+#include "book_module.h"
+#include "budget_module.h"
+#include "card_module.h"
+#include "category_module.h"
+#include "client_module.h"
+#include "common_module.h"
+#include "currency_module.h"
+#include "import_module.h"
+#include "installment_module.h"
 #include "ping_module.h"
+#include "repeat_task_module.h"
+#include "saving_module.h"
 #include "sync_module.h"
+#include "tag_module.h"
+#include "user_module.h"
 
-ModuleRegistry ModuleRegistry::withAllModules() {
+ModuleRegistry ModuleRegistry::withAllModules(ServerState& state) {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
-    registry.add(std::make_unique<SyncModule>());
+    registry.add(std::make_unique<SyncModule>(state));
+    // One module per API class of the client.
+    registry.add(std::make_unique<AccountModule>(state));
+    registry.add(std::make_unique<UserModule>(state));
+    registry.add(std::make_unique<ClientModule>(state));
+    registry.add(std::make_unique<CommonModule>(state));
+    registry.add(std::make_unique<BookModule>(state));
+    registry.add(std::make_unique<CategoryModule>(state));
+    registry.add(std::make_unique<TagModule>(state));
+    registry.add(std::make_unique<CurrencyModule>(state));
+    registry.add(std::make_unique<CardModule>(state));
+    registry.add(std::make_unique<BudgetModule>(state));
+    registry.add(std::make_unique<AssetLineModule>(state));
+    registry.add(std::make_unique<AssetModule>(state));
+    registry.add(std::make_unique<BaoxiaoModule>(state));
+    registry.add(std::make_unique<BillModule>(state));
+    registry.add(std::make_unique<ImportModule>(state));
+    registry.add(std::make_unique<InstallmentModule>(state));
+    registry.add(std::make_unique<RepeatTaskModule>(state));
+    registry.add(std::make_unique<SavingModule>(state));
     return registry;
 }
 
 void ModuleRegistry::add(std::unique_ptr<Module> module) {
     for (const QString& path : module->paths()) {
         if (_byPath.contains(path)) {
-            std::fprintf(stderr, "zelto-testserver: path %s is claimed twice\n", qPrintable(path));
+            std::fprintf(stderr, "zelto-server: path %s is claimed twice\n", qPrintable(path));
             std::abort();
         }
         _byPath.insert(path, module.get());

@@ -28,7 +28,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                                     QStringLiteral("N"));
     const QCommandLineOption clock(QStringLiteral("clock-ms"), QStringLiteral("Fixed server clock."),
                                    QStringLiteral("T"));
-    parser.addOptions({port, reqidNumber, reqidText, digestText, tokenDigits, window, clock});
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("State file (SQLite)."),
+                                  QStringLiteral("FILE"));
+    parser.addOptions({port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -45,6 +47,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
         return std::nullopt;
     }
     options.port = static_cast<quint16>(*portValue);
+    if (parser.isSet(data)) {
+        if (parser.value(data).isEmpty()) {
+            *error = QStringLiteral("--data needs a file name");
+            return std::nullopt;
+        }
+        options.dataFile = parser.value(data);
+    }
 
     // The command line wins over the environment.
     auto text = [&](const QCommandLineOption& option, const char* env) -> std::optional<QString> {

@@ -9,6 +9,10 @@
 // What the server is started with.
 //
 //   --port N              port on 127.0.0.1; 0 (the default) picks a free one
+//   --data FILE           keep the whole state in this SQLite file (created
+//                         when missing); without it the state lives in
+//                         memory and ends with the process, as the tests
+//                         want it
 //   --reqid-number N      the signing values (SigningValues); each also
 //   --reqid-text T        from the environment: ZELTO_TS_REQID_NUMBER,
 //   --digest-text T       ZELTO_TS_REQID_TEXT, ZELTO_TS_DIGEST_TEXT,
@@ -22,6 +26,7 @@
 //                         can use it
 struct ServerOptions {
     quint16 port = 0;
+    std::optional<QString> dataFile;
     SigningValues signing;
     std::optional<qint64> reqidWindowMs;
     std::optional<qint64> clockMs;

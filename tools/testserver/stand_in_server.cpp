@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "account_module.h"
 #include "form_codec.h"
 
 namespace {
@@ -55,8 +56,10 @@ bool isFormPost(const ServerRequest& request) {
 StandInServer::StandInServer(const ServerOptions& options, QObject* parent)
     : QAbstractHttpServer(parent),
       _options(options),
-      _signing(options.signing, options.reqidWindowMs, [this] { return nowMs(); }),
-      _modules(ModuleRegistry::withAllModules()) {}
+      _signing(options.signing, options.reqidWindowMs, [this] { return nowMs(); }) {
+    if (options.dataFile && !_state.open(*options.dataFile, &_startError)) return;
+    _modules = ModuleRegistry::withAllModules(_state);
+}
 
 qint64 StandInServer::nowMs() const {
     return _options.clockMs ? *_options.clockMs : QDateTime::currentMSecsSinceEpoch();
@@ -83,7 +86,8 @@ ServerRequest StandInServer::readRequest(const QHttpServerRequest& request) cons
 bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket* socket) {
     ServerRequest request = readRequest(httpRequest);
     if (request.path.startsWith(QLatin1String(kControlPrefix))) {
-        handleControl(request, socket);
+        if (_options.dataFile) send(socket, ServerReply::envelope(404, QStringLiteral("Not found"), nullptr, 404));
+        else handleControl(request, socket);
         return true;
     }
 
@@ -127,9 +131,22 @@ ServerReply StandInServer::answerApi(const ServerRequest& request) {
         return ServerReply::envelope(403, QStringLiteral("Invalid request signature"));
     if (request.method == QLatin1String("POST") && !isFormPost(request))
         return ServerReply::envelope(400, QStringLiteral("Form post expected"));
+    // The program's server lets a user's requests in only with the token of
+    // that user's last login; the client logs out on this answer.
+    if (_state.persistent()) {
+        const QString uid = request.field(QStringLiteral("uid")).value_or(QString());
+        if (!uid.isEmpty() && !AccountModule::isBeforeLogin(request.path) &&
+            !AccountModule::tokenAccepted(_state, uid, request.header(QStringLiteral("utoken"))))
+            return ServerReply::envelope(
+                8888, QStringLiteral(R"({"code":40005,"msg":"Your login has ended, please log in again"})"));
+    }
     Module* module = _modules.find(request.path);
     if (!module) return ServerReply::envelope(404, QStringLiteral("No handler for ") + request.path, nullptr, 404);
-    return module->handle(request);
+    // The changes of the request are stored before its answer goes out.
+    _state.begin();
+    ServerReply reply = module->handle(request);
+    if (!_state.commit()) return ServerReply::envelope(500, QStringLiteral("The server could not store the change"));
+    return reply;
 }
 
 void StandInServer::handleControl(const ServerRequest& request, QTcpSocket* socket) {
@@ -144,6 +161,7 @@ void StandInServer::handleControl(const ServerRequest& request, QTcpSocket* sock
         _requests.clear();
         _scripts.clear();
         _seq = 0;
+        _state.clear();
         _modules.resetAll();
         send(socket, ServerReply::envelope(200, QString()));
     } else if (action == QLatin1String("script") && post) {

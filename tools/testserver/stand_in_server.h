@@ -7,6 +7,7 @@
 #include "request_signing.h"
 #include "script_book.h"
 #include "server_options.h"
+#include "server_state.h"
 
 class QTcpSocket;
 
@@ -29,11 +30,18 @@ class QTcpSocket;
 //                             modules' state
 //   POST /__control/script    adds a Script (JSON body)
 //   POST /__control/shutdown  answers, then ends the process
+// With --data (the server of the running program) the control paths are
+// off: no other local process may read the requests, script answers, wipe
+// the state or stop the server through them.
 class StandInServer final : public QAbstractHttpServer {
     Q_OBJECT
 
 public:
     explicit StandInServer(const ServerOptions& options, QObject* parent = nullptr);
+
+    // Why the server cannot serve (its data file could not be opened);
+    // empty when it can.
+    const QString& startError() const { return _startError; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -50,6 +58,8 @@ private:
 
     ServerOptions _options;
     RequestSigning _signing;
+    ServerState _state;
+    QString _startError;
     ModuleRegistry _modules;
     ScriptBook _scripts;
     std::vector<ServerRequest> _requests;

@@ -41,6 +41,36 @@ QString pageSign(qint64 book, qint64 offset) { return QStringLiteral("b%1o%2").a
 
 }  // namespace
 
+SyncModule::SyncModule(ServerState& state) : _state(state) {
+    for (const auto& [uid, rows] : _state.users(QStringLiteral("sync"))) {
+        UserData& user = _users[uid];
+        for (const auto& [key, value] : rows) {
+            if (key == QLatin1String("clock")) {
+                user.clock = value.get<qint64>();
+            } else if (key.startsWith(QLatin1String("bill/"))) {
+                Change change{value["id"].get<qint64>(), value["version"].get<qint64>(), value["deleted"].get<bool>(),
+                              value["bill"]};
+                user.books[value["book"].get<qint64>()][change.id] = change;
+                if (!change.deleted) _owners.insert(change.id, uid);
+            } else if (key.startsWith(QLatin1String("categories/"))) {
+                const qint64 book = key.mid(11).toLongLong();
+                user.categories[book] = value;
+                user.books[book];
+            }
+        }
+    }
+}
+
+void SyncModule::store(const QString& uid, const Change& change, qint64 book) {
+    Json row;
+    row["id"] = change.id;
+    row["book"] = book;
+    row["version"] = change.version;
+    row["deleted"] = change.deleted;
+    row["bill"] = change.bill;
+    _state.put(QStringLiteral("sync"), uid, QStringLiteral("bill/%1").arg(change.id), row);
+}
+
 QStringList SyncModule::paths() const {
     return {QStringLiteral("bill/syncall"), QStringLiteral("syncv2/pull"), QStringLiteral("tag/list"),
             QStringLiteral("testsync/seed")};
@@ -59,7 +89,7 @@ ServerReply SyncModule::handle(const ServerRequest& request) {
     if (request.path == QLatin1String("testsync/seed")) return seed(*uid, request);
     // tag/list
     nlohmann::ordered_json data;
-    data["list"] = _users[*uid].tagGroups;
+    data["list"] = _state.value(QStringLiteral("tag"), *uid, QStringLiteral("groups"), Json::array());
     return ServerReply::envelope(200, QString(), data);
 }
 
@@ -118,15 +148,20 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
         const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
         bill["status"] = 1;
         user.books[book][id] = Change{id, ++user.clock, false, bill};
+        store(uid, user.books[book][id], book);
         _owners.insert(id, uid);
     }
     for (qint64 id : deletes) {
         delIds.push_back(id);
         if (_owners.value(id) != uid) continue;  // unknown, or not this user's bill: nothing to remove
         const auto book = removeFromBooks(id);
-        if (book) user.books[*book][id] = Change{id, ++user.clock, true, nullptr};
+        if (book) {
+            user.books[*book][id] = Change{id, ++user.clock, true, nullptr};
+            store(uid, user.books[*book][id], *book);
+        }
         _owners.remove(id);
     }
+    _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
 
     Json set;
     set["new_ids"] = newIds;
@@ -227,12 +262,13 @@ ServerReply SyncModule::seed(const QString& uid, const ServerRequest& request) {
         }
         for (auto& [book, categories] : byBook) {
             user.categories[book] = categories;
+            _state.put(QStringLiteral("sync"), uid, QStringLiteral("categories/%1").arg(book), categories);
             user.books[book];  // the book is known to the pull
         }
     }
     if (v->contains("taggroups")) {
         if (!(*v)["taggroups"].is_array()) return badRequest(QStringLiteral("taggroups must be a list"));
-        user.tagGroups = (*v)["taggroups"];
+        _state.put(QStringLiteral("tag"), uid, QStringLiteral("groups"), (*v)["taggroups"]);
     }
     return ServerReply::envelope(200, QString());
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "module.h"
+#include "server_state.h"
 
 // The bill sync of the server side, in memory:
 //   "bill/syncall"  takes the pushed changed and deleted bills of a user
@@ -24,16 +25,21 @@
 //                   last page also carries "-1": the server's clock in
 //                   seconds. The categories of a book come with its first page.
 //   "tag/list"      answers the user's tag groups (with their tags) as
-//                   {"list": [...]}.
+//                   {"list": [...]}; the tag module keeps them.
 //   "testsync/seed" (tests only) stores categories and tag groups of a user:
 //                   form "uid" and "v": {"categories": [...], "taggroups": [...]};
 //                   categories replace those of their book, tag groups replace
 //                   the user's list.
 // Last-change times are a per-user counter that every stored change raises,
 // so they order changes exactly; the client treats them as opaque.
+//
+// Every change is also written to the server state (one row a bill), from
+// which a new instance starts.
 class SyncModule final : public Module {
 public:
     static constexpr int kPageSize = 100;
+
+    explicit SyncModule(ServerState& state);
 
     QStringList paths() const override;
     ServerReply handle(const ServerRequest& request) override;
@@ -51,12 +57,14 @@ private:
         // book id -> bill id -> latest change
         std::map<qint64, std::map<qint64, Change>> books;
         std::map<qint64, nlohmann::ordered_json> categories;  // book id -> list
-        nlohmann::ordered_json tagGroups = nlohmann::ordered_json::array();
     };
 
     ServerReply push(const QString& uid, const ServerRequest& request);
     ServerReply pull(const QString& uid, const ServerRequest& request);
     ServerReply seed(const QString& uid, const ServerRequest& request);
+    void store(const QString& uid, const Change& change, qint64 book);
+
+    ServerState& _state;
 
     QHash<QString, UserData> _users;
     // bill id -> owning user, over all users

@@ -88,6 +88,17 @@ struct DeleteLater {
 
 void AbsRequest::setAccountHooks(AccountHooks hooks) { accountHooks() = std::move(hooks); }
 
+namespace {
+
+AbsRequest::SendObserver& sendObserver() {
+    static AbsRequest::SendObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void AbsRequest::setSendObserver(SendObserver observer) { sendObserver() = std::move(observer); }
+
 AbsRequest& AbsRequest::path(const QString& ctrl, const QString& act) {
     _ctrl = ctrl;
     _act = act;
@@ -183,6 +194,7 @@ QCoro::Task<APIResult> AbsRequest::post(std::optional<int> timeOutInSec) const {
 
 QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> timeOutInSec) {
     request._beforeRequest();
+    if (const auto& observer = sendObserver()) observer(request, timeOutInSec);
     if (logger::enabled()) {
         QString fields;
         for (const auto& field : request._params) fields += QLatin1Char('&') + field.first + QLatin1Char('=') + field.second;

@@ -44,6 +44,12 @@ public:
     };
     static void setAccountHooks(AccountHooks hooks);
 
+    // Sees every request as it goes out ("fr" already added), with its
+    // per-call time-out; tests check the requests the API classes build.
+    // Empty: nothing watches.
+    using SendObserver = std::function<void(const AbsRequest& request, std::optional<int> timeOutInSec)>;
+    static void setSendObserver(SendObserver observer);
+
     virtual ~AbsRequest() = default;
 
     AbsRequest& path(const QString& ctrl, const QString& act);

@@ -2,7 +2,7 @@
 
 #include "core/home/home_budget_refresh_provider.h"
 #include "core/home/weekly_entry_stat_notifier.h"
-#include "core/network/api/sync_api.h"
+#include "core/network/api/bill_api.h"
 #include "core/snyc/sync_test_support.h"
 #include "support/qt_printers.h"
 
@@ -49,9 +49,9 @@ TEST_F(DataSyncPushTest, SendsWaitingBillsInBatchesOfAtMost200AndTenBatchesARun)
 TEST_F(DataSyncPushTest, SendsChangesAsJsonTextAndDeletionsAsIdsEachOnlyWhenPresent) {
     const Bill changed = makeBill(11, QStringLiteral("u1"));
     const Bill deleted = makeBill(12, QStringLiteral("u1"), Bill::kStatusDeleted);
-    EXPECT_EQ(SyncApi::pushBody({changed}, {}).dump(),
+    EXPECT_EQ(BillAPI::pushBody({changed}, {}).dump(),
               json({{"bills", {{"changelist", json::array({changed.toJson()}).dump()}}}}).dump());
-    EXPECT_EQ(SyncApi::pushBody({}, {deleted}).dump(), json({{"bills", {{"dellist", json::array({12})}}}}).dump());
+    EXPECT_EQ(BillAPI::pushBody({}, {deleted}).dump(), json({{"bills", {{"dellist", json::array({12})}}}}).dump());
 
     // The server's answer settles both: the change is synchronised, the
     // deleted row is gone.

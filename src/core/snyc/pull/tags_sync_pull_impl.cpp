@@ -8,7 +8,7 @@
 #include "core/functions/functions.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
-#include "core/network/api/sync_api.h"
+#include "core/network/api/tag_api.h"
 #include "database/tag_dao.h"
 #include "utils/logger.h"
 
@@ -41,7 +41,7 @@ void TagsSyncPullImpl::stop() {
 
 QCoro::Task<PullResult> TagsSyncPullImpl::doSync() {
     const qint64 lastTime = KV::getUserInt(kTagsRefreshKey).value_or(0);
-    const APIResult result = co_await SyncApi().listTags(AccountManager::instance().getLoginUserId(), lastTime);
+    const APIResult result = co_await TagAPI().listAll(AccountManager::instance().getLoginUserId(), lastTime, true);
     if (!result.isSuccess()) co_return PullResult::fail();
     const QList<TagGroup>* groups = result.dataAs<QList<TagGroup>>();
     if (!groups || groups->isEmpty()) co_return PullResult::success(0);

@@ -4,7 +4,7 @@
 
 #include "account/account_manager.h"
 #include "bean/sync_data_all.h"
-#include "core/network/api/sync_api.h"
+#include "core/network/api/bill_api.h"
 #include "database/bill_dao.h"
 #include "utils/logger.h"
 
@@ -69,7 +69,7 @@ SyncSet<Bill> DataSyncPushImpl::loadUnSyncData(const QString& userId) const {
 
 QCoro::Task<bool> DataSyncPushImpl::_doSync(QString userId, SyncSet<Bill> set) {
     if (set.isEmpty()) co_return true;
-    const APIResult result = co_await SyncApi().syncAll(userId, set.changeList, set.delList);
+    const APIResult result = co_await BillAPI().syncAll(userId, set.changeList, set.delList);
     if (!result.isSuccess()) co_return false;
     const SyncDataAll* data = result.dataAs<SyncDataAll>();
     // Success without an answer tells nothing about the bills: they stay

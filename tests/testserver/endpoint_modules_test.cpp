@@ -1,0 +1,318 @@
+// The server's modules per API class: the state they keep per user, the
+// default category tree, the account rules, and the state file of --data.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+#include "support/qt_printers.h"
+#include "support/test_server.h"
+#include "support/test_signing.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Fields = std::vector<std::pair<QString, QString>>;
+
+QString md5Hex(const QString& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// Signed form posts to one server, with an optional language and token.
+json postTo(TestServer& server, const QString& path, const Fields& fields, const QByteArray& language = "en",
+            const QByteArray& token = QByteArray()) {
+    QByteArray body;
+    for (const auto& [key, value] : fields) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    const QStringList parts = path.split(QLatin1Char('/'));
+    auto headers = test_signing::signedHeaders(parts[0].toUtf8(), parts[1].toUtf8());
+    headers.append(qMakePair(QByteArray("Clang"), language));
+    headers.append(qMakePair(QByteArray("devid"), QByteArray("device-1")));
+    if (!token.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), token));
+    const auto reply = server.call("POST", path, body, headers);
+    return json::parse(reply.body.toStdString(), nullptr, false);
+}
+
+struct Login {
+    QString uid;
+    QByteArray token;
+};
+
+// Registers the account through its verification code.
+Login registerUser(TestServer& server, const QString& account, const QString& password = QStringLiteral("pw")) {
+    const json code = postTo(server, QStringLiteral("account/getverifycode"), {{"v", account}, {"t", "1"}});
+    EXPECT_EQ(code["ec"], 200) << code.dump();
+    const json registration = {{"name", "N"},     {"gender", "0"}, {"pwd", md5Hex(password).toStdString()},
+                               {"code", code["data"]["v"]}, {"account", account.toStdString()}, {"avatar", ""}};
+    const json reply = postTo(server, QStringLiteral("account/register"), {{"v", QString::fromStdString(registration.dump())}});
+    EXPECT_EQ(reply["ec"], 200) << reply.dump();
+    if (reply["ec"] != 200) return {};
+    return {QString::fromStdString(reply["data"]["user"]["id"].get<std::string>()),
+            QByteArray::fromStdString(reply["data"]["token"].get<std::string>())};
+}
+
+class EndpointModulesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
+    static void TearDownTestSuite() { _server.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
+        ASSERT_TRUE(_server->reset());
+    }
+    static json post(const QString& path, const Fields& fields, const QByteArray& language = "en") {
+        return postTo(*_server, path, fields, language);
+    }
+    static std::unique_ptr<TestServer> _server;
+};
+
+std::unique_ptr<TestServer> EndpointModulesTest::_server;
+
+TEST_F(EndpointModulesTest, LoggedOutUserGetsTheDefaultTreeInTheRequestsLanguage) {
+    for (const auto& [language, food, other] : {std::tuple{"en", "Food", "Other"}, std::tuple{"zh-Hans", "餐饮", "其他"}}) {
+        SCOPED_TRACE(language);
+        const json reply = post(QStringLiteral("category/listv2"), {{"bookid", "-1"}}, language);
+        ASSERT_EQ(reply["ec"], 200) << reply.dump();
+        const json& list = reply["data"]["list"];
+        ASSERT_GT(list.size(), 5u);
+        EXPECT_EQ(list[0]["name"], food);
+        EXPECT_EQ(list[0]["level"], 1);
+        EXPECT_EQ(list[0]["bookid"], -1);
+        ASSERT_FALSE(list[0]["sublist"].empty());
+        EXPECT_EQ(list[0]["sublist"][0]["parentid"], list[0]["id"]);
+        EXPECT_EQ(list[0]["sublist"][0]["level"], 2);
+        // Exactly one default category ("editable" 0) per type, the "Other" one.
+        for (int type : {0, 1}) {
+            int defaults = 0;
+            for (const json& c : list) {
+                if (c["type"] != type || c["editable"] != 0) continue;
+                ++defaults;
+                EXPECT_EQ(c["name"], other);
+            }
+            EXPECT_EQ(defaults, 1) << "type " << type;
+        }
+    }
+    const json income = post(QStringLiteral("category/listv2"), {{"bookid", "-1"}, {"t", "1"}});
+    for (const json& c : income["data"]["list"]) EXPECT_EQ(c["type"], 1);
+}
+
+TEST_F(EndpointModulesTest, EachUsersBookKeepsItsOwnTreeAndItsChanges) {
+    const json first = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
+    const json top = first["data"]["list"][0];
+    EXPECT_EQ(top["userid"], "7");
+    EXPECT_EQ(top["bookid"], 3);
+
+    const json added = post(QStringLiteral("category/submitv2"),
+                            {{"uid", "7"}, {"v", "Tea"}, {"t", "0"}, {"icon", "tea.png"}, {"bookid", "3"},
+                             {"parentid", QString::number(top["id"].get<qint64>())}});
+    ASSERT_EQ(added["ec"], 200) << added.dump();
+    EXPECT_EQ(added["data"]["level"], 2);
+
+    const json again = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
+    EXPECT_EQ(again["data"]["list"][0]["sublist"].back()["name"], "Tea");
+    const json otherUser = post(QStringLiteral("category/listv2"), {{"uid", "8"}, {"bookid", "3"}});
+    EXPECT_NE(otherUser["data"]["list"][0]["id"], top["id"]);
+    EXPECT_EQ(otherUser["data"]["list"][0]["sublist"].back()["name"], "Drinks");
+
+    // The default category cannot be deleted; another can, with its subcategories.
+    qint64 defaultId = 0;
+    for (const json& c : again["data"]["list"])
+        if (c["editable"] == 0) defaultId = c["id"].get<qint64>();
+    const json refused = post(QStringLiteral("category/deletev2"), {{"uid", "7"}, {"did", QString::number(defaultId)}});
+    EXPECT_EQ(refused["ec"], 400);
+    const json deleted = post(QStringLiteral("category/deletev2"), {{"uid", "7"}, {"did", QString::number(top["id"].get<qint64>())}});
+    EXPECT_EQ(deleted["data"]["v"], 1);
+    const json after = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
+    EXPECT_NE(after["data"]["list"][0]["id"], top["id"]);
+}
+
+TEST_F(EndpointModulesTest, RequiredFieldsAreChecked) {
+    struct Case {
+        const char* path;
+        Fields fields;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"book/list", {{"uid", "7"}}, "t missing"},
+        {"asset/listloan", {{"uid", "7"}, {"t", "51"}}, "status missing"},
+        {"import/submitfile", {{"uid", "7"}, {"bookid", "-1"}, {"v", "k"}, {"pt", "1"}}, "filename missing"},
+        {"saving/delete", {{"uid", "7"}, {"did", "p"}}, "deleteBills missing"},
+        {"budget/list", {{"bookid", "-1"}, {"flts", "{}"}}, "uid missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const json reply = post(QString::fromLatin1(c.path), c.fields);
+        EXPECT_EQ(reply["ec"], 400);
+        EXPECT_EQ(reply["em"], c.missing);
+    }
+}
+
+TEST_F(EndpointModulesTest, RegistrationAndPasswordsNeedTheServersCode) {
+    const json wrong = post(QStringLiteral("account/register"),
+                            {{"v", QString::fromStdString(json{{"account", "a@b.c"}, {"pwd", md5Hex("pw").toStdString()},
+                                                               {"code", "000000"}}.dump())}});
+    EXPECT_EQ(wrong["ec"], 400);
+    EXPECT_EQ(wrong["em"], "Wrong verification code");
+
+    const Login user = registerUser(*_server, QStringLiteral("a@b.c"));
+    ASSERT_FALSE(user.uid.isEmpty());
+    const json twice = post(QStringLiteral("account/getverifycode"), {{"v", "a@b.c"}, {"t", "1"}});
+    EXPECT_EQ(twice["ec"], 400);
+
+    const json badLogin = post(QStringLiteral("account/login"), {{"v", "a@b.c"}, {"pwd", md5Hex("nope")}});
+    EXPECT_EQ(badLogin["ec"], 400);
+    const json login = post(QStringLiteral("account/login"), {{"v", "A@b.c"}, {"pwd", md5Hex("pw")}});
+    ASSERT_EQ(login["ec"], 200) << login.dump();
+    EXPECT_EQ(login["data"]["user"]["id"], user.uid.toStdString());
+    EXPECT_EQ(login["data"]["user"]["email"], "a@b.c");
+
+    // A password reset with a used or wrong code is refused; with a fresh one it works.
+    const json code = post(QStringLiteral("account/getverifycode"), {{"v", "a@b.c"}, {"t", "2"}});
+    const json reuse = post(QStringLiteral("account/setpwd"), {{"account", "a@b.c"}, {"code", "1"}, {"pwd", md5Hex("new")}});
+    EXPECT_EQ(reuse["ec"], 400);
+    const QString fresh = QString::fromStdString(code["data"]["v"].get<std::string>());
+    EXPECT_EQ(post(QStringLiteral("account/setpwd"), {{"account", "a@b.c"}, {"code", fresh}, {"pwd", md5Hex("new")}})["ec"], 200);
+    EXPECT_EQ(post(QStringLiteral("account/setpwd"), {{"account", "a@b.c"}, {"code", fresh}, {"pwd", md5Hex("x")}})["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("account/login"), {{"v", "a@b.c"}, {"pwd", md5Hex("new")}})["ec"], 200);
+
+    const json records = post(QStringLiteral("account/loginrecords2"), {{"uid", user.uid}});
+    ASSERT_EQ(records["data"]["list"].size(), 1u);  // one device
+    EXPECT_EQ(records["data"]["list"][0]["deviceid"], "device-1");
+}
+
+TEST_F(EndpointModulesTest, ABookIsSharedThroughItsInvitationCode) {
+    const json made = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", R"({"name":"Trip","cover":"c"})"}});
+    ASSERT_EQ(made["ec"], 200) << made.dump();
+    const QString book = QString::number(made["data"]["v"]["bookid"].get<qint64>());
+    const json code = post(QStringLiteral("book/invitecode"), {{"uid", "7"}, {"bookid", book}});
+    const QString text = QString::fromStdString(code["data"]["v"].get<std::string>());
+    EXPECT_EQ(text.size(), 8);
+
+    EXPECT_EQ(post(QStringLiteral("book/members"), {{"uid", "8"}, {"bookid", book}})["ec"], 404);
+    const json joined = post(QStringLiteral("book/addbycode"), {{"uid", "8"}, {"v", text}});
+    ASSERT_EQ(joined["ec"], 200) << joined.dump();
+    EXPECT_EQ(joined["data"]["v"]["membercount"], 2);
+    const json list8 = post(QStringLiteral("book/list"), {{"uid", "8"}, {"t", "-1"}});
+    ASSERT_EQ(list8["data"]["list"].size(), 1u);
+
+    // Only the owner deletes the book; a member removes only himself.
+    EXPECT_EQ(post(QStringLiteral("book/delete"), {{"uid", "8"}, {"bookid", book}})["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("book/quit"), {{"uid", "8"}, {"bookid", book}, {"v", "7"}})["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("book/quit"), {{"uid", "8"}, {"bookid", book}, {"v", "8"}})["ec"], 200);
+    EXPECT_TRUE(post(QStringLiteral("book/list"), {{"uid", "8"}, {"t", "-1"}})["data"]["list"].empty());
+
+    // Hiding is the member's own: the shown list loses it, the hidden list has it.
+    EXPECT_EQ(post(QStringLiteral("book/visible"), {{"uid", "7"}, {"bookid", book}})["ec"], 200);
+    EXPECT_TRUE(post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "1"}})["data"]["list"].empty());
+    EXPECT_EQ(post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "0"}})["data"]["list"].size(), 1u);
+}
+
+TEST_F(EndpointModulesTest, RecordsOfTheListModulesKeepTheirOrderAndIds) {
+    const json first = post(QStringLiteral("usercard/submit"), {{"uid", "7"}, {"v", R"({"type":1,"bank":"A"})"}});
+    const json second = post(QStringLiteral("usercard/submit"), {{"uid", "7"}, {"v", R"({"type":0,"bank":"B"})"}});
+    ASSERT_EQ(first["ec"], 200) << first.dump();
+    const qint64 a = first["data"]["id"].get<qint64>();
+    const qint64 b = second["data"]["id"].get<qint64>();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(post(QStringLiteral("usercard/reorder"), {{"uid", "7"}, {"v", QStringLiteral("[%1,%2]").arg(b).arg(a)}})["ec"], 200);
+    const json cards = post(QStringLiteral("usercard/mycards"), {{"uid", "7"}});
+    ASSERT_EQ(cards["data"]["list"].size(), 2u);
+    EXPECT_EQ(cards["data"]["list"][0]["bank"], "B");
+    EXPECT_TRUE(post(QStringLiteral("usercard/mycards"), {{"uid", "8"}})["data"]["list"].empty());
+
+    // Tags: a new tag without group sits in the ungrouped group, kept last.
+    const json group = post(QStringLiteral("tag/submitgroup"), {{"uid", "7"}, {"v", "Trips"}});
+    const json tag = post(QStringLiteral("tag/submittag"), {{"uid", "7"}, {"v", R"({"groupid":null,"name":"Bus","color":null})"}});
+    ASSERT_EQ(tag["ec"], 200) << tag.dump();
+    const json groups = post(QStringLiteral("tag/list"), {{"uid", "7"}, {"status", "-1"}, {"lasttime", "0"}});
+    ASSERT_EQ(groups["data"]["list"].size(), 2u);
+    EXPECT_EQ(groups["data"]["list"][0]["id"], group["data"]["id"]);
+    EXPECT_EQ(groups["data"]["list"][1]["id"], "");
+    EXPECT_EQ(groups["data"]["list"][1]["tags"][0]["name"], "Bus");
+
+    // Installment flags must be integers.
+    const json plan = post(QStringLiteral("installment/submit"), {{"uid", "7"}, {"v", R"({"status":0,"name":"Phone"})"}});
+    const QString planId = QString::number(plan["data"]["install"]["id"].get<qint64>());
+    EXPECT_EQ(post(QStringLiteral("installment/config"), {{"uid", "7"}, {"did", planId}, {"v", R"({"incount":true})"}})["ec"], 400);
+    const json configured =
+        post(QStringLiteral("installment/config"), {{"uid", "7"}, {"did", planId}, {"v", R"({"incount":1,"feeincount":0})"}});
+    EXPECT_EQ(configured["data"]["install"]["feeincount"], 0);
+}
+
+// The program's own server: --data keeps everything in a file.
+class StateFileTest : public ::testing::Test {
+protected:
+    QStringList arguments() const { return {QStringLiteral("--data"), _dir.filePath(QStringLiteral("server.db"))}; }
+    QTemporaryDir _dir;
+};
+
+TEST_F(StateFileTest, StateSurvivesARestartAndRequestsNeedTheUsersToken) {
+    Login user;
+    qint64 book = 0;
+    {
+        TestServer server(arguments());
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        user = registerUser(server, QStringLiteral("13800000000"), QStringLiteral("pw"));
+        const json made = postTo(server, QStringLiteral("book/submit"), {{"uid", user.uid}, {"v", R"({"name":"Home"})"}},
+                                 "en", user.token);
+        ASSERT_EQ(made["ec"], 200) << made.dump();
+        book = made["data"]["v"]["bookid"].get<qint64>();
+        const json bills = {{"bills", {{"changelist", json::array({{{"id", 5}, {"userid", user.uid.toStdString()},
+                                                                     {"bookid", book}, {"money", 2.5}}}).dump()}}}};
+        const json pushed = postTo(server, QStringLiteral("bill/syncall"),
+                                   {{"uid", user.uid}, {"v", QString::fromStdString(bills.dump())}}, "en", user.token);
+        ASSERT_EQ(pushed["ec"], 200) << pushed.dump();
+        // Without the token, or with another, the request ends the login.
+        const json foreign = postTo(server, QStringLiteral("book/list"), {{"uid", user.uid}, {"t", "-1"}});
+        EXPECT_EQ(foreign["ec"], 8888);
+        EXPECT_NE(foreign["em"].get<std::string>().find("40005"), std::string::npos);
+        // The control paths are off.
+        EXPECT_EQ(server.call("POST", QStringLiteral("__control/reset")).status, 404);
+        // A second server on the same file does not start.
+        TestServer second(arguments());
+        EXPECT_FALSE(second.isRunning());
+        EXPECT_EQ(server.stop(), 0);
+    }
+    // Only digests of secrets reach the file.
+    QFile file(_dir.filePath(QStringLiteral("server.db")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll() + [&] {
+        QFile wal(_dir.filePath(QStringLiteral("server.db-wal")));
+        return wal.open(QIODevice::ReadOnly) ? wal.readAll() : QByteArray();
+    }();
+    EXPECT_FALSE(bytes.contains(md5Hex(QStringLiteral("pw")).toLatin1()));
+    EXPECT_FALSE(bytes.contains(user.token));
+
+    TestServer server(arguments());
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const json books = postTo(server, QStringLiteral("book/list"), {{"uid", user.uid}, {"t", "-1"}}, "en", user.token);
+    ASSERT_EQ(books["ec"], 200) << books.dump();
+    ASSERT_EQ(books["data"]["list"].size(), 1u);
+    EXPECT_EQ(books["data"]["list"][0]["name"], "Home");
+    const json pulled = postTo(server, QStringLiteral("syncv2/pull"),
+                               {{"uid", user.uid}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}}, "en",
+                               user.token);
+    ASSERT_EQ(pulled["ec"], 200) << pulled.dump();
+    ASSERT_EQ(pulled["data"]["changes"].size(), 1u);
+    EXPECT_EQ(pulled["data"]["changes"][0]["money"], 2.5);
+    const json login = postTo(server, QStringLiteral("account/login"), {{"v", "13800000000"}, {"pwd", md5Hex("pw")}});
+    EXPECT_EQ(login["ec"], 200) << login.dump();
+}
+
+TEST(StateFileOptionTest, AnUnreadableStateFileStopsTheServer) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.db"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    TestServer server({QStringLiteral("--data"), path});
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.waitForExit(5000), 1);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "endpoint_module.h"
+
+// The account module: accounts (an e-mail address or a phone number) with
+// their password digests, verification codes, login tokens, bound
+// accounts and login records.
+//   account/getverifycode  "v" account, "t" purpose (1 register, 2 password,
+//                          3 binding) -> {"v": the code}; the code is checked
+//                          again where it is used
+//   account/register       "v" {"name", "gender", "pwd", "code", "account",
+//                          "avatar"} -> {"user", "token"}
+//   account/login          "v" account, "pwd" -> {"user", "token"}
+//   account/setpwd         "account", "code", "pwd"
+//   account/bindaccount    "uid", "account", "code", "pwd" -> {"user"}
+//   account/unbind         "uid", "pt" -> {"user"}
+//   account/logout         "uid": the token ends
+//   account/cancelaccount  "uid", "pwd": the user and everything the
+//                          server keeps of them are removed
+//   account/loginrecords2  "uid" -> {"list": logins}
+//   account/removelogin    "uid", "did", "v"
+// The third-party sign-ins (loginwx, bindwx, bindapple, cancelthirdaccount)
+// are not available here and are refused with ec 400.
+//
+// Passwords arrive as MD5 digests and are kept only as salted SHA-256 of
+// the digest; tokens only as SHA-256.
+class AccountModule final : public EndpointModule {
+public:
+    explicit AccountModule(ServerState& state);
+
+    // Whether the token is the one the user last logged in with.
+    static bool tokenAccepted(const ServerState& state, const QString& uid, const QString& token);
+    // The paths that come before a login: they carry no token.
+    static bool isBeforeLogin(const QString& path);
+
+protected:
+    ServerReply answer(const QString& path, const ServerRequest& request) override;
+
+private:
+    // The user id of the account, empty when there is none.
+    QString uidOfAccount(const QString& account) const;
+    bool codeAccepted(const QString& account, int purpose, const QString& code);
+    bool passwordAccepted(const QString& uid, const QString& digest) const;
+    void setPassword(const QString& uid, const QString& digest);
+    Json profile(const QString& uid) const;
+    // A new token for the user, with a login record of the request's device.
+    QString login(const QString& uid, const ServerRequest& request);
+    ServerReply loginReply(const QString& uid, const ServerRequest& request);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "endpoint_module.h"
+
+// The asset-line module: the monthly snapshots of the user's assets, by
+// their "dataid".
+//   assetline/list    "uid" -> {"list"}
+//   assetline/init    "uid" -> {"v": the time (seconds) asset records start
+//                     from, fixed at the first call}
+//   assetline/submit  "uid", "v" snapshots -> {"list": the saved ones}
+//   assetline/reset   "uid", "v" snapshot ids: removes them
+class AssetLineModule final : public EndpointModule {
+public:
+    explicit AssetLineModule(ServerState& state);
+
+protected:
+    ServerReply answer(const QString& path, const ServerRequest& request) override;
+};

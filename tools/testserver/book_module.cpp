@@ -1,0 +1,231 @@
+#include "book_module.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString& bookModuleName() {
+    static const QString name = QStringLiteral("book");
+    return name;
+}
+
+QString bookKey(qint64 id) { return QStringLiteral("book/%1").arg(id); }
+QString bookMembersKey(qint64 id) { return QStringLiteral("members/%1").arg(id); }
+
+nlohmann::ordered_json bookIdList(const QStringList& ids) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const QString& id : ids) list.push_back(id.toStdString());
+    return list;
+}
+
+bool bookListHas(const nlohmann::ordered_json& list, qint64 id) {
+    for (const auto& entry : list)
+        if (entry.is_number_integer() && entry.get<qint64>() == id) return true;
+    return false;
+}
+
+}  // namespace
+
+BookModule::BookModule(ServerState& state)
+    : EndpointModule(state, {
+                                {"book/list", "uid t"},
+                                {"book/submit", "uid v"},
+                                {"book/config", "uid did v"},
+                                {"book/copy", "uid v"},
+                                {"book/delete", "uid bookid"},
+                                {"book/visible", "uid bookid"},
+                                {"book/reorder", "uid v"},
+                                {"book/members", "uid bookid"},
+                                {"book/quit", "uid bookid v"},
+                                {"book/invitecode", "uid bookid"},
+                                {"book/infobycode", "uid v"},
+                                {"book/addbycode", "uid v"},
+                                {"book/typeList", ""},
+                                {"settings/headimages", ""},
+                                {"data/clearbook", "uid bookid start end"},
+                                {"data/mergebook", "uid bookid did"},
+                            }) {}
+
+EndpointModule::Json BookModule::book(qint64 id) const { return _state.value(bookModuleName(), QString(), bookKey(id)); }
+
+QStringList BookModule::members(qint64 id) const {
+    QStringList out;
+    for (const Json& uid : _state.value(bookModuleName(), QString(), bookMembersKey(id), Json::array()))
+        if (uid.is_string()) out.append(QString::fromStdString(uid.get<std::string>()));
+    return out;
+}
+
+bool BookModule::isMember(qint64 id, const QString& uid) const { return members(id).contains(uid); }
+
+EndpointModule::Json BookModule::bookFor(const QString& uid, qint64 id) const {
+    Json b = book(id);
+    if (!b.is_object()) return nullptr;
+    const Json hidden = collection(bookModuleName(), uid, QStringLiteral("hidden"));
+    b["visible"] = bookListHas(hidden, id) ? 0 : 1;
+    b["membercount"] = int(members(id).size());
+    b["memberid"] = uid.toStdString();
+    return b;
+}
+
+EndpointModule::Json BookModule::createBook(const QString& uid, const Json& source) {
+    const qint64 id = newId();
+    Json b;
+    b["bookid"] = id;
+    b["userid"] = uid.toStdString();
+    b["name"] = source.value("name", std::string("Book"));
+    b["cover"] = source.contains("cover") ? source["cover"] : Json();
+    b["createtime"] = QDateTime::currentSecsSinceEpoch();
+    b["sort"] = 0;
+    b["type"] = source.contains("type") ? source["type"] : Json();
+    b["typename"] = source.contains("typename") ? source["typename"] : Json();
+    Json config = Json::object();
+    if (source.contains("range") && !source["range"].is_null()) config["range"] = source["range"];
+    else if (source.contains("config")) config = source["config"];
+    b["config"] = config.is_string() ? config : Json(config.dump());
+    _state.put(bookModuleName(), QString(), bookKey(id), b);
+    _state.put(bookModuleName(), QString(), bookMembersKey(id), bookIdList({uid}));
+    Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+    order.push_back(id);
+    setCollection(bookModuleName(), uid, QStringLiteral("order"), order);
+    return bookFor(uid, id);
+}
+
+ServerReply BookModule::answer(const QString& path, const ServerRequest& request) {
+    const QString uid = uidOf(request);
+    if (path == QLatin1String("book/typeList")) {
+        Json list = Json::array();
+        list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
+        list.push_back({{"type", 2}, {"name", "Travel"}, {"desc", "One trip's costs"}, {"icon", "booktype_travel.png"}, {"range", nullptr}});
+        list.push_back({{"type", 3}, {"name", "Business"}, {"desc", "A small business"}, {"icon", "booktype_business.png"}, {"range", nullptr}});
+        list.push_back({{"type", 4}, {"name", "Family"}, {"desc", "Shared household costs"}, {"icon", "booktype_family.png"}, {"range", nullptr}});
+        return ok(listData(list));
+    }
+    if (path == QLatin1String("settings/headimages")) {
+        Json list = Json::array();
+        for (int i = 1; i <= 8; ++i) list.push_back(QStringLiteral("bookcover_%1.png").arg(i).toStdString());
+        return ok(listData(list));
+    }
+    if (path == QLatin1String("book/list")) {
+        const qint64 visibility = intField(request, "t").value_or(-1);
+        const Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+        Json list = Json::array();
+        for (const Json& id : order) {
+            const Json b = id.is_number_integer() ? bookFor(uid, id.get<qint64>()) : Json();
+            if (!b.is_object() || !isMember(id.get<qint64>(), uid)) continue;
+            if (visibility != -1 && b.value("visible", 1) != visibility) continue;
+            list.push_back(b);
+        }
+        return ok(listData(list));
+    }
+    if (path == QLatin1String("book/submit")) {
+        const auto v = jsonField(request, "v");
+        if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
+        const auto id = v->contains("bookid") ? readJsonId((*v)["bookid"]) : std::nullopt;
+        if (!id || *id <= 0) return ok(Json{{"v", createBook(uid, *v)}});
+        Json b = book(*id);
+        if (!b.is_object()) return notFound(QStringLiteral("book"));
+        if (b.value("userid", std::string()) != uid.toStdString())
+            return refuse(QStringLiteral("Only the book's owner may change it"));
+        for (const char* key : {"name", "cover", "type", "typename"})
+            if (v->contains(key)) b[key] = (*v)[key];
+        if (v->contains("range")) b["config"] = Json{{"range", (*v)["range"]}}.dump();
+        _state.put(bookModuleName(), QString(), bookKey(*id), b);
+        return ok(Json{{"v", bookFor(uid, *id)}});
+    }
+    if (path == QLatin1String("book/reorder")) {
+        const auto ids = jsonField(request, "v");
+        if (!ids || !ids->is_array()) return refuse(QStringLiteral("v must be a list of ids"));
+        Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+        Json objects = Json::array();
+        for (const Json& id : order) objects.push_back({{"id", id}});
+        Json sorted = Json::array();
+        for (const Json& entry : reordered(objects, *ids)) sorted.push_back(entry["id"]);
+        setCollection(bookModuleName(), uid, QStringLiteral("order"), sorted);
+        return ok();
+    }
+    if (path == QLatin1String("book/infobycode") || path == QLatin1String("book/addbycode")) {
+        const QString code = textField(request, "v").trimmed().toUpper();
+        const Json id = _state.value(bookModuleName(), QString(), QStringLiteral("code/") + code);
+        if (!id.is_number_integer() || !book(id.get<qint64>()).is_object())
+            return refuse(QStringLiteral("The invitation code is not valid"));
+        const qint64 bookId = id.get<qint64>();
+        if (path == QLatin1String("book/addbycode") && !isMember(bookId, uid)) {
+            QStringList all = members(bookId);
+            all.append(uid);
+            _state.put(bookModuleName(), QString(), bookMembersKey(bookId), bookIdList(all));
+            Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+            order.push_back(bookId);
+            setCollection(bookModuleName(), uid, QStringLiteral("order"), order);
+        }
+        return ok(Json{{"v", bookFor(uid, bookId)}});
+    }
+
+    // The rest name one book the user must be a member of.
+    const char* idField = path == QLatin1String("book/config") ? "did" : path == QLatin1String("book/copy") ? "v" : "bookid";
+    const qint64 id = intField(request, idField).value_or(0);
+    Json b = book(id);
+    if (!b.is_object() || !isMember(id, uid)) return notFound(QStringLiteral("book"));
+    const bool owner = b.value("userid", std::string()) == uid.toStdString();
+
+    if (path == QLatin1String("book/config")) {
+        const auto v = jsonField(request, "v");
+        if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
+        b["config"] = v->dump();
+        _state.put(bookModuleName(), QString(), bookKey(id), b);
+        return ok();
+    }
+    if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, b)}});
+    if (path == QLatin1String("book/delete")) {
+        if (!owner) return refuse(QStringLiteral("Only the book's owner may delete it"));
+        _state.remove(bookModuleName(), QString(), bookKey(id));
+        _state.remove(bookModuleName(), QString(), bookMembersKey(id));
+        return ok();
+    }
+    if (path == QLatin1String("book/visible")) {
+        Json hidden = collection(bookModuleName(), uid, QStringLiteral("hidden"));
+        Json next = Json::array();
+        for (const Json& entry : hidden)
+            if (!(entry.is_number_integer() && entry.get<qint64>() == id)) next.push_back(entry);
+        if (next.size() == hidden.size()) next.push_back(id);
+        setCollection(bookModuleName(), uid, QStringLiteral("hidden"), next);
+        return ok();
+    }
+    if (path == QLatin1String("book/members")) {
+        Json list = Json::array();
+        for (const QString& member : members(id)) {
+            const Json profile = _state.value(QStringLiteral("account"), member, QStringLiteral("profile"));
+            list.push_back({{"id", member.toStdString()},
+                            {"bookid", id},
+                            {"name", profile.is_object() ? profile.value("name", Json()) : Json()},
+                            {"avatar", profile.is_object() ? profile.value("avatar", Json()) : Json()}});
+        }
+        return ok(listData(list));
+    }
+    if (path == QLatin1String("book/quit")) {
+        const QString leaving = textField(request, "v");
+        const bool ownerLeaving = leaving == b.value("userid", std::string()).c_str();
+        if (ownerLeaving || (!owner && leaving != uid) || !isMember(id, leaving))
+            return refuse(QStringLiteral("This member cannot be removed"));
+        QStringList all = members(id);
+        all.removeAll(leaving);
+        _state.put(bookModuleName(), QString(), bookMembersKey(id), bookIdList(all));
+        return ok();
+    }
+    if (path == QLatin1String("book/invitecode")) {
+        static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        QString code;
+        for (int i = 0; i < 8; ++i) code.append(QLatin1Char(kLetters[QRandomGenerator::system()->bounded(32)]));
+        _state.put(bookModuleName(), QString(), QStringLiteral("code/") + code, id);
+        return ok(Json{{"v", code.toStdString()}});
+    }
+    if (path == QLatin1String("data/mergebook")) {
+        const qint64 target = intField(request, "did").value_or(0);
+        if (!book(target).is_object() || !isMember(target, uid)) return notFound(QStringLiteral("target book"));
+        return ok();
+    }
+    // data/clearbook
+    if (intField(request, "start").value_or(0) > intField(request, "end").value_or(0))
+        return refuse(QStringLiteral("start must not follow end"));
+    return ok();
+}

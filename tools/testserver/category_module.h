@@ -1,0 +1,36 @@
+#pragma once
+
+#include "endpoint_module.h"
+
+// The category module: the two-level category tree of each user and book.
+// A book's tree starts as the default tree (DefaultCategories) in the
+// language of the request that first asks for it; a logged-out request
+// (no "uid") gets the default tree with fixed ids and book -1.
+//   category/listv2         "bookid", optional "t" -> {"list": top-level
+//                           categories, each with its "sublist"}
+//   category/iconlist       -> {"list": icon groups and icons}
+//   category/submitv2       "v" name, "t", "icon", optional "bookid", "did"
+//                           (editing), "parentid" -> the category
+//   category/submitmultiple "v" icons, "t", optional "bookid", "parentid" ->
+//                           {"list", "repeats": names already there}
+//   category/deletecheckv2  "did" -> {"count": its bills, "other": 0}
+//   category/deletev2       "did", optional "newcateid" -> {"v": 1}; the
+//                           default category of a type is refused
+//   category/movesubcate    "uid", "did", "parentid" -> the category
+//   category/changelevel    "did", optional "parentid" -> the category
+//   category/reorder2       "v" ids in order
+class CategoryModule final : public EndpointModule {
+public:
+    explicit CategoryModule(ServerState& state);
+
+protected:
+    ServerReply answer(const QString& path, const ServerRequest& request) override;
+
+private:
+    // The user's categories of the book, made from the default tree on
+    // first use.
+    Json bookCategories(const QString& uid, qint64 book, const ServerRequest& request);
+    // Where the category of the id is: book and index; none when unknown.
+    std::optional<std::pair<qint64, int>> locate(const QString& uid, qint64 id) const;
+    void save(const QString& uid, qint64 book, const Json& list);
+};

@@ -1,0 +1,190 @@
+#include "server_state.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const ServerState::Rows& emptyStateRows() {
+    static const ServerState::Rows rows;
+    return rows;
+}
+
+const std::map<QString, ServerState::Rows>& emptyStateUsers() {
+    static const std::map<QString, ServerState::Rows> users;
+    return users;
+}
+
+struct StateStatement {
+    sqlite3_stmt* handle = nullptr;
+    StateStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
+    ~StateStatement() { sqlite3_finalize(handle); }
+    void bind(int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(handle, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    QString column(int index) const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(handle, index)),
+                                 sqlite3_column_bytes(handle, index));
+    }
+};
+
+}  // namespace
+
+ServerState::~ServerState() {
+    if (_db) sqlite3_close(_db);
+    if (_lockFd >= 0) ::close(_lockFd);
+}
+
+bool ServerState::exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    std::fprintf(stderr, "zelto-server: %s: %s\n", sql, message ? message : "?");
+    sqlite3_free(message);
+    return false;
+}
+
+bool ServerState::open(const QString& file, QString* error) {
+    // Two servers on one file would each keep their own copy in memory and
+    // overwrite each other's changes: the second one does not start.
+    _lockFd = ::open((file + QStringLiteral(".lock")).toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (_lockFd < 0 || ::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        *error = QStringLiteral("%1 is in use by another server").arg(file);
+        return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        *error = QStringLiteral("cannot open %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return false;
+    }
+    _db = db;
+    sqlite3_busy_timeout(_db, 2000);
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+        !exec("CREATE TABLE IF NOT EXISTS state (module TEXT NOT NULL, user TEXT NOT NULL, key TEXT NOT NULL, "
+              "value TEXT NOT NULL, PRIMARY KEY (module, user, key))")) {
+        *error = QStringLiteral("%1 is not a database of this server").arg(file);
+        sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
+    _modules.clear();
+    StateStatement select(_db, "SELECT module, user, key, value FROM state");
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
+        Json value = Json::parse(select.column(3).toStdString(), nullptr, false);
+        if (value.is_discarded()) continue;
+        _modules[select.column(0)][select.column(1)][select.column(2)] = std::move(value);
+    }
+    if (step != SQLITE_DONE) {
+        *error = QStringLiteral("cannot read %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(_db)));
+        sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
+    return true;
+}
+
+const ServerState::Json* ServerState::find(const QString& module, const QString& user, const QString& key) const {
+    const Rows& all = rows(module, user);
+    const auto it = all.find(key);
+    return it == all.end() ? nullptr : &it->second;
+}
+
+ServerState::Json ServerState::value(const QString& module, const QString& user, const QString& key,
+                                     const Json& fallback) const {
+    const Json* found = find(module, user, key);
+    return found ? *found : fallback;
+}
+
+void ServerState::put(const QString& module, const QString& user, const QString& key, const Json& value) {
+    _modules[module][user][key] = value;
+    write(module, user, key, &value);
+}
+
+void ServerState::remove(const QString& module, const QString& user, const QString& key) {
+    auto moduleIt = _modules.find(module);
+    if (moduleIt == _modules.end()) return;
+    auto userIt = moduleIt->second.find(user);
+    if (userIt == moduleIt->second.end() || userIt->second.erase(key) == 0) return;
+    if (userIt->second.empty()) moduleIt->second.erase(userIt);
+    write(module, user, key, nullptr);
+}
+
+const ServerState::Rows& ServerState::rows(const QString& module, const QString& user) const {
+    const auto moduleIt = _modules.find(module);
+    if (moduleIt == _modules.end()) return emptyStateRows();
+    const auto userIt = moduleIt->second.find(user);
+    return userIt == moduleIt->second.end() ? emptyStateRows() : userIt->second;
+}
+
+const std::map<QString, ServerState::Rows>& ServerState::users(const QString& module) const {
+    const auto it = _modules.find(module);
+    return it == _modules.end() ? emptyStateUsers() : it->second;
+}
+
+qint64 ServerState::nextNumber(const QString& name) {
+    const qint64 next = value(QStringLiteral("counter"), QString(), name, 0).get<qint64>() + 1;
+    put(QStringLiteral("counter"), QString(), name, next);
+    return next;
+}
+
+void ServerState::write(const QString& module, const QString& user, const QString& key, const Json* value) {
+    if (!_db) return;
+    const bool own = !_inRequest;
+    if (own) begin();
+    if (value) {
+        StateStatement insert(_db, "INSERT OR REPLACE INTO state (module, user, key, value) VALUES (?, ?, ?, ?)");
+        insert.bind(1, module);
+        insert.bind(2, user);
+        insert.bind(3, key);
+        insert.bind(4, QString::fromStdString(value->dump()));
+        if (sqlite3_step(insert.handle) != SQLITE_DONE) _writeFailed = true;
+    } else {
+        StateStatement erase(_db, "DELETE FROM state WHERE module = ? AND user = ? AND key = ?");
+        erase.bind(1, module);
+        erase.bind(2, user);
+        erase.bind(3, key);
+        if (sqlite3_step(erase.handle) != SQLITE_DONE) _writeFailed = true;
+    }
+    if (own) commit();
+}
+
+void ServerState::removeUser(const QString& user) {
+    for (auto& [module, users] : _modules) {
+        const auto it = users.find(user);
+        if (it == users.end()) continue;
+        std::vector<QString> keys;
+        for (const auto& row : it->second) keys.push_back(row.first);
+        const QString name = module;
+        for (const QString& key : keys) remove(name, user, key);
+    }
+}
+
+void ServerState::clear() {
+    _modules.clear();
+    if (_db) exec("DELETE FROM state");
+}
+
+void ServerState::begin() {
+    if (_inRequest) return;
+    _inRequest = true;
+    _writeFailed = false;
+    if (_db && !exec("BEGIN IMMEDIATE")) _writeFailed = true;
+}
+
+bool ServerState::commit() {
+    if (!_inRequest) return true;
+    _inRequest = false;
+    if (!_db) return true;
+    if (_writeFailed) {
+        exec("ROLLBACK");
+        std::fprintf(stderr, "zelto-server: the state file did not take a change\n");
+        return false;
+    }
+    return exec("COMMIT");
+}

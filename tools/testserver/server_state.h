@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+
+// What the modules keep: JSON values by module, user and key, held in
+// memory and, when the server was started with --data, written through to
+// a SQLite file of its own.
+//
+// The server brackets every API request with begin() and commit(), and
+// writes its answer only after the commit, so a killed server has lost
+// nothing it answered. Outside a request (start-up, reset) every change is
+// a transaction of its own.
+class ServerState {
+public:
+    using Json = nlohmann::ordered_json;
+    using Rows = std::map<QString, Json>;
+
+    ServerState() = default;
+    ~ServerState();
+    ServerState(const ServerState&) = delete;
+    ServerState& operator=(const ServerState&) = delete;
+
+    // Keeps the state in the file from now on, after loading what it holds
+    // (a new file is created). False, with the reason, when the file cannot
+    // be opened or read.
+    bool open(const QString& file, QString* error);
+    bool persistent() const { return _db != nullptr; }
+
+    // The value, or nullptr.
+    const Json* find(const QString& module, const QString& user, const QString& key) const;
+    // The value, or `fallback` when there is none.
+    Json value(const QString& module, const QString& user, const QString& key, const Json& fallback = nullptr) const;
+    void put(const QString& module, const QString& user, const QString& key, const Json& value);
+    void remove(const QString& module, const QString& user, const QString& key);
+    // The rows of a user in a module, by key; empty when none.
+    const Rows& rows(const QString& module, const QString& user) const;
+    // The users with rows in the module.
+    const std::map<QString, Rows>& users(const QString& module) const;
+
+    // A counter shared by every module (new ids): the next value, kept.
+    qint64 nextNumber(const QString& name);
+
+    // Forgets every row of the user, in every module.
+    void removeUser(const QString& user);
+    // Forgets everything, in memory and in the file.
+    void clear();
+
+    void begin();
+    // False when the file could not take the changes (they stay in memory).
+    bool commit();
+
+private:
+    bool exec(const char* sql);
+    void write(const QString& module, const QString& user, const QString& key, const Json* value);
+
+    std::map<QString, std::map<QString, Rows>> _modules;
+    sqlite3* _db = nullptr;
+    int _lockFd = -1;
+    bool _inRequest = false;
+    bool _writeFailed = false;
+};
