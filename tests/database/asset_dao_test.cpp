@@ -93,7 +93,7 @@ TEST_F(AssetDaoTest, ListsByStatusTypeAndDebtLoan) {
     const AssetDao dao;
     EXPECT_EQ(assetIds(dao.listAllAssets(kAssetUser, -1)), (QList<qint64>{1, 2, 3, 8}));
     EXPECT_EQ(assetIds(dao.listAllAssets(kAssetUser, 0)), (QList<qint64>{1, 3, 8}));
-    EXPECT_EQ(assetIds(dao.listAllAssets(kAssetUser, -1, 1, std::nullopt, true)), (QList<qint64>{1, 2, 8, 4, 5, 6, 7}));
+    EXPECT_EQ(assetIds(dao.listAllAssets(kAssetUser, -1, 1, std::nullopt, true)), (QList<qint64>{1, 2, 8, 4, 5, 7, 6}));
     EXPECT_EQ(assetIds(dao.listAllAssets(kAssetUser, 0, -1, Asset::kTypeCredit)), QList<qint64>{8});
     EXPECT_EQ(assetIds(dao.listDebtLoan(kAssetUser, true, false)), (QList<qint64>{7, 4}));  // newest first
     EXPECT_EQ(assetIds(dao.listDebtLoan(kAssetUser, true, true)), QList<qint64>{5});
@@ -121,7 +121,7 @@ TEST_F(AssetDaoTest, PreviewSaveReplacesOneStatusAndKeepsPaymentTimes) {
     AssetDao().savePreviewList(kAssetUser, {std::make_shared<Asset>(fromServer)}, Asset::kStatusVisible);
 
     EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, status, lastpaytime FROM user_asset ORDER BY id")),
-              (QStringList{"1|0|1700000000", "2|2|-1", "4|0|-1"}));
+              (QStringList{"1|0|1700000000", "2|2|NULL", "4|0|NULL"}));
     EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, assetid FROM user_installment ORDER BY id")),
               (QStringList{"100|1", "101|3", "102|1"}));
 

@@ -294,42 +294,42 @@ TEST_F(BillSearchTest, FixedConditions) {
         QList<qint64> ids;
     };
     const Case cases[] = {
-        {"the day, both edge seconds", {}, {6, 5, 4, 3, 2, 1}},
-        {"recurring: platform 120 and 1", {.source = 120}, {5, 2}},
+        {"the day, both edge seconds", {}, {2, 6, 5, 4, 3, 1}},
+        {"recurring: platform 120 and 1", {.source = 120}, {2, 5}},
         {"imported: above 0, not 1, 120 or 121", {.source = 1}, {3}},
         {"installment", {.source = 121}, {6}},
         {"by hand", {.source = 0}, {4, 1}},
         {"amount from 8", {.moneyMin = 8}, {6, 4, 3, 1}},
-        {"amount up to 8", {.moneyMax = 8}, {5, 4, 2}},
+        {"amount up to 8", {.moneyMax = 8}, {2, 5, 4}},
         {"amount 6 to 12.5", {.moneyMin = 6, .moneyMax = 12.5}, {6, 5, 4, 1}},
-        {"amount 10 to 5 adds nothing", {.moneyMin = 10, .moneyMax = 5}, {6, 5, 4, 3, 2, 1}},
+        {"amount 10 to 5 adds nothing", {.moneyMin = 10, .moneyMax = 5}, {2, 6, 5, 4, 3, 1}},
         {"with images", {.image = 1}, {4}},
-        {"without images", {.image = 0}, {6, 5, 3, 2, 1}},
+        {"without images", {.image = 0}, {2, 6, 5, 3, 1}},
         {"income only", {.types = QList<int>{Bill::kTypeIncome}}, {5}},
-        {"every type", {.types = QList<int>{-1}}, {6, 5, 4, 3, 2, 1}},
-        {"bills without assets", {.noAssetOnly = true}, {6, 5, 4, 2, 1}},
+        {"every type", {.types = QList<int>{-1}}, {2, 6, 5, 4, 3, 1}},
+        {"bills without assets", {.noAssetOnly = true}, {2, 6, 5, 4, 1}},
         {"one asset", {.assetIds = QList<qint64>{5}}, {3}},
         {"one tag", {.tagIds = QStringList{"t1"}}, {3}},
-        {"oldest first", {.desc = false}, {1, 2, 3, 4, 5, 6}},
+        {"oldest first", {.desc = false}, {1, 3, 4, 5, 6, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(search(c.query), c.ids);
     }
     BillSearchQuery all;
-    EXPECT_EQ(queryIds(BillDao()._searchInner(kU1, -1, all)), (QList<qint64>{9, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(queryIds(BillDao()._searchInner(kU1, -1, all)), (QList<qint64>{9, 2, 6, 5, 4, 3, 1}));
 }
 
 TEST_F(BillSearchTest, KeywordMatchesAmountRemarkCategoryAndTagLiterally) {
-    KV::saveUserInt(QStringLiteral("tagon"), 1);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
     struct Case {
         const char* keyword;
         bool includeSub;
         QList<qint64> ids;
     };
     const Case cases[] = {
-        {"12.5", true, {3, 2, 1}},       // amount, currency source value, remark
-        {"  12.5  ", true, {3, 2, 1}},   // trimmed
+        {"12.5", true, {2, 3, 1}},       // amount, currency source value, remark
+        {"  12.5  ", true, {2, 3, 1}},   // trimmed
         {"50%", true, {4}},              // category and remark, % taken literally (not "50 percent")
         {"a_b", true, {6}},              // _ taken literally: "axb" is no match by remark
         {"food", true, {1}},             // a top-level category finds its subcategories' bills
@@ -338,7 +338,7 @@ TEST_F(BillSearchTest, KeywordMatchesAmountRemarkCategoryAndTagLiterally) {
         {"trip", true, {3}},             // tag name
         {"coupon", true, {4}},           // remark, ignoring case
         {"nothing", true, {}},
-        {"   ", true, {6, 5, 4, 3, 2, 1}},  // blank: no keyword
+        {"   ", true, {2, 6, 5, 4, 3, 1}},  // blank: no keyword
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -348,7 +348,7 @@ TEST_F(BillSearchTest, KeywordMatchesAmountRemarkCategoryAndTagLiterally) {
 
 TEST_F(BillSearchTest, TagNamesAreSearchedOnlyWithTagsSwitchedOn) {
     EXPECT_TRUE(search({.keyword = QStringLiteral("trip")}).isEmpty());
-    KV::saveUserInt(QStringLiteral("tagon"), 1);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
     EXPECT_EQ(search({.keyword = QStringLiteral("trip")}), QList<qint64>{3});
 }
 

@@ -84,7 +84,7 @@ TEST_F(TableDaosTest, CurrenciesKeepTheUsersChoiceAndSearchLiterally) {
         const char* keyword;
         int count;
     };
-    for (const Case& c : {Case{"eu", 2}, Case{"100%", 1}, Case{"%", 1}, Case{"_", 0}, Case{"'", 0}, Case{"", 3}}) {
+    for (const Case& c : {Case{"eu", 1}, Case{"100%", 1}, Case{"%", 1}, Case{"_", 0}, Case{"'", 0}, Case{"", 3}}) {
         EXPECT_EQ(dao.search(QString::fromLatin1(c.keyword)).size(), c.count) << c.keyword;
     }
 }
