@@ -1,5 +1,6 @@
 #include "database/user_log_dao.h"
 
-#include "database/dao_row_reader.h"
-
-UserLogDao::Ptr UserLogDao::parseFromDB(const DbRow& row) const { return sharedRecordOf(UserLog::fromJson(row)); }
+UserLogDao::Ptr UserLogDao::parseFromDB(const DbRow& row) const {
+    std::optional<UserLog> log = UserLog::fromJson(row);
+    return log ? std::make_shared<UserLog>(std::move(*log)) : nullptr;
+}

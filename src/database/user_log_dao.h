@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include "bean/user_log.h"
 #include "database/base_dao.h"
 
-// The table "user_log": the local log of what the user did; entries are
-// written with insertOrReplace and listed newest first.
+// The local operation log "user_log". Entries are written with
+// insertOrReplace and never changed.
 class UserLogDao : public BaseDao<UserLog> {
 public:
     QString getTableName() const override { return QStringLiteral("user_log"); }
