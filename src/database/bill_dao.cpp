@@ -1,6 +1,7 @@
 #include "database/bill_dao.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include "bean/tag.h"
 #include "core/database/db_error.h"
@@ -9,9 +10,13 @@
 #include "core/database/sqlite_statement.h"
 #include "core/database/sqlite_transaction.h"
 #include "core/functions/functions.h"
+#include "core/config/user_api_configs.h"
 #include "core/network/parser/sync_result_pull.h"
+#include "database/category_dao.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
+#include "utils/login_session.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -417,10 +422,10 @@ int BillDao::deleteWrongDeletedImportBills(SqliteConnection& db, const QString& 
 int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const {
     if (bookId == -1) {
         return deleteAll({QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
-                          QStringLiteral("time<?")},
+                          QStringLiteral("time<=?")},
                          {userId, -1, startTime, endTime}, false);
     }
-    return deleteAll({QStringLiteral("bookid=?"), QStringLiteral("time>=?"), QStringLiteral("time<?")},
+    return deleteAll({QStringLiteral("bookid=?"), QStringLiteral("time>=?"), QStringLiteral("time<=?")},
                      {bookId, startTime, endTime}, false);
 }
 
@@ -481,4 +486,386 @@ qint64 BillDao::findLastBillByCategory(const QString& userId, const Category& ca
         {.limit = 1, .orderCols = billOrderCols(), .whereEquals = false});
     const List bills = _listFromDB(rows, false);
     return bills.isEmpty() ? -1 : bills.first()->assetid;
+}
+
+// --- lists, search and the reimbursement list -------------------------------
+
+namespace {
+
+constexpr qint64 kBillQueryLocalBook = -1;
+
+// Newest (or oldest) first by time, then pack id, then id; stable.
+void sortBillPtrsByTime(BillDao::List& bills, bool desc) {
+    std::stable_sort(bills.begin(), bills.end(), [desc](const BillDao::Ptr& a, const BillDao::Ptr& b) {
+        const Bill& x = desc ? *b : *a;
+        const Bill& y = desc ? *a : *b;
+        if (x.time != y.time) return x.time < y.time;
+        if (x.packId != y.packId) return x.packId < y.packId;
+        return x.id < y.id;
+    });
+}
+
+// The bill's currency: the source symbol of its currency data, else the
+// user's base currency.
+bool billInCurrency(const Bill& bill, const QString& currency, const QString& baseCurrency) {
+    const std::optional<QString>& symbol =
+        bill.extra && bill.extra->curr ? bill.extra->curr->srcSymbol : std::optional<QString>();
+    return (symbol && !symbol->isEmpty() ? *symbol : baseCurrency) == currency;
+}
+
+BillDao::BillPredicate withCurrency(const BillDao::BillPredicate& dbFilter, const std::optional<QString>& currency) {
+    if (!currency) return dbFilter;
+    return [dbFilter, currency = *currency, base = UserApiConfigs::getBaseCurrency()](const Bill& bill) {
+        if (dbFilter && !dbFilter(bill)) return false;
+        return billInCurrency(bill, currency, base);
+    };
+}
+
+bool billHasAnyTag(const Bill& bill, const QSet<QString>& tagIds) {
+    if (!bill.extra || !bill.extra->tagIDs) return false;
+    for (const QString& id : *bill.extra->tagIDs) {
+        if (tagIds.contains(id)) return true;
+    }
+    return false;
+}
+
+void appendTimeBounds(QString& condition, SqlArgs& args, qint64 start, qint64 end) {
+    if (start >= 0) {
+        condition += QStringLiteral(" AND time>=?");
+        args.append(start);
+    }
+    if (end > 0) {
+        condition += QStringLiteral(" AND time<=?");
+        args.append(end);
+    }
+}
+
+QString likePattern(const QString& escaped) { return QStringLiteral("%") + escaped + QStringLiteral("%"); }
+
+}  // namespace
+
+QString toString(BXFilterType type) {
+    switch (type) {
+    case BXFilterType::all:
+        return QStringLiteral("BXFilterType.all");
+    case BXFilterType::not_:
+        return QStringLiteral("BXFilterType.not");
+    case BXFilterType::onlyHas:
+        return QStringLiteral("BXFilterType.onlyHas");
+    }
+    return QString();
+}
+
+bool BillDao::isBillOrderColumn(const QString& column) {
+    static const QSet<QString> columns = {QStringLiteral("time"),       QStringLiteral("packid"),
+                                          QStringLiteral("id"),         QStringLiteral("money"),
+                                          QStringLiteral("createtime"), QStringLiteral("updatetime"),
+                                          QStringLiteral("type"),       QStringLiteral("cateid")};
+    return columns.contains(column);
+}
+
+BillDao::List BillDao::_listByTimeRange(const QString& userId, const BillRangeQuery& query) const {
+    QList<OrderByCol> order = billOrderCols(!query.sortByTimeDesc);
+    if (query.order && !query.order->isEmpty()) {
+        for (const OrderByCol& col : *query.order) {
+            if (!isBillOrderColumn(col.column)) {
+                throw DbError::misuse(QStringLiteral("Bills cannot be ordered by \"%1\"").arg(col.column));
+            }
+        }
+        order = *query.order;
+    }
+    const BillPredicate predicate = withCurrency(query.dbFilter, query.currency);
+    ListOptions options;
+    options.filter = predicate;
+    options.loadParentCategory = query.loadParentCategory;
+
+    List result;
+    for (const qint64 bookId : query.bookIds) {
+        QStringList wheres;
+        SqlArgs args;
+        if (bookId == kBillQueryLocalBook) {
+            wheres = {QStringLiteral("userid=?"), QStringLiteral("bookid=?")};
+            args = {userId, kBillQueryLocalBook};
+        } else {
+            wheres = {QStringLiteral("bookid=?")};
+            args = {bookId};
+        }
+        wheres << QStringLiteral("time>=?") << QStringLiteral("time<=?") << QStringLiteral("status!=?");
+        args << query.start << query.end << Bill::kStatusDeleted;
+        if (bookId != kBillQueryLocalBook && query.memberId) {
+            wheres << QStringLiteral("userid=?");
+            args << *query.memberId;
+        }
+        const QList<DbRow> rows = listAllRaw(wheres, args, {.orderCols = order, .whereEquals = false});
+        List bills = _listFromDB(rows, true, options);
+        if (query.bookIds.size() == 1) return bills;
+        result.append(std::move(bills));
+    }
+    if (query.bookIds.size() > 1) sortBillPtrsByTime(result, query.sortByTimeDesc);
+    return result;
+}
+
+BillDao::List BillDao::__listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start, qint64 end,
+                                        const std::optional<QString>& currency,
+                                        const BillPredicate& dbFilter) const {
+    QStringList wheres;
+    SqlArgs args;
+    if (bookId == kBillQueryLocalBook) {
+        wheres = {QStringLiteral("userid=?")};
+        args = {userId};
+    } else {
+        wheres = {QStringLiteral("bookid=?")};
+        args = {bookId};
+    }
+    wheres << QStringLiteral("cateid=?") << QStringLiteral("time>=?") << QStringLiteral("time<=?")
+           << QStringLiteral("status!=?");
+    args << cateId << start << end << Bill::kStatusDeleted;
+    if (logger::enabled()) {
+        logger::logd(QStringLiteral("BillDao-__listByCategory: wheres: ") + wheres.join(QStringLiteral(" AND ")) +
+                     QLatin1Char(' ') + ::toString(args));
+        logger::logd(QStringLiteral("BillDao-__listByCategory: start=%1 end=%2").arg(start).arg(end));
+    }
+    const QList<DbRow> rows = listAllRaw(wheres, args, {.orderCols = billOrderCols(), .whereEquals = false});
+    ListOptions options;
+    options.filter = withCurrency(dbFilter, currency);
+    List bills = _listFromDB(rows, true, options);
+    logger::logd(QStringLiteral("BillDao-__listByCategory: result=%1").arg(bills.size()));
+    return bills;
+}
+
+BillDao::List BillDao::_listByCategoryRange(const QString& userId, qint64 bookId, qint64 cateId, qint64 start,
+                                            qint64 end, bool withSub, const std::optional<QString>& currency,
+                                            const BillPredicate& dbFilter) const {
+    List bills = __listByCategory(userId, bookId, cateId, start, end, currency, dbFilter);
+    logger::logd(QString::fromUtf8("=======加载分类账单 cateId=%1  %2").arg(cateId).arg(bills.size()));
+    if (!withSub) return bills;
+    const QList<qint64> subIds = CategoryDao().getSubListIds(cateId);
+    for (const qint64 subId : subIds) bills.append(__listByCategory(userId, bookId, subId, start, end, currency, dbFilter));
+    if (!subIds.isEmpty()) sortBillPtrsByTime(bills, true);
+    return bills;
+}
+
+BillDao::List BillDao::listByTag(const QString& userId, const QSet<QString>& tagIds, qint64 endTime,
+                                 qint64 startTime) const {
+    QString condition = QStringLiteral("userid=?  AND status!=?");
+    SqlArgs args = {userId, Bill::kStatusDeleted};
+    appendTimeBounds(condition, args, startTime, endTime);
+    const QList<DbRow> rows = listAllRaw({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false});
+    ListOptions options;
+    if (!tagIds.isEmpty()) options.filter = [tagIds](const Bill& bill) { return billHasAnyTag(bill, tagIds); };
+    return _listFromDB(rows, true, options);
+}
+
+BillDao::List BillDao::listByAsset(const QString& userId, qint64 assetId, qint64 endTimeInSec,
+                                   qint64 startTimeInSec) const {
+    QString condition = QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=?");
+    SqlArgs args = {userId, assetId, assetId, assetId, Bill::kStatusDeleted};
+    appendTimeBounds(condition, args, startTimeInSec, endTimeInSec);
+    const QList<DbRow> rows = listAllRaw({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false});
+    return _listFromDB(rows, true);
+}
+
+BillDao::List BillDao::listByPackId(const QString& userId, qint64 packId, std::optional<qint64> assetId,
+                                    bool sortByTimeDesc) const {
+    QStringList wheres = {QStringLiteral("userid=?"), QStringLiteral("packid=?"), QStringLiteral("status!=?")};
+    SqlArgs args = {userId, packId, Bill::kStatusDeleted};
+    if (assetId) {
+        wheres << QStringLiteral("assetid=?");
+        args << *assetId;
+    }
+    const QList<DbRow> rows =
+        listAllRaw(wheres, args, {.orderCols = billOrderCols(!sortByTimeDesc), .whereEquals = false});
+    return _listFromDB(rows, true);
+}
+
+BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const BillSearchQuery& query) const {
+    QString sql;
+    SqlArgs args;
+    if (bookId == kBillQueryLocalBook) {
+        sql = QStringLiteral("SELECT * from user_bill WHERE userid=? AND bookid=?");
+        args = {LoginSession::current().loginUserId(), kBillQueryLocalBook};
+    } else {
+        sql = QStringLiteral("SELECT * from user_bill WHERE bookid=?");
+        args = {bookId};
+    }
+    if (!query.allTime) {
+        sql += QStringLiteral(" AND time>=? AND time<=? ");
+        args << query.start << query.end;
+    }
+    if (query.types && !query.types->contains(-1)) {
+        QStringList parts;
+        for (const int type : *query.types) {
+            parts << QStringLiteral(" type=? ");
+            args << type;
+        }
+        sql += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (query.source == 120) {
+        sql += QStringLiteral(" AND (platform=? OR platform=?)");
+        args << 120 << 1;
+    } else if (query.source == 1) {
+        sql += QStringLiteral(" AND (platform>? AND platform!=? AND platform!=? AND platform!=?)");
+        args << 0 << 120 << 1 << 121;
+    } else if (query.source != -1) {
+        sql += QStringLiteral(" AND platform=? ");
+        args << query.source;
+    }
+    const double low = query.moneyMin;
+    const double high = query.moneyMax;
+    if (low >= 0 && high < 0) {
+        sql += QStringLiteral(" AND money>=? ");
+        args << low;
+    } else if (low < 0 && high > 0) {
+        sql += QStringLiteral(" AND money<=? ");
+        args << high;
+    } else if (low >= 0 && high >= low) {
+        sql += QStringLiteral(" AND money>=? AND money<=? ");
+        args << low << high;
+    }
+    if (query.image == 1) {
+        sql += QStringLiteral(" AND images IS NOT NULL AND images!=? ");
+        args << QStringLiteral("[]");
+    } else if (query.image == 0) {
+        sql += QStringLiteral(" AND (images IS NULL OR images==?) ");
+        args << QStringLiteral("[]");
+    }
+    sql += QStringLiteral(" AND status!=?");
+    args << Bill::kStatusDeleted;
+    if (query.noAssetOnly) {
+        sql += QStringLiteral(" AND assetid<=? and fromid<=? and targetid<=? ");
+        args << 0 << 0 << 0;
+    }
+    sql += QStringLiteral(" ORDER BY ") + buildOrderCols(!query.desc) + QLatin1Char(';');
+
+    QList<DbRow> rows;
+    {
+        SqliteStatement statement(database(), sql);
+        statement.bindAll(args);
+        while (statement.step()) rows.append(statement.row());
+    }
+
+    const std::optional<BillPredicate> keywordFilter =
+        _buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories);
+    const bool emptyKeyword = !query.keyword || query.keyword->trimmed().isEmpty();
+    QSet<qint64> assetIds;
+    if (query.assetIds) assetIds = QSet<qint64>(query.assetIds->begin(), query.assetIds->end());
+    QSet<QString> tagIds;
+    if (query.tagIds) tagIds = QSet<QString>(query.tagIds->begin(), query.tagIds->end());
+
+    ListOptions options;
+    options.filter = [assetIds, tagIds, emptyKeyword, keywordFilter](const Bill& bill) {
+        if (!assetIds.isEmpty() && !assetIds.contains(bill.assetid) && !assetIds.contains(bill.fromid) &&
+            !assetIds.contains(bill.targetid)) {
+            return false;
+        }
+        if (!tagIds.isEmpty() && !billHasAnyTag(bill, tagIds)) return false;
+        if (emptyKeyword) return true;
+        return keywordFilter && (*keywordFilter)(bill);
+    };
+    return _listFromDB(rows, true, options);
+}
+
+std::optional<BillDao::BillPredicate> BillDao::_buildSearchDBFilter(const QString& userId, qint64 bookId,
+                                                                     const std::optional<QString>& keyword,
+                                                                     bool includeSub) const {
+    const QString trimmed = keyword.value_or(QString()).trimmed();
+    const QString escaped = escapeKeyword(trimmed);
+    if (escaped.isEmpty()) return std::nullopt;
+    const QSet<qint64> categoryIds = _searchCategoryIds(userId, bookId, escaped, includeSub);
+    const double amount = ZTMoneyFormatter::string2Double(trimmed, -1);
+    const std::optional<QSet<QString>> tagIds =
+        UserApiConfigs::isTagEnabled() ? _searchTags(userId, escaped) : std::nullopt;
+    return [categoryIds, amount, tagIds, trimmed](const Bill& bill) {
+        if (bill.cateid && categoryIds.contains(*bill.cateid)) return true;
+        if (amount > 0) {
+            if (bill.money == amount) return true;
+            if (bill.extra && bill.extra->curr && bill.extra->curr->srcValue == amount) return true;
+        }
+        if (tagIds && !tagIds->isEmpty() && billHasAnyTag(bill, *tagIds)) return true;
+        return bill.remark.value_or(QString()).contains(trimmed, Qt::CaseInsensitive);
+    };
+}
+
+QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,
+                                         bool includeSub) const {
+    QString sql = QStringLiteral("SELECT id, parentid, level, type FROM category WHERE ");
+    SqlArgs args;
+    if (bookId == kBillQueryLocalBook) {
+        sql += QStringLiteral("userid=? AND bookid=? AND ");
+        args = {userId, kBillQueryLocalBook};
+    } else {
+        sql += QStringLiteral("bookid=? AND ");
+        args = {bookId};
+    }
+    sql += QStringLiteral("name LIKE ?") + escapeValue();
+    args << likePattern(escapedKeyword);
+
+    QSet<qint64> ids;
+    QList<qint64> parents;
+    {
+        SqliteStatement statement(database(), sql);
+        statement.bindAll(args);
+        while (statement.step()) {
+            if (statement.columnIsNull(0)) continue;
+            const qint64 id = statement.columnInt64(0);
+            const qint64 parentId = statement.columnIsNull(1) ? 0 : statement.columnInt64(1);
+            const qint64 level = statement.columnIsNull(2) ? 0 : statement.columnInt64(2);
+            if (includeSub && level == 1 && parentId == -1) parents.append(id);
+            ids.insert(id);
+        }
+    }
+    for (const qint64 parent : parents) {
+        SqliteStatement children(database(), QStringLiteral("SELECT id FROM category WHERE parentid=? AND level=?"));
+        children.bindAll({parent, 2});
+        while (children.step()) {
+            if (!children.columnIsNull(0)) ids.insert(children.columnInt64(0));
+        }
+    }
+    return ids;
+}
+
+std::optional<QSet<QString>> BillDao::_searchTags(const QString& userId, const QString& escapedKeyword) const {
+    if (escapedKeyword.isEmpty()) return std::nullopt;
+    SqliteStatement statement(database(),
+                              QStringLiteral("SELECT id FROM bill_tags8 WHERE userid=? AND name LIKE ?") + escapeValue());
+    statement.bindAll({userId, likePattern(escapedKeyword)});
+    QSet<QString> ids;
+    while (statement.step()) {
+        if (!statement.columnIsNull(0)) ids.insert(statement.columnText(0));
+    }
+    return ids;
+}
+
+BillDao::List BillDao::loadBaoxiao(const QString& userId, qint64 bookId, BXFilterType type,
+                                   const std::optional<QString>& keyword) const {
+    SqlArgs args = {userId, QString(), bookId, Bill::kTypeBaoxiao};
+    QString typeCondition;
+    if (type == BXFilterType::not_) {
+        typeCondition = QStringLiteral("(type=?)");
+    } else {
+        typeCondition = QStringLiteral("(type=? OR type=? OR type=?)");
+        args << Bill::kTypeBaoxiaoed << Bill::kTypeRefund;
+    }
+    args << Bill::kStatusSynced;
+    const QStringList wheres = {QStringLiteral("(userid=? OR userid=?)"), QStringLiteral("bookid=?"), typeCondition,
+                                QStringLiteral("status=?")};
+    if (logger::enabled()) {
+        logger::logd(QStringLiteral("=====whereSQL ") + generateWhereAndSQL(wheres, false).value_or(QString()) +
+                     QLatin1Char(' '));
+        logger::logd(QStringLiteral("=====args ") + ::toString(args));
+    }
+    const QList<DbRow> rows = listAllRaw(wheres, args, {.orderCols = billOrderCols(), .whereEquals = false});
+
+    const std::optional<BillPredicate> keywordFilter = _buildSearchDBFilter(userId, bookId, keyword, false);
+    const bool noKeyword = !keyword || keyword->isEmpty();
+    ListOptions options;
+    options.loadSubBaoxiaoBills = type != BXFilterType::not_;
+    options.filter = [type, noKeyword, keywordFilter](const Bill& bill) {
+        if (!bill.isBaoXiao()) return false;
+        if (type == BXFilterType::not_ && bill.hasBaoxiaoedCompat()) return false;
+        if (type == BXFilterType::onlyHas && !bill.hasBaoxiaoedCompat()) return false;
+        if (noKeyword) return true;
+        return keywordFilter && (*keywordFilter)(bill);
+    };
+    return _listFromDB(rows, true, options);
 }

@@ -16,6 +16,48 @@
 class SqliteConnection;
 class SyncResultPull;
 
+// Which reimbursable bills the reimbursement list shows. (`not` is a word
+// of the language, hence the trailing underscore.)
+enum class BXFilterType { all, not_, onlyHas };
+// "BXFilterType." followed by the value's name.
+QString toString(BXFilterType type);
+
+// One period's bills of some books: the core of the time lists.
+struct BillRangeQuery {
+    qint64 start = 0;  // first second, included
+    qint64 end = 0;    // last second, included
+    QList<qint64> bookIds;
+    // Only bills in this currency (the source symbol of the bill's currency
+    // data, else the base currency).
+    std::optional<QString> currency = std::nullopt;
+    std::function<bool(const Bill&)> dbFilter = {};
+    bool loadParentCategory = false;
+    // In a shared book: only this member's bills.
+    std::optional<QString> memberId = std::nullopt;
+    // The order of a single book's list; columns outside the bill order
+    // whitelist are refused. Several books are always merged by time.
+    std::optional<QList<OrderByCol>> order = std::nullopt;
+    bool sortByTimeDesc = true;
+};
+
+// One book's search: the fixed conditions, then the keyword predicate.
+struct BillSearchQuery {
+    std::optional<QString> keyword = std::nullopt;
+    bool allTime = true;
+    qint64 start = 0;  // both included, unless allTime
+    qint64 end = 0;
+    std::optional<QList<int>> types = std::nullopt;  // none: every type
+    int source = -1;      // -1 all, 0 by hand, 1 imported, 120 recurring, 121 installment
+    double moneyMin = -1;  // -1: no bound
+    double moneyMax = -1;
+    int image = -1;  // -1 all, 0 without images, 1 with images
+    std::optional<QList<qint64>> assetIds = std::nullopt;  // none or empty: any asset
+    std::optional<QStringList> tagIds = std::nullopt;      // none or empty: any tags
+    bool noAssetOnly = false;
+    bool includeSubCategories = true;
+    bool desc = true;
+};
+
 // How the bill loader fills the bills it reads.
 struct BillListOptions {
     // Bills it does not accept are left out of the result (they can still
@@ -87,7 +129,7 @@ public:
     // Removes the user's import bills left with a broken status (above
     // 10086); runs on the given connection, as the schema upgrade needs.
     static int deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId);
-    // Removes the bills of a book in [start, end): for book -1 only the
+    // Removes the bills of a book in [start, end], both seconds included: for book -1 only the
     // user's, for any other book every member's. The count.
     int clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const;
     // Removes the user's bills of an import pack; nothing for a pack id <= 0.
@@ -107,6 +149,47 @@ public:
     // The asset of the latest past bill of the category, refunds and
     // reimbursements left out; -1 when there is none.
     qint64 findLastBillByCategory(const QString& userId, const Category& category) const;
+
+    // --- lists, search and the reimbursement list ---------------------------
+    // Every list leaves out deleted bills and takes both ends of its range.
+
+    // The period's bills of the books: for book -1 the user's own, for a
+    // shared book every member's (or the given member's). One book keeps
+    // the query's order; several are merged by time (then pack id, id).
+    List _listByTimeRange(const QString& userId, const BillRangeQuery& query) const;
+    // The bills of a category in the period (of a top-level category with
+    // its subcategories' bills, merged newest first, when asked).
+    List _listByCategoryRange(const QString& userId, qint64 bookId, qint64 cateId, qint64 start, qint64 end,
+                              bool withSub, const std::optional<QString>& currency = std::nullopt,
+                              const std::function<bool(const Bill&)>& dbFilter = {}) const;
+    List __listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start, qint64 end,
+                          const std::optional<QString>& currency, const std::function<bool(const Bill&)>& dbFilter) const;
+    // The user's bills carrying any of the tags (every bill for no tags),
+    // from start (when 0 or more) to end (when above 0).
+    List listByTag(const QString& userId, const QSet<QString>& tagIds, qint64 endTime, qint64 startTime) const;
+    // The user's bills that take money from or put money into the asset.
+    List listByAsset(const QString& userId, qint64 assetId, qint64 endTimeInSec = 0, qint64 startTimeInSec = 0) const;
+    // The user's bills of a pack, optionally of one asset.
+    List listByPackId(const QString& userId, qint64 packId, std::optional<qint64> assetId = std::nullopt,
+                      bool sortByTimeDesc = true) const;
+    // One book's search.
+    List _searchInner(const QString& userId, qint64 bookId, const BillSearchQuery& query) const;
+    // The book's synchronised reimbursable bills of the user (or without
+    // owner), reimbursed or not as asked, matching the keyword.
+    List loadBaoxiao(const QString& userId, qint64 bookId, BXFilterType type,
+                     const std::optional<QString>& keyword) const;
+
+    using BillPredicate = std::function<bool(const Bill&)>;
+    // A bill matches a keyword by category name (and a top-level
+    // category's subcategories, when asked), amount, tag name or remark.
+    // None for a keyword that is empty once trimmed.
+    std::optional<BillPredicate> _buildSearchDBFilter(const QString& userId, qint64 bookId,
+                                                      const std::optional<QString>& keyword, bool includeSub) const;
+    QSet<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,
+                                    bool includeSub) const;
+    std::optional<QSet<QString>> _searchTags(const QString& userId, const QString& escapedKeyword) const;
+    // Columns a list may be ordered by.
+    static bool isBillOrderColumn(const QString& column);
 
 private:
     void _reId(qint64 oldId) const;

@@ -512,7 +512,7 @@ TEST_F(BillDaoTest, UnreadableRowIsSkippedAndLoggedAndNeverPushed) {
 TEST_F(BillDaoTest, DeletionsRemoveOnlyTheirScope) {
     QList<Bill> bills = {makeBill(1, 100, Bill::kTypeSpend, Bill::kStatusSynced),  // book -1, start
                          makeBill(2, 199),                                           // book -1, inside
-                         makeBill(3, 200),                                           // book -1, end: stays
+                         makeBill(3, 201),                                           // book -1, after the end: stays
                          makeBill(4, 150, Bill::kTypeSpend, Bill::kStatusSynced, QStringLiteral("u2")),
                          makeBill(5, 150), makeBill(6, 150, Bill::kTypeSpend, Bill::kStatusChanged, QStringLiteral("u2"))};
     bills[4].bookId = 9;

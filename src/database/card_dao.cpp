@@ -1,0 +1,13 @@
+#include "database/card_dao.h"
+
+#include "database/dao_row_reader.h"
+
+CardDao::Ptr CardDao::parseFromDB(const DbRow& row) const { return sharedRecordOf(Card::fromJson(row)); }
+
+void CardDao::reOrder(const List& cards) const {
+    int position = 0;
+    for (const Ptr& card : cards) {
+        if (card) card->sort = position++;
+    }
+    saveAll(cards);
+}
