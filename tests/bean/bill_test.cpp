@@ -229,6 +229,9 @@ TEST(BillJson, BrokenMapsFailWithTheKeyNamed) {
         {"extra", R"({"rfds":{"11":"x"}})", "extra"},
         {"images", "[1]", "images"},
         {"images", R"("[broken")", "images"},
+        // Numbers beyond a double inside nested texts.
+        {"extra", R"("{\"transfee\":1e400}")", "extra"},
+        {"images", R"("[\"a.jpg\",1e400]")", "images"},
         {"category", R"({"id":1,"type":"0"})", "type"},
     };
     for (const Case& c : cases) {
