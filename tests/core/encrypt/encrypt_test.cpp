@@ -255,7 +255,7 @@ TEST_F(EncryptTest, AValueMovedToAnotherKeyIsRefused) {
         const char* from;
         const char* to;
     } moves[] = {{"u_actok2_7", "u_actok2_8"}, {"u_actok2_7", "u_account_datav2"}, {"u9_securityPinCode", "u8_securityPinCode"},
-                 {"u9_securityPinCode", "u_actok2_7"}};
+                 {"u9_securityPinCode", "u_actok2_9"}};
     for (const auto& move : moves) {
         SCOPED_TRACE(std::string(move.from) + " -> " + move.to);
         const QString from = QString::fromLatin1(move.from);
