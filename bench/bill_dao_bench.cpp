@@ -16,6 +16,7 @@
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
+#include "core/network/parser/sync_result_pull.h"
 #include "database/bill_dao.h"
 
 namespace {
@@ -203,5 +204,87 @@ void BM_SqlitePlainLoadMonth(benchmark::State& state) {
     state.counters["bills"] = double(count);
 }
 BENCHMARK(BM_SqlitePlainLoadMonth)->Unit(benchmark::kMillisecond);
+
+// Writing bills, under the rollback journal (wal:0) and under the
+// write-ahead log (wal:1), both with synchronous FULL, into the same
+// database: a batch save (as an import or the push reply), a pulled page
+// and a single bill saved by the entry form. Every iteration writes the
+// same ids again, so the file does not grow between iterations.
+class JournalMode {
+public:
+    explicit JournalMode(bool wal) : _db(DBProvider::db().database()) {
+        {
+            SqliteStatement current = _db.prepare(QStringLiteral("PRAGMA journal_mode"));
+            _previous = current.step() ? current.columnText(0) : QStringLiteral("delete");
+        }
+        set(wal ? QStringLiteral("wal") : QStringLiteral("delete"));
+    }
+    ~JournalMode() { set(_previous); }
+
+private:
+    void set(const QString& mode) {
+        SqliteStatement change = _db.prepare(QStringLiteral("PRAGMA journal_mode=") + mode);
+        while (change.step()) {
+        }
+        _db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    SqliteConnection& _db;
+    QString _previous;
+};
+
+// Bills of 2019, before every month the read benchmarks load.
+BillDao::List writeBenchBills(int count, qint64 firstId) {
+    BillDao::List bills;
+    for (int i = 0; i < count; ++i) {
+        auto b = std::make_shared<Bill>();
+        b->id = firstId + i;
+        b->userid = kUser;
+        b->time = kStart - 3600 * (i + 1);
+        b->createtime = b->time;
+        b->updatetime = b->time;
+        b->bookId = kBook;
+        b->status = Bill::kStatusChanged;
+        b->money = 10 + i * 0.25;
+        b->assetid = 1 + i % 10;
+        b->cateid = 1001 + i % 5;
+        b->remark = QStringLiteral("written %1").arg(i);
+        bills.append(std::move(b));
+    }
+    return bills;
+}
+
+void BM_BillSaveBatch(benchmark::State& state) {
+    BenchDatabase::instance();
+    const JournalMode mode(state.range(0) != 0);
+    const BillDao::List bills = writeBenchBills(200, 1900000000000100000);
+    for (auto _ : state) BillDao().saveAll(bills);
+    state.counters["bills"] = double(bills.size());
+}
+BENCHMARK(BM_BillSaveBatch)->ArgName("wal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BillSavePullPage(benchmark::State& state) {
+    BenchDatabase::instance();
+    const JournalMode mode(state.range(0) != 0);
+    SyncResultPull page;
+    page.changes = QList<Bill>();
+    for (const BillDao::Ptr& bill : writeBenchBills(100, 1900000000000200000)) {
+        Bill pulled = *bill;
+        pulled.status = Bill::kStatusSynced;
+        page.changes->append(pulled);
+    }
+    page.deletes = QList<qint64>();
+    for (qint64 i = 0; i < 10; ++i) page.deletes->append(1900000000000300000 + i);
+    for (auto _ : state) BillDao().savePullResult(page);
+    state.counters["bills"] = double(page.changes->size());
+}
+BENCHMARK(BM_BillSavePullPage)->ArgName("wal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BillSaveSingle(benchmark::State& state) {
+    BenchDatabase::instance();
+    const JournalMode mode(state.range(0) != 0);
+    const BillDao::List bills = writeBenchBills(1, 1900000000000400000);
+    for (auto _ : state) BillDao().insertOrReplace(bills.first());
+}
+BENCHMARK(BM_BillSaveSingle)->ArgName("wal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

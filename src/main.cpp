@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "core/app_startup.h"
@@ -8,6 +10,34 @@
 #include "generated/l10n/s.h"
 #include "ui/base/main_window.h"
 #include "utils/app_paths.h"
+
+namespace {
+
+// The database file could not be opened: the person decides between a new,
+// empty database (the old file is kept beside it) and quitting with the
+// file untouched. True when a database is open afterwards.
+bool offerNewDatabase() {
+    while (AppStartup::databaseStatus().state == DbOpenStatus::State::Failed) {
+        const DbOpenStatus& status = AppStartup::databaseStatus();
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                        QStringLiteral("Your bookkeeping database could not be opened. The file has been left exactly as "
+                                       "it was.\n\nYou can start with a new, empty database. The old file is not deleted: "
+                                       "it is kept beside the new one, with \".unopenable\" and the date added to its "
+                                       "name. Bills that were synchronised come back from the server once you are "
+                                       "logged in."));
+        box.setDetailedText(status.path + QStringLiteral("\n\n") + status.message);
+        QPushButton* fresh = box.addButton(QStringLiteral("Start a new database"), QMessageBox::AcceptRole);
+        QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+        box.setDefaultButton(quit);
+        box.setEscapeButton(quit);
+        box.exec();
+        if (box.clickedButton() != fresh) return false;
+        AppStartup::startNewDatabase();
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -38,8 +68,15 @@ int main(int argc, char** argv) {
     if (!AppLocalizationDelegate::_isSupported(locale)) locale = AppLocale(QStringLiteral("zh"), QStringLiteral("CN"));
     S::load(AppLocalizationDelegate::resolve(locale));
 
+    if (!offerNewDatabase()) return 1;
+
     MainWindow window;
     AppLocalizationDelegate::installHost(&window);
     window.show();
+    if (AppStartup::databaseStatus().state == DbOpenStatus::State::ReadOnly) {
+        QTimer::singleShot(0, &window, [&window] {
+            QMessageBox::warning(&window, QApplication::applicationName(), AppStartup::databaseStatus().message);
+        });
+    }
     return app.exec();
 }

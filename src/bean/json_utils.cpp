@@ -18,6 +18,14 @@ QString kindOf(const Json& value) {
                                                     .arg(QLatin1String(expected), kindOf(value)));
 }
 
+// A number too large for a double (a 400-digit amount) reads as infinite;
+// no amount is ever meant to be that, so it fails the read.
+double finiteNumber(const Json& v, const char* key) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) throw JsonReadError(QString::fromUtf8(key), QStringLiteral("not a finite number"));
+    return d;
+}
+
 // Integer value of a JSON integer; unsigned values beyond the signed range
 // do not fit an id and are refused.
 std::optional<qint64> integerOf(const Json& value) {
@@ -185,7 +193,7 @@ double requireNumber(const Json& map, const char* key) {
     if (!has(map, key)) throw JsonReadError(QString::fromUtf8(key), QStringLiteral("missing"));
     const Json& v = member(map, key);
     if (!v.is_number()) wrongKind(key, "a number", v);
-    return v.get<double>();
+    return finiteNumber(v, key);
 }
 
 std::optional<qint64> optInt(const Json& map, const char* key) {
@@ -211,7 +219,7 @@ std::optional<double> optNumber(const Json& map, const char* key) {
     const Json& v = member(map, key);
     if (v.is_null()) return std::nullopt;
     if (!v.is_number()) wrongKind(key, "a number", v);
-    return v.get<double>();
+    return finiteNumber(v, key);
 }
 
 qint64 intOr(const Json& map, const char* key, qint64 defaultValue) {

@@ -84,7 +84,8 @@ void requireMap(const Json& value, const char* what);
 
 bool isInteger(const Json& value);
 
-// Present and of the right kind, else JsonReadError.
+// Present and of the right kind, else JsonReadError. Numbers must also be
+// finite (a number too large for a double fails the read).
 qint64 requireInt(const Json& map, const char* key);
 int requireInt32(const Json& map, const char* key);
 QString requireText(const Json& map, const char* key);

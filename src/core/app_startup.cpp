@@ -1,6 +1,7 @@
 #include "core/app_startup.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "account/account_manager.h"
 #include "book/book_manager.h"
@@ -26,6 +27,11 @@ void runStep(const char* name, Step&& step, QString& firstError) {
     }
 }
 
+DbOpenStatus& openStatus() {
+    static DbOpenStatus status;
+    return status;
+}
+
 }  // namespace
 
 QString AppStartup::run() {
@@ -43,6 +49,24 @@ QString AppStartup::run() {
         AccountManager::setLogoutHooks({{}, [] { DataSyncerV2::instance().interrupt(); }});
         BookManager::setSyncBookForgetter([](qint64 bookId) { DataSyncerV2::instance().deleteBook(bookId); });
     }, firstError);
+    // The file is opened before anything reads from it, so that a file that
+    // cannot be opened is reported once, here, rather than by every reader.
+    runStep("database", [] {
+        openStatus() = DBProvider::db().tryOpen();
+        if (openStatus().state == DbOpenStatus::State::Failed) throw std::runtime_error(openStatus().message.toStdString());
+    }, firstError);
     runStep("current book", [] { bookManager().init(); }, firstError);
     return firstError;
+}
+
+const DbOpenStatus& AppStartup::databaseStatus() { return openStatus(); }
+
+const DbOpenStatus& AppStartup::startNewDatabase() {
+    DataSyncerV2::instance().reset();
+    openStatus() = DBProvider::db().startNewDatabase();
+    if (openStatus().state != DbOpenStatus::State::Failed) {
+        QString error;
+        runStep("current book", [] { bookManager().init(); }, error);
+    }
+    return openStatus();
 }

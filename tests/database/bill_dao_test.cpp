@@ -476,17 +476,37 @@ TEST_F(BillDaoTest, SubBillsComeFromTheSameLoad) {
     EXPECT_TRUE(_dao._listFromDB({}, true).isEmpty());
 }
 
-TEST_F(BillDaoTest, UnreadableRowIsSkippedAndLogged) {
+TEST_F(BillDaoTest, UnreadableRowIsSkippedAndLoggedAndNeverPushed) {
+    // A money of 400 digits is stored by SQLite as an infinite real.
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    struct Case {
+        const char* name;
+        SqlValue type;
+        SqlValue money;
+        const char* extra;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"type is a text", QStringLiteral("abc"), 1, nullptr, "type"},
+        {"money of 400 digits", 0, huge, nullptr, "money"},
+        {"negative money of 400 digits", 0, SqlValue(QStringLiteral("-") + huge), nullptr, "money"},
+        {"extra amount beyond a double", 0, 1, R"({"transfee":1e400})", "overflow"},
+    };
     save({makeBill(1, 100), makeBill(3, 300)});
-    db().exec(QStringLiteral("INSERT INTO user_bill (id, userid, type, money, status, time) "
-                             "VALUES (2, 'u1', 'abc', 1, 2, 200)"));
-    logger::captureForTests(true);
-    const BillDao::List unsynced = _dao.listUnSync(QStringLiteral("u1"), 200);
-    const QStringList lines = logger::capturedLines();
-    logger::captureForTests(false);
-    EXPECT_EQ(idsOf(unsynced), (QList<qint64>{3, 1}));
-    EXPECT_EQ(lines.filter(QStringLiteral("Skipped an unreadable row of user_bill (id=2)")).size(), 1)
-        << lines.join('\n').toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("INSERT OR REPLACE INTO user_bill (id, userid, type, money, status, time, extra) "
+                                    "VALUES (2, 'u1', ?, ?, 2, 200, ?)"),
+                     {c.type, c.money, SqlValue(c.extra)});
+        logger::captureForTests(true);
+        const BillDao::List unsynced = _dao.listUnSync(QStringLiteral("u1"), 200);
+        const QStringList lines = logger::capturedLines();
+        logger::captureForTests(false);
+        EXPECT_EQ(idsOf(unsynced), (QList<qint64>{3, 1}));
+        const QStringList skipped = lines.filter(QStringLiteral("Skipped an unreadable row of user_bill (id=2)"));
+        ASSERT_EQ(skipped.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(skipped[0].contains(QLatin1String(c.reason))) << skipped[0].toStdString();
+    }
 }
 
 TEST_F(BillDaoTest, DeletionsRemoveOnlyTheirScope) {

@@ -22,6 +22,8 @@ DbError::DbError(int code, int extendedCode, const QString& message, const QStri
 
 bool DbError::isCorruption() const { return _code == SQLITE_CORRUPT || _code == SQLITE_NOTADB; }
 
+bool DbError::isReadOnly() const { return _code == SQLITE_READONLY; }
+
 bool DbError::isBusy() const { return _code == SQLITE_BUSY || _code == SQLITE_LOCKED; }
 
 DbError DbError::withContext(const QString& context) const {

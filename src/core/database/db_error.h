@@ -21,6 +21,8 @@ public:
     bool isCorruption() const;
     // Another connection holds a lock; the file itself is fine.
     bool isBusy() const;
+    // The file may not be written (it was opened read-only).
+    bool isReadOnly() const;
 
     // The same error with a sentence of context in front of its message.
     DbError withContext(const QString& context) const;

@@ -1,5 +1,6 @@
 #include "core/database/db_provider.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
 #include "utils/app_paths.h"
+#include "utils/clock.h"
 #include "utils/logger.h"
 
 namespace {
@@ -20,6 +22,7 @@ const QString kFileName = QStringLiteral("zeltoapp.db");
 const QStringList kSidecars = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
@@ -132,9 +135,11 @@ std::optional<DbRow> readLegacyTag(const DbRow& row) {
 }
 
 // Creates a missing database file owner-only, and takes group and other
-// access away from an existing one. SQLite gives its journal files the
-// permissions of the database file.
-void prepareFile(const QString& path) {
+// access away from an existing one, keeping the owner's bits as they are.
+// SQLite gives its journal files the permissions of the database file.
+// True when the owner may not write the file: it is then opened read-only
+// and its mode is left alone, since someone made it so on purpose.
+bool prepareFile(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
@@ -142,9 +147,36 @@ void prepareFile(const QString& path) {
                           QStringLiteral("Cannot create the database file %1: %2").arg(path, file.errorString()));
         }
         file.close();
-        return;
+        return false;
     }
-    if (file.permissions() & kOthers) QFile::setPermissions(path, kOwnerOnly);
+    const QFileDevice::Permissions permissions = file.permissions();
+    if (!(permissions & QFileDevice::WriteOwner)) return true;
+    if (permissions & kOthers) QFile::setPermissions(path, permissions & kOwnerBits);
+    return false;
+}
+
+// The text of a column for ALTER TABLE ADD COLUMN, which cannot add a key
+// column, nor one that may not be null unless it has a default.
+std::optional<QString> addableDefinition(const DbColumn& column) {
+    if (column.has(DbColumn::PrimaryKey)) return std::nullopt;
+    if (column.has(DbColumn::NotNull) && !column.defaultValue) return std::nullopt;
+    return column.definition();
+}
+
+// Write-ahead logging with synchronous FULL: a commit is one append to the
+// -wal file and one sync, against the rollback journal's several, and a
+// committed bill survives a crash or power loss all the same. Set once the
+// schema is in place, so that a file that cannot be opened is not touched.
+void useWriteAheadLog(SqliteConnection& db) {
+    SqliteStatement mode(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    const QString now = mode.step() ? mode.columnText(0) : QString();
+    if (now.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        logger::loge(QStringLiteral("The database stays in journal mode %1").arg(now));
+    db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+QString readOnlyMessage(const QString& path) {
+    return QStringLiteral("The database file %1 is read-only: your bills can be viewed, but changes cannot be saved.").arg(path);
 }
 
 }  // namespace
@@ -165,13 +197,75 @@ SqliteConnection& DBProvider::database() {
 std::unique_ptr<SqliteConnection> DBProvider::initDB() {
     const QString path = getDataBaseFile();
     logger::logd(QStringLiteral("打开数据库 version=%1  path=%2").arg(DbSchema::version).arg(path));
-    prepareFile(path);
-    std::unique_ptr<SqliteConnection> connection = SqliteConnection::open(path);
+    const bool readOnly = prepareFile(path);
+    std::unique_ptr<SqliteConnection> connection = SqliteConnection::open(path, readOnly);
     _applySchema(*connection);
+    if (connection->isReadOnly()) {
+        logger::loge(readOnlyMessage(path));
+    } else {
+        useWriteAheadLog(*connection);
+    }
     return connection;
 }
 
 void DBProvider::close() { _connection.reset(); }
+
+bool DBProvider::isReadOnly() const { return _connection && _connection->isReadOnly(); }
+
+DbOpenStatus DBProvider::tryOpen() {
+    DbOpenStatus status;
+    try {
+        status.path = getDataBaseFile();
+        const SqliteConnection& connection = database();
+        if (connection.isReadOnly()) {
+            status.state = DbOpenStatus::State::ReadOnly;
+            status.message = readOnlyMessage(status.path);
+        }
+    } catch (const std::exception& e) {
+        status.state = DbOpenStatus::State::Failed;
+        status.message = QString::fromUtf8(e.what());
+        logger::loge(QStringLiteral("The database could not be opened: ") + status.message);
+    }
+    return status;
+}
+
+DbOpenStatus DBProvider::startNewDatabase() {
+    close();
+    const QString path = getDataBaseFile();
+    if (QFileInfo::exists(path)) {
+        const QString aside = keepFileAside(QStringLiteral("unopenable"));
+        if (aside.isEmpty()) {
+            return {DbOpenStatus::State::Failed,
+                    QStringLiteral("The database file %1 could not be put aside, so no new one was started.").arg(path), path};
+        }
+        logger::loge(QStringLiteral("The database file that could not be opened is kept as ") + aside);
+    }
+    return tryOpen();
+}
+
+QString DBProvider::keepFileAside(const QString& tag) {
+    const QString path = getDataBaseFile();
+    if (!QFileInfo::exists(path)) return {};
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs(), Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QLatin1Char('.') + tag + QLatin1Char('-') + stamp;
+    QString aside = base;
+    for (int n = 1; QFileInfo::exists(aside); ++n) aside = base + QStringLiteral("-%1").arg(n);
+    // The main file first: once it is gone nothing opens the journals.
+    const QStringList suffixes = QStringList{QString()} + kSidecars;
+    QStringList moved;
+    for (const QString& s : suffixes) {
+        if (!QFileInfo::exists(path + s)) continue;
+        QFile file(path + s);
+        if (!file.rename(aside + s)) {
+            logger::loge(QStringLiteral("Could not put the database file %1 aside: %2").arg(path + s, file.errorString()));
+            for (const QString& m : moved) QFile::rename(aside + m, path + m);
+            return {};
+        }
+        moved.append(s);
+    }
+    return aside;
+}
 
 void DBProvider::setLoginUserIdProvider(std::function<QString()> provider) {
     loginUserIdProvider() = std::move(provider);
@@ -240,6 +334,13 @@ void DBProvider::_applySchema(SqliteConnection& db) {
         logger::logd(QStringLiteral("Database version %1 is newer than %2; opened as it is").arg(stored).arg(target));
         return;
     }
+    if (db.isReadOnly()) {
+        throw DbError(SQLITE_READONLY, SQLITE_READONLY,
+                      QStringLiteral("The database file is read-only and at version %1; it cannot be brought to version %2 "
+                                     "without writing it")
+                          .arg(stored)
+                          .arg(target));
+    }
     SqliteTransaction transaction(db);
     // Read again under the write lock: another process may have upgraded
     // the file in the meantime.
@@ -253,6 +354,7 @@ void DBProvider::_applySchema(SqliteConnection& db) {
             _onCreate(db, target);
         } else {
             _onUpgrade(db, stored, target);
+            _bringToSchema(db);
         }
         db.setUserVersion(target);
         transaction.commit();
@@ -292,14 +394,22 @@ void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion
             const QString column = QLatin1String(s.column);
             // A table created by an earlier step already has its current
             // columns; adding one again is the one failure to expect.
-            if (db.columnNames(table).contains(column)) {
+            const QStringList columns = db.columnNames(table);
+            if (columns.contains(column)) {
                 logger::logd(QStringLiteral("Column %1.%2 exists; not added again").arg(table, column));
+                break;
+            }
+            // A table the file should have had but lacks is made in its
+            // current form once the ladder is done.
+            if (columns.isEmpty()) {
+                logger::loge(QStringLiteral("Table %1 is missing; column %2 is not added to it").arg(table, column));
                 break;
             }
             _execute_sql(db, _buildAppendColumn(table, column, QLatin1String(s.type), QString::fromLatin1(s.defaultValue)));
             break;
         }
         case Step::CleanImportBills: {
+            if (!db.tableExists(QStringLiteral("user_bill"))) break;
             const auto& provider = loginUserIdProvider();
             const int count = deleteWrongDeletedImportBills(db, provider ? provider() : QString());
             logger::logd(QStringLiteral("deleteWrongDeletedImportBills count=%1").arg(count));
@@ -308,6 +418,29 @@ void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion
         case Step::MigrateTags:
             _migrateTags(db);
             break;
+        }
+    }
+}
+
+void DBProvider::_bringToSchema(SqliteConnection& db) {
+    for (const DbTable& table : DbSchema::tables()) {
+        const QString name = QLatin1String(table.name);
+        const QStringList present = db.columnNames(name);
+        if (present.isEmpty()) {
+            _execute_sql(db, table.createSql());
+            logger::loge(QStringLiteral("Repaired the database: created the missing table %1").arg(name));
+            continue;
+        }
+        for (const DbColumn& column : table.columns) {
+            const QString columnName = QLatin1String(column.name);
+            if (present.contains(columnName, Qt::CaseInsensitive)) continue;
+            const std::optional<QString> definition = addableDefinition(column);
+            if (!definition) {
+                throw DbError(SQLITE_ERROR, SQLITE_ERROR,
+                              QStringLiteral("Table %1 lacks its column %2, which cannot be added").arg(name, columnName));
+            }
+            _execute_sql(db, QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + *definition);
+            logger::loge(QStringLiteral("Repaired the database: added the missing column %1.%2").arg(name, columnName));
         }
     }
 }

@@ -7,6 +7,19 @@
 
 class SqliteConnection;
 
+// What opening the database file came to, in words the window can show.
+struct DbOpenStatus {
+    enum class State {
+        Ready,     // open for reading and writing
+        ReadOnly,  // open, but the file may not be written: changes cannot be saved
+        Failed,    // not open; the file is left as it was
+    };
+    State state = State::Ready;
+    // Why it failed, or that changes cannot be saved; empty when ready.
+    QString message;
+    QString path;
+};
+
 // Owns the database file "zeltoapp.db" in the application-data folder: finds
 // it (moving it once from the documents folder), opens it, creates the
 // tables of a new file, brings an older file up to the current schema
@@ -31,6 +44,21 @@ public:
     // Closes the connection; the next database() opens the file again.
     void close();
     bool isOpen() const { return _connection != nullptr; }
+    // True while the open file may not be written.
+    bool isReadOnly() const;
+
+    // Opens the file now (when it is not open yet) and says how that went;
+    // never throws. A failed open changes nothing in the file.
+    DbOpenStatus tryOpen();
+    // For a file that cannot be opened: closes, puts the file and its
+    // journal files aside with the suffix ".unopenable-<UTC time>" (kept,
+    // never deleted) and opens a new, empty database in its place.
+    DbOpenStatus startNewDatabase();
+    // Renames the database file and its journal files to "<file>.<tag>-<UTC
+    // time>" (with a number added when that name is taken). The new name of
+    // the main file; empty when nothing was there, or when a rename failed
+    // (what had moved is put back, so the file stays whole).
+    static QString keepFileAside(const QString& tag);
 
     // Where the upgrade clean-up of wrongly deleted import bills learns the
     // logged-in user; no provider means no logged-in user (the empty id).
@@ -58,6 +86,11 @@ private:
     ~DBProvider();
     static void _moveFromDocuments(const QString& path);
     static void _applySchema(SqliteConnection& db);
+    // After the upgrade ladder: creates every declared table that is
+    // missing and adds every declared column that is missing, logging each
+    // repair. Throws when a missing column cannot be added (a key column, or
+    // one that may not be null and has no default).
+    static void _bringToSchema(SqliteConnection& db);
 
     std::unique_ptr<SqliteConnection> _connection;
 };

@@ -12,10 +12,11 @@ constexpr int kBusyTimeoutMs = 200;
 
 }  // namespace
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -29,7 +30,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
 SqliteConnection::~SqliteConnection() { sqlite3_close_v2(_db); }
 
 DbError SqliteConnection::lastError(int rc, const QString& sql) const {
-    return DbError(rc & 0xff, sqlite3_extended_errcode(_db), QString::fromUtf8(sqlite3_errmsg(_db)), sql);
+    QString message = QString::fromUtf8(sqlite3_errmsg(_db));
+    if ((rc & 0xff) == SQLITE_READONLY)
+        message = QStringLiteral("The database file is read-only; changes cannot be saved (%1)").arg(message);
+    return DbError(rc & 0xff, sqlite3_extended_errcode(_db), message, sql);
 }
 
 void SqliteConnection::exec(const QString& sql) {
@@ -51,6 +55,8 @@ int SqliteConnection::changes() const { return sqlite3_changes(_db); }
 qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
 
 bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
+
+bool SqliteConnection::isReadOnly() const { return sqlite3_db_readonly(_db, "main") == 1; }
 
 int SqliteConnection::userVersion() {
     SqliteStatement statement(*this, QStringLiteral("PRAGMA user_version"));

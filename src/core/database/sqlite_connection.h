@@ -12,8 +12,9 @@ struct sqlite3;
 // destroyed. Every failing call throws DbError.
 class SqliteConnection {
 public:
-    // Opens (and, when missing, creates) the file read-write.
-    static std::unique_ptr<SqliteConnection> open(const QString& path);
+    // Opens (and, when missing, creates) the file read-write; with readOnly,
+    // opens an existing file for reading only.
+    static std::unique_ptr<SqliteConnection> open(const QString& path, bool readOnly = false);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -34,6 +35,9 @@ public:
     qint64 lastInsertRowId() const;
     // True while a transaction is open.
     bool inTransaction() const;
+    // True when the file was opened for reading only: every write fails
+    // with a DbError whose isReadOnly() is true.
+    bool isReadOnly() const;
 
     // PRAGMA user_version.
     int userVersion();

@@ -1,6 +1,5 @@
 #include "core/database/sqlite_malformed_checker.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -9,7 +8,6 @@
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "database/base_dao.h"
-#include "utils/clock.h"
 #include "utils/logger.h"
 
 namespace {
@@ -24,17 +22,6 @@ class CategoryProbe final : public BaseDaoCore {
 public:
     QString getTableName() const override { return QStringLiteral("category"); }
 };
-
-const QStringList kSuffixes = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-
-QString asideName(const QString& path) {
-    const QString stamp =
-        QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs(), Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".damaged-") + stamp;
-    QString name = base;
-    for (int n = 1; QFileInfo::exists(name); ++n) name = base + QStringLiteral("-%1").arg(n);
-    return name;
-}
 
 }  // namespace
 
@@ -70,21 +57,11 @@ bool SqliteMalformedChecker::checkDBMalformed() {
 bool SqliteMalformedChecker::repairDBMalformed() {
     if (hooks().reset) hooks().reset();
     DBProvider::db().close();
-    const QString path = DBProvider::getDataBaseFile();
-    if (QFileInfo::exists(path)) {
-        const QString aside = asideName(path);
-        // The main file first: once it is gone nothing opens the journals.
-        QStringList moved;
-        for (const QString& s : kSuffixes) {
-            if (!QFileInfo::exists(path + s)) continue;
-            QFile file(path + s);
-            if (!file.rename(aside + s)) {
-                logger::loge(QStringLiteral("Could not put the damaged database file aside: ") + file.errorString());
-                // Put back what already moved, so the file stays whole.
-                for (const QString& m : moved) QFile::rename(aside + m, path + m);
-                return false;
-            }
-            moved.append(s);
+    if (QFileInfo::exists(DBProvider::getDataBaseFile())) {
+        const QString aside = DBProvider::keepFileAside(QStringLiteral("damaged"));
+        if (aside.isEmpty()) {
+            logger::loge(QStringLiteral("Could not put the damaged database file aside"));
+            return false;
         }
         logger::loge(QStringLiteral("The damaged database file is kept as ") + aside);
     }

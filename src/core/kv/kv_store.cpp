@@ -182,30 +182,45 @@ void KvStore::load() {
     if (values == doc.end() || !values->is_object()) return setAside(QStringLiteral("no values"));
 
     std::map<QString, Value> loaded;
+    QStringList unreadable;
     for (auto it = values->begin(); it != values->end(); ++it) {
         auto value = decode(it.value());
-        if (!value) return setAside(QStringLiteral("malformed entry \"%1\"").arg(fromUtf8(it.key())));
+        if (!value) {
+            unreadable.append(fromUtf8(it.key()));
+            continue;
+        }
         loaded.insert_or_assign(fromUtf8(it.key()), std::move(*value));
     }
     _values = std::move(loaded);
+    if (unreadable.isEmpty()) return;
+
+    // One bad value costs that one setting: the file is kept aside as it
+    // was, and the entries that read correctly are written back at once, so
+    // the next start finds them too. Values are never logged, only keys.
+    for (const QString& key : unreadable)
+        logger::loge(QStringLiteral("Preference store %1: entry \"%2\" cannot be read and is dropped").arg(_path, key));
+    setAside(QStringLiteral("%1 unreadable entries").arg(unreadable.size()), true);
+    if (!_keptAside.isEmpty()) persist();
 }
 
-void KvStore::setAside(const QString& reason) {
-    _values.clear();
+void KvStore::setAside(const QString& reason, bool keepValues) {
+    if (!keepValues) _values.clear();
+    const QString outcome = keepValues ? QStringLiteral("kept the %1 readable entries").arg(_values.size())
+                                       : QStringLiteral("started empty");
     // A name that is not taken yet, so an earlier damaged copy is kept too.
     const QString base = QStringLiteral("%1.damaged-%2").arg(_path).arg(zelto::clock::nowMs());
     QString target = base;
     for (int n = 1; QFileInfo::exists(target); ++n) target = QStringLiteral("%1-%2").arg(base).arg(n);
     if (QFile::rename(_path, target)) {
         _keptAside = target;
-        logger::loge(QStringLiteral("Preference store %1 is damaged (%2); kept it as %3 and started empty")
-                         .arg(_path, reason, target));
+        logger::loge(QStringLiteral("Preference store %1 is damaged (%2); kept it as %3 and %4")
+                         .arg(_path, reason, target, outcome));
         return;
     }
     _writable = false;
     logger::loge(QStringLiteral("Preference store %1 is damaged (%2) and could not be moved aside; "
-                                "starting empty, changes will not be saved")
-                     .arg(_path, reason));
+                                "%3, changes will not be saved")
+                     .arg(_path, reason, outcome));
 }
 
 bool KvStore::contains(const QString& key) const { return _values.find(key) != _values.end(); }

@@ -17,7 +17,10 @@
 // non-finite ones), a boolean, a text or a list of texts.
 //
 // A file that cannot be read as such a document is never overwritten: it is
-// logged, renamed aside (keptAsidePath()) and the store starts empty.
+// logged, renamed aside (keptAsidePath()) and the store starts empty. A
+// document with some unreadable entries is renamed aside as well, but the
+// entries that read correctly are kept and written to a new file at once;
+// each dropped entry is logged by its key.
 class KvStore {
 public:
     using Value = std::variant<qint64, double, bool, QString, QStringList>;
@@ -56,7 +59,8 @@ private:
     template <typename T>
     std::optional<T> get(const QString& key, Kind kind) const;
     bool persist();
-    void setAside(const QString& reason);
+    // Renames the file aside; the values read so far are kept or dropped.
+    void setAside(const QString& reason, bool keepValues = false);
 
     QString _path;
     std::map<QString, Value> _values;

@@ -12,6 +12,7 @@
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
+#include "database/bill_dao.h"
 #include "database/db_test_support.h"
 #include "support/qt_printers.h"
 #include "utils/logger.h"
@@ -205,6 +206,33 @@ bool logHas(const QString& text) {
     return false;
 }
 
+// The file is at the current version with every declared table and column.
+void expectDeclaredSchema(const QString& path) {
+    EXPECT_EQ(dbtest::userVersion(path), 939);
+    EXPECT_EQ(userTables(path), expectedTableNames());
+    for (const ExpectedTable& t : kExpected) {
+        SCOPED_TRACE(t.name);
+        // Added columns come last; compare the columns as a set.
+        QStringList want, got;
+        for (const Column& c : parseColumns(t.columns)) want.append(c.loose());
+        for (const Column& c : actualColumns(path, QString::fromUtf8(t.name))) got.append(c.loose());
+        want.sort();
+        got.sort();
+        EXPECT_EQ(got, want);
+    }
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 0777;
+}
+
 class DbProviderTest : public DbFixture {
 protected:
     void SetUp() override {
@@ -271,18 +299,7 @@ TEST_P(DbUpgradeTest, OlderFileEndsWithEveryDeclaredTableAndKeepsItsRows) {
     makeOldFile(dbPath(), version);
     DBProvider::db().database();
 
-    EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
-    EXPECT_EQ(userTables(dbPath()), expectedTableNames());
-    for (const ExpectedTable& t : kExpected) {
-        SCOPED_TRACE(t.name);
-        // Added columns come last; compare the columns as a set.
-        QStringList want, got;
-        for (const Column& c : parseColumns(t.columns)) want.append(c.loose());
-        for (const Column& c : actualColumns(dbPath(), QString::fromUtf8(t.name))) got.append(c.loose());
-        want.sort();
-        got.sort();
-        EXPECT_EQ(got, want);
-    }
+    expectDeclaredSchema(dbPath());
     EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, userid, money, status, bookid FROM user_bill")),
               QStringList{QStringLiteral("1|u1|12.5|1|-1")});
     EXPECT_FALSE(logHas(QStringLiteral("创建数据库")));
@@ -356,29 +373,126 @@ TEST_F(DbProviderTest, TagsOfTheFormerTableMoveIntoTheNewOneAndTheFormerTableSta
     EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
 }
 
-TEST_F(DbProviderTest, UnexpectedSchemaErrorRollsBackKeepsTheVersionAndFailsTheOpen) {
-    makeOldFile(dbPath(), 305);
-    // Step 306 creates book_member; step 307 then meets a missing table.
-    dbtest::exec(dbPath(), QStringLiteral("DROP TABLE user_budget"));
-    try {
-        DBProvider::db().database();
-        FAIL() << "the open should fail";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("stays at version 305"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QLatin1String("user_budget"))) << e.what();
-    }
-    EXPECT_FALSE(DBProvider::db().isOpen());
-    EXPECT_EQ(dbtest::userVersion(dbPath()), 305);
-    EXPECT_FALSE(userTables(dbPath()).contains(QStringLiteral("book_member")));
+TEST_F(DbProviderTest, OlderFileLackingATableOrColumnIsBroughtToTheSchemaAndKeepsItsBills) {
+    struct Case {
+        const char* name;
+        int version;
+        const char* damage;
+        const char* repairLog;
+    };
+    const Case cases[] = {
+        // The ladder's step 304 would add a column to the missing table.
+        {"303 without user_card", 303, "DROP TABLE user_card", "created the missing table user_card"},
+        {"305 without user_budget", 305, "DROP TABLE user_budget", "created the missing table user_budget"},
+        {"303 without two tables", 303, "DROP TABLE user_card; DROP TABLE key_value", "created the missing table key_value"},
+        // No ladder step adds these again; the declared schema does.
+        {"900 without a bill column", 900, "ALTER TABLE user_bill DROP COLUMN username",
+         "added the missing column user_bill.username"},
+        {"737 without a not-null column with a default", 737,
+         "ALTER TABLE currency3 DROP COLUMN iscommon", "added the missing column currency3.iscommon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger::captureForTests(true);
+        makeOldFile(dbPath(), c.version);
+        dbtest::exec(dbPath(), QString::fromUtf8(c.damage));
 
-    // Nothing of the failed open is kept: once the file is sound, the next
-    // request opens it.
-    dbtest::exec(dbPath(), QStringLiteral("CREATE TABLE user_budget (budgetid INTEGER PRIMARY KEY, userid TEXT NOT NULL, "
-                                          "bookid INTEGER NOT NULL, type INTEGER NOT NULL, typeinfo TEXT NOT NULL, "
-                                          "flag INTEGER NOT NULL, cateid INTEGER, money NUMBER NOT NULL, createtime INTEGER DEFAULT 0)"));
-    DBProvider::db().database();
-    EXPECT_EQ(dbtest::userVersion(dbPath()), 939);
-    EXPECT_TRUE(userTables(dbPath()).contains(QStringLiteral("book_member")));
+        const DbOpenStatus status = DBProvider::db().tryOpen();
+        EXPECT_EQ(status.state, DbOpenStatus::State::Ready) << status.message.toStdString();
+        const auto bill = BillDao().findItemById(1);
+        ASSERT_TRUE(bill);
+        EXPECT_EQ(bill->at("money"), 12.5);
+        EXPECT_TRUE(logHas(QStringLiteral("Repaired the database: ") + QLatin1String(c.repairLog)));
+        DBProvider::db().close();
+        expectDeclaredSchema(dbPath());
+
+        QFile::remove(dbPath());
+    }
+}
+
+TEST_F(DbProviderTest, FileThatCannotBeBroughtToTheSchemaStaysUntouchedUntilANewDatabaseIsStartedBesideIt) {
+    makeOldFile(dbPath(), 303);
+    // Missing tables could be made, but a missing money column of the bills
+    // cannot be added (it may not be null and has no default).
+    dbtest::exec(dbPath(), QStringLiteral("DROP TABLE user_card; ALTER TABLE user_bill DROP COLUMN money"));
+    const QByteArray before = fileBytes(dbPath());
+
+    const DbOpenStatus failed = DBProvider::db().tryOpen();
+    EXPECT_EQ(failed.state, DbOpenStatus::State::Failed);
+    EXPECT_TRUE(failed.message.contains(QLatin1String("stays at version 303"))) << failed.message.toStdString();
+    EXPECT_TRUE(failed.message.contains(QLatin1String("user_bill lacks its column money"))) << failed.message.toStdString();
+    EXPECT_FALSE(DBProvider::db().isOpen());
+    EXPECT_EQ(fileBytes(dbPath()), before);
+    EXPECT_THROW(DBProvider::db().database(), DbError);
+    EXPECT_EQ(fileBytes(dbPath()), before);
+
+    const DbOpenStatus fresh = DBProvider::db().startNewDatabase();
+    EXPECT_EQ(fresh.state, DbOpenStatus::State::Ready) << fresh.message.toStdString();
+    const QStringList aside = QDir(_home.path()).entryList({QStringLiteral("zeltoapp.db.unopenable-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(fileBytes(_home.file(aside[0])), before) << "the old file is kept as it was";
+    EXPECT_TRUE(BillDao().listAll().isEmpty());
+    DBProvider::db().close();
+    expectDeclaredSchema(dbPath());
+}
+
+TEST_F(DbProviderTest, TheOwnersModeBitsAreKeptAndAReadOnlyFileIsOpenedReadOnly) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        int version;
+        mode_t expectedMode;
+        DbOpenStatus::State expectedState;
+        bool openedBefore = false;  // the program has written it (in its own journal mode)
+    };
+    using State = DbOpenStatus::State;
+    const Case cases[] = {
+        {"shared writable", 0664, 939, 0600, State::Ready},
+        {"owner with exec bit", 0744, 939, 0700, State::Ready},
+        {"owner-only", 0600, 939, 0600, State::Ready},
+        {"read-only for all", 0444, 939, 0444, State::ReadOnly},
+        {"read-only for the owner", 0400, 939, 0400, State::ReadOnly},
+        {"read-only and old", 0444, 303, 0444, State::Failed},
+        {"read-only after the program wrote it", 0444, 939, 0444, State::ReadOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeOldFile(dbPath(), c.version);
+        if (c.openedBefore) {
+            DBProvider::db().database();
+            DBProvider::db().close();
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(dbPath()).constData(), c.mode), 0);
+        const QByteArray before = fileBytes(dbPath());
+
+        const DbOpenStatus status = DBProvider::db().tryOpen();
+        EXPECT_EQ(status.state, c.expectedState) << status.message.toStdString();
+        EXPECT_EQ(modeOf(dbPath()), c.expectedMode);
+        if (c.expectedState == State::Ready) {
+            EXPECT_FALSE(DBProvider::db().isReadOnly());
+            EXPECT_EQ(BillDao().deleteSyncedData(), 1);
+        } else {
+            if (c.expectedState == State::ReadOnly) {
+                EXPECT_TRUE(status.message.contains(QLatin1String("changes cannot be saved"))) << status.message.toStdString();
+                EXPECT_TRUE(DBProvider::db().isReadOnly());
+                ASSERT_TRUE(BillDao().findItemById(1));
+                try {
+                    BillDao().deleteSyncedData();
+                    ADD_FAILURE() << "a write to a read-only file should fail";
+                } catch (const DbError& e) {
+                    EXPECT_TRUE(e.isReadOnly());
+                    EXPECT_TRUE(e.message().contains(QLatin1String("read-only; changes cannot be saved"))) << e.what();
+                }
+            } else {
+                EXPECT_TRUE(status.message.contains(QLatin1String("read-only"))) << status.message.toStdString();
+            }
+            EXPECT_EQ(fileBytes(dbPath()), before);
+        }
+        DBProvider::db().close();
+        EXPECT_EQ(modeOf(dbPath()), c.expectedMode);
+        EXPECT_EQ(dbtest::userVersion(dbPath()), c.expectedState == State::Ready ? 939 : c.version);
+        QFile::remove(dbPath());
+    }
 }
 
 TEST_F(DbProviderTest, FileOfANewerVersionIsOpenedUntouched) {

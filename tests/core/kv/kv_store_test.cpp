@@ -170,10 +170,6 @@ TEST_F(KvStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"not an object", "[1,2,3]"},
         {"no format", R"({"values":{}})"},
         {"newer format", R"({"format":2,"values":{}})"},
-        {"unknown type", R"({"format":1,"values":{"a":{"type":"date","value":1}}})"},
-        {"int holds a text", R"({"format":1,"values":{"a":{"type":"int","value":"1"}}})"},
-        {"int beyond 64 bits", R"({"format":1,"values":{"a":{"type":"int","value":18446744073709551615}}})"},
-        {"list holds a number", R"({"format":1,"values":{"a":{"type":"stringList","value":["x",1]}}})"},
         {"empty file", ""},
     };
     for (const auto& [name, bytes] : damaged) {
@@ -195,6 +191,49 @@ TEST_F(KvStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         ASSERT_TRUE(store.set(QStringLiteral("fresh"), qint64(1)));
         EXPECT_EQ(reloaded().getInt(QStringLiteral("fresh")), 1);
         EXPECT_EQ(readFile(store.keptAsidePath()), bytes);
+        QFile::remove(store.keptAsidePath());
+    }
+}
+
+TEST_F(KvStoreTest, AnUnreadableEntryCostsThatEntryOnlyAndTheOthersAreWrittenBack) {
+    // Every file holds a login text, a user switch and a list around the one
+    // bad entry "bad".
+    const std::pair<const char*, const char*> badEntries[] = {
+        {"unknown type", R"({"type":"date","value":1})"},
+        {"int holds a text", R"({"type":"int","value":"1"})"},
+        {"int beyond 64 bits", R"({"type":"int","value":18446744073709551615})"},
+        {"list holds a number", R"({"type":"stringList","value":["x",1]})"},
+        {"double holds a list", R"({"type":"double","value":[1]})"},
+        {"no value", R"({"type":"string"})"},
+        {"not an entry", "42"},
+    };
+    for (const auto& [name, bad] : badEntries) {
+        SCOPED_TRACE(name);
+        logger::captureForTests(true);
+        const QByteArray bytes = QByteArray(R"({"format":1,"values":{)") +
+                                 R"("login_user":{"type":"string","value":"u1-record"},)" + R"("bad":)" + bad +
+                                 R"(,"u1_isVibrateOpen":{"type":"int","value":1},)" +
+                                 R"("hosts":{"type":"stringList","value":["a","b"]}}})";
+        writeFile(bytes);
+        KvStore store(_path);
+        store.load();
+
+        EXPECT_EQ(store.keys(), (QStringList{"hosts", "login_user", "u1_isVibrateOpen"}));
+        EXPECT_EQ(store.getString(QStringLiteral("login_user")), QStringLiteral("u1-record"));
+        EXPECT_EQ(store.getInt(QStringLiteral("u1_isVibrateOpen")), 1);
+        EXPECT_EQ(store.getStringList(QStringLiteral("hosts")), (QStringList{"a", "b"}));
+        ASSERT_FALSE(store.keptAsidePath().isEmpty());
+        EXPECT_EQ(readFile(store.keptAsidePath()), bytes) << "the damaged file is kept unchanged";
+        const QStringList dropped = logger::capturedLines().filter(QStringLiteral("\"bad\" cannot be read"));
+        EXPECT_EQ(dropped.size(), 1);
+        EXPECT_TRUE(logger::capturedLines().filter(QStringLiteral("u1-record")).isEmpty()) << "values are not logged";
+
+        // The readable entries are on disk already: a start that writes
+        // nothing still finds them.
+        const KvStore next = reloaded();
+        EXPECT_EQ(next.keys(), store.keys());
+        EXPECT_TRUE(next.keptAsidePath().isEmpty());
+        EXPECT_EQ(next.getString(QStringLiteral("login_user")), QStringLiteral("u1-record"));
         QFile::remove(store.keptAsidePath());
     }
 }

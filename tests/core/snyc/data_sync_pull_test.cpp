@@ -151,6 +151,74 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
     EXPECT_EQ(_syncEvents, QList<int>{0});
 }
 
+TEST_F(DataSyncPullTest, AnUnreadablePulledBillHoldsItsBooksTimeAndIsAskedForAgain) {
+    struct Case {
+        const char* name;
+        json bad;           // the unreadable item, in the second page (book 5)
+        bool twice;         // again in the third page
+        json expectedTimes; // what is stored after the pull
+    };
+    const json missingUser = {{"id", 9003}, {"bookid", 5}, {"type", 0}, {"money", 1.5}, {"status", 1}, {"time", 100}};
+    const json bookOfWrongKind = {{"id", 9003}, {"userid", "u1"}, {"bookid", json::array({5})}, {"type", 0},
+                                  {"money", 1.5}, {"status", 1}, {"time", 100}};
+    const Case cases[] = {
+        // Book 5's times of this page and later ones are not taken; the
+        // books before it and after it advance.
+        {"a bill without its user", missingUser, true, {{"5", 50}, {"-1", 1000}, {"3", 100}, {"8", 400}}},
+        // An item that does not tell its book holds every later time.
+        {"not a bill at all", 42, false, {{"5", 50}, {"-1", 1000}, {"3", 100}}},
+        {"a book id of the wrong kind", bookOfWrongKind, false, {{"5", 50}, {"-1", 1000}, {"3", 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDevice(QStringLiteral("u1"));
+        _toasts.texts.clear();
+        ASSERT_TRUE(_server->reset());
+        KV::saveUserString(QStringLiteral("syncbook_times_v3"), QStringLiteral(R"({"5":50,"-1":1000})"));
+        auto bill = [](qint64 id, qint64 book) { return makeBill(id, QStringLiteral("u1"), Bill::kStatusSynced, book).toJson(); };
+        auto page = [](json changes, qint64 nextBook, int offset, bool more, json times) {
+            json data = {{"changes", std::move(changes)}, {"deletes", json::array()}, {"bookid", nextBook},
+                         {"pageoffset", offset}, {"hasmore", more ? 1 : 0}, {"count", 1}, {"lasttimes", std::move(times)}};
+            if (more) data["pagesign"] = "sign";
+            return json{{"path", "syncv2/pull"}, {"ec", 200}, {"data", data}, {"times", 1}};
+        };
+        json third = json::array({bill(9004, 5)});
+        if (c.twice) third.push_back(c.bad);
+        for (const json& script : {page(json::array({bill(9001, 3)}), 5, 0, true, {{"3", 100}}),
+                                   page(json::array({bill(9002, 5), c.bad}), 5, 2, true, {{"5", 200}}),
+                                   page(third, 8, 0, true, {{"5", 300}}),
+                                   page(json::array({bill(9005, 8)}), -1, 0, false, {{"8", 400}, {"-1", 1772503200}})})
+            ASSERT_TRUE(_server->script(script));
+
+        ASSERT_TRUE(run(dataSyncerV2().startSync()));
+
+        EXPECT_EQ(requestsOf("syncv2/pull").size(), 4u) << "the other books are pulled on";
+        for (const qint64 id : {9001, 9002, 9004, 9005}) EXPECT_TRUE(BillDao().findById(id)) << id;
+        ASSERT_TRUE(storedTimes());
+        EXPECT_EQ(json::parse(storedTimes()->toStdString()), c.expectedTimes);
+        const int unreadable = c.twice ? 2 : 1;
+        EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("同步错误:%1 bills could not be read").arg(unreadable)});
+        // What the server sent is kept in the user log.
+        SqliteStatement logged(DBProvider::db().database(),
+                               QStringLiteral("SELECT message FROM user_log WHERE tag='SyncPullUnreadable'"));
+        int entries = 0;
+        while (logged.step()) {
+            ++entries;
+            EXPECT_TRUE(logged.columnText(0).contains(QString::fromStdString(c.bad.dump()))) << logged.columnText(0).toStdString();
+        }
+        EXPECT_EQ(entries, unreadable);
+
+        // The next pull asks for book 5 from its earlier time again.
+        ASSERT_TRUE(_server->reset());
+        _nowMs += 60000;
+        ASSERT_TRUE(run(dataSyncerV2().startSync()));
+        const auto again = requestsOf("syncv2/pull");
+        ASSERT_FALSE(again.empty());
+        const json asked = json::parse(again[0]["form"]["lasttimes"].get<std::string>());
+        EXPECT_EQ(asked["5"], 50);
+    }
+}
+
 TEST_F(DataSyncPullTest, TagsComeFirstAndALocalUnpushedBillIsNotReplacedByThePull) {
     login(QStringLiteral("u1"));
     BillDao().saveAll({std::make_shared<Bill>(makeBill(61, QStringLiteral("u1")))});

@@ -5,14 +5,37 @@
 
 using namespace json_utils;
 
+namespace {
+
+// The book an unreadable pulled bill belongs to, read as the bill reader
+// reads it (no "bookid" is the local default book -1); none when the item
+// does not tell.
+std::optional<qint64> bookOfPulledItem(const Json& item) {
+    if (!item.is_object()) return std::nullopt;
+    try {
+        return decimalIntOr(item, "bookid", -1);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 SyncResultPull SyncResultPull::fromJson(const Json& map) {
     requireMap(map, "pull result");
     SyncResultPull result;
     if (has(map, "changes") && !member(map, "changes").is_null()) {
+        const Json& list = member(map, "changes");
+        if (!list.is_array()) throw JsonReadError(QStringLiteral("changes"), QStringLiteral("expected a list"));
         QList<Bill> changes;
-        parser_detail::forEachItem(member(map, "changes"), "changes", [&changes](const Json& item) {
-            if (auto bill = Bill::fromJson(item)) changes.append(*bill);
-        });
+        for (const Json& item : list) {
+            try {
+                if (auto bill = Bill::fromJson(item)) changes.append(*bill);
+            } catch (const std::exception& e) {
+                result.unreadable.append({QString::fromStdString(item.dump(-1, ' ', false, Json::error_handler_t::replace)),
+                                          QString::fromUtf8(e.what()), bookOfPulledItem(item)});
+            }
+        }
         result.changes = changes;
     }
     if (!has(map, "deletes")) parser_detail::missing("deletes");

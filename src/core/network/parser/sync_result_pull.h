@@ -19,6 +19,13 @@ struct SyncParams {
     std::optional<nlohmann::ordered_json> lastTimes;  // book id -> last pull time
 };
 
+// A bill of a pull page that could not be read.
+struct UnreadablePullItem {
+    QString raw;                   // the item as the server sent it
+    QString error;                 // why it could not be read
+    std::optional<qint64> bookId;  // the book it names; none when that cannot be told
+};
+
 // One page of a bill pull: the bills changed and deleted on the server, and
 // the categories that come with them.
 class SyncResultPull {
@@ -27,10 +34,12 @@ public:
     std::optional<QList<qint64>> deletes;  // none when the reply's list is empty
     SyncParams params;
     std::optional<QList<Category>> categories;
+    // The bills of "changes" that could not be read, in their order.
+    QList<UnreadablePullItem> unreadable;
 
     // Reads the "data" object of a pull reply. Throws
     // json_utils::JsonReadError when a required key is missing or of the
-    // wrong kind; a bill or category that cannot be read is logged and
-    // skipped.
+    // wrong kind; a bill that cannot be read is kept in `unreadable`, a
+    // category that cannot be read is logged and skipped.
     static SyncResultPull fromJson(const nlohmann::ordered_json& map);
 };

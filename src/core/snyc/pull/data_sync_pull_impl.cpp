@@ -1,15 +1,18 @@
 #include "core/snyc/pull/data_sync_pull_impl.h"
 
+#include <QSet>
 #include <chrono>
 #include <exception>
 #include <qcoro/qcorotimer.h>
 
 #include "account/account_manager.h"
+#include "bean/user_log.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
 #include "core/network/api/sync_api.h"
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
+#include "database/user_log_dao.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 
@@ -22,6 +25,24 @@ qint64 timeEntry(const Json& times, const char* key) {
     if (!times.is_object() || !times.contains(key)) return 0;
     const Json& value = times[key];
     return value.is_number_integer() ? value.get<qint64>() : 0;
+}
+
+// An unreadable entry is kept whole in the user log, up to this size.
+constexpr qsizetype kMaxLoggedItem = 64 * 1024;
+
+// Keeps a pulled bill that could not be read in the user log, so that what
+// the server sent can be traced later.
+void recordUnreadablePulledBill(const UnreadablePullItem& item) {
+    const QString book = item.bookId ? QString::number(*item.bookId) : QStringLiteral("unknown");
+    QString raw = item.raw;
+    if (raw.size() > kMaxLoggedItem) raw = raw.left(kMaxLoggedItem) + QStringLiteral("...(cut)");
+    logger::loge(QStringLiteral("=======同步错误 unreadable pulled bill of book %1: %2; raw=%3").arg(book, item.error, raw));
+    try {
+        UserLogDao().insertOrReplace(UserLog::newLog(QStringLiteral("SyncPullUnreadable"),
+                                                     QStringLiteral("book=%1;error=%2;raw=%3").arg(book, item.error, raw)));
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("The unreadable pulled bill could not be logged: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace
@@ -66,6 +87,13 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     std::optional<QString> sign;
     bool failed = false;
     bool tooMany = false;
+    // Books whose time must not move past a bill that could not be read:
+    // from the page that held it on, their times are not taken, so the next
+    // pull asks for them again. When a bill does not tell its book, no time
+    // of any book is taken from then on. The whole-pull time "-1" stays too.
+    QSet<QString> heldBooks;
+    bool holdAll = false;
+    int unreadable = 0;
     while (isRunning) {
         logger::logd(QStringLiteral("==========拉取翻页参数，curBookId=%1 pageOffset=%2").arg(bookId).arg(offset));
         const PageOutcome page = co_await _pullDataInner(userId, bookId, stored, offset, sign);
@@ -73,6 +101,13 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
         if (page.failed) {
             failed = true;
             break;
+        }
+        for (const UnreadablePullItem& item : page.unreadable) {
+            recordUnreadablePulledBill(item);
+            ++unreadable;
+            if (item.bookId) heldBooks.insert(QString::number(*item.bookId));
+            else holdAll = true;
+            heldBooks.insert(QStringLiteral("-1"));
         }
         if (requests >= kMaxRequests) {
             logger::logd(QStringLiteral("==========拉取次数太多，停止 %1").arg(requests));
@@ -84,8 +119,16 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
         sign = page.params.pageSign;
         total += page.params.count;
         syncStateProvider().setState(SyncState{true, total});
-        if (page.params.lastTimes && page.params.lastTimes->is_object())
-            for (const auto& [key, value] : page.params.lastTimes->items()) fresh[key] = value;
+        if (page.params.lastTimes && page.params.lastTimes->is_object()) {
+            for (const auto& [key, value] : page.params.lastTimes->items()) {
+                if (holdAll || heldBooks.contains(QString::fromStdString(key))) {
+                    logger::loge(QStringLiteral("=======同步: the time of book %1 is not advanced past an unreadable bill")
+                                     .arg(QString::fromStdString(key)));
+                    continue;
+                }
+                fresh[key] = value;
+            }
+        }
         if (!isRunning || !page.params.hasMore) break;
         if (firstPull) {
             const int pause = _pauseMinMs + (_pauseSpreadMs > 0 ? int(zelto::random::below(quint32(_pauseSpreadMs))) : 0);
@@ -93,6 +136,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
         }
     }
     if (tooMany) functions::toast(QStringLiteral("同步错误，请求异常 101"));
+    if (unreadable > 0) functions::toast(QStringLiteral("同步错误:%1 bills could not be read").arg(unreadable));
     // Only times of pages already stored are kept: each page is stored
     // before its times are taken.
     _saveLastPullTimes(stored, fresh);
@@ -123,6 +167,7 @@ QCoro::Task<DataSyncPullImpl::PageOutcome> DataSyncPullImpl::_pullDataInner(QStr
         co_return outcome;
     }
     outcome.params = page->params;
+    outcome.unreadable = page->unreadable;
     co_return outcome;
 }
 

@@ -35,6 +35,7 @@ private:
     struct PageOutcome {
         SyncParams params;
         bool failed = false;
+        QList<UnreadablePullItem> unreadable;
     };
     QCoro::Task<PullResult> _pullNewData();
     QCoro::Task<PageOutcome> _pullDataInner(QString userId, qint64 bookId, nlohmann::ordered_json lastTimes,
