@@ -90,12 +90,52 @@ QString textOrNull(const std::optional<QString>& text) {
     return text ? *text : QStringLiteral("null");
 }
 
-Json parseText(const std::string& text, const char* key) {
+bool nestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth) return true;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+QString describeError(const Json::exception& error) {
+    // The library's own messages quote what it was reading.
+    if (const auto* parse = dynamic_cast<const Json::parse_error*>(&error))
+        return QStringLiteral("not valid JSON (at byte %1)").arg(parse->byte);
+    if (dynamic_cast<const Json::out_of_range*>(&error)) return QStringLiteral("a value out of range (JSON error %1)").arg(error.id);
+    if (dynamic_cast<const Json::type_error*>(&error)) return QStringLiteral("a value of the wrong kind (JSON error %1)").arg(error.id);
+    return QStringLiteral("unreadable JSON (JSON error %1)").arg(error.id);
+}
+
+Json parseText(std::string_view text, const char* key) {
+    if (nestsDeeperThan(text))
+        throw JsonReadError(QString::fromUtf8(key), QStringLiteral("nested deeper than %1 levels").arg(kMaxNesting));
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw JsonReadError(QString::fromUtf8(key),
-                            QStringLiteral("not valid JSON text (%1)").arg(QString::fromUtf8(e.what())));
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        // Numbers beyond the range of a double end here too, as out_of_range.
+        throw JsonReadError(QString::fromUtf8(key), describeError(e));
     }
 }
 

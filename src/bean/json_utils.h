@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 class IBean;
 
@@ -54,8 +55,19 @@ QString dumpText(const Json& value);
 QString numberText(double value);
 // An optional text for debug output: the text, or "null".
 QString textOrNull(const std::optional<QString>& text);
-// Decodes a JSON text; `key` names the field in the error.
-Json parseText(const std::string& text, const char* key);
+// The deepest nesting of lists and maps accepted in a JSON text from
+// outside: deeper values would exhaust the stack when copied or compared.
+inline constexpr int kMaxNesting = 256;
+// Whether a JSON text opens more than maxDepth lists and maps inside each
+// other (texts inside strings do not count). A quick scan, not a check that
+// the text is valid.
+bool nestsDeeperThan(std::string_view text, int maxDepth = kMaxNesting);
+// Why a JSON text could not be read: the kind of fault and where, never a
+// quote of the text (which may hold a secret).
+QString describeError(const Json::exception& error);
+// Decodes a JSON text; throws JsonReadError naming `key` when the text is
+// not JSON, holds a number out of range or nests deeper than kMaxNesting.
+Json parseText(std::string_view text, const char* key);
 
 // A decimal integer: optional sign and digits, surrounding blanks allowed.
 std::optional<qint64> parseDecimalInt(const QString& text);

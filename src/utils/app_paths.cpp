@@ -4,14 +4,28 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
+// Makes the folder when it is missing, and takes group and other access
+// away from it every time: a folder made by an earlier version, or opened up
+// by hand, becomes owner-only again. No permission is ever added.
 QString ensureOwnerOnlyDir(const QString& path) {
     QDir dir(path);
-    if (!dir.exists()) {
-        dir.mkpath(QStringLiteral("."));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    if (!dir.exists()) dir.mkpath(QStringLiteral("."));
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(dir.absolutePath());
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(native.constData(), st.st_mode & 07700);
+#else
+    QFile::setPermissions(path, QFile::permissions(path) &
+                                    (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+#endif
     return dir.absolutePath();
 }
 

@@ -8,7 +8,8 @@
 class AppPaths {
 public:
     // The application-data folder: $ZELTO_HOME, or the platform's
-    // application-data location. Created on first use, owner-only (0700).
+    // application-data location. Created when missing; its group and other
+    // permissions are cleared on every call (never added to).
     static QString appDataDir();
     // The user's documents folder (only read, for files moved from there).
     static QString documentsDir();

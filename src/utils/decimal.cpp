@@ -33,6 +33,9 @@ double scaledToDouble(u128 q, int n) {
         digits.insert(digits.begin(), char('0' + int(q % 10)));
         q /= 10;
     }
+    // Fewer digits than decimals (a small value to many places): pad with
+    // leading zeros so there is at least one digit before the point.
+    if (digits.size() < std::size_t(n) + 1) digits.insert(digits.begin(), std::size_t(n) + 1 - digits.size(), '0');
     if (n > 0) digits.insert(digits.end() - n, '.');
     return std::strtod(digits.c_str(), nullptr);
 }

@@ -54,17 +54,27 @@ bool showDebugInfo() {
 }
 
 QString redact(const QString& text) {
-    // Field names whose values are secrets, matched case-insensitively.
+    // Field names whose values are secrets, matched case-insensitively: any
+    // name that contains one of these words (x_token, pwdmd5, passwordHash,
+    // pagesign, sig), and a few short names of their own.
     static const QString names = QStringLiteral(
-        "pwd|password|passwd|utoken|token|access_token|refresh_token|tok|reqidv2|sign|signature|code|auth_code|"
-        "secret|key_secret|uenc");
+        "[\\w.-]*(?:token|pwd|passw|secret|sig)[\\w.-]*|tok|reqidv2|code|auth_code|uenc");
+    // JSON written as text inside a JSON string: \"key\":\"value\".
+    static const QRegularExpression escapedJson(
+        QStringLiteral("(\\\\\"(?:%1)\\\\\"\\s*:\\s*)(\\\\\"(?:[^\\\\]|\\\\[^\"])*\\\\\"|[^,}\\s\\\\]+)").arg(names),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression json(QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\s]+)").arg(names),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression form(QStringLiteral("((?:^|[?&;\\s])(?:%1)=)([^&;\\s]*)").arg(names),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression header(QStringLiteral("((?:^|\\n)\\s*(?:%1)\\s*:\\s*)([^\\n]*)").arg(names),
                                            QRegularExpression::CaseInsensitiveOption);
+    // User name and password of an address: scheme://user:pass@host.
+    static const QRegularExpression userInfo(QStringLiteral("\\b([a-z][a-z0-9+.-]*://)[^/?#@\\s\"']*@"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QString out = text;
+    out.replace(userInfo, QStringLiteral("\\1"));
+    out.replace(escapedJson, QStringLiteral("\\1\\\"***\\\""));
     out.replace(json, QStringLiteral("\\1\"***\""));
     out.replace(form, QStringLiteral("\\1***"));
     out.replace(header, QStringLiteral("\\1***"));

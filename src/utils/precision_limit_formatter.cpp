@@ -14,6 +14,16 @@ TextEditValue PrecisionLimitFormatter::formatEditUpdate(const TextEditValue& old
     const QString body = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
     if (body.isEmpty()) return TextEditValue{};
 
+    // Digits and the separator only: no letters, so no "nan", "inf" or
+    // exponent can be typed into an amount.
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body.at(i).isDigit() && body.at(i).unicode() < 0x80) continue;
+        if (QStringView(body).mid(i).startsWith(separator)) {
+            i += separator.size() - 1;
+            continue;
+        }
+        return oldValue;
+    }
     const qsizetype at = body.indexOf(separator);
     if (at >= 0) {
         if (at == 0) return oldValue;

@@ -4,7 +4,8 @@
 
 // The input rule of amount fields: at most `decimal` fraction digits after
 // the locale's decimal separator (read from ZTMoneyFormatter), one separator,
-// no leading separator and no leading "00". A lone "-" is accepted and a lone
+// no leading separator, no leading "00", and nothing but the digits 0-9 and
+// the separator after an optional leading "-". A lone "-" is accepted and a lone
 // separator becomes "0" and the separator. A refused edit keeps the old value.
 class PrecisionLimitFormatter final : public TextInputFormatter {
 public:

@@ -39,8 +39,9 @@ QString groupDigits(const QString& digits, const QString& group) {
     return out;
 }
 
-// A decimal number in the usual form: optional sign, digits, optional
-// fraction and exponent, or the words for infinity and not-a-number.
+// A finite decimal number in the usual form: optional sign, digits, optional
+// fraction and exponent. Not-a-number, the infinities and numbers beyond the
+// range of a double are no amounts.
 std::optional<double> readDouble(const QString& text) {
     std::string s = text.toStdString();
     if (s.empty()) return std::nullopt;
@@ -50,8 +51,10 @@ std::optional<double> readDouble(const QString& text) {
     double value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     if (ptr != end) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) return std::strtod(begin, nullptr);
-    if (ec != std::errc()) return std::nullopt;
+    // Out of range: too small reads as (nearly) 0, too large as infinity.
+    if (ec == std::errc::result_out_of_range) value = std::strtod(begin, nullptr);
+    else if (ec != std::errc()) return std::nullopt;
+    if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 

@@ -27,7 +27,8 @@ public:
     static QString format(double value, bool keepInt, bool withGroup, int decimals = 2);
 
     // 0 for a missing or empty text; otherwise the amount read by
-    // _parseCompat, or defValue when the text is not a number.
+    // _parseCompat, or defValue when the text is not a finite number ("nan",
+    // "inf" and "1e400" included).
     static double string2Double(const std::optional<QString>& text, double defValue = 0);
     // Reads a number typed with the locale's separators: group separators are
     // dropped, the decimal separator counts as ".", blanks at both ends are

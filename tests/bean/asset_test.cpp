@@ -377,6 +377,27 @@ TEST(AssetInstallments, RunningPlansReduceTheCardBalance) {
     EXPECT_FALSE(a.toJson().contains("installs"));
 }
 
+// A plan whose nested texts hold a number beyond a double is skipped; the
+// card and its other plans stay.
+TEST(AssetInstallments, APlanWithANumberOutOfRangeIsSkipped) {
+    const char* badPlans[] = {
+        R"({"status":1,"incount":1,"money":5.0,"fee":0.0,"data":"{\"feeincount\":1e400}"})",
+        R"({"status":1,"incount":1,"money":5.0,"fee":0.0,"data":{"images":"[\"a\",1e400]"}})",
+        R"({"status":1,"incount":1,"money":5.0,"fee":0.0,"data":{"category":"{\"id\":-1e400}"}})",
+    };
+    for (const char* bad : badPlans) {
+        SCOPED_TRACE(bad);
+        const std::string card = std::string(R"({"id":9,"userid":"u1","name":"Visa","icon":"i","money":-10.0,"incount":1,)"
+                                             R"("type":2,"stype":21,"installs":[)") +
+                                 bad + R"(,{"status":1,"incount":1,"money":7.0,"fee":0.0}]})";
+        std::optional<Asset> a;
+        ASSERT_NO_THROW(a = Asset::fromJson(Json::parse(card)));
+        ASSERT_TRUE(a && a->installmentList);
+        EXPECT_EQ(a->installmentList->size(), 1);
+        EXPECT_DOUBLE_EQ(a->getInstallMoney(), 7.0);
+    }
+}
+
 TEST(AssetInstallments, AbsentAndNullLists) {
     const Asset absent = *Asset::fromJson(J(R"({"id":9,"userid":"u1","name":"V","icon":"i","money":-10.0,"incount":1,"type":2,"stype":21})"));
     EXPECT_FALSE(absent.installmentList);

@@ -40,7 +40,7 @@ CurrencyExtra curr(const char* ss, double sv, const char* ts = nullptr, double t
     return c;
 }
 
-Bill bill(qint64 id, int type = Bill::kTypeSpend, double money = 0, qint64 time = 0) {
+Bill spendBill(qint64 id, int type = Bill::kTypeSpend, double money = 0, qint64 time = 0) {
     Bill b;
     b.id = id;
     b.userid = QStringLiteral("u1");
@@ -52,7 +52,7 @@ Bill bill(qint64 id, int type = Bill::kTypeSpend, double money = 0, qint64 time 
 
 // A bill with every stored field set, a 19-digit id among them.
 Bill fullBill() {
-    Bill b = bill(1700000000000123456LL, Bill::kTypeBaoxiao, 12.0, 1700000000);
+    Bill b = spendBill(1700000000000123456LL, Bill::kTypeBaoxiao, 12.0, 1700000000);
     b.bookId = 42;
     b.remark = QStringLiteral("lunch \"with\" 同事");
     b.status = Bill::kStatusSynced;
@@ -127,7 +127,7 @@ TEST(BillJson, RowFormCarriesNestedDataAsTextAndNoCategory) {
 }
 
 TEST(BillJson, BillWithoutExtraOrImagesWritesNulls) {
-    const Bill b = bill(3);
+    const Bill b = spendBill(3);
     const Json server = b.toJson();
     EXPECT_TRUE(server["extra"].is_null());
     EXPECT_TRUE(server["images"].is_null());
@@ -228,6 +228,9 @@ TEST(BillJson, BrokenMapsFailWithTheKeyNamed) {
         {"extra", R"({"rfds":{"11":"x"}})", "extra"},
         {"images", "[1]", "images"},
         {"images", R"("[broken")", "images"},
+        // Numbers beyond a double inside nested texts.
+        {"extra", R"("{\"transfee\":1e400}")", "extra"},
+        {"images", R"("[\"a.jpg\",1e400]")", "images"},
         {"category", R"({"id":1,"type":"0"})", "type"},
     };
     for (const Case& c : cases) {
@@ -303,10 +306,10 @@ TEST_F(BillTitle, ByTypeWithAndWithoutCategory) {
 }
 
 TEST_F(BillTitle, PackTitleCountsItsBills) {
-    Bill pack = bill(1, Bill::kTypeBaoxiaoPack);
+    Bill pack = spendBill(1, Bill::kTypeBaoxiaoPack);
     EXPECT_EQ(pack.getTitle(), QStringLiteral("Reimb. record"));
-    pack.addPackBill(bill(2, Bill::kTypeBaoxiaoed, 1));
-    pack.addPackBill(bill(3, Bill::kTypeBaoxiaoed, 1));
+    pack.addPackBill(spendBill(2, Bill::kTypeBaoxiaoed, 1));
+    pack.addPackBill(spendBill(3, Bill::kTypeBaoxiaoed, 1));
     EXPECT_EQ(pack.getTitle(), QStringLiteral("Reimb. record(2)"));
 }
 
@@ -323,8 +326,8 @@ private:
 };
 
 TEST(BillQuery, OtherUserBillOnlyWhileLoggedIn) {
-    const Bill mine = bill(1);
-    Bill theirs = bill(2);
+    const Bill mine = spendBill(1);
+    Bill theirs = spendBill(2);
     theirs.userid = QStringLiteral("u2");
     EXPECT_FALSE(Bill::isOtherUserBill(&theirs));  // nobody logged in
 
@@ -337,7 +340,7 @@ TEST(BillQuery, OtherUserBillOnlyWhileLoggedIn) {
 }
 
 TEST(BillQuery, ReimbursementAndRefundStates) {
-    Bill b = bill(1, Bill::kTypeBaoxiao, 50);
+    Bill b = spendBill(1, Bill::kTypeBaoxiao, 50);
     EXPECT_FALSE(b.hasBaoxiaoedCompat());
     b.extra.emplace();
     b.extra->baoxiaoed = 1;
@@ -378,7 +381,7 @@ TEST(BillChange, DebtAssetRolesByType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        Bill b = bill(1, c.type);
+        Bill b = spendBill(1, c.type);
         b.setDebtAboutAsset(&debt);
         b.setDebtCurrentAsset(&account);
         EXPECT_EQ(b.assetid, c.assetid);
@@ -400,7 +403,7 @@ TEST(BillChange, AssetsTagsFeeAndCurrency) {
     card.assetId = 2;
     card.name = QStringLiteral("Card");
 
-    Bill b = bill(1, Bill::kTypeTransfer);
+    Bill b = spendBill(1, Bill::kTypeTransfer);
     b.setTransfer(cash, card);
     EXPECT_EQ(b.fromid, 1);
     EXPECT_EQ(b.targetid, 2);
@@ -486,7 +489,7 @@ TEST(BillAmount, ValueFromCurrencyMatchesSourceTargetBaseInOrder) {
 }
 
 TEST(BillAmount, TotalMoneyAddsFeeOrCouponUnlessCurrencyData) {
-    Bill b = bill(1, Bill::kTypeTransfer, 90);
+    Bill b = spendBill(1, Bill::kTypeTransfer, 90);
     EXPECT_EQ(b.getBillTotalMoney(), 90);
     b.setFeeOrCoupon(-10);
     EXPECT_EQ(b.getBillTotalMoney(), 100);
@@ -497,16 +500,16 @@ TEST(BillAmount, TotalMoneyAddsFeeOrCouponUnlessCurrencyData) {
 }
 
 TEST(BillAmount, RealMoneySubtractsRefundsAndReimbursementsRounded) {
-    Bill b = bill(1, Bill::kTypeBaoxiao, 100.3);
+    Bill b = spendBill(1, Bill::kTypeBaoxiao, 100.3);
     b.extra.emplace();
     b.extra->rfds = BillAmountMap{{2, 0.1}, {3, 0.2}};
-    b.refundBills = QList<Bill>{bill(2, Bill::kTypeRefund, 0.1), bill(3, Bill::kTypeRefund, 0.2)};
+    b.refundBills = QList<Bill>{spendBill(2, Bill::kTypeRefund, 0.1), spendBill(3, Bill::kTypeRefund, 0.2)};
     EXPECT_EQ(b.getTotalRefundMoney(), 0.3);
     EXPECT_EQ(b.getTotalRefundMoneyStat(), 0.3);
     EXPECT_EQ(b.getRealMoney(), 100.0);
 
     b.extra->bxs = BillAmountMap{{4, 40}, {5, 0.05}};
-    b.baoxiaoBills = QList<Bill>{bill(4, Bill::kTypeBaoxiaoed, 40), bill(5, Bill::kTypeBaoxiaoed, 0.05)};
+    b.baoxiaoBills = QList<Bill>{spendBill(4, Bill::kTypeBaoxiaoed, 40), spendBill(5, Bill::kTypeBaoxiaoed, 0.05)};
     EXPECT_EQ(b.getBaoXiaoedMoneyCompat(), 40.05);
     EXPECT_EQ(b.getBaoXiaoedMoneyStat(std::nullopt), 40.05);
     EXPECT_EQ(b.getRealMoney(), 59.95);
@@ -518,10 +521,10 @@ TEST(BillAmount, RealMoneySubtractsRefundsAndReimbursementsRounded) {
 }
 
 TEST(BillAmount, RealMoneyOfForeignBillCountsInItsSourceCurrency) {
-    Bill b = bill(1, Bill::kTypeSpend, 70);
+    Bill b = spendBill(1, Bill::kTypeSpend, 70);
     b.setCurrencyExtra(curr("USD", 10, "CNY", 70, "CNY", 70));
     b.extra->rfds = BillAmountMap{{2, 21}};
-    Bill refund = bill(2, Bill::kTypeRefund, 21);
+    Bill refund = spendBill(2, Bill::kTypeRefund, 21);
     refund.setCurrencyExtra(curr("USD", 3, "CNY", 21));
     b.refundBills = QList<Bill>{refund};
     EXPECT_EQ(b.getMoneyInBase(), 70);
@@ -529,7 +532,7 @@ TEST(BillAmount, RealMoneyOfForeignBillCountsInItsSourceCurrency) {
 }
 
 TEST(BillAmount, LegacyReimbursedAmount) {
-    Bill b = bill(1, Bill::kTypeBaoxiao, 80);
+    Bill b = spendBill(1, Bill::kTypeBaoxiao, 80);
     EXPECT_EQ(b.getBaoXiaoedMoneyCompat(), 0);
     b.extra.emplace();
     b.extra->baoxiaoed = 1;
@@ -541,12 +544,12 @@ TEST(BillAmount, LegacyReimbursedAmount) {
 }
 
 TEST(BillAmount, PackSumsSourceValuesAndMoney) {
-    Bill pack = bill(1, Bill::kTypeBaoxiaoPack);
-    Bill first = bill(2, Bill::kTypeBaoxiaoed, 70.1);
+    Bill pack = spendBill(1, Bill::kTypeBaoxiaoPack);
+    Bill first = spendBill(2, Bill::kTypeBaoxiaoed, 70.1);
     first.setCurrencyExtra(curr("USD", 10, "CNY", 70.1, "CNY", 70.1));
-    Bill second = bill(3, Bill::kTypeBaoxiaoed, 35.2);
+    Bill second = spendBill(3, Bill::kTypeBaoxiaoed, 35.2);
     second.setCurrencyExtra(curr("USD", 5, "CNY", 35.2, "CNY", 35.2));
-    Bill plain = bill(4, Bill::kTypeBaoxiaoed, 0.7);
+    Bill plain = spendBill(4, Bill::kTypeBaoxiaoed, 0.7);
 
     pack.addPackBill(plain);
     EXPECT_FALSE(pack.getCurrencyExtra());
@@ -562,7 +565,7 @@ TEST(BillAmount, PackSumsSourceValuesAndMoney) {
 
 TEST(BillAmount, SubBillsStatOfNothingIsZero) {
     EXPECT_EQ(Bill::getSubBillsMoneyStat({}, std::nullopt), 0);
-    const QList<Bill> bills{bill(1, 0, 0.1), bill(2, 0, 0.2)};
+    const QList<Bill> bills{spendBill(1, 0, 0.1), spendBill(2, 0, 0.2)};
     EXPECT_EQ(Bill::getSubBillsMoneyStat(bills, std::nullopt), 0.3);
 }
 
@@ -576,7 +579,7 @@ std::vector<qint64> idsOf(const QList<Bill>& bills) {
 
 TEST(BillSort, ByTimeThenPackThenId) {
     auto make = [](qint64 id, qint64 time, qint64 pack) {
-        Bill b = bill(id, 0, 0, time);
+        Bill b = spendBill(id, 0, 0, time);
         b.packId = pack;
         return b;
     };
@@ -588,13 +591,13 @@ TEST(BillSort, ByTimeThenPackThenId) {
 }
 
 TEST(BillSort, ByMoneyThenLatest) {
-    QList<Bill> bills{bill(1, 0, 5, 1), bill(2, 0, 9, 1), bill(3, 0, 5, 3), bill(4, 0, -2, 9)};
+    QList<Bill> bills{spendBill(1, 0, 5, 1), spendBill(2, 0, 9, 1), spendBill(3, 0, 5, 3), spendBill(4, 0, -2, 9)};
     Bill::sortByMoney(bills);
     EXPECT_EQ(idsOf(bills), (std::vector<qint64>{2, 3, 1, 4}));
 }
 
 Bill received(qint64 id, qint64 time, qint64 sourceId) {
-    Bill b = bill(id, Bill::kTypeBaoxiaoed, 1, time);
+    Bill b = spendBill(id, Bill::kTypeBaoxiaoed, 1, time);
     if (sourceId != 0) {
         b.extra.emplace();
         b.extra->bxsid = sourceId;
@@ -611,7 +614,7 @@ TEST(BillSort, BySourceBillCreationNewestFirst) {
     EXPECT_EQ(idsOf(bills), (std::vector<qint64>{2, 1, 3}));
 
     // Without a source id, time decides.
-    QList<Bill> byTime{received(1, 100, 1700000000999100001LL), received(2, 300, 0), bill(3, 0, 1, 200)};
+    QList<Bill> byTime{received(1, 100, 1700000000999100001LL), received(2, 300, 0), spendBill(3, 0, 1, 200)};
     Bill::sortBySourceBillTimeDesc(byTime);
     EXPECT_EQ(idsOf(byTime), (std::vector<qint64>{2, 3, 1}));
 }
@@ -630,7 +633,7 @@ TEST(BillSort, SourceOrderingThatIsNotConsistentStaysInBounds) {
     for (const Row& r : rows) {
         const qint64 id = bills.size();
         bills.append(r.received ? received(id, r.time, 1700000000000100000LL + qint64(r.source) * 1000000)
-                                : bill(id, Bill::kTypeSpend, 1, r.time));
+                                : spendBill(id, Bill::kTypeSpend, 1, r.time));
     }
     Bill::sortBySourceBillTimeDesc(bills);
     std::vector<qint64> ids = idsOf(bills);
@@ -666,11 +669,11 @@ TEST(BillImage, AddressesByKeyAndSize) {
 }
 
 TEST(BillEquality, ById) {
-    Bill a = bill(7, 0, 1);
-    Bill b = bill(7, 1, 2);
+    Bill a = spendBill(7, 0, 1);
+    Bill b = spendBill(7, 1, 2);
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    EXPECT_NE(a, bill(8));
+    EXPECT_NE(a, spendBill(8));
 }
 
 }  // namespace

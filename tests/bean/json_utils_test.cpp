@@ -42,6 +42,37 @@ TEST(JsonUtils, StringToMap) {
     }
 }
 
+// Numbers beyond a double and nesting past the bound inside a nested text
+// end in the readers' own error, which callers catch; nothing quotes the
+// text (it may hold a token).
+TEST(JsonUtils, NestedTextsThrowOnlyTheReadersOwnError) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string cases[] = {
+        R"({"a":1e400})",
+        R"({"a":[1,-1e400]})",
+        R"({"token":"utok-leak-77)",
+        "{\"a\":" + deep + "}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        try {
+            json_utils::string_to_map(Json(text));
+            ADD_FAILURE() << "read without an error";
+        } catch (const JsonReadError& e) {
+            EXPECT_EQ(e.key(), QStringLiteral("map"));
+            EXPECT_EQ(std::string(e.what()).find("utok-leak"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("1e400"), std::string::npos) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "another exception: " << e.what();
+        }
+    }
+    // At the bound the text still reads.
+    const std::string atBound = "{\"a\":" + std::string(255, '[') + std::string(255, ']') + "}";
+    EXPECT_TRUE(json_utils::string_to_map(Json(atBound)));
+    EXPECT_FALSE(json_utils::nestsDeeperThan(R"(["[[[[", "\"[[["])", 1)) << "brackets inside texts do not count";
+    EXPECT_TRUE(json_utils::nestsDeeperThan("[[]]", 1));
+}
+
 TEST(JsonUtils, ConvertToJson) {
     KeyValue kv;
     kv.key = QStringLiteral("k");

@@ -13,6 +13,7 @@
 #include "core/functions/toast_sink.h"
 #include "support/qt_printers.h"
 #include "utils/clock.h"
+#include "utils/logger.h"
 
 namespace {
 
@@ -88,15 +89,15 @@ TEST_F(IdTest, ClockSetBackStillGivesLargerIds) {
     expectWellFormed(after);
 }
 
-struct RecordingToasts final : ToastSink {
-    RecordingToasts() { ToastSink::install(this); }
-    ~RecordingToasts() override { ToastSink::install(nullptr); }
+struct FunctionsRecordingToasts final : ToastSink {
+    FunctionsRecordingToasts() { ToastSink::install(this); }
+    ~FunctionsRecordingToasts() override { ToastSink::install(nullptr); }
     void show(const ToastRequest& request) override { shown.append(request); }
     QList<ToastRequest> shown;
 };
 
 TEST(FunctionsTest, ToastsCarryTheirLook) {
-    RecordingToasts toasts;
+    FunctionsRecordingToasts toasts;
     functions::toast(QStringLiteral("saved"));
     functions::toast(QStringLiteral("top"), 3500, ToastGravity::Top);
     functions::toastError(QStringLiteral("failed"));
@@ -172,7 +173,7 @@ TEST(FunctionsTest, UploadKeysAreVersion4Uuids) {
 TEST(FunctionsTest, CopyToClipboard) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
-    RecordingToasts toasts;
+    FunctionsRecordingToasts toasts;
     clipboard->setText(QStringLiteral("before"));
 
     functions::copyToClipboard(QString());
@@ -230,9 +231,28 @@ TEST_F(OpenUrlTest, WebAddressesOpenWithClientParameters) {
 
 TEST_F(OpenUrlTest, OtherAddressesAreNotLaunched) {
     const char* refused[] = {"file:///etc/passwd", "ftp://zeltoapp.com/x", "javascript:alert(1)", "zeltoapp.com/help",
-                             "https://", "https://exa mple.com/"};
-    for (const char* address : refused) EXPECT_FALSE(functions::openUrl(QString::fromLatin1(address), false)) << address;
+                             "https://", "https://exa mple.com/",
+                             // User information hides the real host.
+                             "https://bank@evil.example", "https://bank.example:pw@evil.example/login",
+                             "http://bank.example%40x@evil.example/",
+                             // Mail that attaches a file of the user's.
+                             "mailto:help@zeltoapp.com?attach=/etc/passwd",
+                             "mailto:help@zeltoapp.com?subject=Hi&ATTACH=~/.ssh/id_rsa",
+                             "mailto:help@zeltoapp.com?Attachment=x", "mailto:help@zeltoapp.com?%61ttach=x"};
+    for (const char* address : refused) {
+        SCOPED_TRACE(address);
+        for (const bool beauty : {false, true}) {
+            logger::captureForTests(true);
+            EXPECT_FALSE(functions::openUrl(QString::fromLatin1(address), beauty));
+            const QStringList lines = logger::capturedLines();
+            ASSERT_EQ(lines.size(), 1) << "each refusal is logged";
+            EXPECT_TRUE(lines[0].contains(QLatin1String("openUrl"))) << lines[0].toStdString();
+            EXPECT_FALSE(lines[0].contains(QLatin1String("pw@"))) << "no password in the log";
+        }
+    }
+    logger::captureForTests(false);
     EXPECT_TRUE(_recorder.opened.isEmpty());
+    EXPECT_TRUE(functions::openUrl(QStringLiteral("mailto:help@zeltoapp.com?subject=Hi&body=attach%20a%20photo"), false));
 }
 
 TEST_F(OpenUrlTest, MissingAddressIsReported) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -38,6 +40,22 @@ const RoundCase kRoundCases[] = {
 TEST(DecimalTest, RoundsExactBinaryValueHalfAwayFromZero) {
     for (const auto& c : kRoundCases) {
         EXPECT_EQ(Decimal::round(c.value, c.decimals), c.expected) << c.name;
+    }
+}
+
+// Every documented number of decimals, against the C library's correctly
+// rounded decimal text of the same binary value. None of these values lies
+// exactly on a half, so the C library's tie rule does not matter. Small
+// values to many places used to write before the start of the digit text.
+TEST(DecimalTest, EveryNumberOfDecimalsMatchesTheCorrectlyRoundedText) {
+    const double values[] = {-0.005, 0.005, 0.1, 1.0 / 3.0, -123.456, 1e-5, -2.5e-10, 7e-22, 98765.4321};
+    for (const double value : values) {
+        for (int decimals = 0; decimals <= 22; ++decimals) {
+            char text[512];
+            std::snprintf(text, sizeof text, "%.*f", decimals, value);
+            const double expected = std::strtod(text, nullptr);
+            EXPECT_EQ(Decimal::round(value, decimals), expected) << value << " to " << decimals << " places";
+        }
     }
 }
 

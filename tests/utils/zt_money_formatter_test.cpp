@@ -86,8 +86,18 @@ TEST(ZTMoneyFormatterTest, String2DoubleWithDotDecimal) {
     for (const auto& c : cases) {
         EXPECT_EQ(ZTMoneyFormatter::string2Double(c.text, c.defValue), c.expected) << c.text.value_or("<none>").toStdString();
     }
-    EXPECT_EQ(ZTMoneyFormatter::string2Double(QStringLiteral("Infinity")), std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(std::isnan(ZTMoneyFormatter::string2Double(QStringLiteral("NaN"))));
+}
+
+// No NaN or infinite amount may come out of a typed or stored text.
+TEST(ZTMoneyFormatterTest, NonFiniteAmountTextsAreRefused) {
+    ScopedSeparators separators(".", ",");
+    for (const char* text : {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "+infinity", "1e400", "-1e400",
+                             "1,000e400", "0x1p2000"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ZTMoneyFormatter::string2Double(QString::fromLatin1(text), -1), -1);
+    }
+    EXPECT_EQ(ZTMoneyFormatter::string2Double(QStringLiteral("1e-400"), -1), 0) << "too small to tell from 0";
+    EXPECT_EQ(ZTMoneyFormatter::string2Double(QStringLiteral("1.7e308"), -1), 1.7e308);
 }
 
 TEST(ZTMoneyFormatterTest, String2DoubleWithCommaDecimal) {
@@ -159,6 +169,12 @@ TEST(ZTMoneyFormatterTest, PrecisionLimitWithBothSeparators) {
             {"leading separator after minus refused", "-", "-" + sep, edit("-")},
             {"leading 00 refused", "0", "00", edit("0")},
             {"cleared field is empty", "7", "", TextEditValue{}},
+            {"letters refused", "1", "1a", edit("1")},
+            {"nan refused", "", "nan", edit("")},
+            {"inf refused after minus", "-", "-inf", edit("-")},
+            {"exponent refused", "1", "1e400", edit("1")},
+            {"blank refused", "1", "1 ", edit("1")},
+            {"other digits refused", "1", "1\u0661", edit("1")},
         };
         for (const auto& c : cases) {
             EXPECT_EQ(limit.formatEditUpdate(edit(c.oldText), edit(c.newText)), c.expected)

@@ -2,10 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <openssl/evp.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "utils/app_paths.h"
 #include "utils/clock.h"
@@ -13,8 +20,8 @@
 
 namespace {
 
-// Settings of the earlier form: used only to read values written by earlier
-// versions. They are the defaults of Encrypt::setLegacyCipher.
+// Settings of the earlier form, for Encrypt::legacyDecrypt only. They are
+// the defaults of Encrypt::setLegacyCipher.
 const char* const kLegacyKeyBase64 = "3rWH3f5LS9CwPq7DXk0jWDbPphkxrJqQpyMlrAldScg=";
 const char* const kLegacyIvBase64 = "1cdczq2FKVvhMM/+XEzEnw==";
 
@@ -68,15 +75,66 @@ KeyCache& keyCache() {
     return cache;
 }
 
-bool writeKeyFile(const QString& path, const QByteArray& key) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(key) != key.size()) {
-        file.cancelWriting();
-        return false;
+// Reads the key file, one byte beyond a key at most, so that a longer file
+// shows as damaged.
+std::optional<QByteArray> readKeyFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the encryption key %1 cannot be read: %2").arg(path, file.errorString());
+        return std::nullopt;
     }
-    return file.commit();
+    return file.read(kKeySize + 1);
+}
+
+// Puts a new key in place without ever replacing one: the key is written to
+// a temporary file of its own, then linked to the key's name, which fails
+// when another process got there first. Gives the key in place afterwards
+// (ours, or the one that won).
+std::optional<QByteArray> createKeyFile(const QString& path, const QByteArray& key, QString* error) {
+#ifdef Q_OS_UNIX
+    QByteArray temp = QFile::encodeName(path) + ".new-XXXXXX";
+    const int fd = ::mkstemp(temp.data());  // owner-only
+    if (fd < 0) {
+        *error = QStringLiteral("the encryption key %1 cannot be written").arg(path);
+        return std::nullopt;
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    bool written = true;
+    for (qsizetype done = 0; written && done < key.size();) {
+        const ssize_t n = ::write(fd, key.constData() + done, std::size_t(key.size() - done));
+        if (n > 0) done += n;
+        else if (n < 0 && errno == EINTR) continue;
+        else written = false;
+    }
+    written = written && ::fsync(fd) == 0;
+    ::close(fd);
+    const int linked = written ? ::link(temp.constData(), QFile::encodeName(path).constData()) : -1;
+    const int linkError = errno;
+    ::unlink(temp.constData());
+    if (linked == 0) return key;
+    if (!written || linkError != EEXIST) {
+        *error = QStringLiteral("the encryption key %1 cannot be written").arg(path);
+        return std::nullopt;
+    }
+    // Another process made the key meanwhile: use that one.
+    logger::logd(QStringLiteral("The encryption key was made by another process; using it"));
+    return readKeyFile(path, error);
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists()) return readKeyFile(path, error);
+        *error = QStringLiteral("the encryption key %1 cannot be written").arg(path);
+        return std::nullopt;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(key) != key.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        *error = QStringLiteral("the encryption key %1 cannot be written").arg(path);
+        return std::nullopt;
+    }
+    return key;
+#endif
 }
 
 // The key of this installation; made when `create` and there is none yet.
@@ -85,16 +143,11 @@ std::optional<QByteArray> installationKey(bool create, QString* error) {
     KeyCache& cache = keyCache();
     if (cache.path == path && cache.key.size() == kKeySize) return cache.key;
 
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("the encryption key %1 cannot be read: %2").arg(path, file.errorString());
-            return std::nullopt;
-        }
-        QByteArray key = file.read(kKeySize + 1);
-        file.close();
-        if (key.size() == kKeySize) {
-            cache = {path, key};
+    if (QFile::exists(path)) {
+        const auto key = readKeyFile(path, error);
+        if (!key) return std::nullopt;
+        if (key->size() == kKeySize) {
+            cache = {path, *key};
             return key;
         }
         // Keep the damaged key for inspection; values made with it cannot be
@@ -110,24 +163,30 @@ std::optional<QByteArray> installationKey(bool create, QString* error) {
         *error = QStringLiteral("there is no encryption key (%1)").arg(path);
         return std::nullopt;
     }
-    QByteArray key(kKeySize, '\0');
-    zelto::random::fillSecure(key.data(), key.size());
-    if (!writeKeyFile(path, key)) {
-        *error = QStringLiteral("the encryption key %1 cannot be written").arg(path);
+    QByteArray fresh(kKeySize, '\0');
+    zelto::random::fillSecure(fresh.data(), fresh.size());
+    const auto key = createKeyFile(path, fresh, error);
+    if (!key) return std::nullopt;
+    if (key->size() != kKeySize) {
+        *error = QStringLiteral("the encryption key %1 made by another process is damaged").arg(path);
         return std::nullopt;
     }
-    cache = {path, key};
+    cache = {path, *key};
     return key;
 }
 
-QByteArray aad() { return Encrypt::currentPrefix().toLatin1(); }
+const char* const kUnboundPrefix = "v2:";
 
-std::optional<QByteArray> gcmEncrypt(const QByteArray& key, const QByteArray& plain) {
+// What a value is bound to: its form's prefix and, in the current form, the
+// name it is stored under.
+QByteArray sealedBoundData(const QString& boundTo) { return Encrypt::currentPrefix().toLatin1() + boundTo.toUtf8(); }
+QByteArray sealedUnboundData() { return QByteArray(kUnboundPrefix); }
+
+std::optional<QByteArray> gcmEncrypt(const QByteArray& key, const QByteArray& plain, const QByteArray& extra) {
     if (plain.size() > INT_MAX - kNonceSize - kTagSize) return std::nullopt;
     QByteArray out(kNonceSize + plain.size() + kTagSize, '\0');
     unsigned char* nonce = bytes(out);
     zelto::random::fillSecure(nonce, kNonceSize);
-    const QByteArray extra = aad();
 
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int len = 0;
@@ -144,12 +203,11 @@ std::optional<QByteArray> gcmEncrypt(const QByteArray& key, const QByteArray& pl
     return out;
 }
 
-std::optional<QByteArray> gcmDecrypt(const QByteArray& key, const QByteArray& sealed) {
+std::optional<QByteArray> gcmDecrypt(const QByteArray& key, const QByteArray& sealed, const QByteArray& extra) {
     if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
     const auto* nonce = bytes(sealed);
     const int size = static_cast<int>(sealed.size()) - kNonceSize - kTagSize;
     QByteArray tag = sealed.right(kTagSize);
-    const QByteArray extra = aad();
     QByteArray out(size, '\0');
 
     CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -186,18 +244,20 @@ std::optional<QString> fail(QString* error, const QString& reason) {
 
 }  // namespace
 
-QString Encrypt::currentPrefix() { return QStringLiteral("v2:"); }
+QString Encrypt::currentPrefix() { return QStringLiteral("v3:"); }
 
 bool Encrypt::isCurrentForm(const QString& text) { return text.startsWith(currentPrefix()); }
 
-std::optional<QString> Encrypt::aesEncrypt(const QString& text) {
+bool Encrypt::isUnboundForm(const QString& text) { return text.startsWith(QLatin1String(kUnboundPrefix)); }
+
+std::optional<QString> Encrypt::aesEncrypt(const QString& text, const QString& boundTo) {
     QString error;
     const auto key = installationKey(true, &error);
     if (!key) {
         logger::loge(QStringLiteral("Text cannot be encrypted: %1").arg(error));
         return std::nullopt;
     }
-    const auto sealed = gcmEncrypt(*key, text.toUtf8());
+    const auto sealed = gcmEncrypt(*key, text.toUtf8(), sealedBoundData(boundTo));
     if (!sealed) {
         logger::loge(QStringLiteral("Text cannot be encrypted: the cipher failed"));
         return std::nullopt;
@@ -205,20 +265,22 @@ std::optional<QString> Encrypt::aesEncrypt(const QString& text) {
     return currentPrefix() + QString::fromLatin1(sealed->toBase64());
 }
 
-std::optional<QString> Encrypt::aesDecrypt(const QString& text, QString* error) {
-    if (isCurrentForm(text)) {
-        const auto sealed = strictBase64(text.mid(currentPrefix().size()));
-        if (!sealed) return fail(error, QStringLiteral("not base64"));
-        if (sealed->size() < kNonceSize + kTagSize) return fail(error, QStringLiteral("too short"));
-        QString keyError;
-        const auto key = installationKey(false, &keyError);
-        if (!key) return fail(error, keyError);
-        const auto plain = gcmDecrypt(*key, *sealed);
-        if (!plain) return fail(error, QStringLiteral("it was altered or made with another key"));
-        return QString::fromUtf8(*plain);
-    }
+std::optional<QString> Encrypt::aesDecrypt(const QString& text, const QString& boundTo, QString* error) {
+    const bool bound = isCurrentForm(text);
+    if (!bound && !isUnboundForm(text)) return fail(error, QStringLiteral("not a value this program encrypts"));
+    const qsizetype prefixSize = bound ? currentPrefix().size() : qsizetype(std::strlen(kUnboundPrefix));
+    const auto sealed = strictBase64(text.mid(prefixSize));
+    if (!sealed) return fail(error, QStringLiteral("not base64"));
+    if (sealed->size() < kNonceSize + kTagSize) return fail(error, QStringLiteral("too short"));
+    QString keyError;
+    const auto key = installationKey(false, &keyError);
+    if (!key) return fail(error, keyError);
+    const auto plain = gcmDecrypt(*key, *sealed, bound ? sealedBoundData(boundTo) : sealedUnboundData());
+    if (!plain) return fail(error, QStringLiteral("it was altered, belongs to another name or was made with another key"));
+    return QString::fromUtf8(*plain);
+}
 
-    // The earlier form.
+std::optional<QString> Encrypt::legacyDecrypt(const QString& text, QString* error) {
     const LegacyState& old = legacy();
     if (old.key.size() != kKeySize || old.iv.size() != kBlockSize)
         return fail(error, QStringLiteral("the key and IV of the earlier form are not configured"));

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "core/functions/crash_upload_sink.h"
 #include "core/functions/unique_id_guard.h"
@@ -28,6 +29,16 @@ void showToast(ToastRequest request) {
         return;
     }
     logger::logd(QStringLiteral("toast: ") + request.text);
+}
+
+// Whether a mailto address asks the mail program to attach a file
+// ("attach=", "attachment=", in any case or encoding).
+bool mailAttachesFiles(const QUrl& url) {
+    const QUrlQuery query(url);
+    for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+        if (item.first.trimmed().startsWith(QLatin1String("attach"), Qt::CaseInsensitive)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -80,6 +91,15 @@ bool openUrl(const QString& address, bool beautyUrl) {
         // Only web and mail addresses are handed to the system: a file or
         // program address from a notice or a link must never be launched.
         logger::loge(QStringLiteral("openUrl: cannot open url=") + target);
+        return false;
+    }
+    if (!url.userInfo().isEmpty()) {
+        // "https://bank@evil.example" goes to evil.example, not to the bank.
+        logger::loge(QStringLiteral("openUrl: refused an address with user information, host=") + url.host());
+        return false;
+    }
+    if (scheme == QLatin1String("mailto") && mailAttachesFiles(url)) {
+        logger::loge(QStringLiteral("openUrl: refused a mail address that attaches files"));
         return false;
     }
     logger::logd(QStringLiteral("openUrl=") + target);

@@ -114,14 +114,18 @@ QString KV::_getUserKey(const QString& key) {
 std::optional<QString> KV::_getString(const QString& key, bool decrypt) {
     auto stored = store().getString(key);
     if (!stored || !decrypt) return stored;
+    // Only the forms this program writes: a value of the earlier cipher form
+    // (fixed key, no integrity) or in clear is refused, so nobody who can
+    // write the file can plant a value under an encrypted key.
     QString error;
-    auto plain = Encrypt::aesDecrypt(*stored, &error);
+    auto plain = Encrypt::aesDecrypt(*stored, key, &error);
     if (!plain) {
         logger::loge(QStringLiteral("Preference \"%1\" cannot be decrypted (%2); it reads as absent").arg(key, error));
         return std::nullopt;
     }
-    if (!Encrypt::isCurrentForm(*stored)) {
-        // Written in the earlier form: store it again in the current one.
+    if (Encrypt::isUnboundForm(*stored)) {
+        // Written before values were bound to their key: store it again,
+        // bound to this key.
         if (_setString(key, plain, true)) logger::logd(QStringLiteral("Preference \"%1\" re-encrypted").arg(key));
         else logger::loge(QStringLiteral("Preference \"%1\" could not be re-encrypted").arg(key));
     }
@@ -132,7 +136,7 @@ bool KV::_setString(const QString& key, const std::optional<QString>& text, bool
     if (!text) return _remove(key);
     if (!encrypt) return store().set(key, *text);
     KvStore& kv = store();
-    const auto sealed = Encrypt::aesEncrypt(*text);
+    const auto sealed = Encrypt::aesEncrypt(*text, key);
     if (!sealed) {
         logger::loge(QStringLiteral("Preference \"%1\" is not saved: it cannot be encrypted").arg(key));
         return false;

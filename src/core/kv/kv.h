@@ -64,9 +64,11 @@ public:
 
     // Operations on a ready-made key (a user-scope key included).
     static QString _getUserKey(const QString& key);
-    // With `decrypt`, a value that cannot be decrypted (altered, or not
-    // encrypted) is logged and reads as absent; a value of the earlier
-    // encrypted form is rewritten in the current one.
+    // With `decrypt`, a value that cannot be decrypted (altered, not
+    // encrypted, of the earlier cipher form, or encrypted for another key) is
+    // logged and reads as absent and stays stored; a value of the unbound
+    // encrypted form is rewritten bound to its key. Encrypted values are
+    // bound to the key they are stored under.
     static std::optional<QString> _getString(const QString& key, bool decrypt = false);
     static bool _setString(const QString& key, const std::optional<QString>& text, bool encrypt = false);
     static std::optional<qint64> _getInt(const QString& key);

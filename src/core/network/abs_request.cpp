@@ -7,8 +7,12 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
+#include <cstdint>
+#include <limits>
 #include <qcoro/qcoronetworkreply.h>
+#include <string_view>
 
+#include "bean/json_utils.h"
 #include "core/configs.h"
 #include "core/functions/functions.h"
 #include "core/network/api_retry_interceptor.h"
@@ -77,6 +81,20 @@ void onRequestError(const AbsRequest& request, const Failure& failure) {
 struct RequestFailure {
     Failure failure;
 };
+
+// "ec" as an int; none when it is not an integer or lies outside the int
+// range (4294967496 must not wrap round to 200).
+std::optional<int> resultCodeOf(const nlohmann::ordered_json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<int>::max())) return std::nullopt;
+        return int(u);
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    const auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(v);
+}
 
 struct DeleteLater {
     void operator()(QObject* object) const {
@@ -196,10 +214,10 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
     request._beforeRequest();
     if (const auto& observer = sendObserver()) observer(request, timeOutInSec);
     if (logger::enabled()) {
-        QString fields;
-        for (const auto& field : request._params) fields += QLatin1Char('&') + field.first + QLatin1Char('=') + field.second;
-        // Secret fields are masked before the line is put together.
-        logger::logd(QStringLiteral("post-params:param=") + logger::redact(fields).mid(1));
+        // The fields as they are sent, each encoded on its own: a value that
+        // holds "&" or "=" stays one field, so masking a secret one hides
+        // all of it.
+        logger::logd(QStringLiteral("post-params:param=") + logger::redact(QString::fromLatin1(request._formBody())));
     }
 
     // The client: one of its own for a per-call time-out, else the shared one.
@@ -301,18 +319,26 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
         throw RequestFailure{{FailureKind::Other, QStringLiteral("Wrong Request")}};
     }
 
+    // A reply nested past the bound would exhaust the stack when its data is
+    // copied or read: refuse it before it is built.
+    const std::string_view text(body.constData(), std::size_t(body.size()));
+    if (json_utils::nestsDeeperThan(text))
+        throw RequestFailure{{FailureKind::Unreadable,
+                              QStringLiteral("the reply is nested deeper than %1 levels").arg(json_utils::kMaxNesting)}};
     nlohmann::ordered_json reply;
     try {
-        reply = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size());
+        reply = nlohmann::ordered_json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
-        throw RequestFailure{{FailureKind::Unreadable, QString::fromUtf8(e.what())}};
+        // Never the library's text: it quotes the reply, tokens included.
+        throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply is ") + json_utils::describeError(e)}};
     }
     if (!reply.is_object())
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply is not a JSON object")}};
     const auto ecIt = reply.find("ec");
-    if (ecIt == reply.end() || !ecIt->is_number_integer())
-        throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply has no integer \"ec\"")}};
-    const int ec = ecIt->get<int>();
+    const std::optional<int> ecValue = ecIt == reply.end() ? std::nullopt : resultCodeOf(*ecIt);
+    if (!ecValue)
+        throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply has no integer \"ec\" in the int range")}};
+    const int ec = *ecValue;
     std::optional<QString> em;
     if (const auto emIt = reply.find("em"); emIt != reply.end() && emIt->is_string())
         em = QString::fromStdString(emIt->get<std::string>());
@@ -323,19 +349,22 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
 
     if (ec == APIResult::kSuccess) {
         if (em.has_value() && !em->isEmpty() && !silent) functions::toast(*em);
+        // Moved out of the reply, never copied: the data may be large.
         const auto dataIt = reply.find("data");
-        const nlohmann::ordered_json data = dataIt != reply.end() ? *dataIt : nlohmann::ordered_json();
+        nlohmann::ordered_json data = dataIt != reply.end() ? std::move(*dataIt) : nlohmann::ordered_json();
         if (parser) {
             ParsedReply parsed;
             try {
                 parsed = parser->parseReply(data);
+            } catch (const nlohmann::json::exception& e) {
+                parsed.error = json_utils::describeError(e);
             } catch (const std::exception& e) {
                 parsed.error = QString::fromUtf8(e.what());
             }
             if (!parsed.ok()) throw RequestFailure{{FailureKind::Unreadable, *parsed.error}};
             result.data = std::move(parsed.data);
         }
-        if (!data.is_null()) result.json = data;
+        if (!data.is_null()) result.json = std::move(data);
         return result;
     }
 
@@ -345,8 +374,8 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
     if (ec == kInnerErrorCode && em.has_value()) {
         nlohmann::ordered_json inner;
         try {
-            inner = nlohmann::ordered_json::parse(em->toStdString());
-        } catch (const nlohmann::json::exception& e) {
+            inner = json_utils::parseText(em->toStdString(), "em");
+        } catch (const json_utils::JsonReadError& e) {
             throw RequestFailure{{FailureKind::Unreadable, QString::fromUtf8(e.what())}};
         }
         if (inner.is_object()) {

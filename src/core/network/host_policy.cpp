@@ -16,20 +16,20 @@ QUrl parsed(const QString& url) {
     return u;
 }
 
-bool isLoopback(const QString& host) {
+}  // namespace
+
+bool HostPolicy::isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
-
-}  // namespace
 
 bool HostPolicy::isAllowedServerHost(const QString& url) {
     const QUrl u = parsed(url);
     if (!u.isValid()) return false;
     const QString scheme = u.scheme().toLower();
     if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && isLoopback(u.host());
+    return scheme == QLatin1String("http") && isLoopbackHost(u.host());
 }
 
 bool HostPolicy::isAllowedResourceHost(const QString& url) {
@@ -55,6 +55,7 @@ bool HostPolicy::checkResourceHost(const QString& url, const QString& purpose) {
 
 QString HostPolicy::forLog(const QString& url) {
     const QUrl u(url);
-    if (!u.isValid()) return logger::redact(url.left(200));
+    // An address that cannot be read may hide anything: only its length.
+    if (!u.isValid()) return QStringLiteral("(an unreadable address of %1 characters)").arg(url.size());
     return u.toDisplayString(QUrl::RemoveUserInfo).left(200);
 }

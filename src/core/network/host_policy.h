@@ -20,6 +20,11 @@ public:
     static bool checkServerHost(const QString& url, const QString& purpose);
     static bool checkResourceHost(const QString& url, const QString& purpose);
 
-    // The address as it may appear in a log line: without user information.
+    // Whether a host (as QUrl::host gives it) is this machine: localhost,
+    // 127.0.0.0/8 or ::1.
+    static bool isLoopbackHost(const QString& host);
+
+    // The address as it may appear in a log line: without user information;
+    // an address that cannot be read appears by its length only.
     static QString forLog(const QString& url);
 };

@@ -14,10 +14,13 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+#include "bean/json_utils.h"
 #include "core/host_test_support.h"
 #include "core/functions/toast_sink.h"
 #include "core/network/api_request_helper.h"
 #include "core/network/common_request.h"
+#include "core/network/parser/login_data_parser.h"
+#include "core/network/parser/json_value_parser.h"
 #include "core/network/security.h"
 #include "utils/app_helper.h"
 #include "utils/clock.h"
@@ -110,7 +113,7 @@ public:
     QString loginUserId() const override { return QStringLiteral("777000111"); }
 };
 
-class RecordingToasts : public ToastSink {
+class RequestRecordingToasts : public ToastSink {
 public:
     QStringList texts;
     void show(const ToastRequest& request) override { texts.append(request.text); }
@@ -194,7 +197,7 @@ protected:
 
     ScopedTimeZone _tz{"Asia/Shanghai"};
     StubServer _server;
-    RecordingToasts _toasts;
+    RequestRecordingToasts _toasts;
     FakeSession _session;
     qint64 _nowMs = kQuietMs;
     bool _loggedIn = false;
@@ -348,6 +351,21 @@ TEST_F(RequestFrameTest, PostSendsASignedFormAndKeepsSecretsOutOfTheLog) {
         EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
 }
 
+// The logged fields are encoded one by one before masking: a secret that
+// holds "&" or "=" is hidden whole.
+TEST_F(RequestFrameTest, ASecretHoldingSeparatorsIsMaskedWhole) {
+    logger::captureForTests(true);
+    CommonRequest request;
+    request.path(QStringLiteral("account"), QStringLiteral("login"))
+        .param(QStringLiteral("pwd"), QStringLiteral("abc&def=ghi"))
+        .param(QStringLiteral("x_token"), QStringLiteral("t&u"))
+        .param(QStringLiteral("name"), QStringLiteral("a&b"));
+    post(request);
+    const QStringList lines = logger::capturedLines().filter(QStringLiteral("post-params:"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("[D] post-params:param=pwd=***&x_token=***&name=a%26b"));
+}
+
 struct EnvelopeCase {
     const char* name;
     const char* body;
@@ -419,6 +437,11 @@ TEST_F(RequestFrameTest, UnreadableRepliesEndAsTransportFailures) {
         {"inner message is not JSON", R"({"ec":8888,"em":"not json"})"},
         {"reply is not an object", "[1,2]"},
         {"ec is not an integer", R"({"ec":"200","em":""})"},
+        // 4294967496 is 2^32 + 200: it must not wrap round to success.
+        {"ec beyond the int range", R"({"ec":4294967496,"em":""})"},
+        {"ec below the int range", R"({"ec":-2147483849,"em":""})"},
+        {"ec beyond 64 bits", R"({"ec":18446744073709551816,"em":""})"},
+        {"ec as a real", R"({"ec":200.0,"em":""})"},
     };
     for (const auto& [name, body] : cases) {
         SCOPED_TRACE(name);
@@ -433,6 +456,45 @@ TEST_F(RequestFrameTest, UnreadableRepliesEndAsTransportFailures) {
         ASSERT_EQ(_toasts.texts.size(), 1);
         EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: "))) << _toasts.texts.front().toStdString();
         EXPECT_EQ(_logouts, 0);
+    }
+}
+
+TEST_F(RequestFrameTest, TheLargestResultCodesStillRead) {
+    for (const auto& [body, ec] : std::vector<std::pair<const char*, int>>{
+             {R"({"ec":2147483647,"em":"x"})", 2147483647}, {R"({"ec":-2147483648,"em":"x"})", -2147483647 - 1}}) {
+        SCOPED_TRACE(body);
+        _server.body = body;
+        CommonRequest request = bookList();
+        request.silent = true;
+        EXPECT_EQ(post(request).ec, ec);
+    }
+}
+
+// The JSON library's own error texts quote what it was reading; for an
+// account reply that is the login token.
+TEST_F(RequestFrameTest, AMalformedAccountReplyLeavesNoTokenInTheLogOrAToast) {
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"unterminated text", R"({"ec":200,"em":"","data":{"token":"utok-leak-77})"},
+        {"control character in the token", "{\"ec\":200,\"em\":\"\",\"data\":{\"token\":\"utok-leak-77\x01\"}}"},
+        {"token beside a number out of range", R"({"ec":200,"em":"","data":{"token":"utok-leak-77","user":1e400}})"},
+    };
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
+        _toasts.texts.clear();
+        logger::captureForTests(true);
+        _server.body = body;
+        CommonRequest request;
+        request.path(QStringLiteral("account"), QStringLiteral("login"));
+        request.parser = std::make_shared<LoginDataParser>();
+        const APIResult result = post(request);
+        EXPECT_EQ(result.ec, -1);
+        ASSERT_EQ(_toasts.texts.size(), 1);
+        EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: the reply is ")))
+            << _toasts.texts.front().toStdString();
+        const QString log = logger::capturedLines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QLatin1String("request account/login failed"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QLatin1String("utok-leak"))) << log.toStdString();
+        EXPECT_FALSE(_toasts.texts.front().contains(QLatin1String("utok-leak")));
     }
 }
 
@@ -627,6 +689,44 @@ TEST_F(RequestFrameServerTest, ScriptedTransportFailures) {
         ASSERT_EQ(_toasts.texts.size(), 1);
         if (c.toast.isEmpty()) EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: ")));
         else EXPECT_EQ(_toasts.texts.front(), c.toast);
+    }
+}
+
+// A reply nested at the bound is read; one level past it, and the 200 KB
+// reply nested 100,000 deep that used to overflow the stack, are refused as
+// unreadable replies.
+TEST_F(RequestFrameServerTest, RepliesNestedPastTheBoundAreRefused) {
+    // The envelope and "data" and "v" hold two levels; the rest is lists.
+    const auto nestedReply = [](int lists) {
+        return std::string(R"({"ec":200,"em":"","data":{"v":{"a":)") + std::string(std::size_t(lists), '[') +
+               std::string(std::size_t(lists), ']') + "}}}";
+    };
+    struct Case {
+        const char* name;
+        int lists;
+        bool read;
+    };
+    const int atBound = json_utils::kMaxNesting - 3;
+    for (const Case& c : {Case{"at the bound", atBound, true}, Case{"one past the bound", atBound + 1, false},
+                          Case{"100,000 deep", 100'000, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_ts.reset());
+        ASSERT_TRUE(_ts.script({{"path", "common/ping"}, {"raw_body", nestedReply(c.lists)}}));
+        _toasts.texts.clear();
+        CommonRequest ping;
+        ping.path(QStringLiteral("common"), QStringLiteral("ping"));
+        ping.parser = std::make_shared<JsonValueParser>();
+        const APIResult result = post(ping);
+        if (c.read) {
+            ASSERT_EQ(result.ec, 200);
+            const auto* value = result.dataAs<nlohmann::ordered_json>();
+            ASSERT_NE(value, nullptr);
+            EXPECT_TRUE((*value)["a"].is_array());
+            EXPECT_TRUE(_toasts.texts.isEmpty());
+        } else {
+            EXPECT_EQ(result.ec, -1);
+            EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("Request failed: the reply is nested deeper than 256 levels")});
+        }
     }
 }
 

@@ -47,6 +47,9 @@ TEST(HostPolicyTest, HttpsEverywhereButLoopback) {
 TEST(HostPolicyTest, LoggedFormHasNoCredentials) {
     EXPECT_EQ(HostPolicy::forLog(QStringLiteral("http://bob:hunter2@api.example.com/x")),
               QStringLiteral("http://api.example.com/x"));
+    // Unreadable: by its length only, whatever it holds.
+    EXPECT_EQ(HostPolicy::forLog(QStringLiteral("http://bob:hunter2@[bad")),
+              QStringLiteral("(an unreadable address of 23 characters)"));
 }
 
 }  // namespace

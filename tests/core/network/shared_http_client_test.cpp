@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
@@ -31,7 +32,12 @@ TEST_F(SharedClientTest, DroppedOnHostLocationAndProxyChangesOnly) {
         {"location", [] { ImageHostConfig::updateLocation(true); }, true,
          [](QNetworkAccessManager&) { EXPECT_EQ(SharedHttpClient::baseUrl(), HostSettings::current().overseasApiHost); }},
         {"proxy", [] { ServerHostConfig::setServerProxy(QStringLiteral("10.1.1.1:8888")); }, true,
-         [](QNetworkAccessManager& client) { EXPECT_EQ(client.proxy().hostName(), QStringLiteral("10.1.1.1")); }},
+         [](QNetworkAccessManager& client) {
+             ASSERT_NE(client.proxyFactory(), nullptr);
+             const auto proxies = client.proxyFactory()->queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("https://a.example/"))));
+             ASSERT_EQ(proxies.size(), 1);
+             EXPECT_EQ(proxies.front().hostName(), QStringLiteral("10.1.1.1"));
+         }},
         {"configuration host", [] { ServerHostConfig::updateConfigHost(QStringLiteral("https://cfg.example.com/")); },
          false, [](QNetworkAccessManager&) { EXPECT_EQ(SharedHttpClient::baseUrl(), HostSettings::current().mainlandApiHost); }},
         {"refused host choice", [] { ServerHostConfig::updateSelectHost(QStringLiteral("http://plain.example.com/")); },

@@ -37,7 +37,7 @@ constexpr qint64 kPeakMs = 1796907600000;
 
 using json = nlohmann::ordered_json;
 
-class RecordingToasts final : public ToastSink {
+class SyncRecordingToasts final : public ToastSink {
 public:
     void show(const ToastRequest& request) override { texts.append(request.text); }
     QStringList texts;
@@ -142,7 +142,7 @@ protected:
     static bool run(QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); }
 
     ScopedTimeZone _tz{"Asia/Shanghai"};
-    RecordingToasts _toasts;
+    SyncRecordingToasts _toasts;
     QList<int> _syncEvents;
     qint64 _nowMs = kQuietMs;
 

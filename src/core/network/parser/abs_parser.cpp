@@ -18,8 +18,11 @@ namespace parser_detail {
 
 namespace {
 
-// The reason of a failed read, for the log and for the caller.
-QString reasonOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
+// The reason of a failed read, for the log and for the caller. Our own
+// read errors name the key and the fault; the JSON library's quote what it
+// was reading (a token, say), so only their kind is told.
+QString reasonOf(const JsonReadError& e) { return QString::fromUtf8(e.what()); }
+QString reasonOf(const Json::exception& e) { return json_utils::describeError(e); }
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "core/network/proxy/proxy_http_overrides.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QUrl>
 
+#include "core/network/host_policy.h"
 #include "core/server_host_config.h"
 #include "utils/logger.h"
 
@@ -12,6 +14,22 @@ std::optional<QString>& pendingTestProxy() {
     static std::optional<QString> proxy;
     return proxy;
 }
+
+// The chosen proxy for every address but the loopback ones: a request to a
+// server on this machine (plain http, with the login token) must never pass
+// through a proxy in clear.
+class LoopbackDirectProxyFactory final : public QNetworkProxyFactory {
+public:
+    explicit LoopbackDirectProxyFactory(const QNetworkProxy& proxy) : _proxy(proxy) {}
+
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        if (HostPolicy::isLoopbackHost(query.peerHostName())) return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return {_proxy};
+    }
+
+private:
+    QNetworkProxy _proxy;
+};
 
 }  // namespace
 
@@ -41,7 +59,8 @@ std::unique_ptr<QNetworkAccessManager> ProxyHttpOverrides::createHttpClient() {
         if (auto parsed = parseProxy(rule)) proxy = *parsed;
         else logger::loge(QStringLiteral("the proxy setting is not host:port; connecting directly"));
     }
-    client->setProxy(proxy);
+    if (proxy.type() == QNetworkProxy::NoProxy) client->setProxy(proxy);
+    else client->setProxyFactory(new LoopbackDirectProxyFactory(proxy));  // the client owns it
     return client;
 }
 

@@ -14,10 +14,14 @@ class QNetworkAccessManager;
 // 1. a pending test proxy routes the new client through it, once;
 // 2. otherwise the saved proxy (ServerHostConfig::getServerProxy) does;
 // 3. otherwise the client connects directly (the system proxy is not used).
+// Requests to loopback addresses (127.0.0.0/8, ::1, localhost) always
+// connect directly, whatever proxy is set.
 // UI thread only.
 class ProxyHttpOverrides {
 public:
-    // A new client with the proxy rule applied; the caller owns it.
+    // A new client with the proxy rule applied; the caller owns it. With a
+    // proxy, the client's proxy factory answers it for every address but the
+    // loopback ones.
     static std::unique_ptr<QNetworkAccessManager> createHttpClient();
 
     // A proxy to use for the next client only (host, ":" and port); none

@@ -1,0 +1,51 @@
+#include "utils/logger.h"
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+namespace {
+
+struct RedactCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+const RedactCase kRedactCases[] = {
+    {"plain fields pass", "name=bob&amount=12.5", "name=bob&amount=12.5"},
+    {"form field, encoded value", "email=a%40b.c&pwd=abc%26def&fr=7", "email=a%40b.c&pwd=***&fr=7"},
+    {"any name holding a secret word",
+     "x_token=t1&pwdmd5=p2&passwordHash=p3&sig=s4&pagesign=s5&client_secret=s6&passwd=p7",
+     "x_token=***&pwdmd5=***&passwordHash=***&sig=***&pagesign=***&client_secret=***&passwd=***"},
+    {"the short names", "tok=a&reqidv2=b&code=c&uenc=d", "tok=***&reqidv2=***&code=***&uenc=***"},
+    {"JSON members", R"({"utoken":"u-1","PasswordHash":"p-2","sig":42,"name":"bob"})",
+     R"({"utoken":"***","PasswordHash":"***","sig":"***","name":"bob"})"},
+    {"JSON escaped inside a message", R"({"em":"{\"token\":\"t-9\",\"x_token\":\"t-8\",\"n\":1}"})",
+     R"({"em":"{\"token\":\"***\",\"x_token\":\"***\",\"n\":1}"})"},
+    {"escaped value holding an escape", R"({"em":"{\"pwd\":\"a\\nb\"}"})", R"({"em":"{\"pwd\":\"***\"}"})"},
+    {"escaped number", R"("{\"sign\":123,\"a\":2}")", R"("{\"sign\":\"***\",\"a\":2}")"},
+    {"header lines", "Accept: json\nTok: abc\nutoken: def", "Accept: json\nTok: ***\nutoken: ***"},
+    {"user and password of an address", "url=https://bob:hunter2@api.example/x ok",
+     "url=https://api.example/x ok"},
+    {"user alone, two addresses", "from http://bank@evil.example to ftp://u@h/", "from http://evil.example to ftp://h/"},
+    {"an @ in the path is no user", "https://api.example/a@b and mailto:a@b.c",
+     "https://api.example/a@b and mailto:a@b.c"},
+};
+
+TEST(LoggerTest, RedactsSecretsAndUserInformation) {
+    for (const RedactCase& c : kRedactCases) {
+        EXPECT_EQ(logger::redact(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+TEST(LoggerTest, EveryLineIsRedacted) {
+    logger::captureForTests(true);
+    logger::loge(QStringLiteral("failed: https://bob:hunter2@api.example/x {\"pwdmd5\":\"abc\"}"));
+    const QStringList lines = logger::capturedLines();
+    logger::captureForTests(false);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("[E] failed: https://api.example/x {\"pwdmd5\":\"***\"}"));
+}
+
+}  // namespace
