@@ -490,7 +490,7 @@ TEST_F(BillDaoTest, UnreadableRowIsSkippedAndLoggedAndNeverPushed) {
         {"type is a text", QStringLiteral("abc"), 1, nullptr, "type"},
         {"money of 400 digits", 0, huge, nullptr, "money"},
         {"negative money of 400 digits", 0, SqlValue(QStringLiteral("-") + huge), nullptr, "money"},
-        {"extra amount beyond a double", 0, 1, R"({"transfee":1e400})", "overflow"},
+        {"extra amount beyond a double", 0, 1, R"({"transfee":1e400})", "out of range"},
     };
     save({makeBill(1, 100), makeBill(3, 300)});
     for (const Case& c : cases) {
