@@ -8,6 +8,7 @@
 
 #include "core/kv/expire_records.h"
 #include "core/theme/theme_helper.h"
+#include "ui/base/overlay_route.h"
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/network_image_wrapper.h"
@@ -88,14 +89,32 @@ void AbsListSheetWidget::rebuild() {
     }
     const int n = itemCount();
     for (int i = 0; i < n; ++i) {
-        if (QWidget* row = buildItemAt(i)) _rows->addWidget(row);
+        if (QWidget* row = buildItemAt(i)) {
+            _rows->addWidget(row);
+            row->show();
+        }
     }
     _rows->addWidget(new SafeAreaEmpty(0, _rowsHost));
+    _rows->itemAt(_rows->count() - 1)->widget()->show();
     if (!_sheetOptions.shrinkWrap) _rows->addStretch(1);
     _empty->setVisible(n == 0);
     _loadingBox->setVisible(showsLoading());
     _loadingBox->raise();
     updateGeometry();
+    // A sheet sized to its content takes its new height at once.
+    if (_sheetOptions.shrinkWrap) {
+        // As tall as the rows, up to a screenful; taller lists scroll.
+        _rows->activate();
+        _scroll->setMinimumHeight(std::min(_rowsHost->sizeHint().height(), 480));
+        for (QWidget* w = this; w; w = w->parentWidget()) {
+            if (w->layout()) w->layout()->invalidate();
+            if (qobject_cast<OverlayRoute*>(w)) break;
+        }
+        QPointer<AbsListSheetWidget> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (OverlayRoute* route = self ? OverlayRoute::of(self) : nullptr) route->relayout();
+        }, Qt::QueuedConnection);
+    }
 }
 
 int AbsListSheetWidget::rowCount() const {
@@ -115,6 +134,15 @@ QSize AbsListSheetWidget::sizeHint() const {
         hint.setHeight(h);
     }
     return hint;
+}
+
+bool AbsListSheetWidget::hasHeightForWidth() const { return _sheetOptions.shrinkWrap || QWidget::hasHeightForWidth(); }
+
+int AbsListSheetWidget::heightForWidth(int width) const {
+    if (!_sheetOptions.shrinkWrap) return QWidget::heightForWidth(width);
+    const int rows = _rowsHost->hasHeightForWidth() ? _rowsHost->heightForWidth(width) : _rowsHost->sizeHint().height();
+    const int title = !_title ? 0 : _title->hasHeightForWidth() ? _title->heightForWidth(width) : _title->sizeHint().height();
+    return title + (itemCount() == 0 ? std::max(rows, _empty->sizeHint().height()) : rows);
 }
 
 namespace list_sheet {

@@ -42,6 +42,8 @@ public:
     QWidget* loadingView() const { return _loadingBox; }
     SheetTitleWidget* titleWidget() const { return _title; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     AbsListSheetWidget(ListSheetOptions options, QWidget* parent);

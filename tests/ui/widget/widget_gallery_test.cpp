@@ -6,7 +6,17 @@
 
 #include "ui/base/navigation.h"
 #include "ui/base/shell_fixture.h"
+#include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/bottom_sheet_close_button.h"
+#include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/rich_text_builder.h"
+#include "ui/widget/search_widget_in_list.h"
+#include "ui/widget/sheet_title_widget.h"
+#include "ui/widget/tips_sheets.h"
+#include "ui/widget/upgrade_info_dialog.h"
+#include "ui/widget/zt_page_guide_widget.h"
+#include "core/kv/kv.h"
+#include "support/test_home.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/switch_button.h"
@@ -114,6 +124,101 @@ TEST_F(WidgetGalleryTest, ControlsInEveryLook) {
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         shot(QStringLiteral("widgets_controls_end_") + QString::fromLatin1(look.name));
     }
+}
+
+TEST_F(WidgetGalleryTest, HintsGuideAndSearchInEveryLook) {
+    TestHome home;
+    KV::resetForTests();
+    KV::init();
+    for (const ShellLook& look : kShellLooks) {
+        openWindow(look.size);
+        setDark(look.dark);
+        auto* page = new QWidget();
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(AppTheme::buildAppBar(QStringLiteral("Budgets"), {.centerTitle = true}));
+        column->addWidget(new SearchWidgetInList(QStringLiteral("Search icons"), {}, std::nullopt, QStringLiteral("food")));
+        column->addWidget(new ZTPageGuideWidget(QStringLiteral("Budget rules"), QStringLiteral("show_budget_guide2"),
+                                                {QStringLiteral("A month budget covers every spending bill of the month."),
+                                                 QStringLiteral("Category budgets are counted inside the month budget and never beyond it.")},
+                                                QMargins(12, 12, 12, 24)));
+        column->addWidget(RichTextBuilder::build(QStringLiteral("By going on you agree to the $[terms] and the $[privacy]."),
+                                                 {{"terms", "Terms of Service"}, {"privacy", "Privacy Policy"}},
+                                                 {{"terms", ThemeTextStyle{14, 700, QColor(0x3792FA)}}},
+                                                 {{"terms", [] {}}}));
+        column->addWidget(new SortTipsWidget());
+        auto* sortRow = new QWidget();
+        auto* sortLayout = new QHBoxLayout(sortRow);
+        sortLayout->addWidget(new QLabel(QStringLiteral("Daily")), 1);
+        sortLayout->addWidget(new SortHandleWidget());
+        column->addWidget(sortRow);
+        column->addWidget(new EmptyListHintWidget({.title = QStringLiteral("No bills for this month yet"),
+                                                   .hint = QStringLiteral("Click on the top to switch months")}), 1);
+        gotoPage(nav(), page);
+        shot(QStringLiteral("widgets_hints_") + QString::fromLatin1(look.name));
+    }
+    KV::resetForTests();
+}
+
+TEST_F(WidgetGalleryTest, SheetsInEveryLook) {
+    TestHome home;
+    KV::resetForTests();
+    KV::init();
+    for (const ShellLook& look : kShellLooks) {
+        const QString suffix = QString::fromLatin1(look.name);
+        openWindow(look.size);
+        setDark(look.dark);
+        openSheet(nav(), [](QWidget*) {
+            return new SimpleOptionListSheet({QStringLiteral("Cash"), QStringLiteral("Bank card"), QStringLiteral("Credit card")}, {},
+                                             {.title = QStringLiteral("Account type"), .subTitle = QStringLiteral("Where the money is kept")},
+                                             {.hints = {QStringLiteral("Notes and coins"), QStringLiteral("Debit accounts")},
+                                              .pictures = {QStringLiteral("assets/icons/ic_empty_list.svg"), QString(), QString()}});
+        });
+        shot(QStringLiteral("sheets_options_") + suffix);
+        topRoute()->close();
+        openSheet(nav(), [](QWidget*) {
+            return new IndexTipsListSheet(QStringLiteral("How reimbursement works"),
+                                          {QStringLiteral("Record the spending as reimbursable."),
+                                           QStringLiteral("When the money comes back, reimburse the bills in one go."),
+                                           QStringLiteral("The reimbursed amount goes into the account you pick.")},
+                                          {.confirmText = QStringLiteral("Got it"), .cancelText = QStringLiteral("Later")});
+        });
+        shot(QStringLiteral("sheets_index_tips_") + suffix);
+        topRoute()->close();
+        openSheet(nav(), [](QWidget*) {
+            auto* panel = new QWidget();
+            auto* column = new QVBoxLayout(panel);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            column->addWidget(new SheetTitleWidget(QStringLiteral("Tags"), {.subTitle = QStringLiteral("12 tags"),
+                .actions = {ActionItem{.text = QStringLiteral("Add"), .icon = base::Glyph::Search, .onTap = [] {}},
+                            ActionItem{.text = QStringLiteral("Sort"), .onTap = [] {}, .highlight = true},
+                            ActionItem{.icon = base::Glyph::Close, .onTap = [] {}, .noBorder = true}}}));
+            column->addWidget(new SheetOptionColoredItemWidget(QStringLiteral("Spending"), QColor(0xEB595E),
+                                                               {.icon = base::Glyph::Search, .subTitle = QStringLiteral("Money going out"), .selected = true}));
+            column->addWidget(new SheetOptionColoredItemWidget(QStringLiteral("Income"), QColor(0x25B87A),
+                                                               {.icon = base::Glyph::CheckCircle, .last = true, .arrow = true}));
+            column->addWidget(new TileTipsItemWidget({QStringLiteral("Sync"), QStringLiteral("Bills follow you to every device"), QStringLiteral("assets/icons/ic_empty_list.svg")}));
+            column->addWidget(base::buildSheetTitle(QStringLiteral("A plain sheet title")));
+            column->addWidget(new SimpleSheetConfirmButtonWidget(QStringLiteral("Confirm"), {}));
+            column->addWidget(new SafeAreaEmpty());
+            return panel;
+        });
+        shot(QStringLiteral("sheets_parts_") + suffix);
+        topRoute()->close();
+        openSheet(nav(), [](QWidget*) {
+            return new SimpleTipsSheet(QStringLiteral("About budgets"),
+                                       QStringLiteral("Budgets reset at the start of each month. Spending above the budget shows in red."),
+                                       QStringLiteral("I see"));
+        });
+        shot(QStringLiteral("sheets_simple_tips_") + suffix);
+        topRoute()->close();
+        UpgradeInfoDialog::show(nav());
+        shot(QStringLiteral("sheets_changelog_") + suffix);
+        topRoute()->close();
+        flush();
+    }
+    KV::resetForTests();
 }
 
 }  // namespace
