@@ -3,6 +3,16 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
+#include "bean/book_config.h"
+#include "bean/filter/assets_filter.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/currency_filter.h"
+#include "bean/filter/date_filter.h"
+#include "bean/filter/image_filter.h"
+#include "bean/filter/money_filter.h"
+#include "bean/filter/source_filter.h"
+#include "bean/filter/tags_filter.h"
+#include "bean/filter/types_filter.h"
 #include "bean/tag.h"
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
@@ -605,6 +615,78 @@ BillDao::List BillDao::_listByTimeRange(const QString& userId, const BillRangeQu
     return result;
 }
 
+BillDao::List BillDao::listByTime(const QString& userId, const BookFilter& bookFilter, const DateFilter& dateFilter,
+                                  const BookConfig* config, const BillTimeListOptions& options) const {
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, config);
+    BillRangeQuery query;
+    query.start = range.value(0);
+    query.end = range.value(1);
+    query.bookIds = bookFilter.ids();
+    if (options.currencyFilter) query.currency = options.currencyFilter->currency;
+    query.dbFilter = options.dbFilter;
+    query.loadParentCategory = options.loadParentCategory;
+    query.memberId = options.memberId;
+    query.order = options.order;
+    query.sortByTimeDesc = options.sortByTimeDesc;
+    return _listByTimeRange(userId, query);
+}
+
+BillDao::List BillDao::listByDay(const QString& userId, const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                 const CurrencyFilter* currencyFilter) const {
+    return listByTime(userId, bookFilter, dateFilter, nullptr, {.currencyFilter = currencyFilter});
+}
+
+BillDao::List BillDao::listByMember(const QString& userId, const QString& memberId, const DateFilter& dateFilter,
+                                    const BookFilter& bookFilter, const CurrencyFilter* currencyFilter,
+                                    const BillPredicate& dbFilter) const {
+    return listByTime(userId, bookFilter, dateFilter, nullptr,
+                      {.currencyFilter = currencyFilter, .dbFilter = dbFilter, .memberId = memberId});
+}
+
+BillDao::List BillDao::listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& dateFilter,
+                                      const BookConfig* config, bool withSub, const CurrencyFilter* currencyFilter,
+                                      const BillPredicate& dbFilter) const {
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, config);
+    const std::optional<QString> currency =
+        currencyFilter ? std::optional<QString>(currencyFilter->currency) : std::nullopt;
+    return _listByCategoryRange(userId, bookId, cateId, range.value(0), range.value(1), withSub, currency, dbFilter);
+}
+
+BillSearchQuery BillDao::buildSearchQuery(const BillSearchFilters& filters) {
+    BillSearchQuery query;
+    query.keyword = filters.keyword;
+    if (filters.dateFilter && !filters.dateFilter->isAll()) {
+        query.allTime = false;
+        query.start = filters.dateFilter->getStartDayInSec();
+        query.end = filters.dateFilter->getEndDayInSec();
+    }
+    // A types filter with nothing chosen restricts nothing, like one that
+    // chose every type.
+    if (filters.typesFilter && !filters.typesFilter->isAll() && !filters.typesFilter->types.isEmpty()) {
+        query.types = filters.typesFilter->types;
+    }
+    if (filters.sourceFilter) query.source = filters.sourceFilter->source;
+    if (filters.moneyFilter) {
+        query.moneyMin = filters.moneyFilter->min;
+        query.moneyMax = filters.moneyFilter->max;
+    }
+    if (filters.imageFilter) query.image = filters.imageFilter->value;
+    if (filters.assetsFilter) query.assetIds = filters.assetsFilter->ids();
+    if (filters.tagsFilter) query.tagIds = filters.tagsFilter->getTagIds();
+    query.noAssetOnly = filters.noAssetOnly;
+    query.includeSubCategories = filters.includeSubCategories;
+    query.desc = filters.desc;
+    return query;
+}
+
+BillDao::List BillDao::search(const QString& userId, const BookFilter& bookFilter,
+                              const BillSearchFilters& filters) const {
+    const BillSearchQuery query = buildSearchQuery(filters);
+    List result;
+    for (const qint64 bookId : bookFilter.ids()) result.append(_searchInner(userId, bookId, query));
+    return result;
+}
+
 BillDao::List BillDao::__listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start, qint64 end,
                                         const std::optional<QString>& currency,
                                         const BillPredicate& dbFilter) const {
@@ -692,7 +774,7 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
         sql += QStringLiteral(" AND time>=? AND time<=? ");
         args << query.start << query.end;
     }
-    if (query.types && !query.types->contains(-1)) {
+    if (query.types && !query.types->isEmpty() && !query.types->contains(TypesFilter::kAllTypes)) {
         QStringList parts;
         for (const int type : *query.types) {
             parts << QStringLiteral(" type=? ");

@@ -13,8 +13,18 @@
 #include "bean/sync_data_set.h"
 #include "database/base_dao.h"
 
+class AssetsFilter;
+class BookConfig;
+class BookFilter;
+class CurrencyFilter;
+class DateFilter;
+class ImageFilter;
+class MoneyFilter;
+class SourceFilter;
 class SqliteConnection;
 class SyncResultPull;
+class TagsFilter;
+class TypesFilter;
 
 // Which reimbursable bills the reimbursement list shows. (`not` is a word
 // of the language, hence the trailing underscore.)
@@ -53,6 +63,34 @@ struct BillSearchQuery {
     int image = -1;  // -1 all, 0 without images, 1 with images
     std::optional<QList<qint64>> assetIds = std::nullopt;  // none or empty: any asset
     std::optional<QStringList> tagIds = std::nullopt;      // none or empty: any tags
+    bool noAssetOnly = false;
+    bool includeSubCategories = true;
+    bool desc = true;
+};
+
+// The named choices of listByTime.
+struct BillTimeListOptions {
+    // Only bills in this currency; none for every currency.
+    const CurrencyFilter* currencyFilter = nullptr;
+    std::function<bool(const Bill&)> dbFilter = {};
+    bool loadParentCategory = false;
+    // In a shared book: only this member's bills.
+    std::optional<QString> memberId = std::nullopt;
+    // The order of a single book's list, from the bill order whitelist.
+    std::optional<QList<OrderByCol>> order = std::nullopt;
+    bool sortByTimeDesc = true;
+};
+
+// The filters of the search page. The nullable ones mean "any" when absent.
+struct BillSearchFilters {
+    std::optional<QString> keyword = std::nullopt;
+    const DateFilter* dateFilter = nullptr;  // none: all time
+    const MoneyFilter* moneyFilter = nullptr;
+    const TypesFilter* typesFilter = nullptr;  // none: every type
+    const SourceFilter* sourceFilter = nullptr;
+    const ImageFilter* imageFilter = nullptr;
+    const AssetsFilter* assetsFilter = nullptr;
+    const TagsFilter* tagsFilter = nullptr;
     bool noAssetOnly = false;
     bool includeSubCategories = true;
     bool desc = true;
@@ -152,6 +190,30 @@ public:
 
     // --- lists, search and the reimbursement list ---------------------------
     // Every list leaves out deleted bills and takes both ends of its range.
+
+    // The bills of the filter's period (the book month of a month filter)
+    // in the chosen books: for book -1 the user's own, for a shared book
+    // every member's (or options.memberId's). One book keeps the query's
+    // order; several are merged by time, newest first unless asked
+    // otherwise. An order column outside the whitelist throws DbError.
+    List listByTime(const QString& userId, const BookFilter& bookFilter, const DateFilter& dateFilter,
+                    const BookConfig* config, const BillTimeListOptions& options = {}) const;
+    // The calendar day: listByTime without a book configuration.
+    List listByDay(const QString& userId, const DateFilter& dateFilter, const BookFilter& bookFilter,
+                   const CurrencyFilter* currencyFilter = nullptr) const;
+    // One member's bills of the period in the books.
+    List listByMember(const QString& userId, const QString& memberId, const DateFilter& dateFilter,
+                      const BookFilter& bookFilter, const CurrencyFilter* currencyFilter = nullptr,
+                      const std::function<bool(const Bill&)>& dbFilter = {}) const;
+    // The bills of a category in the period, with its subcategories' bills
+    // merged newest first when withSub.
+    List listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& dateFilter,
+                        const BookConfig* config, bool withSub, const CurrencyFilter* currencyFilter = nullptr,
+                        const std::function<bool(const Bill&)>& dbFilter = {}) const;
+    // Every chosen book's search, joined in book order.
+    List search(const QString& userId, const BookFilter& bookFilter, const BillSearchFilters& filters) const;
+    // The fixed conditions of the search filters (keyword included).
+    static BillSearchQuery buildSearchQuery(const BillSearchFilters& filters);
 
     // The period's bills of the books: for book -1 the user's own, for a
     // shared book every member's (or the given member's). One book keeps
