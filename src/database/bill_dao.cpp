@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <sqlite3.h>
 
 #include "bean/book_config.h"
 #include "bean/filter/assets_filter.h"
@@ -552,6 +553,66 @@ void appendTimeBounds(QString& condition, SqlArgs& args, qint64 start, qint64 en
 
 QString likePattern(const QString& escaped) { return QStringLiteral("%") + escaped + QStringLiteral("%"); }
 
+// A bill matches a keyword by category, amount (its own or its currency's
+// source amount), tag, or by its remark containing the keyword in any case.
+BillDao::BillPredicate keywordPredicateOf(const BillKeywordMatch& match) {
+    return [categoryIds = match.categoryIds, amount = match.amount, tagIds = match.tagIds,
+            trimmed = match.keyword](const Bill& bill) {
+        if (bill.cateid && categoryIds.contains(*bill.cateid)) return true;
+        if (amount > 0) {
+            if (bill.money == amount) return true;
+            if (bill.extra && bill.extra->curr && bill.extra->curr->srcValue == amount) return true;
+        }
+        if (tagIds && !tagIds->isEmpty() && billHasAnyTag(bill, *tagIds)) return true;
+        return bill.remark.value_or(QString()).contains(trimmed, Qt::CaseInsensitive);
+    };
+}
+
+// The remark test of the keyword inside SQL, with the same case rules as
+// keywordPredicateOf.
+void billRemarkContains(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* remark = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* keyword = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    if (!remark || !keyword) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QString text = QString::fromUtf8(remark, sqlite3_value_bytes(values[0]));
+    const QString word = QString::fromUtf8(keyword, sqlite3_value_bytes(values[1]));
+    sqlite3_result_int(context, text.contains(word, Qt::CaseInsensitive) ? 1 : 0);
+}
+
+// " AND (...)": a condition every bill the keyword predicate accepts
+// passes, so that only those rows (and few others) are read; the predicate
+// still decides. Category and amount matches are exact; bills with currency
+// data or tags are passed on when the amount or the tags could match.
+QString keywordPrefilterSql(SqliteConnection& db, const BillKeywordMatch& match, SqlArgs& args) {
+    const int rc = sqlite3_create_function_v2(db.handle(), "zt_remark_contains", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &billRemarkContains,
+                                              nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw db.lastError(rc, QStringLiteral("zt_remark_contains"));
+    QStringList terms;
+    if (!match.categoryIds.isEmpty()) {
+        QStringList marks;
+        for (const qint64 id : match.categoryIds) {
+            marks << QStringLiteral("?");
+            args << id;
+        }
+        terms << QStringLiteral("cateid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (match.amount > 0) {
+        terms << QStringLiteral("money=?") << QStringLiteral("extra LIKE ?");
+        args << match.amount << QStringLiteral("%\"curr\"%");
+    }
+    if (match.tagIds && !match.tagIds->isEmpty()) {
+        terms << QStringLiteral("extra LIKE ?");
+        args << QStringLiteral("%\"tags\"%");
+    }
+    terms << QStringLiteral("zt_remark_contains(remark, ?)");
+    args << match.keyword;
+    return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+}
+
 }  // namespace
 
 QString toString(BXFilterType type) {
@@ -817,6 +878,9 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
         sql += QStringLiteral(" AND assetid<=? and fromid<=? and targetid<=? ");
         args << 0 << 0 << 0;
     }
+    const std::optional<BillKeywordMatch> match =
+        _matchKeyword(userId, bookId, query.keyword, query.includeSubCategories);
+    if (match) sql += keywordPrefilterSql(database(), *match, args);
     sql += QStringLiteral(" ORDER BY ") + buildOrderCols(!query.desc) + QLatin1Char(';');
 
     QList<DbRow> rows;
@@ -827,8 +891,8 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
     }
 
     const std::optional<BillPredicate> keywordFilter =
-        _buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories);
-    const bool emptyKeyword = !query.keyword || query.keyword->trimmed().isEmpty();
+        match ? std::optional<BillPredicate>(keywordPredicateOf(*match)) : std::nullopt;
+    const bool emptyKeyword = !match;
     QSet<qint64> assetIds;
     if (query.assetIds) assetIds = QSet<qint64>(query.assetIds->begin(), query.assetIds->end());
     QSet<QString> tagIds;
@@ -847,25 +911,23 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
     return _listFromDB(rows, true, options);
 }
 
+std::optional<BillKeywordMatch> BillDao::_matchKeyword(const QString& userId, qint64 bookId,
+                                                       const std::optional<QString>& keyword, bool includeSub) const {
+    BillKeywordMatch match;
+    match.keyword = keyword.value_or(QString()).trimmed();
+    const QString escaped = escapeKeyword(match.keyword);
+    if (escaped.isEmpty()) return std::nullopt;
+    match.categoryIds = _searchCategoryIds(userId, bookId, escaped, includeSub);
+    match.amount = ZTMoneyFormatter::string2Double(match.keyword, -1);
+    if (UserApiConfigs::isTagEnabled()) match.tagIds = _searchTags(userId, escaped);
+    return match;
+}
+
 std::optional<BillDao::BillPredicate> BillDao::_buildSearchDBFilter(const QString& userId, qint64 bookId,
                                                                      const std::optional<QString>& keyword,
                                                                      bool includeSub) const {
-    const QString trimmed = keyword.value_or(QString()).trimmed();
-    const QString escaped = escapeKeyword(trimmed);
-    if (escaped.isEmpty()) return std::nullopt;
-    const QSet<qint64> categoryIds = _searchCategoryIds(userId, bookId, escaped, includeSub);
-    const double amount = ZTMoneyFormatter::string2Double(trimmed, -1);
-    const std::optional<QSet<QString>> tagIds =
-        UserApiConfigs::isTagEnabled() ? _searchTags(userId, escaped) : std::nullopt;
-    return [categoryIds, amount, tagIds, trimmed](const Bill& bill) {
-        if (bill.cateid && categoryIds.contains(*bill.cateid)) return true;
-        if (amount > 0) {
-            if (bill.money == amount) return true;
-            if (bill.extra && bill.extra->curr && bill.extra->curr->srcValue == amount) return true;
-        }
-        if (tagIds && !tagIds->isEmpty() && billHasAnyTag(bill, *tagIds)) return true;
-        return bill.remark.value_or(QString()).contains(trimmed, Qt::CaseInsensitive);
-    };
+    const std::optional<BillKeywordMatch> match = _matchKeyword(userId, bookId, keyword, includeSub);
+    return match ? std::optional<BillPredicate>(keywordPredicateOf(*match)) : std::nullopt;
 }
 
 QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,

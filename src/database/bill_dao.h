@@ -96,6 +96,15 @@ struct BillSearchFilters {
     bool desc = true;
 };
 
+// What a search keyword matches besides remarks: category ids, an amount
+// (when the keyword reads as one above 0) and tag ids (when tags are on).
+struct BillKeywordMatch {
+    QString keyword;  // trimmed, not empty
+    QSet<qint64> categoryIds;
+    double amount = -1;
+    std::optional<QSet<QString>> tagIds;
+};
+
 // How the bill loader fills the bills it reads.
 struct BillListOptions {
     // Bills it does not accept are left out of the result (they can still
@@ -247,6 +256,9 @@ public:
     // None for a keyword that is empty once trimmed.
     std::optional<BillPredicate> _buildSearchDBFilter(const QString& userId, qint64 bookId,
                                                       const std::optional<QString>& keyword, bool includeSub) const;
+    // None for a keyword that is empty once trimmed.
+    std::optional<BillKeywordMatch> _matchKeyword(const QString& userId, qint64 bookId,
+                                                  const std::optional<QString>& keyword, bool includeSub) const;
     QSet<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,
                                     bool includeSub) const;
     std::optional<QSet<QString>> _searchTags(const QString& userId, const QString& escapedKeyword) const;

@@ -356,6 +356,16 @@ TEST_F(BillSearchTest, KeywordMatchesAmountRemarkCategoryAndTagLiterally) {
     }
 }
 
+TEST_F(BillSearchTest, KeywordIgnoresCaseBeyondAscii) {
+    Bill accented = queryBill(7, kDayStart + 500);
+    accented.remark = QString::fromUtf8("Caf\u00c9 \u00c9T\u00c9 \u0414\u041e\u041c");
+    save({accented});
+    for (const char* keyword : {"caf\u00e9", "\u00e9t\u00e9", "\u0434\u043e\u043c"}) {
+        SCOPED_TRACE(keyword);
+        EXPECT_EQ(search({.keyword = QString::fromUtf8(keyword)}), QList<qint64>{7});
+    }
+}
+
 TEST_F(BillSearchTest, TagNamesAreSearchedOnlyWithTagsSwitchedOn) {
     EXPECT_TRUE(search({.keyword = QStringLiteral("trip")}).isEmpty());
     UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
