@@ -36,7 +36,7 @@ void FpsOverlay::setOverlayEnabled(bool enabled) {
 void FpsOverlay::frameDrawn(qint64 nowMs) {
     _frames.push_back(nowMs);
     while (!_frames.empty() && _frames.front() <= nowMs - 1000) _frames.pop_front();
-    if (isVisible() && nowMs - _lastShownAt >= 500) {
+    if (!isHidden() && nowMs - _lastShownAt >= 500) {
         _lastShownAt = nowMs;
         _shown = static_cast<int>(_frames.size());
         update();

@@ -110,10 +110,9 @@ void MainAppWidget::dispose() {
     _disposed = true;
     if (_pageLifecycleListener) _pageLifecycleListener->removeObserver();
     BaseState::dispose();
-    if (_lockPage) {
-        if (Navigator* nav = Navigator::of(this)) nav->setUnderlayEnabled(true);
-        delete _lockPage.data();
-    }
+    // The window may be going down around the view: the lock page leaves
+    // with the events, and the navigator is not asked for anything.
+    if (_lockPage) _lockPage->deleteLater();
 }
 
 void MainAppWidget::_onAuthFinished(bool success) {
