@@ -9,7 +9,9 @@
 #include "generated/l10n/app_localization_delegate.h"
 #include "generated/l10n/s.h"
 #include "ui/base/main_window.h"
+#include "ui/configkit/config_kit_launch.h"
 #include "utils/app_paths.h"
+#include "utils/crash/catcher_init.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
     MainWindow window;
     AppLocalizationDelegate::installHost(&window);
     window.show();
+    initCatcher();
+    startConfigKit(&window);
     if (AppStartup::databaseStatus().state == DbOpenStatus::State::ReadOnly) {
         QTimer::singleShot(0, &window, [&window] {
             QMessageBox::warning(&window, QApplication::applicationName(), AppStartup::databaseStatus().message);
