@@ -259,11 +259,12 @@ TEST_F(DataSyncPullTest, TagsComeFirstAndALocalUnpushedBillIsNotReplacedByThePul
 
 TEST_F(DataSyncPullTest, InterruptEndsThePullAfterThePageUnderWay) {
     freshDevice(QStringLiteral("u1"));
+    // The interrupt comes well inside the page's delay, even on a loaded machine.
     const json page = {{"deletes", json::array()}, {"bookid", 4}, {"pageoffset", 1}, {"hasmore", 1}, {"count", 3}};
-    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"delay_ms", 300}, {"ec", 200}, {"data", page}}));
+    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"delay_ms", 1000}, {"ec", 200}, {"data", page}}));
     auto sync = dataSyncerV2().startSync();
     SyncState afterInterrupt{true, -1};
-    QTimer::singleShot(150, [&] {
+    QTimer::singleShot(100, [&] {
         EXPECT_TRUE(dataSyncerV2().isSyncing());
         dataSyncerV2().interrupt();
         afterInterrupt = syncStateProvider().state();

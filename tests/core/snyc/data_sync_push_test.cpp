@@ -125,7 +125,7 @@ TEST_F(DataSyncPushTest, LoggedOutOrBusyRunsDoNothing) {
     // While a push runs (held by a slow server), other runs are refused.
     login(QStringLiteral("u1"));
     storeBills(QStringLiteral("u1"), 2);
-    ASSERT_TRUE(_server->script({{"path", "bill/syncall"}, {"delay_ms", 300}}));
+    ASSERT_TRUE(_server->script({{"path", "bill/syncall"}, {"delay_ms", 1000}}));
     auto push = dataSyncerV2().startPush();
     bool secondPush = true, sync = true;
     QTimer::singleShot(100, [&] {

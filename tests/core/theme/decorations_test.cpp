@@ -39,7 +39,9 @@ TEST(DecorationsTest, HexToColorAcceptsSixOrEightHexDigits) {
         SCOPED_TRACE(c.text.value_or(QStringLiteral("<none>")).toStdString());
         const auto colour = base::hexToColor(c.text);
         ASSERT_EQ(colour.has_value(), c.rgba.has_value());
-        if (colour) EXPECT_EQ(colour->rgba(), *c.rgba);
+        if (colour) {
+            EXPECT_EQ(colour->rgba(), *c.rgba);
+        }
     }
 }
 
