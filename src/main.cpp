@@ -10,8 +10,10 @@
 #include "core/platform/shortcut_channel_server.h"
 #include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
+#include "ui/configkit/config_kit_launch.h"
 #include "ui/webview/qt_web_engine.h"
 #include "utils/app_paths.h"
+#include "utils/crash/catcher_init.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     if (!zelto.start()) return 1;
 
     MainWindow& window = *zelto.window();
+    initCatcher();
+    startConfigKit(&window);
     if (AppStartup::databaseStatus().state == DbOpenStatus::State::ReadOnly) {
         QTimer::singleShot(0, &window, [&window] {
             QMessageBox::warning(&window, QApplication::applicationName(), AppStartup::databaseStatus().message);
