@@ -40,8 +40,9 @@ ConfigKitNoticeDialog::ConfigKitNoticeDialog(ConfigKitNotice notice, QWidget* pa
         _link = config_kit_dialog::rowButton(this, true);
         connect(_link, &QPushButton::clicked, this, [this] {
             const QString link = *_notice.gotoUrl;
+            QWidget* context = window();
             OverlayRoute::closeRouteOf(this);
-            openConfigKitLink(link);
+            openConfigKitLink(context, link);
         });
         row->addWidget(_link, 1);
     }

@@ -57,8 +57,9 @@ UpgradeVersionDialog::UpgradeVersionDialog(UpgradeVersionInfo info, QWidget* par
     _download = config_kit_dialog::rowButton(this, true);
     connect(_download, &QPushButton::clicked, this, [this] {
         const std::optional<QString> link = _info.downloadUrl;
+        QWidget* context = window();
         OverlayRoute::closeRouteOf(this);
-        if (link) openConfigKitLink(*link);
+        if (link) openConfigKitLink(context, *link);
         else logger::logd(QStringLiteral("UpgradeVersionDialog: the offer has no download address"));
     });
     row->addWidget(_download, 1);

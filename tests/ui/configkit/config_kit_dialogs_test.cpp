@@ -100,7 +100,7 @@ TEST_F(ConfigKitDialogsTest, NoticeClosesAndOpensOnlyWebLinks) {
         {"https://zeltoapp.com/notice", std::nullopt, "View details", true},
         {"http://zeltoapp.com/n?a=1", QStringLiteral("Read more"), "Read more", true},
         {"file:///etc/passwd", std::nullopt, "View details", false},
-        {"ztgoto://settings", std::nullopt, "View details", false},
+        {"ztgoto://x/open_setting", std::nullopt, "View details", false},
         {"javascript:alert(1)", std::nullopt, "View details", false},
     };
     for (const Row& row : rows) {
@@ -112,11 +112,17 @@ TEST_F(ConfigKitDialogsTest, NoticeClosesAndOpensOnlyWebLinks) {
         ASSERT_NE(dialog, nullptr);
         ASSERT_NE(dialog->linkButton(), nullptr);
         EXPECT_EQ(dialog->linkButton()->text(), QString::fromLatin1(row.buttonText));
+        const int pagesBefore = nav()->pageCount();
         QTest::mouseClick(dialog->linkButton(), Qt::LeftButton);
         flush();
         EXPECT_EQ(topRoute(), nullptr) << "the dialog closes first";
         ASSERT_EQ(launcher.launched.size(), row.opened ? 1 : 0);
         if (row.opened) EXPECT_EQ(launcher.launched[0].toString(), QString::fromLatin1(row.link)) << "opened unchanged";
+        // An internal link opens its page in the window.
+        const bool internal = QByteArray(row.link).startsWith("ztgoto:");
+        EXPECT_EQ(nav()->pageCount(), pagesBefore + (internal ? 1 : 0));
+        if (internal) nav()->pop();
+        flush();
     }
 }
 
