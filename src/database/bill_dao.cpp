@@ -2,7 +2,18 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <sqlite3.h>
 
+#include "bean/book_config.h"
+#include "bean/filter/assets_filter.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/currency_filter.h"
+#include "bean/filter/date_filter.h"
+#include "bean/filter/image_filter.h"
+#include "bean/filter/money_filter.h"
+#include "bean/filter/source_filter.h"
+#include "bean/filter/tags_filter.h"
+#include "bean/filter/types_filter.h"
 #include "bean/tag.h"
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
@@ -542,6 +553,66 @@ void appendTimeBounds(QString& condition, SqlArgs& args, qint64 start, qint64 en
 
 QString likePattern(const QString& escaped) { return QStringLiteral("%") + escaped + QStringLiteral("%"); }
 
+// A bill matches a keyword by category, amount (its own or its currency's
+// source amount), tag, or by its remark containing the keyword in any case.
+BillDao::BillPredicate keywordPredicateOf(const BillKeywordMatch& match) {
+    return [categoryIds = match.categoryIds, amount = match.amount, tagIds = match.tagIds,
+            trimmed = match.keyword](const Bill& bill) {
+        if (bill.cateid && categoryIds.contains(*bill.cateid)) return true;
+        if (amount > 0) {
+            if (bill.money == amount) return true;
+            if (bill.extra && bill.extra->curr && bill.extra->curr->srcValue == amount) return true;
+        }
+        if (tagIds && !tagIds->isEmpty() && billHasAnyTag(bill, *tagIds)) return true;
+        return bill.remark.value_or(QString()).contains(trimmed, Qt::CaseInsensitive);
+    };
+}
+
+// The remark test of the keyword inside SQL, with the same case rules as
+// keywordPredicateOf.
+void billRemarkContains(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* remark = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* keyword = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    if (!remark || !keyword) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QString text = QString::fromUtf8(remark, sqlite3_value_bytes(values[0]));
+    const QString word = QString::fromUtf8(keyword, sqlite3_value_bytes(values[1]));
+    sqlite3_result_int(context, text.contains(word, Qt::CaseInsensitive) ? 1 : 0);
+}
+
+// " AND (...)": a condition every bill the keyword predicate accepts
+// passes, so that only those rows (and few others) are read; the predicate
+// still decides. Category and amount matches are exact; bills with currency
+// data or tags are passed on when the amount or the tags could match.
+QString keywordPrefilterSql(SqliteConnection& db, const BillKeywordMatch& match, SqlArgs& args) {
+    const int rc = sqlite3_create_function_v2(db.handle(), "zt_remark_contains", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &billRemarkContains,
+                                              nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw db.lastError(rc, QStringLiteral("zt_remark_contains"));
+    QStringList terms;
+    if (!match.categoryIds.isEmpty()) {
+        QStringList marks;
+        for (const qint64 id : match.categoryIds) {
+            marks << QStringLiteral("?");
+            args << id;
+        }
+        terms << QStringLiteral("cateid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (match.amount > 0) {
+        terms << QStringLiteral("money=?") << QStringLiteral("extra LIKE ?");
+        args << match.amount << QStringLiteral("%\"curr\"%");
+    }
+    if (match.tagIds && !match.tagIds->isEmpty()) {
+        terms << QStringLiteral("extra LIKE ?");
+        args << QStringLiteral("%\"tags\"%");
+    }
+    terms << QStringLiteral("zt_remark_contains(remark, ?)");
+    args << match.keyword;
+    return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+}
+
 }  // namespace
 
 QString toString(BXFilterType type) {
@@ -602,6 +673,78 @@ BillDao::List BillDao::_listByTimeRange(const QString& userId, const BillRangeQu
         result.append(std::move(bills));
     }
     if (query.bookIds.size() > 1) sortBillPtrsByTime(result, query.sortByTimeDesc);
+    return result;
+}
+
+BillDao::List BillDao::listByTime(const QString& userId, const BookFilter& bookFilter, const DateFilter& dateFilter,
+                                  const BookConfig* config, const BillTimeListOptions& options) const {
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, config);
+    BillRangeQuery query;
+    query.start = range.value(0);
+    query.end = range.value(1);
+    query.bookIds = bookFilter.ids();
+    if (options.currencyFilter) query.currency = options.currencyFilter->currency;
+    query.dbFilter = options.dbFilter;
+    query.loadParentCategory = options.loadParentCategory;
+    query.memberId = options.memberId;
+    query.order = options.order;
+    query.sortByTimeDesc = options.sortByTimeDesc;
+    return _listByTimeRange(userId, query);
+}
+
+BillDao::List BillDao::listByDay(const QString& userId, const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                 const CurrencyFilter* currencyFilter) const {
+    return listByTime(userId, bookFilter, dateFilter, nullptr, {.currencyFilter = currencyFilter});
+}
+
+BillDao::List BillDao::listByMember(const QString& userId, const QString& memberId, const DateFilter& dateFilter,
+                                    const BookFilter& bookFilter, const CurrencyFilter* currencyFilter,
+                                    const BillPredicate& dbFilter) const {
+    return listByTime(userId, bookFilter, dateFilter, nullptr,
+                      {.currencyFilter = currencyFilter, .dbFilter = dbFilter, .memberId = memberId});
+}
+
+BillDao::List BillDao::listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& dateFilter,
+                                      const BookConfig* config, bool withSub, const CurrencyFilter* currencyFilter,
+                                      const BillPredicate& dbFilter) const {
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, config);
+    const std::optional<QString> currency =
+        currencyFilter ? std::optional<QString>(currencyFilter->currency) : std::nullopt;
+    return _listByCategoryRange(userId, bookId, cateId, range.value(0), range.value(1), withSub, currency, dbFilter);
+}
+
+BillSearchQuery BillDao::buildSearchQuery(const BillSearchFilters& filters) {
+    BillSearchQuery query;
+    query.keyword = filters.keyword;
+    if (filters.dateFilter && !filters.dateFilter->isAll()) {
+        query.allTime = false;
+        query.start = filters.dateFilter->getStartDayInSec();
+        query.end = filters.dateFilter->getEndDayInSec();
+    }
+    // A types filter with nothing chosen restricts nothing, like one that
+    // chose every type.
+    if (filters.typesFilter && !filters.typesFilter->isAll() && !filters.typesFilter->types.isEmpty()) {
+        query.types = filters.typesFilter->types;
+    }
+    if (filters.sourceFilter) query.source = filters.sourceFilter->source;
+    if (filters.moneyFilter) {
+        query.moneyMin = filters.moneyFilter->min;
+        query.moneyMax = filters.moneyFilter->max;
+    }
+    if (filters.imageFilter) query.image = filters.imageFilter->value;
+    if (filters.assetsFilter) query.assetIds = filters.assetsFilter->ids();
+    if (filters.tagsFilter) query.tagIds = filters.tagsFilter->getTagIds();
+    query.noAssetOnly = filters.noAssetOnly;
+    query.includeSubCategories = filters.includeSubCategories;
+    query.desc = filters.desc;
+    return query;
+}
+
+BillDao::List BillDao::search(const QString& userId, const BookFilter& bookFilter,
+                              const BillSearchFilters& filters) const {
+    const BillSearchQuery query = buildSearchQuery(filters);
+    List result;
+    for (const qint64 bookId : bookFilter.ids()) result.append(_searchInner(userId, bookId, query));
     return result;
 }
 
@@ -692,7 +835,7 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
         sql += QStringLiteral(" AND time>=? AND time<=? ");
         args << query.start << query.end;
     }
-    if (query.types && !query.types->contains(-1)) {
+    if (query.types && !query.types->isEmpty() && !query.types->contains(TypesFilter::kAllTypes)) {
         QStringList parts;
         for (const int type : *query.types) {
             parts << QStringLiteral(" type=? ");
@@ -735,6 +878,9 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
         sql += QStringLiteral(" AND assetid<=? and fromid<=? and targetid<=? ");
         args << 0 << 0 << 0;
     }
+    const std::optional<BillKeywordMatch> match =
+        _matchKeyword(userId, bookId, query.keyword, query.includeSubCategories);
+    if (match) sql += keywordPrefilterSql(database(), *match, args);
     sql += QStringLiteral(" ORDER BY ") + buildOrderCols(!query.desc) + QLatin1Char(';');
 
     QList<DbRow> rows;
@@ -745,8 +891,8 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
     }
 
     const std::optional<BillPredicate> keywordFilter =
-        _buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories);
-    const bool emptyKeyword = !query.keyword || query.keyword->trimmed().isEmpty();
+        match ? std::optional<BillPredicate>(keywordPredicateOf(*match)) : std::nullopt;
+    const bool emptyKeyword = !match;
     QSet<qint64> assetIds;
     if (query.assetIds) assetIds = QSet<qint64>(query.assetIds->begin(), query.assetIds->end());
     QSet<QString> tagIds;
@@ -765,25 +911,23 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
     return _listFromDB(rows, true, options);
 }
 
+std::optional<BillKeywordMatch> BillDao::_matchKeyword(const QString& userId, qint64 bookId,
+                                                       const std::optional<QString>& keyword, bool includeSub) const {
+    BillKeywordMatch match;
+    match.keyword = keyword.value_or(QString()).trimmed();
+    const QString escaped = escapeKeyword(match.keyword);
+    if (escaped.isEmpty()) return std::nullopt;
+    match.categoryIds = _searchCategoryIds(userId, bookId, escaped, includeSub);
+    match.amount = ZTMoneyFormatter::string2Double(match.keyword, -1);
+    if (UserApiConfigs::isTagEnabled()) match.tagIds = _searchTags(userId, escaped);
+    return match;
+}
+
 std::optional<BillDao::BillPredicate> BillDao::_buildSearchDBFilter(const QString& userId, qint64 bookId,
                                                                      const std::optional<QString>& keyword,
                                                                      bool includeSub) const {
-    const QString trimmed = keyword.value_or(QString()).trimmed();
-    const QString escaped = escapeKeyword(trimmed);
-    if (escaped.isEmpty()) return std::nullopt;
-    const QSet<qint64> categoryIds = _searchCategoryIds(userId, bookId, escaped, includeSub);
-    const double amount = ZTMoneyFormatter::string2Double(trimmed, -1);
-    const std::optional<QSet<QString>> tagIds =
-        UserApiConfigs::isTagEnabled() ? _searchTags(userId, escaped) : std::nullopt;
-    return [categoryIds, amount, tagIds, trimmed](const Bill& bill) {
-        if (bill.cateid && categoryIds.contains(*bill.cateid)) return true;
-        if (amount > 0) {
-            if (bill.money == amount) return true;
-            if (bill.extra && bill.extra->curr && bill.extra->curr->srcValue == amount) return true;
-        }
-        if (tagIds && !tagIds->isEmpty() && billHasAnyTag(bill, *tagIds)) return true;
-        return bill.remark.value_or(QString()).contains(trimmed, Qt::CaseInsensitive);
-    };
+    const std::optional<BillKeywordMatch> match = _matchKeyword(userId, bookId, keyword, includeSub);
+    return match ? std::optional<BillPredicate>(keywordPredicateOf(*match)) : std::nullopt;
 }
 
 QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,

@@ -13,8 +13,18 @@
 #include "bean/sync_data_set.h"
 #include "database/base_dao.h"
 
+class AssetsFilter;
+class BookConfig;
+class BookFilter;
+class CurrencyFilter;
+class DateFilter;
+class ImageFilter;
+class MoneyFilter;
+class SourceFilter;
 class SqliteConnection;
 class SyncResultPull;
+class TagsFilter;
+class TypesFilter;
 
 // Which reimbursable bills the reimbursement list shows. (`not` is a word
 // of the language, hence the trailing underscore.)
@@ -56,6 +66,43 @@ struct BillSearchQuery {
     bool noAssetOnly = false;
     bool includeSubCategories = true;
     bool desc = true;
+};
+
+// The named choices of listByTime.
+struct BillTimeListOptions {
+    // Only bills in this currency; none for every currency.
+    const CurrencyFilter* currencyFilter = nullptr;
+    std::function<bool(const Bill&)> dbFilter = {};
+    bool loadParentCategory = false;
+    // In a shared book: only this member's bills.
+    std::optional<QString> memberId = std::nullopt;
+    // The order of a single book's list, from the bill order whitelist.
+    std::optional<QList<OrderByCol>> order = std::nullopt;
+    bool sortByTimeDesc = true;
+};
+
+// The filters of the search page. The nullable ones mean "any" when absent.
+struct BillSearchFilters {
+    std::optional<QString> keyword = std::nullopt;
+    const DateFilter* dateFilter = nullptr;  // none: all time
+    const MoneyFilter* moneyFilter = nullptr;
+    const TypesFilter* typesFilter = nullptr;  // none: every type
+    const SourceFilter* sourceFilter = nullptr;
+    const ImageFilter* imageFilter = nullptr;
+    const AssetsFilter* assetsFilter = nullptr;
+    const TagsFilter* tagsFilter = nullptr;
+    bool noAssetOnly = false;
+    bool includeSubCategories = true;
+    bool desc = true;
+};
+
+// What a search keyword matches besides remarks: category ids, an amount
+// (when the keyword reads as one above 0) and tag ids (when tags are on).
+struct BillKeywordMatch {
+    QString keyword;  // trimmed, not empty
+    QSet<qint64> categoryIds;
+    double amount = -1;
+    std::optional<QSet<QString>> tagIds;
 };
 
 // How the bill loader fills the bills it reads.
@@ -153,6 +200,30 @@ public:
     // --- lists, search and the reimbursement list ---------------------------
     // Every list leaves out deleted bills and takes both ends of its range.
 
+    // The bills of the filter's period (the book month of a month filter)
+    // in the chosen books: for book -1 the user's own, for a shared book
+    // every member's (or options.memberId's). One book keeps the query's
+    // order; several are merged by time, newest first unless asked
+    // otherwise. An order column outside the whitelist throws DbError.
+    List listByTime(const QString& userId, const BookFilter& bookFilter, const DateFilter& dateFilter,
+                    const BookConfig* config, const BillTimeListOptions& options = {}) const;
+    // The calendar day: listByTime without a book configuration.
+    List listByDay(const QString& userId, const DateFilter& dateFilter, const BookFilter& bookFilter,
+                   const CurrencyFilter* currencyFilter = nullptr) const;
+    // One member's bills of the period in the books.
+    List listByMember(const QString& userId, const QString& memberId, const DateFilter& dateFilter,
+                      const BookFilter& bookFilter, const CurrencyFilter* currencyFilter = nullptr,
+                      const std::function<bool(const Bill&)>& dbFilter = {}) const;
+    // The bills of a category in the period, with its subcategories' bills
+    // merged newest first when withSub.
+    List listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& dateFilter,
+                        const BookConfig* config, bool withSub, const CurrencyFilter* currencyFilter = nullptr,
+                        const std::function<bool(const Bill&)>& dbFilter = {}) const;
+    // Every chosen book's search, joined in book order.
+    List search(const QString& userId, const BookFilter& bookFilter, const BillSearchFilters& filters) const;
+    // The fixed conditions of the search filters (keyword included).
+    static BillSearchQuery buildSearchQuery(const BillSearchFilters& filters);
+
     // The period's bills of the books: for book -1 the user's own, for a
     // shared book every member's (or the given member's). One book keeps
     // the query's order; several are merged by time (then pack id, id).
@@ -185,6 +256,9 @@ public:
     // None for a keyword that is empty once trimmed.
     std::optional<BillPredicate> _buildSearchDBFilter(const QString& userId, qint64 bookId,
                                                       const std::optional<QString>& keyword, bool includeSub) const;
+    // None for a keyword that is empty once trimmed.
+    std::optional<BillKeywordMatch> _matchKeyword(const QString& userId, qint64 bookId,
+                                                  const std::optional<QString>& keyword, bool includeSub) const;
     QSet<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,
                                     bool includeSub) const;
     std::optional<QSet<QString>> _searchTags(const QString& userId, const QString& escapedKeyword) const;

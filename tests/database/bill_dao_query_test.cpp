@@ -3,6 +3,15 @@
 // which order.
 #include <gtest/gtest.h>
 
+#include "bean/book.h"
+#include "bean/book_config.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/currency_filter.h"
+#include "bean/filter/date_filter.h"
+#include "bean/filter/image_filter.h"
+#include "bean/filter/money_filter.h"
+#include "bean/filter/source_filter.h"
+#include "bean/filter/types_filter.h"
 #include "core/config/user_api_configs.h"
 #include "core/database/db_error.h"
 #include "core/kv/kv.h"
@@ -11,6 +20,7 @@
 #include "database/db_test_support.h"
 #include "database/tag_dao.h"
 #include "support/qt_printers.h"
+#include "support/test_home.h"
 #include "utils/session_test_support.h"
 
 namespace {
@@ -346,6 +356,16 @@ TEST_F(BillSearchTest, KeywordMatchesAmountRemarkCategoryAndTagLiterally) {
     }
 }
 
+TEST_F(BillSearchTest, KeywordIgnoresCaseBeyondAscii) {
+    Bill accented = queryBill(7, kDayStart + 500);
+    accented.remark = QString::fromUtf8("Caf\u00c9 \u00c9T\u00c9 \u0414\u041e\u041c");
+    save({accented});
+    for (const char* keyword : {"caf\u00e9", "\u00e9t\u00e9", "\u0434\u043e\u043c"}) {
+        SCOPED_TRACE(keyword);
+        EXPECT_EQ(search({.keyword = QString::fromUtf8(keyword)}), QList<qint64>{7});
+    }
+}
+
 TEST_F(BillSearchTest, TagNamesAreSearchedOnlyWithTagsSwitchedOn) {
     EXPECT_TRUE(search({.keyword = QStringLiteral("trip")}).isEmpty());
     UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
@@ -393,6 +413,155 @@ TEST_F(BillDaoQueryTest, ClearingABookRemovesItsRangeEdgesToo) {
     save({queryBill(1, kDayStart), queryBill(2, kDayEnd), queryBill(3, kDayEnd + 1), queryBill(4, kDayStart - 1)});
     EXPECT_EQ(BillDao().clearBook(kU1, -1, kDayStart, kDayEnd), 2);
     EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id FROM user_bill ORDER BY id")), (QStringList{"3", "4"}));
+}
+
+// --- the lists over the filter objects --------------------------------------
+
+// Local seconds of a wall-clock moment in the test's time zone.
+qint64 localSecs(int y, int m, int d, int h = 0, int min = 0, int sec = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, sec)).toSecsSinceEpoch();
+}
+
+BookFilter booksOf(const QList<qint64>& ids) {
+    BookFilter filter;
+    for (const qint64 id : ids) filter.addBook(Book(id, kU1));
+    return filter;
+}
+
+class BillFilterListTest : public BillDaoQueryTest {
+protected:
+    ScopedTimeZone _zone{"Asia/Shanghai"};
+};
+
+TEST_F(BillFilterListTest, ListByTimeTakesTheFiltersPeriodInTheChosenBooks) {
+    const qint64 first = localSecs(2024, 3, 1);
+    const qint64 last = localSecs(2024, 3, 31, 23, 59, 59);
+    save({queryBill(1, first), queryBill(2, last), queryBill(3, first - 1), queryBill(4, last + 1),
+          queryBill(5, first + 50, -1, kU2), queryBill(6, first + 60, kShared, kU1),
+          queryBill(7, first + 70, kShared, kU2), queryBill(8, localSecs(2024, 3, 5, 12))});
+    const DateFilter march = DateFilter::create(2024, 3);
+    const BookConfig fromThe5th(QStringLiteral("m5"));
+    DateFilter day;
+    day.setSingleDayFilter(localSecs(2024, 3, 31, 10));
+
+    struct Case {
+        const char* name;
+        QList<qint64> books;
+        DateFilter filter;
+        const BookConfig* config;
+        std::optional<QString> member;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"local book, first and last second", {-1}, march, nullptr, std::nullopt, {2, 8, 1}},
+        {"shared book, every member", {kShared}, march, nullptr, std::nullopt, {7, 6}},
+        {"shared book, one member", {kShared}, march, nullptr, kU2, {7}},
+        {"two books merged newest first", {kShared, -1}, march, nullptr, std::nullopt, {2, 8, 7, 6, 1}},
+        {"a book month from the 5th", {-1}, march, &fromThe5th, std::nullopt, {4, 2, 8}},
+        {"a year", {-1}, DateFilter::newYearFilter(2024), nullptr, std::nullopt, {4, 2, 8, 1, 3}},
+        {"one day", {-1}, day, nullptr, std::nullopt, {2}},
+        {"no book", {}, march, nullptr, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(queryIds(BillDao().listByTime(kU1, booksOf(c.books), c.filter, c.config, {.memberId = c.member})),
+                  c.ids);
+    }
+    // The day and member lists are the same list without a configuration.
+    EXPECT_EQ(queryIds(BillDao().listByDay(kU1, day, booksOf({-1}))), QList<qint64>{2});
+    EXPECT_EQ(queryIds(BillDao().listByMember(kU1, kU2, march, booksOf({kShared, -1}))), (QList<qint64>{2, 8, 7, 1}));
+    // Oldest first, and a whitelisted order for one book.
+    EXPECT_EQ(queryIds(BillDao().listByTime(kU1, booksOf({kShared, -1}), march, nullptr, {.sortByTimeDesc = false})),
+              (QList<qint64>{1, 6, 7, 8, 2}));
+    EXPECT_EQ(queryIds(BillDao().listByTime(kU1, booksOf({-1}), march, nullptr,
+                                            {.order = QList<OrderByCol>{{QStringLiteral("time"), true}}})),
+              (QList<qint64>{1, 8, 2}));
+}
+
+TEST_F(BillFilterListTest, ListByTimeAppliesTheCurrencyAndTheCallersPredicate) {
+    const qint64 first = localSecs(2024, 3, 1);
+    Bill dollars = queryBill(1, first + 1);
+    dollars.extra = BillExtra();
+    dollars.extra->curr = CurrencyExtra();
+    dollars.extra->curr->srcSymbol = QStringLiteral("USD");
+    Bill plain = queryBill(2, first + 2);
+    plain.money = 99;
+    save({dollars, plain});
+    CurrencyFilter usd;
+    usd.currency = QStringLiteral("USD");
+    CurrencyFilter base;
+    base.currency = UserApiConfigs::getBaseCurrency();
+    const DateFilter march = DateFilter::create(2024, 3);
+    const BookFilter local = booksOf({-1});
+    EXPECT_EQ(queryIds(BillDao().listByTime(kU1, local, march, nullptr, {.currencyFilter = &usd})), QList<qint64>{1});
+    EXPECT_EQ(queryIds(BillDao().listByDay(kU1, march, local, &base)), QList<qint64>{2});
+    const auto big = [](const Bill& b) { return b.money > 50; };
+    EXPECT_EQ(queryIds(BillDao().listByTime(kU1, local, march, nullptr, {.dbFilter = big})), QList<qint64>{2});
+    EXPECT_TRUE(BillDao().listByTime(kU1, local, march, nullptr, {.currencyFilter = &usd, .dbFilter = big}).isEmpty());
+}
+
+TEST_F(BillFilterListTest, ListByCategoryTakesTheFiltersPeriodAndSubcategories) {
+    saveCategories({queryCategory(10, QStringLiteral("Food")), queryCategory(11, QStringLiteral("Lunch"), 10)});
+    const qint64 first = localSecs(2024, 3, 1);
+    const qint64 last = localSecs(2024, 3, 31, 23, 59, 59);
+    Bill parent = queryBill(1, first);
+    parent.cateid = 10;
+    Bill lunch = queryBill(2, last);
+    lunch.cateid = 11;
+    Bill april = queryBill(3, last + 1);
+    april.cateid = 11;
+    Bill shared = queryBill(4, first + 5, kShared, kU2);
+    shared.cateid = 10;
+    save({parent, lunch, april, shared});
+    const DateFilter march = DateFilter::create(2024, 3);
+    const BillDao dao;
+    EXPECT_EQ(queryIds(dao.listByCategory(kU1, -1, 10, march, nullptr, true)), (QList<qint64>{2, 1}));
+    EXPECT_EQ(queryIds(dao.listByCategory(kU1, -1, 10, march, nullptr, false)), QList<qint64>{1});
+    EXPECT_EQ(queryIds(dao.listByCategory(kU1, kShared, 10, march, nullptr, true)), QList<qint64>{4});
+    const BookConfig fromThe5th(QStringLiteral("m5"));
+    EXPECT_EQ(queryIds(dao.listByCategory(kU1, -1, 11, march, &fromThe5th, false)), (QList<qint64>{3, 2}));
+}
+
+TEST_F(BillFilterListTest, SearchOverFilterObjectsJoinsTheBooksInOrder) {
+    const qint64 first = localSecs(2024, 3, 1);
+    const qint64 last = localSecs(2024, 3, 31, 23, 59, 59);
+    Bill a = queryBill(1, first);
+    a.remark = QStringLiteral("rent 100%");
+    Bill b = queryBill(2, last);
+    b.money = 30;
+    b.images = QStringList{QStringLiteral("x.png")};
+    Bill c = queryBill(3, first + 10, kShared, kU2);
+    c.remark = QStringLiteral("rent 100x");
+    c.money = 40;
+    Bill d = queryBill(4, last + 1);
+    d.remark = QStringLiteral("rent 100%");
+    save({a, b, c, d});
+    const DateFilter march = DateFilter::create(2024, 3);
+    const BookFilter both = booksOf({-1, kShared});
+    const BillDao dao;
+
+    // The last second of the period is found; the books keep their order.
+    EXPECT_EQ(queryIds(dao.search(kU1, both, {.dateFilter = &march})), (QList<qint64>{2, 1, 3}));
+    EXPECT_EQ(queryIds(dao.search(kU1, both, {})), (QList<qint64>{4, 2, 1, 3}));
+    EXPECT_EQ(queryIds(dao.search(kU1, both, {.keyword = QStringLiteral("100%"), .dateFilter = &march})),
+              QList<qint64>{1});
+    MoneyFilter money;
+    money.min = 20;
+    EXPECT_EQ(queryIds(dao.search(kU1, both, {.dateFilter = &march, .moneyFilter = &money})), (QList<qint64>{2, 3}));
+    ImageFilter images;
+    images.value = ImageFilter::kWith;
+    EXPECT_EQ(queryIds(dao.search(kU1, both, {.imageFilter = &images})), QList<qint64>{2});
+    SourceFilter byHand;
+    byHand.source = SourceFilter::kByHand;
+    EXPECT_EQ(queryIds(dao.search(kU1, booksOf({kShared}), {.sourceFilter = &byHand})), QList<qint64>{3});
+    TypesFilter income;
+    income.add(Bill::kTypeIncome);
+    EXPECT_TRUE(dao.search(kU1, both, {.typesFilter = &income}).isEmpty());
+    // A types filter with nothing chosen restricts nothing (and is no SQL error).
+    TypesFilter none;
+    none.types.clear();
+    EXPECT_EQ(dao.search(kU1, both, {.typesFilter = &none}).size(), 4);
+    EXPECT_EQ(queryIds(dao.search(kU1, both, {.dateFilter = &march, .desc = false})), (QList<qint64>{1, 2, 3}));
 }
 
 }  // namespace

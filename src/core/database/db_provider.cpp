@@ -175,6 +175,11 @@ void useWriteAheadLog(SqliteConnection& db) {
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
+// A page cache of up to 32 MB, so that the bills of a large file stay in
+// memory between lists instead of being read from the file again for every
+// query (the default is 2 MB). Pages are only taken as they are read.
+void usePageCache(SqliteConnection& db) { db.exec(QStringLiteral("PRAGMA cache_size=-32768")); }
+
 QString readOnlyMessage(const QString& path) {
     return QStringLiteral("The database file %1 is read-only: your bills can be viewed, but changes cannot be saved.").arg(path);
 }
@@ -199,6 +204,7 @@ std::unique_ptr<SqliteConnection> DBProvider::initDB() {
     logger::logd(QStringLiteral("打开数据库 version=%1  path=%2").arg(DbSchema::version).arg(path));
     const bool readOnly = prepareFile(path);
     std::unique_ptr<SqliteConnection> connection = SqliteConnection::open(path, readOnly);
+    usePageCache(*connection);
     _applySchema(*connection);
     if (connection->isReadOnly()) {
         logger::loge(readOnlyMessage(path));
@@ -328,7 +334,16 @@ void DBProvider::_moveFromDocuments(const QString& path) {
 void DBProvider::_applySchema(SqliteConnection& db) {
     const int target = DbSchema::version;
     int stored = db.userVersion();
-    if (stored == target) return;
+    if (stored == target) {
+        // A file of this version made before the indexes existed gets them
+        // now; a read-only file is used as it is.
+        if (!db.isReadOnly()) {
+            SqliteTransaction transaction(db);
+            _createIndexes(db);
+            transaction.commit();
+        }
+        return;
+    }
     if (stored > target) {
         // A newer program wrote this file; its version is left as it is.
         logger::logd(QStringLiteral("Database version %1 is newer than %2; opened as it is").arg(stored).arg(target));
@@ -355,6 +370,7 @@ void DBProvider::_applySchema(SqliteConnection& db) {
         } else {
             _onUpgrade(db, stored, target);
             _bringToSchema(db);
+            _createIndexes(db);
         }
         db.setUserVersion(target);
         transaction.commit();
@@ -378,6 +394,25 @@ void DBProvider::_execute_sql(SqliteConnection& db, const QString& sql) {
 void DBProvider::_onCreate(SqliteConnection& db, int version) {
     logger::logd(QStringLiteral("创建数据库 version=%1").arg(version));
     for (const DbTable& table : DbSchema::tables()) _execute_sql(db, table.createSql());
+    _createIndexes(db);
+}
+
+void DBProvider::_createIndexes(SqliteConnection& db) {
+    for (const DbIndex& index : DbSchema::indexes()) {
+        const QString name = QLatin1String(index.name);
+        {
+            SqliteStatement present(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"));
+            present.bindAll({name});
+            if (present.step()) continue;
+        }
+        try {
+            SqliteTransaction step(db);
+            _execute_sql(db, index.createSql());
+            step.commit();
+        } catch (const DbError& e) {
+            logger::loge(QStringLiteral("Could not make the index %1: %2").arg(name, e.message()));
+        }
+    }
 }
 
 void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion) {

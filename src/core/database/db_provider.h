@@ -91,6 +91,9 @@ private:
     // repair. Throws when a missing column cannot be added (a key column, or
     // one that may not be null and has no default).
     static void _bringToSchema(SqliteConnection& db);
+    // Makes every declared index the file lacks. An index that cannot be
+    // made is logged and skipped: the lists still work, only slower.
+    static void _createIndexes(SqliteConnection& db);
 
     std::unique_ptr<SqliteConnection> _connection;
 };

@@ -305,7 +305,22 @@ const std::array<DbTable, 23> kTables = {{
     {"saving_transaction", kSavingTransaction},
 }};
 
+// The bill lists of a period and the search read one book's bills in time
+// order (the id, being the row id, ends every index); the category lists
+// read one category's bills in time order.
+constexpr DbIndex kIndexes[] = {
+    {"idx_user_bill_book_time", "user_bill", "bookid, time, packid"},
+    {"idx_user_bill_cate_time", "user_bill", "cateid, time, packid"},
+};
+
 }  // namespace
+
+QString DbIndex::createSql() const {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(name) + QStringLiteral(" ON ") +
+           QLatin1String(table) + QStringLiteral(" (") + QLatin1String(columns) + QLatin1Char(')');
+}
+
+std::span<const DbIndex> DbSchema::indexes() { return kIndexes; }
 
 QString DbColumn::definition() const {
     QString text = QLatin1String(name) + QLatin1Char(' ') + QLatin1String(type);

@@ -30,6 +30,18 @@ struct DbTable {
     QString createSql() const;
 };
 
+// One index of a table, named by its columns in their order. Indexes change
+// no table and no column: they only let the list queries find their rows
+// without reading the whole table.
+struct DbIndex {
+    const char* name;
+    const char* table;
+    const char* columns;  // "a, b, c"
+
+    // CREATE INDEX IF NOT EXISTS, so that an index already there is left alone.
+    QString createSql() const;
+};
+
 // The schema of the database file, written down as data: every table the
 // program keeps, in the order a new file creates them. The CREATE
 // statements are made from it, and tests check the file against it.
@@ -41,6 +53,8 @@ public:
     static std::span<const DbTable> tables();
     // The table of that name, or null for a table the schema does not hold.
     static const DbTable* table(QStringView name);
+    // The indexes the list queries use, made after the tables.
+    static std::span<const DbIndex> indexes();
     // The CREATE statement of a table of the schema (throws DbError for a
     // name the schema does not hold).
     static QString createSql(QStringView table);

@@ -495,6 +495,33 @@ TEST_F(DbProviderTest, TheOwnersModeBitsAreKeptAndAReadOnlyFileIsOpenedReadOnly)
     }
 }
 
+// New files, upgraded files and files of this version made before the
+// indexes existed all end with the indexes of the list queries, which the
+// queries then use.
+TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
+    struct Case {
+        const char* name;
+        int version;  // 0: a new file
+    };
+    for (const Case& c : {Case{"new", 0}, Case{"upgraded from 938", 938}, Case{"current, made without them", 939}}) {
+        SCOPED_TRACE(c.name);
+        DBProvider::db().close();
+        QFile::remove(dbPath());
+        if (c.version > 0) makeOldFile(dbPath(), c.version);
+        DBProvider::db().database();
+        EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
+                                                         "name LIKE 'idx_%' ORDER BY name")),
+                  (QStringList{"idx_user_bill_book_time", "idx_user_bill_cate_time"}));
+        const QStringList plan = dbtest::query(
+            dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND bookid=-1 AND "
+                                     "time>=1 AND time<=2 AND status!=0 ORDER BY time DESC, packid DESC, id DESC"));
+        EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QLatin1String("idx_user_bill_book_time")))
+            << plan.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT count(*) FROM user_bill")).value(0),
+                  c.version > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 TEST_F(DbProviderTest, FileOfANewerVersionIsOpenedUntouched) {
     makeOldFile(dbPath(), 939);
     dbtest::exec(dbPath(), QStringLiteral("DROP TABLE saving_plan; PRAGMA user_version = 950;"));

@@ -7,24 +7,24 @@
 
 #include "core/network/api/api_result.h"
 
+class DateFilter;
 class UserBudget;
 
 // The budget module ("budget/..."). Make one per call.
 //
-// A budget request names its period by the page's date filter: `filterParams`
-// is the filter parameters of a one-element list holding that filter (the
-// JSON text {"month": "2024,5"} for May 2024, {"year": "2024"} for a year),
-// and `year` and `month` are the filter's (month below 1 for a year filter).
+// A budget request names its period by the page's date filter, sent as the
+// filter parameters of a one-element list holding that filter (the JSON text
+// {"month": "2024,5"} for May 2024, {"year": "2024"} for a year).
 class BudgetAPI {
 public:
     // "budget/list": range is the book configuration's range, when it has
     // one. The header "timezoneoffset" is the local offset on the 1st of the
     // filter's year and month (1 January for a year filter), so the server
     // cuts the period where the device does. The data is a QList<UserBudget>.
-    QCoro::Task<APIResult> list(const QString& userId, qint64 bookId, const QString& filterParams, int year, int month,
+    QCoro::Task<APIResult> list(const QString& userId, qint64 bookId, const DateFilter& dateFilter,
                                 const std::optional<QString>& range);
     // "budget/submitv2": range only when not empty; the time-zone header is
     // the current offset. The data is the saved QList<UserBudget>.
-    QCoro::Task<APIResult> submit(const QString& userId, qint64 bookId, const QString& filterParams,
+    QCoro::Task<APIResult> submit(const QString& userId, qint64 bookId, const DateFilter& dateFilter,
                                   const std::optional<QString>& range, const QList<UserBudget>& budgets);
 };

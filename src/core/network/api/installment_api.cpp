@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bean/filter/sort_filter.h"
 #include "bean/installment.h"
 #include "core/network/api/api_post.h"
 #include "core/network/api/api_support.h"
@@ -18,9 +19,9 @@ CommonRequest installmentRequest(const char* action, const QString& userId) {
 
 }  // namespace
 
-QCoro::Task<APIResult> InstallmentAPI::list(const QString& userId, const QString& sortValue) {
+QCoro::Task<APIResult> InstallmentAPI::list(const QString& userId, const SortFilter& sortFilter) {
     nlohmann::ordered_json filters;
-    filters["sort"] = sortValue.toStdString();
+    filters["sort"] = sortFilter.getValue().toStdString();
     CommonRequest request = installmentRequest("list", userId);
     request.param(QStringLiteral("flts"), api_support::jsonText(filters));
     return api_support::postWith<InstallmentListParser>(request);

@@ -6,14 +6,15 @@
 
 #include "core/network/api/api_result.h"
 
+class SortFilter;
 class Installment;
 
 // The installment module ("installment/..."). Make one per call.
 class InstallmentAPI {
 public:
-    // "installment/list": sortValue is the sort filter's value ("type,1"
+    // "installment/list": sends the sort filter's value ("type,1"
     // ascending or "type,0" descending); the data is a QList<Installment>.
-    QCoro::Task<APIResult> list(const QString& userId, const QString& sortValue);
+    QCoro::Task<APIResult> list(const QString& userId, const SortFilter& sortFilter);
     QCoro::Task<APIResult> remove(const QString& userId, qint64 installmentId);
     // "installment/config": whether the plan and its fee count in the
     // totals, sent as 1 or 0. The data, as for prepayment and submit, is an

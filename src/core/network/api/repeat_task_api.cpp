@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bean/filter/sort_filter.h"
 #include "bean/repeat_task.h"
 #include "core/network/api/api_post.h"
 #include "core/network/api/api_support.h"
@@ -36,9 +37,9 @@ QCoro::Task<APIResult> RepeatTaskAPI::remove(const QString& userId, qint64 taskI
     return api_support::postWith<EmptyParser>(request);
 }
 
-QCoro::Task<APIResult> RepeatTaskAPI::list(const QString& userId, const QString& sortValue) {
+QCoro::Task<APIResult> RepeatTaskAPI::list(const QString& userId, const SortFilter& sortFilter) {
     nlohmann::ordered_json filters;
-    filters["sort"] = sortValue.toStdString();
+    filters["sort"] = sortFilter.getValue().toStdString();
     CommonRequest request = repeatTaskRequest("list", userId);
     request.pageIndex(0).param(QStringLiteral("flts"), api_support::jsonText(filters));
     return api_support::postWith<RepeatTaskListParser>(request);

@@ -23,6 +23,8 @@
 #include "bean/category_icon.h"
 #include "bean/currency.h"
 #include "bean/deposit_rule.h"
+#include "bean/filter/date_filter.h"
+#include "bean/filter/sort_filter.h"
 #include "bean/import_pack.h"
 #include "bean/import_platform.h"
 #include "bean/installment.h"
@@ -324,11 +326,11 @@ std::vector<EndpointRow> currencyCardBudgetLineRows() {
         {"usercard/delete", [] { return CardAPI().remove(kUid, 4); }, "uid did fr", parserOf<CardParser>()},
         {"usercard/reorder", [] { return CardAPI().reorder(kUid, {4}); }, "uid v fr", parserOf<EmptyParser>()},
         {"budget/list",
-         [] { return BudgetAPI().list(kUid, -1, QStringLiteral(R"({"month":"2024,5"})"), 2024, 5, QStringLiteral("1,15")); },
-         "uid bookid flts range fr", parserOf<BudgetListParser>()},
+         [] { return BudgetAPI().list(kUid, -1, DateFilter::create(2024, 5), QStringLiteral("1,15")); },
+         "uid bookid flts range fr", parserOf<BudgetListParser>(), {{"flts", R"({"month":"2024,5"})"}}},
         {"budget/submitv2",
-         [] { return BudgetAPI().submit(kUid, -1, QStringLiteral(R"({"month":"2024,5"})"), QString(), {UserBudget()}); },
-         "uid bookid flts changelist fr", parserOf<BudgetListParser>()},
+         [] { return BudgetAPI().submit(kUid, -1, DateFilter::create(2024, 5), QString(), {UserBudget()}); },
+         "uid bookid flts changelist fr", parserOf<BudgetListParser>(), {{"flts", R"({"month":"2024,5"})"}}},
         {"assetline/list", [] { return AssetLineAPI().list(kUid); }, "uid fr", parserOf<AssetLineListParser>()},
         {"assetline/init", [] { return AssetLineAPI().init(kUid); }, "uid fr", parserOf<IntValueParser>()},
         {"assetline/submit", [] { return AssetLineAPI().submit(kUid, {}); }, "uid v fr", parserOf<AssetLineListParser>(),
@@ -382,7 +384,7 @@ std::vector<EndpointRow> assetBaoxiaoBillImportRows() {
 
 std::vector<EndpointRow> installmentRepeatSavingRows() {
     return {
-        {"installment/list", [] { return InstallmentAPI().list(kUid, QStringLiteral("3,1")); }, "uid flts fr",
+        {"installment/list", [] { return InstallmentAPI().list(kUid, SortFilter(3, true)); }, "uid flts fr",
          parserOf<InstallmentListParser>(), {{"flts", R"({"sort":"3,1"})"}}},
         {"installment/delete", [] { return InstallmentAPI().remove(kUid, 7); }, "uid did fr", parserOf<EmptyParser>()},
         {"installment/config", [] { return InstallmentAPI().config(kUid, 7, true, false); }, "uid did v fr",
@@ -396,7 +398,7 @@ std::vector<EndpointRow> installmentRepeatSavingRows() {
         {"repeat_task/toggle", [] { return RepeatTaskAPI().toggle(kUid, 8); }, "uid did fr",
          parserOf<RepeatTaskSubmitParser>()},
         {"repeat_task/delete", [] { return RepeatTaskAPI().remove(kUid, 8); }, "uid did fr", parserOf<EmptyParser>()},
-        {"repeat_task/list", [] { return RepeatTaskAPI().list(kUid, QStringLiteral("0,0")); }, "uid page flts fr",
+        {"repeat_task/list", [] { return RepeatTaskAPI().list(kUid, SortFilter()); }, "uid page flts fr",
          parserOf<RepeatTaskListParser>(), {{"page", "0"}}},
         {"saving/deposit",
          [] { return SavingPlanAPI().deposit(kUid, QStringLiteral("p1"), 12.5, QString(), 1700000000, json::object()); },
@@ -494,9 +496,9 @@ TEST_F(EndpointTest, OptionalFieldsAreSentOnlyWhenSet) {
          [] { return SavingPlanAPI().deposit(kUid, QStringLiteral("p"), 1, QStringLiteral("r"), 1, json::object()); },
          "uid did amount remark billInfo time fr"},
         {"a budget list without range",
-         [] { return BudgetAPI().list(kUid, -1, QStringLiteral("{}"), 2024, 5, std::nullopt); }, "uid bookid flts fr"},
+         [] { return BudgetAPI().list(kUid, -1, DateFilter::create(2024, 5), std::nullopt); }, "uid bookid flts fr"},
         {"a budget submit with range",
-         [] { return BudgetAPI().submit(kUid, -1, QStringLiteral("{}"), QStringLiteral("1,15"), {}); },
+         [] { return BudgetAPI().submit(kUid, -1, DateFilter::create(2024, 5), QStringLiteral("1,15"), {}); },
          "uid bookid flts changelist range fr"},
     };
     for (const Case& c : cases) {
@@ -535,7 +537,7 @@ TEST_F(EndpointTest, BudgetListTakesTheTimeZoneOfTheFiltersFirstDay) {
         SCOPED_TRACE(c.month);
         ASSERT_TRUE(_server->reset());
         const APIResult result =
-            QCoro::waitFor(BudgetAPI().list(kUid, -1, QStringLiteral(R"({"month":"2024,7"})"), c.year, c.month, std::nullopt));
+            QCoro::waitFor(BudgetAPI().list(kUid, -1, DateFilter::create(c.year, c.month), std::nullopt));
         EXPECT_EQ(result.ec, 200);
         const json requests = _server->requests();
         ASSERT_EQ(requests.size(), 1u);
