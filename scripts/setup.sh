@@ -13,6 +13,7 @@ PACKAGES=(
   libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-httpserver-dev
+  qt6-webengine-dev
   fonts-noto-cjk
 )
 

@@ -6,10 +6,14 @@
 
 #include "core/app_startup.h"
 #include "core/instance_lock.h"
-#include "generated/l10n/app_localization_delegate.h"
-#include "generated/l10n/s.h"
+#include "core/platform/native_method_channel.h"
+#include "core/platform/shortcut_channel_server.h"
+#include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
+#include "ui/configkit/config_kit_launch.h"
+#include "ui/webview/qt_web_engine.h"
 #include "utils/app_paths.h"
+#include "utils/crash/catcher_init.h"
 
 namespace {
 
@@ -40,11 +44,18 @@ bool offerNewDatabase() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // 1. The view runtime (the web engine asks to be prepared before it).
+    prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelto"));
     QApplication::setOrganizationName(QStringLiteral("Zelto"));
 
-    // One instance per data folder, held until the program ends.
+    // One instance per data folder, held until the program ends. A second
+    // start hands its shortcut action to the running instance.
+    InstanceLock::setHandover([](const QStringList& arguments) {
+        const std::optional<QString> action = ShortcutChannelServer::actionFromArguments(arguments);
+        return action && ShortcutChannelServer::send(NativeMethodChannel::kClickShortcut, *action);
+    });
     InstanceLock instanceLock;
     switch (instanceLock.claim(QApplication::arguments().mid(1))) {
     case InstanceLock::Claim::HandedOver:
@@ -60,22 +71,26 @@ int main(int argc, char** argv) {
         break;
     }
 
-    AppStartup::run();
+    installWebEngine();
+    AppMain zelto({.offerNewDatabase = offerNewDatabase});
+    if (!zelto.start()) return 1;
 
-    const QLocale system = QLocale::system();
-    const QStringList parts = system.name().split(QLatin1Char('_'));
-    AppLocale locale(parts.value(0), parts.size() > 1 ? parts.value(1) : QString());
-    if (!AppLocalizationDelegate::_isSupported(locale)) locale = AppLocale(QStringLiteral("zh"), QStringLiteral("CN"));
-    S::load(AppLocalizationDelegate::resolve(locale));
-
-    if (!offerNewDatabase()) return 1;
-
-    MainWindow window;
-    AppLocalizationDelegate::installHost(&window);
-    window.show();
+    MainWindow& window = *zelto.window();
+    initCatcher();
+    startConfigKit(&window);
     if (AppStartup::databaseStatus().state == DbOpenStatus::State::ReadOnly) {
         QTimer::singleShot(0, &window, [&window] {
             QMessageBox::warning(&window, QApplication::applicationName(), AppStartup::databaseStatus().message);
+        });
+    }
+
+    // The desktop entry's actions reach this instance from now on; the
+    // action this start was given runs once the view is up.
+    ShortcutChannelServer shortcuts;
+    if (instanceLock.isHeld()) shortcuts.listen();
+    if (const auto action = ShortcutChannelServer::actionFromArguments(QApplication::arguments().mid(1))) {
+        QTimer::singleShot(0, &window, [action = *action] {
+            NativeMethodChannel::invoke(NativeMethodChannel::kClickShortcut, action);
         });
     }
     return app.exec();

@@ -5,12 +5,16 @@
 
 #include "account/account_manager.h"
 #include "book/book_manager.h"
+#include "core/auth/local_auth_kit.h"
 #include "core/config/user_api_configs.h"
 #include "core/configs.h"
 #include "core/database/sqlite_adapter.h"
+#include "core/database/sqlite_malformed_checker.h"
 #include "core/kv/kv.h"
 #include "core/network/abs_request.h"
+#include "core/network/proxy/proxy_http_overrides.h"
 #include "core/snyc/data_syncer_v2.h"
+#include "utils/device_utils.h"
 #include "utils/logger.h"
 #include "utils/zt_money_formatter.h"
 
@@ -18,6 +22,7 @@ namespace {
 
 template <typename Step>
 void runStep(const char* name, Step&& step, QString& firstError) {
+    logger::logd(QStringLiteral("Start-up: ") + QLatin1String(name));
     try {
         step();
     } catch (const std::exception& e) {
@@ -25,6 +30,22 @@ void runStep(const char* name, Step&& step, QString& firstError) {
         logger::loge(error);
         if (firstError.isEmpty()) firstError = error;
     }
+}
+
+// What the services ask of each other across the layers.
+void wireServices() {
+    UserApiConfigs::installProviders();
+    AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); },
+                                 [] { AccountManager::instance().onLogout(); }});
+    // A logout turns the user's app lock off (while the user's scope still
+    // holds) and stops a running sync; a deleted book is forgotten by it.
+    AccountManager::setLogoutHooks({[] { LocalAuthKit::saveSecurityType(LocalAuthKit::Security_Protect_NONE); },
+                                    [] { DataSyncerV2::instance().interrupt(); }});
+    BookManager::setSyncBookForgetter([](qint64 bookId) { DataSyncerV2::instance().deleteBook(bookId); });
+    // The repair of a damaged database file starts the sync over, so the new
+    // file is filled again from the server.
+    SqliteMalformedChecker::setSyncHooks({[] { DataSyncerV2::instance().reset(); },
+                                          [] { static_cast<void>(DataSyncerV2::instance().startSync()); }});
 }
 
 DbOpenStatus& openStatus() {
@@ -36,19 +57,15 @@ DbOpenStatus& openStatus() {
 
 QString AppStartup::run() {
     QString firstError;
+    // One line per step, in the order they run.
     runStep("preferences", [] { KV::init(); }, firstError);
     runStep("account", [] { AccountManager::instance().init(); }, firstError);
-    runStep("configuration", [] {
-        Configs::init();
-        ZTMoneyFormatter::initFromNative();
-        SqliteAdapter::initDB();
-        UserApiConfigs::installProviders();
-        AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); },
-                                     [] { AccountManager::instance().onLogout(); }});
-        // A logout stops a running sync; a deleted book is forgotten by it.
-        AccountManager::setLogoutHooks({{}, [] { DataSyncerV2::instance().interrupt(); }});
-        BookManager::setSyncBookForgetter([](qint64 bookId) { DataSyncerV2::instance().deleteBook(bookId); });
-    }, firstError);
+    runStep("configuration", [] { Configs::init(); }, firstError);
+    runStep("money separators", [] { ZTMoneyFormatter::initFromNative(); }, firstError);
+    runStep("tablet flag", [] { DeviceUtils::setTablet(DeviceUtils::isPad()); }, firstError);
+    runStep("sqlite engine", [] { SqliteAdapter::initDB(); }, firstError);
+    runStep("proxy", [] { ProxyHttpOverrides::install(); }, firstError);
+    runStep("service wiring", [] { wireServices(); }, firstError);
     // The file is opened before anything reads from it, so that a file that
     // cannot be opened is reported once, here, rather than by every reader.
     runStep("database", [] {

@@ -27,6 +27,16 @@ struct ClientSettings {
     QString installmentGuideUrl = QStringLiteral("https://docs.zeltoapp.com/guide/installment.html");
     // Base address of the public cover images of books.
     QString publicImageHost = QStringLiteral("https://img.zeltoapp.com/");
+    // The web site: the base address the goto links give the embedded web
+    // page, and the host written into the internal links of buildGotoUrl.
+    QString webSiteBaseUrl = QStringLiteral("https://www.zeltoapp.com/");
+    QString gotoLinkHost = QStringLiteral("www.zeltoapp.com");
+    // The documentation site (its change log for the desktop).
+    QString docsSiteBaseUrl = QStringLiteral("https://docs.zeltoapp.com");
+    // The sign-in return page the WeChat sign-in sends the user back to.
+    QString wechatAuthReturnUrl = QStringLiteral("https://www.zeltoapp.com/service/wechatauth.html");
+    // Where the embedded browser's runtime can be downloaded.
+    QString webViewDownloadHost = QStringLiteral("https://developer.microsoft.com");
     // Opens the maker's profile in a social-network app.
     QString socialProfileLink = QStringLiteral("xhsdiscover://user/zeltoapp");
 

@@ -28,4 +28,14 @@ public:
     // Where the application's current locale comes from; the language
     // manager installs itself here. Empty: the default QLocale.
     static void setAppLocaleSource(std::function<AppLocale()> source);
+
+    // The platform's tablet check: never a tablet on the desktop.
+    static bool isPad() { return false; }
+    // The tablet flag, set once at start-up from isPad(); controls enlarge
+    // some sizes by 1.4 while it is true.
+    static bool isTablet() { return _isTablet; }
+    static void setTablet(bool tablet) { _isTablet = tablet; }
+
+private:
+    static inline bool _isTablet = false;
 };

@@ -10,6 +10,7 @@
 #include "core/kv/kv.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "support/test_home.h"
+#include "utils/logger.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ TEST_F(AppStartupTest, FreshProfileStartsLoggedOutOnTheDefaultBook) {
     EXPECT_TRUE(KV::isOpen());
     EXPECT_FALSE(AccountManager::instance().isLogin());
     EXPECT_EQ(bookManager().getCurrentBookId(), -1);
+}
+
+TEST_F(AppStartupTest, StepsRunInTheirOrder) {
+    logger::captureForTests(true);
+    AppStartup::run();
+    QStringList steps;
+    for (const QString& line : logger::capturedLines())
+        if (const qsizetype at = line.indexOf(QLatin1String("Start-up: ")); at >= 0) steps.append(line.mid(at + 10));
+    logger::captureForTests(false);
+    EXPECT_EQ(steps, (QStringList{"preferences", "account", "configuration", "money separators", "tablet flag",
+                                  "sqlite engine", "proxy", "service wiring", "database", "current book"}));
 }
 
 TEST_F(AppStartupTest, DamagedPreferenceFileDoesNotStopStartUp) {

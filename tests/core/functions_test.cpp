@@ -11,6 +11,7 @@
 
 #include "core/functions/crash_upload_sink.h"
 #include "core/functions/toast_sink.h"
+#include "core/platform/url_launcher.h"
 #include "support/qt_printers.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
@@ -201,6 +202,7 @@ struct RecordingCrashes final : CrashUploadSink {
     RecordingCrashes() { CrashUploadSink::install(this); }
     ~RecordingCrashes() override { CrashUploadSink::install(nullptr); }
     void uploadCrash(const QString& text) override { texts.append(text); }
+    void reportManagedError(const QString& type) override { texts.append(type); }
     QStringList texts;
 };
 
@@ -259,6 +261,16 @@ TEST_F(OpenUrlTest, MissingAddressIsReported) {
     EXPECT_FALSE(functions::openUrl(QString()));
     ASSERT_EQ(_crashes.texts.size(), 1);
     EXPECT_EQ(_crashes.texts[0], QStringLiteral("openUrl failed: url= ex=no address"));
+}
+
+TEST_F(OpenUrlTest, RefusedLaunchIsReportedWithoutTheQuery) {
+    FakeUrlLauncher launcher;
+    launcher.refuse = true;
+    UrlLauncher::install(&launcher);
+    EXPECT_FALSE(functions::openUrl(QStringLiteral("https://zeltoapp.com/pay?token=secret#part")));
+    UrlLauncher::install(nullptr);
+    ASSERT_EQ(_crashes.texts.size(), 1);
+    EXPECT_EQ(_crashes.texts[0], QStringLiteral("openUrl failed: url=https://zeltoapp.com/pay ex=the launcher refused it"));
 }
 
 }  // namespace

@@ -149,9 +149,11 @@ TEST_F(CatalogTest, ParameterisedMessagesInEnglish) {
 }
 
 TEST_F(CatalogTest, KeyAndAccessorCounts) {
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1747);
-    EXPECT_EQ(S::kKeyCount, 1747);
-    EXPECT_EQ(S::kAccessorCount, 1509);
+    // Among them "sqlite_file_malformed_kept", which tells that a damaged
+    // database file is kept aside.
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1748);
+    EXPECT_EQ(S::kKeyCount, 1748);
+    EXPECT_EQ(S::kAccessorCount, 1510);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

@@ -22,6 +22,7 @@
 //   GET  /__control/requests  recorded API requests (JSON list)
 //   POST /__control/reset     forget requests, scripts and module state
 //   POST /__control/script    add a script (see tools/testserver/script.h)
+//   POST /__control/configkit replace the configuration document (GET zt.json)
 //   POST /__control/shutdown  end the server
 class TestServer {
 public:

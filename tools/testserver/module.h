@@ -17,4 +17,8 @@ public:
     virtual ServerReply handle(const ServerRequest& request) = 0;
     // Forgets the module's state (POST /__control/reset).
     virtual void reset() {}
+    // Whether requests must carry the client's signature and be form posts
+    // (the API); false for the services beside it (crash logs, the remote
+    // configuration document), which check their requests themselves.
+    virtual bool signedApi() const { return true; }
 };

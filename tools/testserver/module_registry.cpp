@@ -14,17 +14,20 @@
 #include "category_module.h"
 #include "client_module.h"
 #include "common_module.h"
+#include "config_kit_module.h"
+#include "crash_service_module.h"
 #include "currency_module.h"
 #include "import_module.h"
 #include "installment_module.h"
 #include "ping_module.h"
+#include "server_options.h"
 #include "repeat_task_module.h"
 #include "saving_module.h"
 #include "sync_module.h"
 #include "tag_module.h"
 #include "user_module.h"
 
-ModuleRegistry ModuleRegistry::withAllModules(ServerState& state) {
+ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOptions& options) {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
     registry.add(std::make_unique<SyncModule>(state));
@@ -47,6 +50,9 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state) {
     registry.add(std::make_unique<InstallmentModule>(state));
     registry.add(std::make_unique<RepeatTaskModule>(state));
     registry.add(std::make_unique<SavingModule>(state));
+    // The services beside the API.
+    registry.add(std::make_unique<CrashServiceModule>(state, options.crashAppSecret));
+    registry.add(std::make_unique<ConfigKitModule>(state));
     return registry;
 }
 

@@ -8,13 +8,14 @@
 #include "module.h"
 
 class ServerState;
+struct ServerOptions;
 
 // The server's modules by path.
 class ModuleRegistry {
 public:
     // Every module of the server: the one place where modules are listed.
     // They keep what they store in `state`, which outlives them.
-    static ModuleRegistry withAllModules(ServerState& state);
+    static ModuleRegistry withAllModules(ServerState& state, const ServerOptions& options);
 
     // Adds a module; a path claimed twice is a programming error and aborts.
     void add(std::unique_ptr<Module> module);

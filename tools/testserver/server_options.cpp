@@ -30,7 +30,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                                    QStringLiteral("T"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("State file (SQLite)."),
                                   QStringLiteral("FILE"));
-    parser.addOptions({port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock});
+    const QCommandLineOption crashSecret(QStringLiteral("crash-app-secret"),
+                                         QStringLiteral("Token of the crash-report service."), QStringLiteral("S"));
+    parser.addOptions({port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -72,6 +74,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     if (auto value = text(reqidText, "ZELTO_TS_REQID_TEXT")) options.signing.reqidText = *value;
     if (auto value = text(digestText, "ZELTO_TS_DIGEST_TEXT")) options.signing.digestText = *value;
     if (auto value = text(tokenDigits, "ZELTO_TS_TOKEN_DIGITS")) options.signing.tokenDigits = *value;
+    if (auto value = text(crashSecret, "ZELTO_TS_CRASH_APP_SECRET")) {
+        if (value->isEmpty()) {
+            *error = QStringLiteral("--crash-app-secret needs a value");
+            return std::nullopt;
+        }
+        options.crashAppSecret = *value;
+    }
     if (const QString invalid = options.signing.validate(); !invalid.isEmpty()) {
         *error = invalid;
         return std::nullopt;

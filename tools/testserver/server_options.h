@@ -24,12 +24,19 @@
 //   --clock-ms T          the server's clock stands at T (ms since the epoch)
 //                         for that check, so tests with a fixed client clock
 //                         can use it
+//   --crash-app-secret S  the application token the crash-report service
+//                         accepts in "app-secret" (also from
+//                         ZELTO_TS_CRASH_APP_SECRET); the client's default
+//                         when not given
 struct ServerOptions {
+    static constexpr const char* kDefaultCrashAppSecret = "8f3c2a71-5d4e-4b9a-a6c0-2e7f19d3b845";
+
     quint16 port = 0;
     std::optional<QString> dataFile;
     SigningValues signing;
     std::optional<qint64> reqidWindowMs;
     std::optional<qint64> clockMs;
+    QString crashAppSecret = QString::fromLatin1(kDefaultCrashAppSecret);
 
     // The options of the arguments (the program name first); none, with the
     // reason in `error`, for a bad argument.

@@ -32,6 +32,7 @@ nlohmann::ordered_json ServerRequest::toJson() const {
     json["seq"] = seq;
     json["method"] = method.toStdString();
     json["path"] = path.toStdString();
+    json["query"] = query.toStdString();
     nlohmann::ordered_json headerJson = nlohmann::ordered_json::object();
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) headerJson[it.key().toStdString()] = it.value().toStdString();
     json["headers"] = headerJson;

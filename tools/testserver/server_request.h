@@ -15,6 +15,8 @@ struct ServerRequest {
     QString method;
     // The URL path without its leading "/", e.g. "common/ping".
     QString path;
+    // The URL query as it came, without "?".
+    QString query;
     // Header names in lower case; repeated headers joined by ", ".
     QMap<QString, QString> headers;
     // The form fields (of the body for a form post, else of the URL query),

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "account_module.h"
+#include "config_kit_module.h"
 #include "form_codec.h"
 
 namespace {
@@ -33,6 +34,7 @@ QByteArray reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -58,7 +60,7 @@ StandInServer::StandInServer(const ServerOptions& options, QObject* parent)
       _options(options),
       _signing(options.signing, options.reqidWindowMs, [this] { return nowMs(); }) {
     if (options.dataFile && !_state.open(*options.dataFile, &_startError)) return;
-    _modules = ModuleRegistry::withAllModules(_state);
+    _modules = ModuleRegistry::withAllModules(_state, _options);
 }
 
 qint64 StandInServer::nowMs() const {
@@ -70,6 +72,7 @@ ServerRequest StandInServer::readRequest(const QHttpServerRequest& request) cons
     r.method = methodName(request.method());
     r.path = request.url().path();
     if (r.path.startsWith(QLatin1Char('/'))) r.path.remove(0, 1);
+    r.query = request.url().query(QUrl::FullyEncoded);
     for (const auto& [name, value] : request.headers()) {
         const QString key = QString::fromLatin1(name).toLower();
         const QString text = QString::fromUtf8(value);
@@ -127,6 +130,13 @@ void StandInServer::answer(const std::optional<Script>& script, const ServerRequ
 }
 
 ServerReply StandInServer::answerApi(const ServerRequest& request) {
+    Module* module = _modules.find(request.path);
+    if (module && !module->signedApi()) {
+        _state.begin();
+        ServerReply reply = module->handle(request);
+        if (!_state.commit()) return ServerReply::raw(500, QByteArrayLiteral("The server could not store the change"));
+        return reply;
+    }
     if (request.signature != QLatin1String("ok"))
         return ServerReply::envelope(403, QStringLiteral("Invalid request signature"));
     if (request.method == QLatin1String("POST") && !isFormPost(request))
@@ -140,7 +150,6 @@ ServerReply StandInServer::answerApi(const ServerRequest& request) {
             return ServerReply::envelope(
                 8888, QStringLiteral(R"({"code":40005,"msg":"Your login has ended, please log in again"})"));
     }
-    Module* module = _modules.find(request.path);
     if (!module) return ServerReply::envelope(404, QStringLiteral("No handler for ") + request.path, nullptr, 404);
     // The changes of the request are stored before its answer goes out.
     _state.begin();
@@ -174,6 +183,14 @@ void StandInServer::handleControl(const ServerRequest& request, QTcpSocket* sock
             return;
         }
         _scripts.add(std::move(*script));
+        send(socket, ServerReply::envelope(200, QString()));
+    } else if (action == QLatin1String("configkit") && post) {
+        const auto json = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
+        if (!json.is_object()) {
+            send(socket, ServerReply::envelope(400, QStringLiteral("the document is not a JSON object"), nullptr, 400));
+            return;
+        }
+        ConfigKitModule::setDocument(_state, json);
         send(socket, ServerReply::envelope(200, QString()));
     } else if (action == QLatin1String("shutdown") && post) {
         send(socket, ServerReply::envelope(200, QString()));

@@ -16,4 +16,11 @@ void CrashUploadSink::upload(const QString& text) {
     else logger::loge(text);
 }
 
+void CrashUploadSink::reportError(const QString& type) {
+    if (CrashUploadSink* sink = installedCrashUploadSink()) sink->reportManagedError(type);
+    else logger::loge(type);
+}
+
 void CrashUploadSink::install(CrashUploadSink* sink) { installedCrashUploadSink() = sink; }
+
+CrashUploadSink* CrashUploadSink::installed() { return installedCrashUploadSink(); }

@@ -105,7 +105,10 @@ bool openUrl(const QString& address, bool beautyUrl) {
     logger::logd(QStringLiteral("openUrl=") + target);
     UrlLauncher& launcher = UrlLauncher::current();
     if (launcher.canLaunch(url) && launcher.launch(url)) return true;
-    const QString text = QStringLiteral("openUrl failed: url=") + target + QStringLiteral(" ex=the launcher refused it");
+    // The report leaves the query out: it may carry a user's values.
+    const QString text = QStringLiteral("openUrl failed: url=") +
+                         url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
+                         QStringLiteral(" ex=the launcher refused it");
     logger::loge(text);
     CrashUploadSink::upload(text);
     return false;

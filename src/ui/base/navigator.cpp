@@ -31,6 +31,20 @@ Navigator* Navigator::of(const QWidget* context) {
     return context->window()->findChild<Navigator*>();
 }
 
+void Navigator::setHomePage(QWidget* page) {
+    if (!page) return;
+    QWidget* old = _pages->count() > 0 ? _pages->widget(0) : nullptr;
+    _pages->insertWidget(0, page);
+    if (old) {
+        _pages->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    if (_pages->count() == 1) _pages->setCurrentWidget(page);
+    raiseTopLayers();
+    Q_EMIT pagesChanged();
+}
+
 void Navigator::push(QWidget* page) {
     if (!page) return;
     _pages->addWidget(page);
@@ -65,6 +79,7 @@ void Navigator::openRoute(OverlayRoute* route) {
     if (!route) return;
     route->setParent(this);
     route->setGeometry(rect());
+    route->setEnabled(_underlayEnabled);
     _routes.append(route);
     connect(route, &OverlayRoute::closed, this, [this, route] {
         _routes.removeAll(route);
@@ -102,13 +117,22 @@ OverlayRoute* Navigator::topRoute() const {
     return open.isEmpty() ? nullptr : open.constLast();
 }
 
-void Navigator::addTopLayer(QWidget* layer) {
+void Navigator::addTopLayer(QWidget* layer, int index) {
     if (!layer) return;
     layer->setParent(this);
     layer->setGeometry(rect());
     layer->show();
-    _topLayers.append(layer);
+    _topLayers.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (index < 0 || index > _topLayers.size()) _topLayers.append(layer);
+    else _topLayers.insert(index, layer);
     raiseTopLayers();
+}
+
+void Navigator::setUnderlayEnabled(bool enabled) {
+    _underlayEnabled = enabled;
+    _pageHost->setEnabled(enabled);
+    for (const auto& route : _routes)
+        if (route) route->setEnabled(enabled);
 }
 
 void Navigator::raiseTopLayers() {

@@ -19,6 +19,10 @@ public:
     // The navigator of the window a widget sits in; nullptr when none.
     static Navigator* of(const QWidget* context);
 
+    // Puts a page (taking ownership) in the first place, in place of the one
+    // there (deleted); the first push when the stack is empty.
+    void setHomePage(QWidget* page);
+
     // Pushes a page (taking ownership) and shows it.
     void push(QWidget* page);
     // Closes the top route when one is open, else the top page above the
@@ -35,8 +39,15 @@ public:
     OverlayRoute* topRoute() const;
 
     // A widget kept above pages and routes, covering the navigator (taking
-    // ownership).
-    void addTopLayer(QWidget* layer);
+    // ownership); at `index` among the top layers (bottom first), else
+    // above them all.
+    void addTopLayer(QWidget* layer, int index = -1);
+
+    // Whether the pages and routes below the top layers take input. A cover
+    // that must keep them out of reach (the app lock) turns it off; routes
+    // opened meanwhile follow.
+    void setUnderlayEnabled(bool enabled);
+    bool underlayEnabled() const { return _underlayEnabled; }
 
 Q_SIGNALS:
     void pagesChanged();
@@ -52,4 +63,5 @@ private:
     QStackedLayout* _pages;
     QList<QPointer<OverlayRoute>> _routes;
     QList<QPointer<QWidget>> _topLayers;
+    bool _underlayEnabled = true;
 };

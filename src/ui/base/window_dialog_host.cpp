@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
+#include "ui/widget/compat_date_picker.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "utils/logger.h"
 
@@ -32,7 +34,17 @@ QCoro::Task<DialogOutcome> WindowDialogHost::showConfirmDialog(ConfirmDialogRequ
     co_return *outcome;
 }
 
-QCoro::Task<std::optional<QDateTime>> WindowDialogHost::showDatePickerDialog(DatePickerRequest) {
-    logger::logd(QStringLiteral("showDatePickerDialog: no date picker in this window"));
-    co_return std::nullopt;
+QCoro::Task<std::optional<QDateTime>> WindowDialogHost::showDatePickerDialog(DatePickerRequest request) {
+    if (!_window) co_return std::nullopt;
+    auto picked = std::make_shared<std::optional<QDateTime>>();
+    const S& s = S::current();
+    auto* dialog = new DatePickerDialog(request.initialDate.isValid() ? request.initialDate : QDateTime::currentDateTime(),
+                                        request.cancelText.isEmpty() ? s.common_cancel() : request.cancelText,
+                                        request.confirmText.isEmpty() ? s.common_confirm() : request.confirmText,
+                                        [picked](const QDateTime& date) { *picked = date; });
+    OverlayRoute* route = showPanelRoute(_window, dialog, request.barrierDismissible, [](const QSize& area, QWidget* panel) {
+        return static_cast<DatePickerDialog*>(panel)->placeIn(area);
+    });
+    co_await waitClosed(route);
+    co_return *picked;
 }

@@ -13,8 +13,8 @@ public:
     ~WindowDialogHost() override;
 
     QCoro::Task<DialogOutcome> showConfirmDialog(ConfirmDialogRequest request) override;
-    // The date picker is not part of the window frame; without one the
-    // dialog is not shown and no date is picked.
+    // The wheel date picker with "Cancel" and "Confirm": the date only when
+    // confirmed.
     QCoro::Task<std::optional<QDateTime>> showDatePickerDialog(DatePickerRequest request) override;
 
 private:

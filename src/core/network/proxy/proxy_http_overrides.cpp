@@ -45,6 +45,14 @@ std::optional<QNetworkProxy> ProxyHttpOverrides::parseProxy(const QString& hostA
     return QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), static_cast<quint16>(port));
 }
 
+void ProxyHttpOverrides::install() {
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    const QString rule = ServerHostConfig::getServerProxy();
+    logger::logd(rule.isEmpty() ? QStringLiteral("HTTP clients connect directly")
+                                : QStringLiteral("HTTP clients use the proxy setting"));
+}
+
 std::unique_ptr<QNetworkAccessManager> ProxyHttpOverrides::createHttpClient() {
     auto client = std::make_unique<QNetworkAccessManager>();
     QString rule;

@@ -19,6 +19,10 @@ class QNetworkAccessManager;
 // UI thread only.
 class ProxyHttpOverrides {
 public:
+    // Puts the rule in force for the process at start-up: no HTTP client
+    // follows the system's proxy configuration, even one made elsewhere.
+    static void install();
+
     // A new client with the proxy rule applied; the caller owns it. With a
     // proxy, the client's proxy factory answers it for every address but the
     // loopback ones.

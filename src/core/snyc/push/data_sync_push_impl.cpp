@@ -4,6 +4,7 @@
 
 #include "account/account_manager.h"
 #include "bean/sync_data_all.h"
+#include "core/functions/crash_upload_sink.h"
 #include "core/network/api/bill_api.h"
 #include "database/bill_dao.h"
 #include "utils/logger.h"
@@ -45,6 +46,7 @@ QCoro::Task<int> DataSyncPushImpl::start() {
         }
         if (error) {
             logger::loge(QStringLiteral("PushUnSyncBill:") + errorText(error));
+            CrashUploadSink::reportError(QStringLiteral("PushUnSyncBill:") + errorText(error));
             break;
         }
         ++batches;
@@ -82,6 +84,7 @@ QCoro::Task<bool> DataSyncPushImpl::_doSync(QString userId, SyncSet<Bill> set) {
         BillDao().saveSyncResultV1(data->bill);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("PushUnSyncBill:") + QString::fromUtf8(e.what()));
+        CrashUploadSink::reportError(QStringLiteral("PushUnSyncBill:") + QString::fromUtf8(e.what()));
         co_return false;
     }
     co_return !(data->bill && data->bill->has_failed.value_or(false));

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The opening functions of the pages that the shell, the shortcuts and the
+// goto links open. A page that is not built yet opens a placeholder page
+// naming it; each is replaced by the page's own opening function when it
+// lands.
+namespace app_pages {
+
+// The name a placeholder shows for a page and its arguments.
+QString placeholderName(const QString& page, const QString& arguments = QString());
+
+// The home page: made once and kept for the life of the application view.
+QWidget* makeHomePage();
+// The app lock's page; `onAuthFinish` gets whether the user was verified.
+QWidget* makeLocalAuthPage(std::function<void(bool success)> onAuthFinish);
+
+// The bill entry page for a new bill; `initType` 1 for income, none for
+// spending.
+void openSubmitBill(QWidget* context, std::optional<int> initType = std::nullopt);
+void openBillStat(QWidget* context);
+void openBudget(QWidget* context);
+void openImport(QWidget* context);
+void openExport(QWidget* context);
+void openLab(QWidget* context);
+void openClearBook(QWidget* context);
+void openSetting(QWidget* context);
+// A sheet on desktop-wide windows, a page otherwise.
+void openCurrency(QWidget* context);
+// A dialog on desktop-wide windows, a page otherwise.
+void openBookList(QWidget* context);
+// The installments and recurring bills on the tab `tab` (0: installments).
+void openRepeat(QWidget* context, int tab = 0);
+// The calendar of bills; year and month 0 show its default month.
+void openCalendar(QWidget* context, int year = 0, int month = 0);
+
+}  // namespace app_pages

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class SimplePageBar;
+
+// Stands in for a page that is not built yet: a bar with the back button and
+// the page's name, and the name again in the middle.
+class PlaceholderPage : public QWidget {
+    Q_OBJECT
+public:
+    // `target` names the page (and its arguments); `withBack` shows the back
+    // button (not on the home page).
+    explicit PlaceholderPage(const QString& target, bool withBack = true, QWidget* parent = nullptr);
+
+    QString target() const { return _target; }
+    SimplePageBar* bar() const { return _bar; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _target;
+    SimplePageBar* _bar;
+};

@@ -1,0 +1,284 @@
+#include "ui/widget/zt_widget_support.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/theme/theme_data.h"
+#include "core/theme/theme_helper.h"
+#include "utils/text_input_formatter.h"
+
+namespace {
+
+// Calls a function on every LanguageChange the watched widget receives.
+class ZtLanguageWatcher : public QObject {
+public:
+    ZtLanguageWatcher(QWidget* widget, std::function<void()> apply) : QObject(widget), _apply(std::move(apply)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange && watched == parent()) _apply();
+        return false;
+    }
+
+private:
+    std::function<void()> _apply;
+};
+
+// Remembers the last accepted text and cursor of a field and runs its
+// formatters on each user edit.
+class ZtFormatterGuard : public QObject {
+public:
+    ZtFormatterGuard(QLineEdit* field, QList<std::shared_ptr<TextInputFormatter>> formatters)
+        : QObject(field), _field(field), _formatters(std::move(formatters)) {
+        _last = TextEditValue{field->text(), field->cursorPosition()};
+        connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { onEdited(text); });
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!_inEdit) _last = TextEditValue{text, int(text.size())};
+        });
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (!_inEdit && _field->text() == _last.text) _last.cursor = now;
+        });
+    }
+
+private:
+    void onEdited(const QString& text) {
+        TextEditValue value{text, _field->cursorPosition()};
+        for (const auto& formatter : _formatters) value = formatter->formatEditUpdate(_last, value);
+        _inEdit = true;
+        if (value.text != text) _field->setText(value.text);
+        _field->setCursorPosition(std::clamp(value.cursor, 0, int(value.text.size())));
+        _inEdit = false;
+        _last = value;
+    }
+
+    QLineEdit* _field;
+    QList<std::shared_ptr<TextInputFormatter>> _formatters;
+    TextEditValue _last;
+    bool _inEdit = false;
+};
+
+QPixmap ztBlankPixmap(const QSize& size) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// The pictures are drawn in a 24 by 24 box and scaled to the size asked.
+void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& tint) {
+    const ThemeData& theme = base::theme();
+    auto pen = [&](const QColor& c, double w) {
+        QPen result(c, w);
+        result.setCapStyle(Qt::RoundCap);
+        result.setJoinStyle(Qt::RoundJoin);
+        return result;
+    };
+    const QColor ink = tint.value_or(theme.textMain);
+    if (name == QLatin1String("assets/icons/ic_checkbox_on.svg")) {
+        const QColor fill = tint.value_or(theme.colorScheme.secondary);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(1, 1, 22, 22));
+        p.setPen(pen(Qt::white, 2.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 8.5)}));
+    } else if (name == QLatin1String("assets/icons/ic_checkbox_off.svg")) {
+        p.setPen(pen(tint.value_or(theme.hintColor), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1.8, 1.8, 20.4, 20.4));
+    } else if (name == QLatin1String("assets/icons/ic_sort_drag_handle.svg")) {
+        p.setPen(pen(ink, 2));
+        for (double y : {7.0, 12.0, 17.0}) p.drawLine(QPointF(4, y), QPointF(20, y));
+    } else if (name == QLatin1String("assets/icons/ic_empty_list.svg") ||
+               name == QLatin1String("assets/icons/ic_main_empty.svg")) {
+        // An open tray with a sheet of paper above it.
+        const QColor line = tint.value_or(theme.hintColor);
+        p.setPen(Qt::NoPen);
+        p.setBrush(base::withOpacity(line, 0.12));
+        p.drawEllipse(QRectF(2, 17.5, 20, 4));
+        p.setBrush(base::withOpacity(theme.cardColor, 1));
+        p.setPen(pen(line, 0.8));
+        p.drawRoundedRect(QRectF(7, 3, 10, 11), 1.2, 1.2);
+        for (double y : {6.0, 8.5, 11.0}) p.drawLine(QPointF(9, y), QPointF(15, y));
+        QPainterPath tray;
+        tray.moveTo(3, 13);
+        tray.lineTo(8, 13);
+        tray.lineTo(9.5, 15.5);
+        tray.lineTo(14.5, 15.5);
+        tray.lineTo(16, 13);
+        tray.lineTo(21, 13);
+        tray.lineTo(21, 19);
+        tray.lineTo(3, 19);
+        tray.closeSubpath();
+        p.setBrush(base::withOpacity(line, 0.18));
+        p.drawPath(tray);
+    } else if (name == QLatin1String("assets/icons/ic_appbar_add.png")) {
+        p.setPen(pen(ink, 2));
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+    } else if (name == QLatin1String("assets/icons/ic_appbar_filter.png")) {
+        p.setPen(pen(ink, 1.8));
+        p.drawPolygon(QPolygonF({QPointF(4, 5), QPointF(20, 5), QPointF(14, 12.5), QPointF(14, 19), QPointF(10, 17),
+                                 QPointF(10, 12.5)}));
+    } else if (name == QLatin1String("assets/icons/ic_appbar_stat.png")) {
+        p.setPen(pen(ink, 2));
+        p.drawLine(QPointF(6, 19), QPointF(6, 12));
+        p.drawLine(QPointF(12, 19), QPointF(12, 5));
+        p.drawLine(QPointF(18, 19), QPointF(18, 9));
+    } else if (name == QLatin1String("assets/icons/ic_appbar_calendar.png")) {
+        p.setPen(pen(ink, 1.8));
+        p.drawRoundedRect(QRectF(4, 6, 16, 14), 2, 2);
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        p.drawLine(QPointF(8, 4), QPointF(8, 7));
+        p.drawLine(QPointF(16, 4), QPointF(16, 7));
+    } else if (name == QLatin1String("assets/icons/ic_appbar_drawer.png")) {
+        p.setPen(pen(ink, 2));
+        for (double y : {7.0, 12.0, 17.0}) p.drawLine(QPointF(5, y), QPointF(19, y));
+    } else if (name.startsWith(QLatin1String("assets/settings/"))) {
+        // Settings rows: a rounded tile with a ring, in the secondary colour.
+        const QColor fill = tint.value_or(theme.colorScheme.secondary);
+        p.setPen(Qt::NoPen);
+        p.setBrush(base::withOpacity(fill, 0.15));
+        p.drawRoundedRect(QRectF(1, 1, 22, 22), 6, 6);
+        p.setPen(pen(fill, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(7.5, 7.5, 9, 9));
+    }
+}
+
+bool ztKnownAsset(const QString& name) {
+    static const QStringList known = {
+        QStringLiteral("assets/icons/ic_checkbox_on.svg"),   QStringLiteral("assets/icons/ic_checkbox_off.svg"),
+        QStringLiteral("assets/icons/ic_sort_drag_handle.svg"), QStringLiteral("assets/icons/ic_empty_list.svg"),
+        QStringLiteral("assets/icons/ic_main_empty.svg"),    QStringLiteral("assets/icons/ic_appbar_add.png"),
+        QStringLiteral("assets/icons/ic_appbar_filter.png"), QStringLiteral("assets/icons/ic_appbar_stat.png"),
+        QStringLiteral("assets/icons/ic_appbar_calendar.png"), QStringLiteral("assets/icons/ic_appbar_drawer.png"),
+    };
+    return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
+}
+
+}  // namespace
+
+namespace base {
+
+void followTheme(QWidget* widget, std::function<void()> apply) {
+    apply();
+    QObject::connect(&CurrentTheme::instance(), &CurrentTheme::themeChanged, widget, [widget, apply] {
+        apply();
+        widget->update();
+    });
+}
+
+void followLanguage(QWidget* widget, std::function<void()> apply) {
+    apply();
+    new ZtLanguageWatcher(widget, std::move(apply));
+}
+
+QColor withOpacity(const QColor& color, double opacity) {
+    QColor result = color;
+    result.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+    return result;
+}
+
+void styleLabel(QLabel* label, int pixelSize, int weight, const QColor& color) {
+    QFont font = label->font();
+    if (pixelSize > 0) font.setPixelSize(pixelSize);
+    font.setWeight(weight > 0 ? QFont::Weight(weight) : QFont::Normal);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+}
+
+void styleLabel(QLabel* label, const ThemeTextStyle& style) { styleLabel(label, style.size, style.weight, style.color); }
+
+void installInputFormatters(QLineEdit* field, QList<std::shared_ptr<TextInputFormatter>> formatters) {
+    if (formatters.isEmpty()) return;
+    new ZtFormatterGuard(field, std::move(formatters));
+}
+
+bool hasAssetPicture(const QString& path) { return ztKnownAsset(path); }
+
+QPixmap assetPicture(const QString& path, const QSize& size, const std::optional<QColor>& tint) {
+    QPixmap pixmap = ztBlankPixmap(size);
+    if (!ztKnownAsset(path) || size.isEmpty()) return pixmap;
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Keep the picture's proportions: a square drawing centred in the size.
+    const double side = std::min(size.width(), size.height());
+    painter.translate((size.width() - side) / 2.0, (size.height() - side) / 2.0);
+    painter.scale(side / 24.0, side / 24.0);
+    ztDrawAsset(painter, path, tint);
+    return pixmap;
+}
+
+QPixmap glyphPicture(Glyph glyph, int size, const QColor& color) {
+    QPixmap pixmap = ztBlankPixmap(QSize(size, size));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    QPen pen(color, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    switch (glyph) {
+    case Glyph::Close:
+        p.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
+        p.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
+        break;
+    case Glyph::Refresh: {
+        p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 290 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF({QPointF(14.5, 2.5), QPointF(19.5, 5.8), QPointF(14.2, 8.8)}));
+        break;
+    }
+    case Glyph::Search:
+        p.drawEllipse(QRectF(4, 4, 12, 12));
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        break;
+    case Glyph::Clear: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(2, 2, 20, 20));
+        QPen cross(Qt::white, 2);
+        cross.setCapStyle(Qt::RoundCap);
+        p.setPen(cross);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+        break;
+    }
+    case Glyph::ChevronRight:
+        p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
+        break;
+    case Glyph::ChevronDown:
+        p.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(12, 16), QPointF(19, 9)}));
+        break;
+    case Glyph::CheckCircle: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(2, 2, 20, 20));
+        QPen check(Qt::white, 2.2);
+        check.setCapStyle(Qt::RoundCap);
+        check.setJoinStyle(Qt::RoundJoin);
+        p.setPen(check);
+        p.setBrush(Qt::NoBrush);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.drawPolyline(QPolygonF({QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 8.5)}));
+        break;
+    }
+    case Glyph::Back:
+        p.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}));
+        break;
+    }
+    return pixmap;
+}
+
+}  // namespace base
