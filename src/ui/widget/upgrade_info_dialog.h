@@ -5,8 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-// The groups of a version's change log.
-enum class ChangeLogGroup { newlog, fixlog, improvedlog, article };
+#include "configkit/upgrade_version_info.h"
 
 // The change log of the installed version as a sheet: the header with the
 // close button, then each non-empty group (articles, new, improved, fixed)

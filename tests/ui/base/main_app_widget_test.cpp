@@ -108,6 +108,32 @@ TEST_F(MainAppWidgetTest, LockCoversTheWindowFromTheStartUntilTheRightCode) {
     EXPECT_EQ(topPlaceholder(nav()), QStringLiteral("SubmitBillPage"));
 }
 
+TEST_F(MainAppWidgetTest, LockPageCoversTheWindowInEveryLook) {
+    setLock(QStringLiteral("2580"));
+    const struct {
+        QSize size;
+        bool dark;
+        const char* name;
+    } looks[] = {{QSize(1200, 700), false, "app_locked_desktop_light"},
+                 {QSize(1200, 700), true, "app_locked_desktop_dark"},
+                 {QSize(420, 800), false, "app_locked_narrow_light"},
+                 {QSize(420, 800), true, "app_locked_narrow_dark"}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        system.setDark(look.dark);
+        start();
+        window->resize(look.size);
+        flush();
+        ASSERT_TRUE(view->isLocked());
+        EXPECT_EQ(view->lockPage()->geometry(), nav()->rect());
+        const QImage image = shot(window.get(), QString::fromLatin1(look.name));
+        // The lock page's own background, never the home page, in the corner.
+        EXPECT_EQ(image.pixelColor(5, 5), base::theme().scaffoldBackground);
+        window.reset();
+        flush();
+    }
+}
+
 TEST_F(MainAppWidgetTest, ComingBackAfterMoreThanAMinuteLocksAgainOverOpenPages) {
     setLock(QStringLiteral("2580"));
     start();
