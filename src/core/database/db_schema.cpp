@@ -306,11 +306,9 @@ const std::array<DbTable, 23> kTables = {{
 }};
 
 // The bill lists of a period and the search read one book's bills in time
-// order (the id, being the row id, ends every index); the category lists
-// read one category's bills in time order.
+// order (the id, being the row id, ends the index).
 constexpr DbIndex kIndexes[] = {
     {"idx_user_bill_book_time", "user_bill", "bookid, time, packid"},
-    {"idx_user_bill_cate_time", "user_bill", "cateid, time, packid"},
 };
 
 }  // namespace
