@@ -1,5 +1,8 @@
 #include "core/database/sqlite_statement.h"
 
+#include <set>
+#include <string_view>
+
 #include <sqlite3.h>
 
 #include "core/database/sqlite_connection.h"
@@ -39,6 +42,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
         _stmt = other._stmt;
         _sql = std::move(other._sql);
         other._stmt = nullptr;
+        _columnNames.clear();  // seen on the statement finalized above
     }
     return *this;
 }
@@ -107,34 +111,53 @@ QString SqliteStatement::columnText(int index) const {
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(_stmt, index)) : QString();
 }
 
+DbRow SqliteStatement::_columnValue(int i) const {
+    switch (sqlite3_column_type(_stmt, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(_stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(_stmt, i);
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, i));
+        return std::string(text, static_cast<size_t>(sqlite3_column_bytes(_stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(_stmt, i));
+        const int size = sqlite3_column_bytes(_stmt, i);
+        return DbRow::binary(std::vector<std::uint8_t>(data, data + size));
+    }
+    default: return nullptr;
+    }
+}
+
 DbRow SqliteStatement::row() const {
-    DbRow out = DbRow::object();
     const int count = sqlite3_column_count(_stmt);
+    bool known = static_cast<int>(_columnNames.size()) == count;
+    for (int i = 0; known && i < count; ++i) known = sqlite3_column_name(_stmt, i) == _columnNames[static_cast<size_t>(i)];
+    if (!known) {
+        _columnNames.clear();
+        std::set<std::string_view> seen;
+        _uniqueColumnNames = true;
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(_stmt, i);
+            _columnNames.push_back(name);
+            _uniqueColumnNames = _uniqueColumnNames && seen.insert(name ? name : "").second;
+        }
+    }
+    DbRow out = DbRow::object();
+    if (_uniqueColumnNames) {
+        // Every name is new: append in column order without looking each
+        // one up in the object first.
+        auto& fields = static_cast<DbRow::object_t::Container&>(out.get_ref<DbRow::object_t&>());
+        fields.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const char* name = _columnNames[static_cast<size_t>(i)];
+            fields.emplace_back(name ? name : "", _columnValue(i));
+        }
+        return out;
+    }
+    // A later column of the same name takes the first one's place.
     for (int i = 0; i < count; ++i) {
-        const char* name = sqlite3_column_name(_stmt, i);
-        DbRow& slot = out[name ? name : ""];
-        switch (sqlite3_column_type(_stmt, i)) {
-        case SQLITE_INTEGER:
-            slot = static_cast<std::int64_t>(sqlite3_column_int64(_stmt, i));
-            break;
-        case SQLITE_FLOAT:
-            slot = sqlite3_column_double(_stmt, i);
-            break;
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, i));
-            slot = std::string(text, static_cast<size_t>(sqlite3_column_bytes(_stmt, i)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(_stmt, i));
-            const int size = sqlite3_column_bytes(_stmt, i);
-            slot = DbRow::binary(std::vector<std::uint8_t>(data, data + size));
-            break;
-        }
-        default:
-            slot = nullptr;
-            break;
-        }
+        const char* name = _columnNames[static_cast<size_t>(i)];
+        out[name ? name : ""] = _columnValue(i);
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "core/database/db_error.h"
@@ -45,7 +47,13 @@ public:
     const QString& sql() const { return _sql; }
 
 private:
+    DbRow _columnValue(int index) const;
+
     SqliteConnection* _connection;
     sqlite3_stmt* _stmt = nullptr;
     QString _sql;
+    // The result's column names as last seen (SQLite keeps them until the
+    // statement is prepared again), and whether they are all different.
+    mutable std::vector<const char*> _columnNames;
+    mutable bool _uniqueColumnNames = false;
 };
