@@ -7,7 +7,7 @@
 
 #include "core/theme/theme_helper.h"
 #include "ui/base/navigation.h"
-#include "ui/base/simple_page_bar.h"
+#include "ui/widget/zt_app_bar.h"
 
 PlaceholderPage::PlaceholderPage(const QString& target, bool withBack, QWidget* parent)
     : QWidget(parent), _target(target) {
@@ -16,9 +16,7 @@ PlaceholderPage::PlaceholderPage(const QString& target, bool withBack, QWidget* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _bar = new SimplePageBar(this);
-    _bar->setTitle(target);
-    if (withBack) _bar->setLeading(QStringLiteral("←"), QStringLiteral("Back"), [this] { popRoute(this); });
+    _bar = ZTAppBar::build({.title = target, .automaticallyImplyLeading = withBack}, this);
     column->addWidget(_bar);
     auto* name = new QLabel(target, this);
     name->setAlignment(Qt::AlignCenter);

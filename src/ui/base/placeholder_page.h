@@ -3,10 +3,8 @@
 #include <QString>
 #include <QWidget>
 
-class SimplePageBar;
-
-// Stands in for a page that is not built yet: a bar with the back button and
-// the page's name, and the name again in the middle.
+// Stands in for a page that is not built yet: the app bar with the back
+// arrow and the page's name, and the name again in the middle.
 class PlaceholderPage : public QWidget {
     Q_OBJECT
 public:
@@ -15,12 +13,12 @@ public:
     explicit PlaceholderPage(const QString& target, bool withBack = true, QWidget* parent = nullptr);
 
     QString target() const { return _target; }
-    SimplePageBar* bar() const { return _bar; }
+    QWidget* bar() const { return _bar; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString _target;
-    SimplePageBar* _bar;
+    QWidget* _bar;
 };
