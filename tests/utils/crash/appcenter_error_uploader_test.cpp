@@ -138,10 +138,26 @@ TEST_F(AppCenterUploaderTest, FailuresGiveFalseAndReachNoCaller) {
 TEST_F(AppCenterUploaderTest, PushErrorsReachTheServiceThroughTheSink) {
     CrashKitHandler handler;
     CrashUploadSink::install(&handler);
+    logger::captureForTests(true);
     CrashUploadSink::reportError(QStringLiteral("PushUnSyncBill:boom"));
     const auto requests = waitForRequests("logs", 1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(sentBody(requests[0])["logs"][0]["exception"]["type"], "PushUnSyncBill:boom");
+    // The report runs on its own: let it read the reply before the test ends.
+    QDeadlineTimer deadline(10000);
+    const auto answered = [] {
+        for (const QString& line : logger::capturedLines())
+            if (line.contains(QLatin1String("AppCenter upload Response"))) return true;
+        return false;
+    };
+    while (!answered() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_TRUE(answered());
+    logger::captureForTests(false);
+    CrashUploadSink::install(nullptr);
 }
 
 TEST_F(AppCenterUploaderTest, UsageEventsSendNothing) {
