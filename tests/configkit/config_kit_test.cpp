@@ -14,6 +14,7 @@
 #include "core/kv/kv.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
+#include "support/server_host_test.h"
 #include "support/test_server.h"
 
 namespace {
@@ -23,15 +24,12 @@ using Json = nlohmann::ordered_json;
 constexpr qint64 kConfigKitNowMs = 1718000000000;  // 2024-06-10, a fixed clock
 constexpr qint64 kConfigKitNow = kConfigKitNowMs / 1000;
 
-class ConfigKitTest : public HostConfigTest {
+class ConfigKitTest : public ServerHostTest {
 protected:
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
-    static void TearDownTestSuite() { _server.reset(); }
 
     void SetUp() override {
-        HostConfigTest::SetUp();
-        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-        ASSERT_TRUE(_server->reset());
+        ServerHostTest::SetUp();
+        if (HasFatalFailure()) return;
         ConfigKitSettings settings;
         settings.defaultUrl = url("zt.json");
         ConfigKitSettings::override(settings);
@@ -72,11 +70,9 @@ protected:
         return v;
     }
 
-    static std::unique_ptr<TestServer> _server;
     qint64 _nowMs = kConfigKitNowMs;
 };
 
-std::unique_ptr<TestServer> ConfigKitTest::_server;
 
 TEST_F(ConfigKitTest, FetchesAtMostOncePerInterval) {
     serve({{"upkitInterval", 86400000}});

@@ -24,6 +24,7 @@
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
+#include "support/server_host_test.h"
 #include "support/test_server.h"
 #include "utils/app_helper.h"
 #include "utils/clock.h"
@@ -43,15 +44,12 @@ public:
     QStringList texts;
 };
 
-class SyncFixture : public HostConfigTest {
+class SyncFixture : public ServerHostTest {
 protected:
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
-    static void TearDownTestSuite() { _server.reset(); }
 
     void SetUp() override {
-        HostConfigTest::SetUp();
-        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-        ASSERT_TRUE(_server->reset());
+        ServerHostTest::SetUp();
+        if (HasFatalFailure()) return;
         qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
         zelto::clock::setForTests([this] { return _nowMs; });
         app_helper::resetForTests();
@@ -146,9 +144,7 @@ protected:
     QList<int> _syncEvents;
     qint64 _nowMs = kQuietMs;
 
-    static std::unique_ptr<TestServer> _server;
 };
 
-inline std::unique_ptr<TestServer> SyncFixture::_server;
 
 }  // namespace synctest

@@ -13,21 +13,19 @@
 #include "utils/crash/appcenter/app_center_configs.h"
 #include "utils/crash/appcenter/appcenter_error_uploader.h"
 #include "utils/crash/catcher.h"
+#include "support/server_host_test.h"
 #include "support/test_server.h"
 
 // A fresh home and store, the API host and the crash-report service on one
 // zelto-server for the suite, and the catcher removed afterwards.
-class CrashServerTest : public HostConfigTest {
+class CrashServerTest : public ServerHostTest {
 protected:
     using Json = nlohmann::ordered_json;
 
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
-    static void TearDownTestSuite() { _server.reset(); }
 
     void SetUp() override {
-        HostConfigTest::SetUp();
-        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-        ASSERT_TRUE(_server->reset());
+        ServerHostTest::SetUp();
+        if (HasFatalFailure()) return;
         qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
         AppCenterConfigs configs;
         configs.serviceHost = _server->baseUrl();
@@ -65,7 +63,5 @@ protected:
         return found;
     }
 
-    static std::unique_ptr<TestServer> _server;
 };
 
-inline std::unique_ptr<TestServer> CrashServerTest::_server;

@@ -81,6 +81,7 @@
 #include "utils/login_session.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
+#include "support/server_host_test.h"
 #include "support/test_server.h"
 
 namespace {
@@ -124,15 +125,12 @@ struct SentRequest {
     }
 };
 
-class EndpointTest : public HostConfigTest {
+class EndpointTest : public ServerHostTest {
 protected:
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
-    static void TearDownTestSuite() { _server.reset(); }
 
     void SetUp() override {
-        HostConfigTest::SetUp();
-        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-        ASSERT_TRUE(_server->reset());
+        ServerHostTest::SetUp();
+        if (HasFatalFailure()) return;
         qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
         LoginSession::install(&_session);
         ToastSink::install(&_toasts);
@@ -159,13 +157,11 @@ protected:
         HostConfigTest::TearDown();
     }
 
-    static std::unique_ptr<TestServer> _server;
     EndpointSession _session;
     EndpointToasts _toasts;
     std::vector<SentRequest> _sent;
 };
 
-std::unique_ptr<TestServer> EndpointTest::_server;
 
 struct EndpointRow {
     const char* path;
