@@ -11,6 +11,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/decoration_widgets.h"
+#include "ui/widget/zt_widget_support.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
@@ -99,8 +100,15 @@ void InputCell::paintEvent(QPaintEvent*) {
     }
     const QColor color = isEnabled() ? (_color.isValid() ? _color : theme.bodyLarge.color) : theme.hintColor;
     if (calcIsIconCell(_code)) {
-        const QRectF box(QPointF(0, 0), QSizeF(kCalcIconSize, kCalcIconSize));
-        _paintIcon(painter, box.translated(rect().center() - box.center()), color);
+        const QPixmap icon = _code == CalculatePanelState::kDelete
+                                 ? base::assetPicture(QStringLiteral("assets/icons/ic_calculator_delete.png"),
+                                                      QSize(kCalcIconSize, kCalcIconSize), color)
+                                 : base::glyphPicture(_code == CalculatePanelState::kPlus ? base::Glyph::Plus
+                                                                                          : base::Glyph::Minus,
+                                                      kCalcIconSize, color);
+        QRect box(QPoint(0, 0), QSize(kCalcIconSize, kCalcIconSize));
+        box.moveCenter(rect().center());
+        painter.drawPixmap(box, icon);
         return;
     }
     QFont font = painter.font();
@@ -110,38 +118,6 @@ void InputCell::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(rect(), Qt::AlignCenter, calcLabelOf(_code));
-}
-
-// The icons are drawn: a rounded minus, a rounded plus, and the delete key
-// (a left-pointing tag with a cross).
-void InputCell::_paintIcon(QPainter& painter, const QRectF& box, const QColor& color) const {
-    QPen pen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const QPointF c = box.center();
-    const double arm = box.width() * 0.32;
-    if (_code == CalculatePanelState::kMinus || _code == CalculatePanelState::kPlus) {
-        painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
-        if (_code == CalculatePanelState::kPlus) painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
-        return;
-    }
-    const QRectF body = box.adjusted(1.5, 5, -1.5, -5);
-    QPainterPath tag;
-    tag.moveTo(body.left() + body.height() * 0.5, body.top());
-    tag.lineTo(body.right() - 2, body.top());
-    tag.quadTo(body.right(), body.top(), body.right(), body.top() + 2);
-    tag.lineTo(body.right(), body.bottom() - 2);
-    tag.quadTo(body.right(), body.bottom(), body.right() - 2, body.bottom());
-    tag.lineTo(body.left() + body.height() * 0.5, body.bottom());
-    tag.lineTo(body.left(), body.center().y());
-    tag.closeSubpath();
-    pen.setWidthF(1.8);
-    painter.setPen(pen);
-    painter.drawPath(tag);
-    const QPointF x(body.left() + body.width() * 0.6, body.center().y());
-    const double r = body.height() * 0.2;
-    painter.drawLine(x + QPointF(-r, -r), x + QPointF(r, r));
-    painter.drawLine(x + QPointF(-r, r), x + QPointF(r, -r));
 }
 
 CalculatePanel::CalculatePanel(CalculatePanelState::Inputs inputs, QWidget* parent)

@@ -29,8 +29,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void _paintIcon(QPainter& painter, const QRectF& box, const QColor& color) const;
-
     int _code;
     QColor _color;
     std::function<void()> _onLongPress;

@@ -139,6 +139,24 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
     } else if (name == QLatin1String("assets/icons/ic_appbar_drawer.png")) {
         p.setPen(pen(ink, 2));
         for (double y : {7.0, 12.0, 17.0}) p.drawLine(QPointF(5, y), QPointF(19, y));
+    } else if (name == QLatin1String("assets/icons/ic_calculator_delete.png")) {
+        // The keypad's delete key: a tag pointing left with a cross in it.
+        QPainterPath tag;
+        tag.moveTo(8.5, 5);
+        tag.lineTo(20.5, 5);
+        tag.quadTo(22.5, 5, 22.5, 7);
+        tag.lineTo(22.5, 17);
+        tag.quadTo(22.5, 19, 20.5, 19);
+        tag.lineTo(8.5, 19);
+        tag.lineTo(1.5, 12);
+        tag.closeSubpath();
+        p.setPen(pen(ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tag);
+        const QPointF x(14.1, 12);
+        const double r = 2.8;
+        p.drawLine(x + QPointF(-r, -r), x + QPointF(r, r));
+        p.drawLine(x + QPointF(-r, r), x + QPointF(r, -r));
     } else if (name.startsWith(QLatin1String("assets/settings/"))) {
         // Settings rows: a rounded tile with a ring, in the secondary colour.
         const QColor fill = tint.value_or(theme.colorScheme.secondary);
@@ -158,6 +176,7 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_main_empty.svg"),    QStringLiteral("assets/icons/ic_appbar_add.png"),
         QStringLiteral("assets/icons/ic_appbar_filter.png"), QStringLiteral("assets/icons/ic_appbar_stat.png"),
         QStringLiteral("assets/icons/ic_appbar_calendar.png"), QStringLiteral("assets/icons/ic_appbar_drawer.png"),
+        QStringLiteral("assets/icons/ic_calculator_delete.png"),
     };
     return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }
@@ -276,6 +295,13 @@ QPixmap glyphPicture(Glyph glyph, int size, const QColor& color) {
     }
     case Glyph::Back:
         p.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}));
+        break;
+    case Glyph::Plus:
+    case Glyph::Minus:
+        pen.setWidthF(2.2);
+        p.setPen(pen);
+        p.drawLine(QPointF(4.3, 12), QPointF(19.7, 12));
+        if (glyph == Glyph::Plus) p.drawLine(QPointF(12, 4.3), QPointF(12, 19.7));
         break;
     }
     return pixmap;
