@@ -22,16 +22,11 @@
 #include "core/kv/kv.h"
 #include "core/server_host_config.h"
 #include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
 #include "support/test_home.h"
 #include "utils/logger.h"
 
 namespace accounttest {
-
-class RecordingToasts final : public ToastSink {
-public:
-    void show(const ToastRequest& request) override { texts.append(request.text); }
-    QStringList texts;
-};
 
 class AccountFixture : public ::testing::Test {
 protected:
@@ -105,7 +100,7 @@ protected:
     }
 
     TestHome _home;
-    RecordingToasts _toasts;
+    RecordingToastSink _toasts;
     QStringList _events;
 };
 

@@ -5,19 +5,14 @@
 #include <QKeyEvent>
 
 #include "core/functions/toast_sink.h"
-#include "responsive/responsive.h"
 #include "generated/l10n/s.h"
+#include "responsive/responsive.h"
+#include "support/recording_toasts.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
-
-class CalcToasts final : public ToastSink {
-public:
-    void show(const ToastRequest& request) override { texts.append(request.text); }
-    QStringList texts;
-};
 
 int calcCellOfSymbol(QChar symbol) {
     switch (symbol.unicode()) {
@@ -69,7 +64,7 @@ protected:
         return taken;
     }
 
-    CalcToasts toasts;
+    RecordingToastSink toasts;
     qint64 nowMs = 1'700'000'000'000;
     bool acceptSaves = true;
     std::vector<std::pair<double, QString>> changes;

@@ -15,19 +15,20 @@
 #include <vector>
 
 #include "bean/json_utils.h"
-#include "core/host_test_support.h"
 #include "core/functions/toast_sink.h"
+#include "core/host_test_support.h"
 #include "core/network/api_request_helper.h"
 #include "core/network/common_request.h"
-#include "core/network/parser/login_data_parser.h"
 #include "core/network/parser/json_value_parser.h"
+#include "core/network/parser/login_data_parser.h"
 #include "core/network/security.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+#include "support/test_server.h"
 #include "utils/app_helper.h"
 #include "utils/clock.h"
 #include "utils/device_utils.h"
 #include "utils/login_session.h"
-#include "support/qt_printers.h"
-#include "support/test_server.h"
 
 namespace {
 
@@ -113,12 +114,6 @@ public:
     QString loginUserId() const override { return QStringLiteral("777000111"); }
 };
 
-class RequestRecordingToasts : public ToastSink {
-public:
-    QStringList texts;
-    void show(const ToastRequest& request) override { texts.append(request.text); }
-};
-
 // Gives the JSON it reads back as text, from data[key] when it has a key.
 class EchoReplyParser : public ReplyParser {
 public:
@@ -197,7 +192,7 @@ protected:
 
     ScopedTimeZone _tz{"Asia/Shanghai"};
     StubServer _server;
-    RequestRecordingToasts _toasts;
+    RecordingToastSink _toasts;
     FakeSession _session;
     qint64 _nowMs = kQuietMs;
     bool _loggedIn = false;

@@ -24,6 +24,7 @@
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
 #include "support/server_host_test.h"
 #include "support/test_server.h"
 #include "utils/app_helper.h"
@@ -37,12 +38,6 @@ constexpr qint64 kQuietMs = 1772503200000;
 constexpr qint64 kPeakMs = 1796907600000;
 
 using json = nlohmann::ordered_json;
-
-class SyncRecordingToasts final : public ToastSink {
-public:
-    void show(const ToastRequest& request) override { texts.append(request.text); }
-    QStringList texts;
-};
 
 class SyncFixture : public ServerHostTest {
 protected:
@@ -140,7 +135,7 @@ protected:
     static bool run(QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); }
 
     ScopedTimeZone _tz{"Asia/Shanghai"};
-    SyncRecordingToasts _toasts;
+    RecordingToastSink _toasts;
     QList<int> _syncEvents;
     qint64 _nowMs = kQuietMs;
 

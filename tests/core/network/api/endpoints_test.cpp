@@ -33,6 +33,7 @@
 #include "bean/tag.h"
 #include "bean/tag_group.h"
 #include "bean/user_budget.h"
+#include "core/functions/functions.h"
 #include "core/functions/toast_sink.h"
 #include "core/host_test_support.h"
 #include "core/network/abs_request.h"
@@ -76,13 +77,13 @@
 #include "core/network/parser/submit_asset_wrapper.h"
 #include "core/network/parser/sync_result_parser.h"
 #include "core/network/parser/user_parser.h"
-#include "core/functions/functions.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+#include "support/server_host_test.h"
+#include "support/test_home.h"
+#include "support/test_server.h"
 #include "utils/device_utils.h"
 #include "utils/login_session.h"
-#include "support/qt_printers.h"
-#include "support/test_home.h"
-#include "support/server_host_test.h"
-#include "support/test_server.h"
 
 namespace {
 
@@ -94,12 +95,6 @@ class EndpointSession : public LoginSession {
 public:
     bool isLoggedIn() const override { return true; }
     QString loginUserId() const override { return kUid; }
-};
-
-class EndpointToasts : public ToastSink {
-public:
-    void show(const ToastRequest& request) override { texts.append(request.text); }
-    QStringList texts;
 };
 
 // What the frame was handed.
@@ -158,7 +153,7 @@ protected:
     }
 
     EndpointSession _session;
-    EndpointToasts _toasts;
+    RecordingToastSink _toasts;
     std::vector<SentRequest> _sent;
 };
 
