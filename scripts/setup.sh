@@ -9,7 +9,7 @@ PACKAGES=(
   qcoro-qt6-dev
   libsqlite3-dev
   nlohmann-json3-dev
-  qt6-charts-dev qt6-svg-dev
+  qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins
   libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-httpserver-dev

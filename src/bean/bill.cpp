@@ -461,7 +461,21 @@ void Bill::sortBySourceBillTimeDesc(std::span<Bill> bills) {
 
 // --- images -----------------------------------------------------------------
 
-QString Bill::billImageHost() { return QStringLiteral("https://billimg.zeltoapp.com/"); }
+namespace {
+
+QString& billImageHostValue() {
+    static QString host;
+    return host;
+}
+
+}  // namespace
+
+QString Bill::billImageHost() {
+    const QString& host = billImageHostValue();
+    return host.isEmpty() ? QStringLiteral("https://billimg.zeltoapp.com/") : host;
+}
+
+void Bill::setBillImageHost(const QString& host) { billImageHostValue() = host; }
 
 std::optional<QString> Bill::getImageUrls(const std::optional<QString>& key, bool smallImage) {
     if (!key || key->isEmpty()) return std::nullopt;

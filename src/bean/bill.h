@@ -160,7 +160,10 @@ public:
     static void sortBySourceBillTimeDesc(std::span<Bill> bills);
 
     // --- images -----------------------------------------------------------
+    // The base address of the bill-image host, ending in "/". Start-up sets
+    // it from the host settings; setting an empty text restores the default.
     static QString billImageHost();
+    static void setBillImageHost(const QString& host);
     static std::optional<QString> getImageUrls(const std::optional<QString>& key, bool smallImage);
 
     // Bills are equal when their ids are.

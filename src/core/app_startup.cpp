@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "account/account_manager.h"
+#include "bean/bill.h"
 #include "book/book_manager.h"
 #include "core/auth/local_auth_kit.h"
 #include "core/config/user_api_configs.h"
@@ -14,6 +15,7 @@
 #include "core/network/abs_request.h"
 #include "core/network/proxy/proxy_http_overrides.h"
 #include "core/snyc/data_syncer_v2.h"
+#include "core/storage_host_config.h"
 #include "utils/device_utils.h"
 #include "utils/logger.h"
 #include "utils/zt_money_formatter.h"
@@ -34,6 +36,7 @@ void runStep(const char* name, Step&& step, QString& firstError) {
 
 // What the services ask of each other across the layers.
 void wireServices() {
+    Bill::setBillImageHost(StorageHostConfig::imageHost());
     UserApiConfigs::installProviders();
     AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); },
                                  [] { AccountManager::instance().onLogout(); }});

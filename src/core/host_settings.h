@@ -15,6 +15,10 @@ struct HostSettings {
     QString overseasApiHost = QStringLiteral("https://global.zeltoapp.com/");
     // Static resources: default covers, icons and images.
     QString resHost = QStringLiteral("https://res.zeltoapp.com/");
+    // The object storage: where uploads are sent, and the host that serves
+    // the stored bill images by key.
+    QString storageUploadUrl = QStringLiteral("https://upload.zeltoapp.com/storage/upload");
+    QString billImageHost = QStringLiteral("https://billimg.zeltoapp.com/");
 
     static const HostSettings& current();
     static void override(const HostSettings& settings);

@@ -47,4 +47,12 @@ QString AppPaths::documentsDir() {
 
 QString AppPaths::tempDir() { return QStandardPaths::writableLocation(QStandardPaths::TempLocation); }
 
+QString AppPaths::cacheDir() {
+    const QByteArray home = qgetenv("ZELTO_HOME");
+    if (!home.isEmpty()) return ensureOwnerOnlyDir(QDir(QString::fromLocal8Bit(home)).filePath(QStringLiteral("cache")));
+    return ensureOwnerOnlyDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
+QString AppPaths::cacheSubDir(const QString& name) { return ensureOwnerOnlyDir(QDir(cacheDir()).filePath(name)); }
+
 QString AppPaths::appDataFile(const QString& name) { return QDir(appDataDir()).filePath(name); }

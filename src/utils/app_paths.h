@@ -15,6 +15,11 @@ public:
     static QString documentsDir();
     // The temporary folder.
     static QString tempDir();
+    // The cache folder (owner-only): a "cache" sub-folder of $ZELTO_HOME, or
+    // the platform's cache location. Created when missing.
+    static QString cacheDir();
+    // An owner-only folder of that name inside the cache folder.
+    static QString cacheSubDir(const QString& name);
     // A path inside the application-data folder.
     static QString appDataFile(const QString& name);
 };

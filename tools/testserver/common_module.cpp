@@ -11,5 +11,8 @@ ServerReply CommonModule::answer(const QString&, const ServerRequest& request) {
                               .arg(purpose)
                               .arg(uidOf(request))
                               .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    // The storage accepts uploads with the tokens issued here.
+    _state.put(QStringLiteral("common"), QString(), QStringLiteral("uploadtoken/") + token,
+               Json{{"uid", uidOf(request).toStdString()}, {"dt", purpose}});
     return ok(Json{{"v", token.toStdString()}});
 }

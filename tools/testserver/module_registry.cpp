@@ -23,6 +23,7 @@
 #include "server_options.h"
 #include "repeat_task_module.h"
 #include "saving_module.h"
+#include "storage_module.h"
 #include "sync_module.h"
 #include "tag_module.h"
 #include "user_module.h"
@@ -53,6 +54,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     // The services beside the API.
     registry.add(std::make_unique<CrashServiceModule>(state, options.crashAppSecret));
     registry.add(std::make_unique<ConfigKitModule>(state));
+    registry.add(std::make_unique<StorageModule>(state));
     return registry;
 }
 
@@ -67,7 +69,14 @@ void ModuleRegistry::add(std::unique_ptr<Module> module) {
     _modules.push_back(std::move(module));
 }
 
-Module* ModuleRegistry::find(const QString& path) const { return _byPath.value(path, nullptr); }
+Module* ModuleRegistry::find(const QString& path) const {
+    if (Module* exact = _byPath.value(path, nullptr)) return exact;
+    // A claimed path ending in "/" takes every path below it.
+    for (auto it = _byPath.cbegin(); it != _byPath.cend(); ++it)
+        if (it.key().endsWith(QLatin1Char('/')) && path.startsWith(it.key()) && path.size() > it.key().size())
+            return it.value();
+    return nullptr;
+}
 
 void ModuleRegistry::resetAll() {
     for (const auto& module : _modules) module->reset();

@@ -19,7 +19,8 @@ public:
 
     // Adds a module; a path claimed twice is a programming error and aborts.
     void add(std::unique_ptr<Module> module);
-    // The module of the path, or nullptr.
+    // The module of the path, or nullptr. A claimed path that ends in "/"
+    // also takes the paths below it.
     Module* find(const QString& path) const;
     void resetAll();
 

@@ -306,9 +306,10 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
 }
 
 APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) const {
-    // Replies of the account module carry login tokens: their bodies are
-    // never logged.
-    const bool quiet = _ctrl == QLatin1String("account");
+    // Replies of the account module carry login tokens, and the upload
+    // token reply an object-storage token: their bodies are never logged.
+    const bool quiet = _ctrl == QLatin1String("account") ||
+                       (_ctrl == QLatin1String("common") && _act == QLatin1String("uploadtoken"));
     if (logger::enabled())
         logger::logd(QStringLiteral("_parseAPIResponse:time=") + QString::number(zelto::clock::nowMs()) +
                      QStringLiteral(" statusCode=") + QString::number(statusCode) + QStringLiteral(" body=") +
