@@ -3,6 +3,7 @@
 FileItemPtr FileItem::fromPath(const QString& path) {
     auto item = std::make_shared<FileItem>();
     item->path = path;
+    item->_sourcePath = path;
     return item;
 }
 
@@ -16,6 +17,14 @@ FileItemPtr FileItem::fromUrl(const QString& url) {
     auto item = std::make_shared<FileItem>();
     item->url = url;
     return item;
+}
+
+void FileItem::resetForRetry() {
+    path = _sourcePath;
+    fileKey = std::nullopt;
+    status = kStatusQueued;
+    percent = 0;
+    _uploadedHere = false;
 }
 
 bool FileItem::isUrl() const { return (url && !url->isEmpty()) || (fileKey && !fileKey->isEmpty()); }

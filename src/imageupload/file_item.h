@@ -47,12 +47,18 @@ public:
     // own that may not exist in storage yet).
     bool uploadedHere() const { return _uploadedHere; }
     void markUploadedHere() { _uploadedHere = true; }
+    // A failed upload of a chosen file can start over from that file.
+    bool canRetry() const { return status == kStatusFailed && _uploadedHere && _sourcePath; }
+    // Back to a queued item of the chosen file, without a key.
+    void resetForRetry();
 
     // "file-item-info:type=..; status=..; percent=..; fileKey=..; path=..".
     QString toString() const;
 
 private:
     bool _uploadedHere = false;
+    // The file the user chose.
+    std::optional<QString> _sourcePath;
 };
 
 using FileItemPtr = std::shared_ptr<FileItem>;

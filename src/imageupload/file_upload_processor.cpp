@@ -69,7 +69,12 @@ bool FileUploadProcessor::addUploadFiles(const QList<FileItemPtr>& items) {
     if (items.isEmpty()) return false;
     for (const FileItemPtr& item : items) {
         if (!item) continue;
-        // The same item is never queued twice.
+        // The same item is never queued twice; an ended task of an item
+        // that is queued again (a retry) makes way for the new one.
+        if (item->status != FileItem::kStatusQueued) continue;
+        _tasks.erase(std::remove_if(_tasks.begin(), _tasks.end(),
+                                    [&item](const auto& task) { return task->item() == item && task->ended; }),
+                     _tasks.end());
         const bool queued = std::any_of(_tasks.begin(), _tasks.end(), [&item](const auto& task) { return task->item() == item; });
         if (!queued) _tasks.push_back(std::make_shared<QiniuFileUploader>(item));
     }
@@ -125,6 +130,7 @@ QCoro::Task<> FileUploadProcessor::scheduleTask() {
                                  (!task->claimed || std::find(picked.begin(), picked.end(), task) != picked.end());
             if (!waiting) continue;
             task->claimed = true;
+            task->ended = true;
             item->status = FileItem::kStatusFailed;
             notify(item);
         }

@@ -24,6 +24,8 @@ public:
     // Whether a scheduling pass took the item on: it counts towards the
     // limit from then on and is never started again.
     bool claimed = false;
+    // Whether its task is over (it may still wait in the list, failed).
+    bool ended = false;
 
 private:
     FileItemPtr _item;

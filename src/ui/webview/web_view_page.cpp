@@ -31,6 +31,8 @@ BaseWebViewPage::BaseWebViewPage(QString baseUrl, std::optional<QString> title, 
     column->addWidget(host, 1);
 }
 
+WebController* BaseWebViewPage::controller() const { return _controller; }
+
 BaseWebViewPage::~BaseWebViewPage() = default;
 
 QString BaseWebViewPage::titleText() const {

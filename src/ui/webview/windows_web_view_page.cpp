@@ -56,6 +56,8 @@ WindowsWebViewPage::WindowsWebViewPage(QString url, QString title, int kind, QWi
     compositeView();
 }
 
+WebController* WindowsWebViewPage::controller() const { return _controller; }
+
 WindowsWebViewPage::~WindowsWebViewPage() {
     // No event reaches a closed page.
     if (_controller) disconnect(_controller, nullptr, this, nullptr);

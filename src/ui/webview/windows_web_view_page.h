@@ -28,7 +28,8 @@ public:
     QString latestUrl() const { return _latestUrl; }
     QString shownTitle() const;
     bool isLoading() const { return _loading; }
-    WebController* controller() const { return _controller; }
+    // Out of line: the controller's class is only declared here.
+    WebController* controller() const;
     SimplePageBar* bar() const { return _bar; }
     QWidget* body() const;
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// One group of file types of an open dialog ("images": jpg, png ...).
+struct FileTypeGroup {
+    QString label;
+    QStringList extensions;
+};
+
+// What an open dialog gave: the chosen files (empty when cancelled), or
+// why it failed.
+struct FilePick {
+    QStringList files;
+    std::optional<QString> error;
+};
+
+// The desktop file dialogs. The program uses the system's (QFileDialog);
+// tests install one that answers as they say.
+class FileSelector {
+public:
+    virtual ~FileSelector() = default;
+    // Several existing files of the group's types.
+    virtual FilePick openFiles(QWidget* parent, const FileTypeGroup& group) = 0;
+    // Where to save a file, offering the name; none when cancelled.
+    virtual std::optional<QString> saveFile(QWidget* parent, const QString& suggestedName) = 0;
+
+    // The installed selector, else the system's.
+    static FileSelector& current();
+    // Not owned; nullptr restores the system's.
+    static void install(FileSelector* selector);
+};
+
+// The system's dialogs.
+class QtFileSelector final : public FileSelector {
+public:
+    FilePick openFiles(QWidget* parent, const FileTypeGroup& group) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& suggestedName) override;
+};
