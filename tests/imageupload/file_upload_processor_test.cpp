@@ -13,6 +13,7 @@
 #include "core/kv/kv.h"
 #include "database/user_log_dao.h"
 #include "imageupload/file_item.h"
+#include "imageupload/image_codec.h"
 #include "imageupload/upload_token_store.h"
 #include "imageupload/upload_test_support.h"
 #include "utils/logger.h"
@@ -239,6 +240,11 @@ TEST_F(UploadQueueTest, ImagesArePreparedAsJpegInPrivateUniqueFiles) {
         QFile::remove(*first);
         QFile::remove(*second);
     }
+    // Data no decoder here reads (a HEIF photo on this system) goes up as it came.
+    const QByteArray heif = QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) + QByteArray(64, '\x5a');
+    const image_codec::CompressedImage kept = image_codec::compressToJpeg(heif, 80);
+    EXPECT_FALSE(kept.reencoded);
+    EXPECT_EQ(kept.bytes, heif);
 }
 
 TEST_F(UploadQueueTest, AFinishedUploadIsStoredAndSeedsTheImageCache) {
