@@ -51,15 +51,16 @@ QLabel* previewLabel(const QString& text, int size, int weight, const QColor& co
 QPushButton* previewActionButton(const QString& text, bool danger, std::function<void()> onTap) {
     auto* b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::StrongFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     base::followTheme(b, [b, danger] {
         const ThemeData& t = base::theme();
         const QColor fg = danger ? t.colorScheme.error : t.textMain;
         const QColor bg = danger ? base::withOpacity(t.colorScheme.error, 0.15) : t.cardColor;
-        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 15px; color: %1; background: %2; border: none;"
-                                        " border-radius: 15px; padding: 5px 14px; }"
-                                        "QPushButton:focus { border: 1px solid %1; }")
-                             .arg(fg.name(QColor::HexArgb), bg.name(QColor::HexArgb)));
+        const QColor line = danger ? bg : t.dividerColor;
+        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 15px; color: %1; background: %2; border: 1px solid %3;"
+                                        " border-radius: 15px; padding: 4px 14px; }"
+                                        "QPushButton:focus:!hover { background: %3; }")
+                             .arg(fg.name(QColor::HexArgb), bg.name(QColor::HexArgb), line.name(QColor::HexArgb)));
     });
     QObject::connect(b, &QPushButton::clicked, b, [onTap] { onTap(); });
     return b;
@@ -198,13 +199,15 @@ BillPreviewSheet::BillPreviewSheet(const Bill& bill, bool showRelatedBills, bool
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(buildHeader(editable));
+    _header = buildHeader(editable);
+    outer->addWidget(_header);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
+    _body = body;
     body->setObjectName(QStringLiteral("previewBody"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(12, 12, 12, 12);
@@ -260,6 +263,14 @@ BillPreviewSheet::BillPreviewSheet(const Bill& bill, bool showRelatedBills, bool
 
 BillPreviewSheet::~BillPreviewSheet() { dispose(); }
 
+QSize BillPreviewSheet::sizeHint() const {
+    // As tall as the content, up to most of the window; wide enough for the
+    // header's actions on desktop widths.
+    const int content = _header->sizeHint().height() + _body->sizeHint().height() + 16;
+    const int limit = window() && window() != this ? window()->height() * 85 / 100 : 900;
+    return QSize(qMax(520, _body->sizeHint().width()), qMin(content, qMax(240, limit)));
+}
+
 QString BillPreviewSheet::titleOf(const Bill& bill) {
     const S& s = S::current();
     if (bill.type == Bill::kTypeRefund) return s.bill_preview_title_refund();
@@ -287,12 +298,12 @@ QWidget* BillPreviewSheet::buildHeader(bool editable) {
 }
 
 void BillPreviewSheet::addRow(QVBoxLayout* card, const QString& label, const QList<QWidget*>& values,
-                              const QStringList& texts, std::function<void()> onTap) {
+                              const QStringList& texts, std::function<void()> onTap, bool arrow) {
     _rowTexts.append({label, texts.join(QLatin1Char('\n'))});
     auto* row = new ZTTapSurface;
     row->setBackground({});
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(16, 12, onTap ? 8 : 16, 12);
+    h->setContentsMargins(16, 12, onTap && arrow ? 8 : 16, 12);
     h->setSpacing(12);
     auto* l = new QLabel(label);
     base::followTheme(l, [l] { base::styleLabel(l, 14, 0, base::theme().textSubtitle); });
@@ -302,7 +313,7 @@ void BillPreviewSheet::addRow(QVBoxLayout* card, const QString& label, const QLi
     for (QWidget* v : values) right->addWidget(v, 0, Qt::AlignRight);
     h->addLayout(right, 1);
     if (onTap) {
-        h->addWidget(base::buildArrowIndicator(), 0, Qt::AlignVCenter);
+        if (arrow) h->addWidget(base::buildArrowIndicator(), 0, Qt::AlignVCenter);
         row->setOnTap(std::move(onTap));
         row->setCursor(Qt::PointingHandCursor);
     }
@@ -446,9 +457,8 @@ QWidget* BillPreviewSheet::buildCard() {
         addRow(rows, s.image(), {scroller}, {QString::number(_bill.images->size())}, {});
     }
     // Remark.
-    if (_bill.remark && !_bill.remark->isEmpty()) addRow(rows, s.remark(), {valueLabel(*_bill.remark)}, {*_bill.remark}, [this] {
-        copyRemark();
-    });
+    if (_bill.remark && !_bill.remark->isEmpty())
+        addRow(rows, s.remark(), {valueLabel(*_bill.remark)}, {*_bill.remark}, [this] { copyRemark(); }, false);
     return card;
 }
 

@@ -53,15 +53,18 @@ public:
     static QString titleOf(const Bill& bill);
 
     std::optional<EventMap> initEventBus() override;
+    QSize sizeHint() const override;
 
 private:
     void close();
     QWidget* buildHeader(bool editable);
     QWidget* buildCard();
     void addRow(QVBoxLayout* card, const QString& label, const QList<QWidget*>& values, const QStringList& texts,
-                std::function<void()> onTap);
+                std::function<void()> onTap, bool arrow = true);
 
     Bill _bill;
+    QWidget* _header = nullptr;
+    QWidget* _body = nullptr;
     QStringList _actionTexts;
     QList<QPair<QString, QString>> _rowTexts;
     bool _imageFade = false;

@@ -63,7 +63,7 @@ void AbsBillListByFilterState::start() {
 void AbsBillListByFilterState::rebuildTitle() {
     QWidget* title = buildTitle();
     if (_titleRow) {
-        _layout->replaceWidget(_titleRow, title);
+        delete _layout->replaceWidget(_titleRow, title);
         _titleRow->deleteLater();
     } else {
         _layout->insertWidget(0, title);
