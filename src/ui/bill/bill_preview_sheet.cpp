@@ -1,5 +1,7 @@
 #include "ui/bill/bill_preview_sheet.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -66,6 +68,14 @@ QPushButton* previewActionButton(const QString& text, bool danger, std::function
     return b;
 }
 
+// The sheet's own column: the body scrolls, so the sheet is as tall as its
+// size hint says, never as its wrapped texts would ask.
+class PreviewSheetColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 // A card on the card colour with rounded corners.
 class PreviewCard : public QWidget {
 public:
@@ -97,37 +107,6 @@ protected:
         g.setColorAt(1, c);
         p.fillRect(rect(), g);
     }
-};
-
-// One thumbnail of the image strip.
-class PreviewThumb : public ZTTapSurface {
-public:
-    PreviewThumb(const QString& url, int size, int radius, QWidget* parent)
-        : ZTTapSurface(parent), _url(url), _size(size), _radius(radius) {
-        setFixedSize(size, size);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), _radius, _radius);
-        p.setClipPath(clip);
-        const int px = qRound(_size * devicePixelRatioF());
-        QPointer<QWidget> self(this);
-        const QPixmap pm = BillImageSource::current().thumbnail(_url, QSize(px, px), [self] {
-            if (self) self->update();
-        });
-        if (pm.isNull()) p.fillRect(rect(), base::withOpacity(base::theme().hintColor, 0.2));
-        else p.drawPixmap(rect(), pm);
-    }
-
-private:
-    QString _url;
-    int _size;
-    int _radius;
 };
 
 QString previewAmountLabel(const Bill& b) {
@@ -196,7 +175,7 @@ void openBillPreview(QWidget* context, const Bill& bill, bool showRelatedBills, 
 BillPreviewSheet::BillPreviewSheet(const Bill& bill, bool showRelatedBills, bool editable, QWidget* parent)
     : QWidget(parent), _bill(bill) {
     setObjectName(QStringLiteral("BillPreviewSheet"));
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new PreviewSheetColumn(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     _header = buildHeader(editable);
@@ -266,9 +245,12 @@ BillPreviewSheet::~BillPreviewSheet() { dispose(); }
 QSize BillPreviewSheet::sizeHint() const {
     // As tall as the content, up to most of the window; wide enough for the
     // header's actions on desktop widths.
-    const int content = _header->sizeHint().height() + _body->sizeHint().height() + 16;
+    const int width = 520;
+    const int body = _body->hasHeightForWidth() ? _body->heightForWidth(width) : _body->sizeHint().height();
+    const int content = _header->sizeHint().height()
+                        + std::max({body, _body->sizeHint().height(), _body->minimumSizeHint().height()}) + 16;
     const int limit = window() && window() != this ? window()->height() * 85 / 100 : 900;
-    return QSize(qMax(520, _body->sizeHint().width()), qMin(content, qMax(240, limit)));
+    return QSize(qMax(width, _body->sizeHint().width()), qMin(content, qMax(240, limit)));
 }
 
 QString BillPreviewSheet::titleOf(const Bill& bill) {
@@ -317,6 +299,8 @@ void BillPreviewSheet::addRow(QVBoxLayout* card, const QString& label, const QLi
         row->setOnTap(std::move(onTap));
         row->setCursor(Qt::PointingHandCursor);
     }
+    // A short sheet scrolls its rows rather than squeezing them.
+    row->setMinimumHeight(row->sizeHint().height());
     card->addWidget(row);
 }
 
@@ -431,10 +415,7 @@ QWidget* BillPreviewSheet::buildCard() {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(gap);
         for (int i = 0; i < _bill.images->size(); ++i) {
-            auto* thumb = new PreviewThumb(BillImageSource::imageUrl(_bill.images->at(i), true).value_or(QString()), size,
-                                           radius, strip);
-            thumb->setOnTap([this, i] { openImage(i); });
-            h->addWidget(thumb);
+            h->addWidget(buildBillImageItem(_bill.images->at(i), size, radius, i, 0, [this](int index) { openImage(index); }));
         }
         auto* scroller = new QScrollArea;
         scroller->setWidget(strip);
@@ -457,8 +438,13 @@ QWidget* BillPreviewSheet::buildCard() {
         addRow(rows, s.image(), {scroller}, {QString::number(_bill.images->size())}, {});
     }
     // Remark.
-    if (_bill.remark && !_bill.remark->isEmpty())
-        addRow(rows, s.remark(), {valueLabel(*_bill.remark)}, {*_bill.remark}, [this] { copyRemark(); }, false);
+    if (_bill.remark && !_bill.remark->isEmpty()) {
+        QLabel* remark = valueLabel(*_bill.remark);
+        // Wrapped lines keep their height when the sheet is short of room.
+        remark->setMinimumHeight(
+            remark->fontMetrics().boundingRect(QRect(0, 0, 300, 100000), Qt::TextWordWrap, *_bill.remark).height());
+        addRow(rows, s.remark(), {remark}, {*_bill.remark}, [this] { copyRemark(); }, false);
+    }
     return card;
 }
 

@@ -54,6 +54,8 @@ public:
 
     std::optional<EventMap> initEventBus() override;
     QSize sizeHint() const override;
+    // The sheet scrolls its body: its height comes from sizeHint.
+    bool hasHeightForWidth() const override { return false; }
 
 private:
     void close();

@@ -8,6 +8,9 @@
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
 #include "ui/bill/widget/bill_item_row.h"
+#include "bean/import_bill.h"
+#include "generated/l10n/s.h"
+#include <QPainter>
 #include "utils/app_helper.h"
 #include "utils/clock.h"
 
@@ -233,4 +236,44 @@ TEST_F(BillItemRowTest, GroupedModelHasHeadersAndRowHeights) {
     RangeBillListDebt debt(Asset(QStringLiteral("u1")));
     debt.refresh(QList<Bill>{bill(3, Bill::kTypeDebtBorrow, 100)});
     EXPECT_TRUE(buildBillGroup(*debt.items.first().group).total.isEmpty());
+}
+
+TEST_F(BillItemRowTest, InstallmentAndImportRows) {
+    Bill plan = bill(1, 0, 350, QDateTime(QDate(2026, 4, 15), QTime(9, 0)).toSecsSinceEpoch());
+    plan.remark = QStringLiteral("Phone 2/12");
+    plan.descinfo = QStringLiteral("Credit card");
+    plan.images = QStringList{QStringLiteral("k")};
+    const InstallmentPlanBillRow p = buildInstallmentPlanBillItemRow(plan, 1, true);
+    EXPECT_EQ(p.number, 2);
+    EXPECT_TRUE(p.isCurrent);
+    EXPECT_EQ(p.dateLine, QStringLiteral("2026-04-15 Phone 2/12"));
+    EXPECT_EQ(p.moneyText, QStringLiteral("-350.00"));
+    EXPECT_EQ(p.description, QStringLiteral("Credit card"));
+
+    ImportBill imported;
+    static_cast<Bill&>(imported) = bill(2, Bill::kTypeBaoxiao, 88, plan.time);
+    imported.catename = QStringLiteral("Taxi");
+    imported.extra.emplace();
+    imported.extra->baoxiaoed = 1;
+    imported.setFlag(BillExtra::kFlagNotCount);
+    const ImportBillRow r = buildImportBillItemRow(imported, base::buildOptionBgBottom());
+    EXPECT_EQ(r.title, S::current().baoxiao() + QStringLiteral("-Taxi"));
+    EXPECT_TRUE(r.titleStruck);
+    EXPECT_EQ(r.flagLabel, S::current().bill_flag_not_count_short());
+    EXPECT_EQ(r.moneyText, QStringLiteral("88.00"));
+    EXPECT_EQ(r.corners, base::buildOptionBgBottom());
+
+    // Both paint in both themes (pictures under ZELTO_SCREENSHOT_DIR).
+    for (bool dark : {false, true}) {
+        setDark(dark);
+        QImage image(QSize(420, 140), QImage::Format_ARGB32_Premultiplied);
+        image.fill(base::theme().scaffoldBackground);
+        QPainter painter(&image);
+        BillItemDelegate::paintInstallmentPlanRow(&painter, QRect(0, 0, 420, 64), p, base::theme());
+        BillItemDelegate::paintImportRow(&painter, QRect(0, 66, 420, 74), r, base::theme());
+        painter.end();
+        if (qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR"))
+            image.save(qEnvironmentVariable("ZELTO_SCREENSHOT_DIR") + (dark ? "/plan_import_rows_dark.png" : "/plan_import_rows_light.png"));
+        EXPECT_NE(image.pixel(30, 32), image.pixel(2, 2)) << "the number circle is painted";
+    }
 }

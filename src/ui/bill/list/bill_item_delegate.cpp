@@ -10,6 +10,7 @@
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/widget/bill_image_source.h"
 #include "ui/widget/zt_widget_support.h"
+#include "ui/bill/widget/bill_item_row.h"
 
 namespace {
 
@@ -329,4 +330,101 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
             bx += billRowChip(p, bx, mid, right - bx, tag, labelFont, theme.chipLabel, theme.chipBackground, false) + 4;
         }
     }
+}
+
+void BillItemDelegate::paintInstallmentPlanRow(QPainter* p, const QRect& card, const InstallmentPlanBillRow& row,
+                                               const ThemeData& theme) {
+    p->setRenderHint(QPainter::Antialiasing);
+    p->fillRect(card, theme.cardColor);
+    p->setPen(QPen(theme.dividerColor, theme.dividerThickness));
+    p->drawLine(QPointF(card.left() + kRowPadLeft, card.top() + 0.25), QPointF(card.right() + 1, card.top() + 0.25));
+    const int mid = card.top() + card.height() / 2;
+    int x = card.left() + kRowPadLeft;
+    const int right = card.right() + 1 - kRowPadRight;
+    p->setPen(Qt::NoPen);
+    p->setBrush(row.isCurrent ? theme.colorScheme.secondary : theme.hintColor);
+    p->drawEllipse(QRectF(x, mid - 14, 28, 28));
+    billRowText(p, QRect(x, mid - 14, 28, 28), QString::number(row.number), billRowFont(theme, 12, 700), Qt::white,
+                Qt::AlignHCenter);
+    x += 28 + 10;
+    const QFont moneyFont = billRowFont(theme, 16, 500);
+    const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.moneyText) + 2, (right - x) / 2);
+    const int textRight = right - moneyWidth - 8;
+    const int top = card.top() + 8;
+    billRowText(p, QRect(x, top, textRight - x, 20), row.title, billRowFont(theme, 15, 500), theme.textMain);
+    int lx = x;
+    if (row.thumbnailKey) {
+        const QPixmap pm = BillImageSource::current().thumbnail(
+            BillImageSource::imageUrl(*row.thumbnailKey, true).value_or(QString()), QSize(12, 12), {});
+        if (!pm.isNull()) p->drawPixmap(QRect(lx, top + 24, 12, 12), pm);
+        lx += 16;
+    }
+    const int descWidth = row.description ? qMin(QFontMetrics(billRowFont(theme, 12)).horizontalAdvance(*row.description) + 2,
+                                                 (right - x) * 4 / 10)
+                                          : 0;
+    billRowText(p, QRect(lx, top + 21, right - descWidth - 8 - lx, 18), row.dateLine, billRowFont(theme, 12),
+                theme.textCaption);
+    int tx = x;
+    for (const QString& tag : row.tagNames) {
+        if (textRight - tx < 24) break;
+        tx += billRowChip(p, tx, top + 46, textRight - tx, tag, billRowFont(theme, 10), theme.chipLabel,
+                          theme.chipBackground, false) + 4;
+    }
+    const QColor color = base::getBillColor(row.billType, theme.isDark, theme.textMain);
+    billRowText(p, QRect(right - moneyWidth, top, moneyWidth, 22), row.moneyText, moneyFont, color, Qt::AlignRight);
+    if (row.description)
+        billRowText(p, QRect(right - descWidth, top + 22, descWidth, 18), *row.description, billRowFont(theme, 12),
+                    theme.textCaption, Qt::AlignRight);
+}
+
+void BillItemDelegate::paintImportRow(QPainter* p, const QRect& card, const ImportBillRow& row, const ThemeData& theme) {
+    p->setRenderHint(QPainter::Antialiasing);
+    p->fillPath(billRowRoundedPath(QRectF(card), row.corners), theme.cardColor);
+    p->setPen(QPen(theme.dividerColor, theme.dividerThickness));
+    p->drawLine(QPointF(card.left() + kRowPadLeft, card.top() + 0.25), QPointF(card.right() + 1, card.top() + 0.25));
+    int x = card.left() + kRowPadLeft;
+    const int right = card.right() + 1 - kRowPadRight;
+    const int top = card.top() + 8;
+    const QColor color = base::getBillColor(row.billType, theme.isDark, theme.textMain);
+    p->setPen(Qt::NoPen);
+    p->setBrush(color);
+    p->drawEllipse(QRectF(x, top + 8, 5, 5));
+    x += 15;
+    const QFont moneyFont = billRowFont(theme, 16, 500);
+    const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.moneyText) + 2, (right - x) / 2);
+    const int textRight = right - moneyWidth - 8;
+    QFont titleFont = billRowFont(theme, 16, 500);
+    titleFont.setStrikeOut(row.titleStruck);
+    billRowText(p, QRect(x, top, textRight - x, 22), row.title, titleFont, theme.textMain);
+    int lx = x;
+    const int lineMid = top + 24 + 11;
+    if (row.thumbnailKey) {
+        const QPixmap pm = BillImageSource::current().thumbnail(
+            BillImageSource::imageUrl(*row.thumbnailKey, true).value_or(QString()), QSize(22, 22), {});
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(lx, lineMid - 11, 22, 22), 2, 2);
+        p->save();
+        p->setClipPath(clip, Qt::IntersectClip);
+        if (!pm.isNull()) p->drawPixmap(QRect(lx, lineMid - 11, 22, 22), pm);
+        p->restore();
+        lx += 26;
+    }
+    if (row.flagLabel)
+        lx += billRowChip(p, lx, lineMid, textRight - lx, *row.flagLabel, billRowFont(theme, 10), theme.hintColor,
+                          base::withOpacity(theme.hintColor, 0.15), false) + 4;
+    const int descWidth = row.description ? qMin(QFontMetrics(billRowFont(theme, 12)).horizontalAdvance(*row.description) + 2,
+                                                 (right - x) * 4 / 10)
+                                          : 0;
+    billRowText(p, QRect(lx, lineMid - 9, right - descWidth - 8 - lx, 18), row.dateLine, billRowFont(theme, 12),
+                theme.textCaption);
+    int tx = x;
+    for (const QString& tag : row.tagNames) {
+        if (textRight - tx < 24) break;
+        tx += billRowChip(p, tx, top + 58, textRight - tx, tag, billRowFont(theme, 10), theme.chipLabel,
+                          theme.chipBackground, false) + 2;
+    }
+    billRowText(p, QRect(right - moneyWidth, top, moneyWidth, 22), row.moneyText, moneyFont, color, Qt::AlignRight);
+    if (row.description)
+        billRowText(p, QRect(right - descWidth, top + 24, descWidth, 18), *row.description, billRowFont(theme, 12),
+                    theme.textCaption, Qt::AlignRight);
 }

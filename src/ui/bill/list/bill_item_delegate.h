@@ -6,6 +6,8 @@
 class QAbstractItemView;
 struct BillGroupHeader;
 struct BillItemRow;
+struct ImportBillRow;
+struct InstallmentPlanBillRow;
 struct ThemeData;
 
 // Paints the rows of a BillListModel: bill rows in their four arrangements
@@ -39,6 +41,11 @@ public:
                              bool hovered, const std::function<void()>& onImageLoaded);
     static void paintGroupHeader(QPainter* painter, const QRect& card, const BillGroupHeader& header,
                                  const ThemeData& theme, bool hovered);
+    // The rows of the installment and import pages (with the top divider).
+    static constexpr int kPlanRowHeight = 64;
+    static void paintInstallmentPlanRow(QPainter* painter, const QRect& card, const InstallmentPlanBillRow& row,
+                                        const ThemeData& theme);
+    static void paintImportRow(QPainter* painter, const QRect& card, const ImportBillRow& row, const ThemeData& theme);
     // The height of a bill row: with or without its bottom line.
     static int billRowHeight(bool hasBottomLine) { return kBillRowHeight + (hasBottomLine ? kBottomLineHeight : 0); }
 

@@ -1,11 +1,15 @@
 #include "ui/bill/widget/bill_image_source.h"
 
 #include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "bean/bill.h"
 #include "core/host_settings.h"
+#include "core/theme/theme_helper.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
@@ -69,4 +73,56 @@ void BillImageSource::openPreview(QWidget* context, const QStringList& urls, int
     gotoPage(context, new PlaceholderPage(app_pages::placeholderName(
                                 QStringLiteral("ImagePreviewPage"),
                                 QStringLiteral("%1 images, from %2").arg(urls.size()).arg(index))));
+}
+
+CommonImageWidget::CommonImageWidget(const QString& url, int size, int radius, int marginRight, QWidget* parent)
+    : QWidget(parent), _url(url), _size(size), _radius(radius) {
+    setFixedSize(size + marginRight, size);
+}
+
+void CommonImageWidget::setOnTap(std::function<void()> onTap) {
+    _onTap = std::move(onTap);
+    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(_onTap ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void CommonImageWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, _size, _size);
+    QPainterPath clip;
+    clip.addRoundedRect(box, _radius, _radius);
+    p.setClipPath(clip);
+    const int px = qRound(_size * devicePixelRatioF());
+    QPointer<CommonImageWidget> self(this);
+    const QPixmap pm = BillImageSource::current().thumbnail(_url, QSize(px, px), [self] {
+        if (self) self->update();
+    });
+    const QColor hint = base::theme().hintColor;
+    if (pm.isNull()) p.fillRect(box, QColor(hint.red(), hint.green(), hint.blue(), 50));
+    else p.drawPixmap(box.toRect(), pm);
+    if (hasFocus()) {
+        p.setClipping(false);
+        p.setPen(QPen(base::theme().colorScheme.secondary, 2));
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), _radius, _radius);
+    }
+}
+
+void CommonImageWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _onTap();
+}
+
+void CommonImageWidget::keyPressEvent(QKeyEvent* event) {
+    if (_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        _onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+CommonImageWidget* buildBillImageItem(const QString& key, int size, int radius, int index, int marginRight,
+                                      std::function<void(int)> onTap) {
+    auto* w = new CommonImageWidget(BillImageSource::imageUrl(key, true).value_or(QString()), size, radius, marginRight);
+    if (onTap) w->setOnTap([onTap, index] { onTap(index); });
+    return w;
 }

@@ -4,10 +4,10 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
-class QWidget;
 
 // Where the bill views get their image pictures and how they open the
 // full-window preview. The default stands in with a drawn placeholder
@@ -33,3 +33,29 @@ public:
     // The stand-in picture: a tinted square with a small landscape glyph.
     static QPixmap placeholderPicture(const QSize& size);
 };
+
+// A picture of an address as a square of `size` with rounded corners,
+// drawn through the installed image source and repainted when it arrives.
+class CommonImageWidget : public QWidget {
+    Q_OBJECT
+public:
+    CommonImageWidget(const QString& url, int size, int radius, int marginRight = 0, QWidget* parent = nullptr);
+    QString url() const { return _url; }
+    void setOnTap(std::function<void()> onTap);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString _url;
+    int _size;
+    int _radius;
+    std::function<void()> _onTap;
+};
+
+// The thumbnail of a bill image: the small-size address of the key; with
+// onTap it is tappable and reports the image's index.
+CommonImageWidget* buildBillImageItem(const QString& key, int size, int radius, int index, int marginRight = 2,
+                                      std::function<void(int index)> onTap = {});

@@ -1,6 +1,7 @@
 #include "ui/bill/widget/bill_item_row.h"
 
 #include "bean/billlist/abs_bill_group.h"
+#include "bean/import_bill.h"
 #include "core/config/local_configs.h"
 #include "generated/l10n/s.h"
 #include "utils/app_helper.h"
@@ -96,4 +97,51 @@ BillGroupHeader buildBillGroup(const AbsBillGroup& group, std::function<void()> 
                                          std::move(onClick), topMargin);
     h.tappable = true;
     return h;
+}
+
+namespace {
+
+QStringList billRowTagNames(const Bill& bill) {
+    QStringList names;
+    if (bill.tagList)
+        for (const Tag& t : *bill.tagList) names.append(t.name);
+    return names;
+}
+
+QString billRowDateAndRemark(const Bill& bill) {
+    QString line = date_utils::time2Date(bill.time);
+    if (bill.remark && !bill.remark->isEmpty()) line += u' ' + *bill.remark;
+    return line;
+}
+
+}  // namespace
+
+InstallmentPlanBillRow buildInstallmentPlanBillItemRow(const Bill& bill, int index, bool isCurrent) {
+    InstallmentPlanBillRow row;
+    row.number = index + 1;
+    row.isCurrent = isCurrent;
+    row.title = bill.getTitle();
+    row.dateLine = billRowDateAndRemark(bill);
+    if (bill.hasImages()) row.thumbnailKey = bill.images->first();
+    row.tagNames = billRowTagNames(bill);
+    row.moneyText = date_utils::formatMoney(bill.money, bill.type);
+    row.billType = bill.type;
+    if (bill.descinfo && !bill.descinfo->isEmpty()) row.description = bill.descinfo;
+    return row;
+}
+
+ImportBillRow buildImportBillItemRow(const ImportBill& bill, const CornerRadii& shape) {
+    ImportBillRow row;
+    row.title = bill.getTitle();
+    if (bill.catename && !bill.catename->isEmpty()) row.title += u'-' + *bill.catename;
+    row.titleStruck = bill.hasBaoxiaoedCompat();
+    row.billType = bill.type;
+    if (bill.hasImages()) row.thumbnailKey = bill.images->first();
+    row.flagLabel = billFlagShortLabel(bill);
+    row.dateLine = billRowDateAndRemark(bill);
+    row.tagNames = billRowTagNames(bill);
+    row.moneyText = date_utils::formatMoney(bill.money);
+    if (bill.descinfo && !bill.descinfo->isEmpty()) row.description = bill.descinfo;
+    row.corners = shape;
+    return row;
 }

@@ -103,3 +103,39 @@ BillItemRow buildBillItemRow(int index, const Bill& bill, const BillItemRowOptio
 BillGroupHeader buildBillGroup(const AbsBillGroup& group, std::function<void()> onClick = {}, int topMargin = 12);
 BillGroupHeader buildCommonGroup(const QString& title, const QString& total, std::optional<QString> hint = std::nullopt,
                                  std::function<void()> onClick = {}, int topMargin = 12);
+
+class ImportBill;
+
+// The row of a planned installment bill: the position in a circle, the
+// title, the date with the remark, the tags, and at the right the amount
+// without currency sign over the description.
+struct InstallmentPlanBillRow {
+    int number = 1;          // index + 1
+    bool isCurrent = false;  // the circle in the secondary colour
+    QString title;
+    QString dateLine;        // date, and the remark after a space when set
+    std::optional<QString> thumbnailKey;
+    QStringList tagNames;
+    QString moneyText;
+    int billType = 0;
+    std::optional<QString> description;
+};
+InstallmentPlanBillRow buildInstallmentPlanBillItemRow(const Bill& bill, int index, bool isCurrent);
+
+// The row of a bill in an import preview: a type dot, the title (struck
+// through when reimbursed) with "-" and the import's category name, a line
+// with the first image, the flag label, the date and the remark, the tags,
+// and at the right the plain amount over the description.
+struct ImportBillRow {
+    QString title;
+    bool titleStruck = false;
+    int billType = 0;
+    std::optional<QString> thumbnailKey;
+    std::optional<QString> flagLabel;
+    QString dateLine;
+    QStringList tagNames;
+    QString moneyText;
+    std::optional<QString> description;
+    CornerRadii corners;
+};
+ImportBillRow buildImportBillItemRow(const ImportBill& bill, const CornerRadii& shape);
