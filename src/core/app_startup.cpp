@@ -11,6 +11,7 @@
 #include "core/configs.h"
 #include "core/database/sqlite_adapter.h"
 #include "core/database/sqlite_malformed_checker.h"
+#include "core/host_settings.h"
 #include "core/kv/kv.h"
 #include "core/network/abs_request.h"
 #include "core/network/proxy/proxy_http_overrides.h"
@@ -36,7 +37,12 @@ void runStep(const char* name, Step&& step, QString& firstError) {
 
 // What the services ask of each other across the layers.
 void wireServices() {
-    Bill::setBillImageHost(StorageHostConfig::imageHost());
+    // One image host for every reader: the settings' (or the local
+    // server's) host, in the settings and in the bills' addresses alike.
+    HostSettings hosts = HostSettings::current();
+    hosts.billImageHost = StorageHostConfig::imageHost();
+    HostSettings::override(hosts);
+    Bill::setBillImageHost(hosts.billImageHost);
     UserApiConfigs::installProviders();
     AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); },
                                  [] { AccountManager::instance().onLogout(); }});

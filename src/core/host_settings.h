@@ -16,7 +16,7 @@ struct HostSettings {
     // Static resources: default covers, icons and images.
     QString resHost = QStringLiteral("https://res.zeltoapp.com/");
     // The object storage: where uploads are sent, and the host that serves
-    // the stored bill images by key.
+    // the stored bill images by their storage keys.
     QString storageUploadUrl = QStringLiteral("https://upload.zeltoapp.com/storage/upload");
     QString billImageHost = QStringLiteral("https://billimg.zeltoapp.com/");
 

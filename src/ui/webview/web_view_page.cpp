@@ -31,7 +31,6 @@ BaseWebViewPage::BaseWebViewPage(QString baseUrl, std::optional<QString> title, 
     column->addWidget(host, 1);
 }
 
-WebController* BaseWebViewPage::controller() const { return _controller; }
 
 BaseWebViewPage::~BaseWebViewPage() = default;
 
@@ -92,3 +91,5 @@ void WebViewPage::initWebView() {
     _userAgent = web_rules::userAgentFor(QUrl(url()));
     BaseWebViewPage::initWebView();
 }
+
+WebController* BaseWebViewPage::controller() const { return _controller; }

@@ -28,7 +28,6 @@ public:
     // else nothing.
     QString titleText() const;
     QString refreshTitle() const { return _refreshTitle; }
-    // Out of line: the controller's class is only declared here.
     WebController* controller() const;
     SimplePageBar* bar() const { return _bar; }
     // The body: empty until prepared, then the browser or the panel.
