@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDir>
+#include <QVBoxLayout>
 #include <functional>
 
+#include "ui/base/navigation.h"
 #include "ui/base/shell_fixture.h"
 #include "utils/clock.h"
 
@@ -41,6 +43,16 @@ protected:
             close();
             flush();
         }
+    }
+
+    // Places a picker in a dialog of the window and lays it out.
+    void showMonthPickerHost(QWidget* picker) {
+        auto* box = new QWidget();
+        auto* column = new QVBoxLayout(box);
+        column->addWidget(picker);
+        box->resize(400, picker->sizeHint().height() + 20);
+        showPanelRoute(window.get(), box, true);
+        flush();
     }
 
     qint64 _nowMs = 0;
