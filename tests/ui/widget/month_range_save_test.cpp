@@ -2,59 +2,23 @@
 // (the local row and "book/config" on zelto-server) once a period is chosen.
 #include <QPushButton>
 
-#include "account/account_fixture.h"
-#include "core/network/abs_request.h"
 #include "database/book_dao.h"
 #include "support/qt_printers.h"
-#include "support/test_server.h"
 #include "ui/widget/choose_month_sheet.h"
 #include "ui/widget/month_picker_range_layout.h"
 #include "ui/widget/option_item.h"
-#include "ui/widget/picker_fixture.h"
+#include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_month_picker.h"
 #include "ui/widget/zt_year_month_picker.h"
 #include "ui/widget/zt_year_picker.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-class MonthRangeSaveTest : public PickerFixture {
+class MonthRangeSaveTest : public ServerPickerFixture {
 protected:
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
-    static void TearDownTestSuite() { _server.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-        ASSERT_TRUE(_server->reset());
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetAccounts();
-        KV::init();
-        AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); }, [] {}});
-        PickerFixture::SetUp();
-        User user;
-        user.id = QStringLiteral("u1");
-        user.platform = User::kPlatformEmail;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("tok")));
-        AccountManager::instance().afterLogin();
-    }
     void TearDown() override {
-        PickerFixture::TearDown();
         MonthPickerRangeLayout::setBookEditorOpener({});
-        AbsRequest::setAccountHooks({});
-        resetAccounts();
-        qunsetenv("ZELTO_API_HOST");
-    }
-
-    static void resetAccounts() {
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
-        ServerHostConfig::resetForTests();
-        DBProvider::db().close();
-        KV::resetForTests();
+        ServerPickerFixture::TearDown();
     }
 
     void useBook(const std::optional<QString>& range) {
@@ -72,30 +36,13 @@ protected:
         return topRoute() ? topRoute()->findChild<ZTYearMonthPicker*>() : nullptr;
     }
 
-    // The "book/config" requests the server has seen, waiting up to 5 s for
-    // `count` of them.
-    static QList<Json> configRequests(int count) {
-        QList<Json> found;
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            found.clear();
-            for (const Json& request : _server->requests()) {
-                const std::string path = request.value("path", std::string());
-                if (path.size() >= 11 && path.compare(path.size() - 11, 11, "book/config") == 0) found.append(request);
-            }
-        } while (found.size() < count && waited.elapsed() < 5000);
-        return found;
-    }
+    static QList<Json> configRequests(int count) { return requestsTo("book/config", count); }
 
     static std::optional<QString> storedRange() {
         const BookDao::Ptr row = BookDao().findByUserAndId(42, QStringLiteral("u1"));
         return row && row->config ? row->config->range : std::nullopt;
     }
 
-    TestHome _home;
-    static inline std::unique_ptr<TestServer> _server;
 };
 
 TEST_F(MonthRangeSaveTest, AnnualToAllTimeIsSavedOnTheChoice) {
