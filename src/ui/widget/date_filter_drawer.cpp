@@ -1,3 +1,4 @@
+#include "ui/widget/card_bg_widget.h"
 #include "ui/widget/date_filter_drawer.h"
 
 #include <QHBoxLayout>
@@ -23,19 +24,6 @@
 namespace {
 
 int drawerThisYear() { return QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()).date().year(); }
-
-// The card that holds the drawer's choices.
-class DateFilterDrawerCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        base::paintCardBg(painter, QRectF(rect()));
-    }
-};
 
 // A wrapping row of widgets.
 class DateFilterDrawerFlow : public QWidget {
@@ -95,7 +83,7 @@ DateFilterDrawer::DateFilterDrawer(const DateFilter& filter, std::function<void(
     column->setSpacing(0);
     column->addWidget(ZTAppBar::build({.title = s.stat_title_custom(), .closeIcon = base::Glyph::Close, .withDivider = true},
                                       this));
-    auto* card = new DateFilterDrawerCard(this);
+    auto* card = new CardBgWidget(8, this);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(16, 16, 16, 16);
     inner->setSpacing(12);

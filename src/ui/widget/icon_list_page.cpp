@@ -17,6 +17,7 @@
 #include "responsive/responsive.h"
 #include "ui/widget/icon_widget.h"
 #include "ui/widget/zt_refresh_controls.h"
+#include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/crash/catcher.h"
 
@@ -117,26 +118,6 @@ private:
     const QListView* _grid;
 };
 
-// Enter and Space on a list choose its current row, as a tap does.
-class IconListKeys : public QObject {
-public:
-    IconListKeys(QListView* list, std::function<void(int)> onActivate)
-        : QObject(list), _list(list), _onActivate(std::move(onActivate)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-        if (_list->currentIndex().isValid()) _onActivate(_list->currentIndex().row());
-        return true;
-    }
-
-private:
-    QListView* _list;
-    std::function<void(int)> _onActivate;
-};
-
 QListView* iconListView(QWidget* parent) {
     auto* view = new QListView(parent);
     view->setFrameShape(QFrame::NoFrame);
@@ -188,7 +169,7 @@ IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget
     _headings->setContentsMargins(8, 12, 8, 12);
     _headings->setSpacing(4);
     connect(_headings, &QListView::clicked, this, [this](const QModelIndex& index) { selectGroup(index.row()); });
-    _headings->installEventFilter(new IconListKeys(_headings, [this](int r) { selectGroup(r); }));
+    installRowActivationKeys(_headings, [this](int r) { selectGroup(r); });
     _line = new QWidget(this);
     _line->setFixedWidth(1);
     _line->setAutoFillBackground(true);
@@ -205,7 +186,7 @@ IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget
     _grid->setUniformItemSizes(true);
     _grid->setSpacing(0);
     connect(_grid, &QListView::clicked, this, [this](const QModelIndex& index) { clickItem(index.row()); });
-    _grid->installEventFilter(new IconListKeys(_grid, [this](int r) { clickItem(r); }));
+    installRowActivationKeys(_grid, [this](int r) { clickItem(r); });
     _grid->viewport()->installEventFilter(this);
     QPointer<IconListPage> guard(this);
     _refresh = new ZTRefreshIndicator(_grid, [guard]() -> QCoro::Task<> {

@@ -1,3 +1,4 @@
+#include "ui/widget/card_bg_widget.h"
 #include "ui/widget/icon_picker_widget.h"
 
 #include <QHBoxLayout>
@@ -13,23 +14,6 @@
 #include "ui/widget/icon_widget.h"
 #include "ui/widget/search_widget_in_list.h"
 #include "ui/widget/sheet_title_widget.h"
-
-namespace {
-
-// A card background with corners of 12 behind its content.
-class IconPickerCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        base::paintCardBg(painter, QRectF(rect()), {.cornerSize = 12});
-    }
-};
-
-}  // namespace
 
 IconPickerWidget::IconPickerWidget(const QString& icon, const QColor& color,
                                    std::function<void(const QString&, const QColor&)> onConfirm, QWidget* parent)
@@ -49,7 +33,7 @@ IconPickerWidget::IconPickerWidget(const QString& icon, const QColor& color,
     _previewRow = new QHBoxLayout();
     _previewRow->setContentsMargins(12, 12, 12, 0);
     _previewRow->setSpacing(12);
-    auto* colorCard = new IconPickerCard(this);
+    auto* colorCard = new CardBgWidget(12, this);
     auto* cardLayout = new QVBoxLayout(colorCard);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(colorCard);
@@ -73,7 +57,7 @@ IconPickerWidget::IconPickerWidget(const QString& icon, const QColor& color,
         if (_list && _list->isVisible()) _list->search(text.trimmed());
     }, QMargins(12, 12, 12, 12), QString(), false, this);
     column->addWidget(_search);
-    auto* listCard = new IconPickerCard(this);
+    auto* listCard = new CardBgWidget(12, this);
     auto* listLayout = new QVBoxLayout(listCard);
     listLayout->setContentsMargins(0, 4, 0, 4);
     _list = new IconListPage([this](const QString& chosen) {

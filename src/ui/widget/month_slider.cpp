@@ -9,6 +9,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "ui/widget/category_date_provider.h"
+#include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"
 #include "utils/date_time_extension.h"
@@ -59,26 +60,6 @@ private:
         const QSize size = sizeHint(option, index);
         return QRect(option.rect.left() + 12, option.rect.top() + (option.rect.height() - 32) / 2, size.width() - 12, 32);
     }
-};
-
-// Enter and Space on the row choose the current chip, as a tap does.
-class MonthSliderKeys : public QObject {
-public:
-    MonthSliderKeys(QListView* list, std::function<void(int)> onActivate)
-        : QObject(list), _list(list), _onActivate(std::move(onActivate)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-        if (_list->currentIndex().isValid()) _onActivate(_list->currentIndex().row());
-        return true;
-    }
-
-private:
-    QListView* _list;
-    std::function<void(int)> _onActivate;
 };
 
 }  // namespace
@@ -137,7 +118,7 @@ MonthSlider::MonthSlider(QWidget* parent) : QWidget(parent) {
     _list->setCursor(Qt::PointingHandCursor);
     _list->setFixedHeight(48 + 10);
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { tapChip(index.row()); });
-    _list->installEventFilter(new MonthSliderKeys(_list, [this](int row) { tapChip(row); }));
+    installRowActivationKeys(_list, [this](int row) { tapChip(row); });
     column->addWidget(_list);
     _listener = CategoryDateProvider::instance().addListener([this] { _model->setCurrent(CategoryDateProvider::instance().state()); });
     base::followTheme(this, [this] { _list->viewport()->update(); });

@@ -14,31 +14,8 @@
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "ui/widget/zt_date_picker_item_widget.h"
+#include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
-
-namespace {
-
-// Enter and Space on the year list highlight the current year, as a tap does.
-class MonthPickerYearKeys : public QObject {
-public:
-    MonthPickerYearKeys(QListView* list, std::function<void(int row)> onActivate)
-        : QObject(list), _list(list), _onActivate(std::move(onActivate)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-        if (_list->currentIndex().isValid()) _onActivate(_list->currentIndex().row());
-        return true;
-    }
-
-private:
-    QListView* _list;
-    std::function<void(int)> _onActivate;
-};
-
-}  // namespace
 
 ZTMonthPicker::ZTMonthPicker(int minYear, int maxYear, int year, int month,
                              std::function<void(const DateFilter&)> onSelected, QWidget* parent)
@@ -68,7 +45,7 @@ ZTMonthPicker::ZTMonthPicker(int minYear, int maxYear, int year, int month,
     _years->setCursor(Qt::PointingHandCursor);
     if (year >= 1) _years->setCurrentIndex(_model->index(_model->rowOf(year)));
     connect(_years, &QListView::clicked, this, [this](const QModelIndex& index) { tapYear(_model->yearAt(index.row())); });
-    _years->installEventFilter(new MonthPickerYearKeys(_years, [this](int r) { tapYear(_model->yearAt(r)); }));
+    installRowActivationKeys(_years, [this](int r) { tapYear(_model->yearAt(r)); });
     row->addWidget(_yearBox, 1);
     _line = new QWidget(this);
     _line->setFixedWidth(1);

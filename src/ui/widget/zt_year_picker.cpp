@@ -7,31 +7,8 @@
 #include <algorithm>
 
 #include "responsive/responsive.h"
+#include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_date_picker_item_widget.h"
-
-namespace {
-
-// Enter and Space on the grid choose the current year, as a tap does.
-class YearPickerGridKeys : public QObject {
-public:
-    YearPickerGridKeys(QListView* grid, std::function<void(int row)> onActivate)
-        : QObject(grid), _grid(grid), _onActivate(std::move(onActivate)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-        if (_grid->currentIndex().isValid()) _onActivate(_grid->currentIndex().row());
-        return true;
-    }
-
-private:
-    QListView* _grid;
-    std::function<void(int)> _onActivate;
-};
-
-}  // namespace
 
 ZTYearPicker::ZTYearPicker(const QDateTime& firstDate, const QDateTime& lastDate, const QDateTime& selectedDate,
                            std::function<void(const QDateTime&)> onChanged, QWidget* parent)
@@ -66,7 +43,7 @@ ZTYearPicker::ZTYearPicker(const QDateTime& firstDate, const QDateTime& lastDate
     const int selectedRow = _model->rowOf(selectedDate.date().year());
     if (selectedRow >= 0 && selectedRow < _model->rowCount()) _grid->setCurrentIndex(_model->index(selectedRow));
     connect(_grid, &QListView::clicked, this, [this](const QModelIndex& index) { tapYear(_model->yearAt(index.row())); });
-    _grid->installEventFilter(new YearPickerGridKeys(_grid, [this](int r) { tapYear(_model->yearAt(r)); }));
+    installRowActivationKeys(_grid, [this](int r) { tapYear(_model->yearAt(r)); });
     column->addWidget(_grid);
     // The cells follow the viewport's width (which a scroll bar narrows).
     _grid->viewport()->installEventFilter(this);

@@ -12,6 +12,11 @@
 #include "core/kv/kv.h"
 #include "core/network/abs_request.h"
 #include "core/server_host_config.h"
+#include "core/configs.h"
+#include "core/host_settings.h"
+#include "core/image_host_config.h"
+#include "core/network/proxy/proxy_http_overrides.h"
+#include "core/network/shared_http_client.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 #include "ui/widget/picker_fixture.h"
@@ -52,7 +57,14 @@ protected:
         UserApiConfigs::resetForTests();
         LocalConfigs::resetForTests();
         EventBus::resetForTests();
+        // Hosts, proxy and the shared client as a new process has them.
+        SharedHttpClient::resetForTests();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ServerHostConfig::resetForTests();
+        ImageHostConfig::resetForTests();
+        ProxyHttpOverrides::resetForTests();
+        Configs::resetForTests();
+        HostSettings::reset();
         DBProvider::db().close();
         KV::resetForTests();
     }
