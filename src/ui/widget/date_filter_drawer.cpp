@@ -18,47 +18,13 @@
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_chip.h"
 #include "ui/widget/zt_widget_support.h"
+#include "ui/widget/zt_wrap_layout.h"
 #include "utils/clock.h"
 #include "utils/date_time_extension.h"
 
 namespace {
 
 int drawerThisYear() { return QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()).date().year(); }
-
-// A wrapping row of widgets.
-class DateFilterDrawerFlow : public QWidget {
-public:
-    DateFilterDrawerFlow(int spacing, QWidget* parent) : QWidget(parent), _spacing(spacing) {}
-    void add(QWidget* widget) {
-        widget->setParent(this);
-        _items.append(widget);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return QSize(200, heightForWidth(200)); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const {
-        int x = 0, y = 0, line = 0;
-        for (QWidget* item : _items) {
-            const QSize size = item->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += line + _spacing;
-                line = 0;
-            }
-            if (apply) item->setGeometry(QRect(QPoint(x, y), size));
-            x += size.width() + _spacing;
-            line = std::max(line, size.height());
-        }
-        return y + line;
-    }
-    int _spacing;
-    QList<QWidget*> _items;
-};
 
 QLabel* drawerHeading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -88,12 +54,14 @@ DateFilterDrawer::DateFilterDrawer(const DateFilter& filter, std::function<void(
     inner->setContentsMargins(16, 16, 16, 16);
     inner->setSpacing(12);
     inner->addWidget(drawerHeading(s.export_date_range(), card));
-    auto* flow = new DateFilterDrawerFlow(12, card);
+    auto* flow = new QWidget(card);
+    auto* wrap = new ZTWrapLayout(flow, 12, 12);
+    wrap->setContentsMargins(0, 0, 0, 0);
     const QString this2YearTitle = DateFilter::newMonthFilter().convertThis2Year().getTitle();
     const QString labels[chipCount] = {s.date_filter_this_year(), s.date_filter_last_year(), this2YearTitle, s.all()};
     for (int i = 0; i < chipCount; ++i) {
         _chips[i] = new ZTChip(labels[i], flow);
-        flow->add(_chips[i]);
+        wrap->addWidget(_chips[i]);
     }
     connect(_chips[thisYear], &ZTChip::clicked, this, [this] {
         clearCustom();
