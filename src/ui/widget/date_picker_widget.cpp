@@ -21,6 +21,7 @@
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/compat_time_picker.h"
+#include "ui/widget/picker_wheel.h"
 #include "ui/widget/zt_chip.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"

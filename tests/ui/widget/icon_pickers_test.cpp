@@ -23,9 +23,10 @@ protected:
     static Json heading(const char* group) { return {{"group", group}, {"name", ""}, {"icon", ""}}; }
     static Json icon(const char* name, const char* value) { return {{"name", name}, {"icon", value}}; }
 
-    // The server's icon list from now on.
-    static void serve(const Json& list) {
-        ASSERT_TRUE(_server->script({{"path", "category/iconlist"}, {"ec", 200}, {"data", {{"list", list}}}}));
+    // The server's icon list from now on, answered after `delayMs`.
+    static void serve(const Json& list, int delayMs = 0) {
+        ASSERT_TRUE(_server->script(
+            {{"path", "category/iconlist"}, {"delay_ms", delayMs}, {"ec", 200}, {"data", {{"list", list}}}}));
     }
     static void store(const QList<CategoryIcon>& icons) {
         CategoryIconDao::List rows;
@@ -110,7 +111,8 @@ TEST_F(IconPickersTest, RefreshRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(_server->reset());
-        serve({heading("Server"), icon("Fresh", "🆕")});
+        // Late enough that the local rows are seen first.
+        serve({heading("Server"), icon("Fresh", "🆕")}, 1000);
         store({row("Local", "", ""), row(nullptr, "Old", "🕰")});
         if (c.recordAgeMs < 0) KV::removeUser(IconListPage::kRefreshKey);
         else KV::saveUserInt(IconListPage::kRefreshKey, _nowMs - c.recordAgeMs);
