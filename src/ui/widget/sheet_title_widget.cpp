@@ -61,6 +61,9 @@ ListSheetActionButton::ListSheetActionButton(const ActionItem& item, QWidget* pa
             const ThemeTextStyle style = _item.textStyle.value_or(ThemeTextStyle{theme.bodyMedium.size, 0, shown});
             base::styleLabel(_text, style.size, plain ? 0 : 700, style.color.isValid() && _item.textStyle ? style.color : shown);
         }
+        // Wide enough for the bold text and its padding.
+        const QSize least = minimumSize();
+        setMinimumWidth(std::max(least.width(), layout()->sizeHint().width()));
     });
 }
 

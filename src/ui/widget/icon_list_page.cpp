@@ -1,0 +1,317 @@
+#include "ui/widget/icon_list_page.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "core/kv/expire_records.h"
+#include "core/theme/theme_data.h"
+#include "core/theme/theme_helper.h"
+#include "responsive/responsive.h"
+#include "ui/widget/icon_widget.h"
+#include "ui/widget/zt_refresh_controls.h"
+#include "ui/widget/list_view_keys.h"
+#include "ui/widget/zt_widget_support.h"
+#include "utils/crash/catcher.h"
+
+namespace {
+
+// A heading of the group column: the selected one in the accent colour,
+// bold, on the accent at 15 % with corners of 8.
+class IconHeadingDelegate : public QStyledItemDelegate {
+public:
+    IconHeadingDelegate(const int* selected, QObject* parent) : QStyledItemDelegate(parent), _selected(selected) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const ThemeData& theme = base::theme();
+        const bool selected = index.row() == *_selected;
+        const QRectF box = QRectF(option.rect).adjusted(0, 4, 0, -4);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (selected) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(base::withOpacity(theme.colorScheme.secondary, 0.15));
+            painter->drawRoundedRect(box, 8, 8);
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(theme.colorScheme.secondary, 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
+        }
+        QFont font = option.font;
+        font.setPixelSize(14);
+        font.setWeight(selected ? QFont::Bold : QFont::Normal);
+        painter->setFont(font);
+        painter->setPen(selected ? theme.colorScheme.secondary : theme.textMain);
+        painter->drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, index.data().toString());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QFont font = option.font;
+        font.setPixelSize(14);
+        const int width = std::max(40, option.rect.width() > 0 ? option.rect.width() : 80);
+        const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, width - 16, 1000), Qt::TextWordWrap, index.data().toString());
+        return QSize(width, text.height() + 16 + 8);
+    }
+
+private:
+    const int* _selected;
+};
+
+// A grid cell: the round icon (its picture, its emoji, or the first
+// character of the name) above the name.
+class IconCellDelegate : public QStyledItemDelegate {
+public:
+    IconCellDelegate(const int* iconSize, const QListView* grid, QObject* parent)
+        : QStyledItemDelegate(parent), _iconSize(iconSize), _grid(grid) {}
+
+    // Exactly a grid cell, so the view never wraps early.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return _grid->gridSize(); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const ThemeData& theme = base::theme();
+        const QString icon = index.data(CategoryIconListModel::IconRole).toString();
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const int size = *_iconSize;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (option.state & (QStyle::State_HasFocus | QStyle::State_MouseOver)) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(base::withOpacity(theme.colorScheme.onSurface, 0.06));
+            painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 8, 8);
+        }
+        const QFont nameFont = [&] {
+            QFont f = option.font;
+            f.setPixelSize(12);
+            return f;
+        }();
+        const int nameHeight = QFontMetrics(nameFont).height();
+        const int top = option.rect.top() + std::max(0, (option.rect.height() - size - 6 - nameHeight) / 2);
+        const QRectF circle(option.rect.center().x() - size / 2.0, top, size, size);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(base::withOpacity(theme.hintColor, 0.15));
+        painter->drawEllipse(circle);
+        QFont glyph = option.font;
+        const bool picture = IconWidget::isPictureAddress(icon);
+        glyph.setPixelSize(picture ? size / 2 : int(size * 0.6));
+        painter->setFont(glyph);
+        painter->setPen(picture ? theme.hintColor : theme.textMain);
+        // Pictures come from the picture cache; until then the name's first character.
+        painter->drawText(circle, Qt::AlignCenter, picture || icon.isEmpty() ? name.left(1) : icon);
+        painter->setFont(nameFont);
+        painter->setPen(theme.textMain);
+        const QRect nameRect(option.rect.left() + 2, int(circle.bottom()) + 6, option.rect.width() - 4, nameHeight);
+        painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop,
+                          QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
+        painter->restore();
+    }
+
+private:
+    const int* _iconSize;
+    const QListView* _grid;
+};
+
+QListView* iconListView(QWidget* parent) {
+    auto* view = new QListView(parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    view->viewport()->setAutoFillBackground(false);
+    view->setMouseTracking(true);
+    view->setCursor(Qt::PointingHandCursor);
+    return view;
+}
+
+}  // namespace
+
+void CategoryIconListModel::setIcons(QList<CategoryIcon> icons) {
+    beginResetModel();
+    _icons = std::move(icons);
+    endResetModel();
+}
+
+int CategoryIconListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_icons.size()); }
+
+QVariant CategoryIconListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _icons.size()) return {};
+    const CategoryIcon& icon = _icons.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return icon.name.value_or(QString());
+    if (role == IconRole) return icon.icon.value_or(QString());
+    return {};
+}
+
+IconListPage::GridSpec IconListPage::gridFor(const QSizeF& window) {
+    if (Responsive::isSmallPhone(window)) return {3, 1.3, 34};
+    if (Responsive::isTablet(window)) return {5, Responsive::isLandscape(window) ? 1.5 : 1.0, 42};
+    return {4, 1.2, 34};
+}
+
+IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget* parent)
+    : QWidget(parent), _onChosen(std::move(onChosen)) {
+    setObjectName(QStringLiteral("IconListPage"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _headingModel = new QStringListModel(this);
+    _headings = iconListView(this);
+    _headings->setObjectName(QStringLiteral("IconListHeadings"));
+    _headings->setModel(_headingModel);
+    _headings->setItemDelegate(new IconHeadingDelegate(&_selectedGroup, _headings));
+    _headings->setContentsMargins(8, 12, 8, 12);
+    _headings->setSpacing(4);
+    connect(_headings, &QListView::clicked, this, [this](const QModelIndex& index) { selectGroup(index.row()); });
+    installRowActivationKeys(_headings, [this](int r) { selectGroup(r); });
+    _line = new QWidget(this);
+    _line->setFixedWidth(1);
+    _line->setAutoFillBackground(true);
+    _gridModel = new CategoryIconListModel(this);
+    _grid = iconListView(nullptr);
+    _grid->setObjectName(QStringLiteral("IconListGrid"));
+    _grid->setModel(_gridModel);
+    _grid->setItemDelegate(new IconCellDelegate(&_spec.iconSize, _grid, _grid));
+    _grid->setViewMode(QListView::IconMode);
+    _grid->setFlow(QListView::LeftToRight);
+    _grid->setWrapping(true);
+    _grid->setMovement(QListView::Static);
+    _grid->setResizeMode(QListView::Adjust);
+    _grid->setUniformItemSizes(true);
+    _grid->setSpacing(0);
+    connect(_grid, &QListView::clicked, this, [this](const QModelIndex& index) { clickItem(index.row()); });
+    installRowActivationKeys(_grid, [this](int r) { clickItem(r); });
+    _grid->viewport()->installEventFilter(this);
+    QPointer<IconListPage> guard(this);
+    _refresh = new ZTRefreshIndicator(_grid, [guard]() -> QCoro::Task<> {
+        if (guard) co_await guard->refreshData();
+    }, true, this);
+    row->addWidget(_headings, 1);
+    row->addWidget(_line);
+    row->addWidget(_refresh, 4);
+    base::followTheme(this, [this] {
+        QPalette palette = _line->palette();
+        palette.setColor(QPalette::Window, base::theme().dividerColor);
+        _line->setPalette(palette);
+    });
+    _rebuild();
+}
+
+void IconListPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _layoutGrid();
+    if (_started) return;
+    _started = true;
+    // The first load runs once the first frame is up.
+    QTimer::singleShot(0, this, [this] { _initData(); });
+}
+
+bool IconListPage::eventFilter(QObject* watched, QEvent* event) {
+    // The cells follow the grid's width (which a scroll bar narrows).
+    if (watched == _grid->viewport() && event->type() == QEvent::Resize) _layoutGrid();
+    return QWidget::eventFilter(watched, event);
+}
+
+void IconListPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _layoutGrid();
+}
+
+void IconListPage::_layoutGrid() {
+    _spec = gridFor(Responsive::windowSize(this));
+    // The view lays a wrapping grid out in its largest viewport less room
+    // for a vertical scroll bar, shown or not.
+    const int bar = _grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : _grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _grid->verticalScrollBar());
+    const int width = std::max(_spec.columns, _grid->maximumViewportSize().width() - bar - 1);
+    const int cell = width / _spec.columns;
+    const QSize size(cell, int(cell / _spec.aspectRatio));
+    if (_grid->gridSize() == size) return;
+    _grid->setGridSize(size);
+    _grid->doItemsLayout();
+}
+
+void IconListPage::_initData() {
+    const QList<CategoryIcon> local = _presenter.getAll();
+    _onGetData(local, std::nullopt);
+    if (local.isEmpty() || functions::isExpired(kRefreshKey, kRefreshLifetimeMs)) Catcher::guard(refreshData());
+}
+
+QCoro::Task<> IconListPage::refreshData() {
+    QPointer<IconListPage> guard(this);
+    const std::optional<QList<CategoryIcon>> fresh = co_await _presenter.refresh();
+    if (!guard) co_return;
+    // A failed call keeps what is shown, and the next opening asks again.
+    if (!fresh) co_return;
+    _onGetData(*fresh, std::nullopt);
+    functions::recordExpire(kRefreshKey);
+}
+
+void IconListPage::_onGetData(const QList<CategoryIcon>& list, const std::optional<QString>& keyword) {
+    _groups.clear();
+    _searchResults.clear();
+    if (keyword && !keyword->isEmpty()) {
+        _searchResults = list;
+        qDebug() << "IconListPage: search found" << list.size();
+        _rebuild();
+        return;
+    }
+    std::optional<CategoryIconGroup> open;
+    for (const CategoryIcon& row : list) {
+        if (row.isGroup()) {
+            if (open) _groups.append(*open);
+            open = CategoryIconGroup{row, {}};
+        } else if (open) {
+            open->icons.append(row);
+        }
+    }
+    if (open) _groups.append(*open);
+    _rebuild();
+}
+
+void IconListPage::search(const QString& keyword) { _onGetData(_presenter.getAll(keyword), keyword); }
+
+void IconListPage::selectGroup(int position) {
+    if (position < 0 || position >= _groups.size()) return;
+    _selectedGroup = position;
+    _rebuild();
+}
+
+const QList<CategoryIcon>& IconListPage::shownIcons() const {
+    if (_groups.isEmpty()) return _searchResults;
+    // A reload with fewer groups shows the last one.
+    return _groups.at(std::min(_selectedGroup, int(_groups.size()) - 1)).icons;
+}
+
+void IconListPage::_rebuild() {
+    QStringList headings;
+    for (const CategoryIconGroup& group : _groups) headings.append(group.group.groupName.value_or(QString()));
+    if (_headingModel->stringList() != headings) _headingModel->setStringList(headings);
+    const bool grouped = !_groups.isEmpty();
+    _headings->setVisible(grouped);
+    _line->setVisible(grouped);
+    _headings->viewport()->update();
+    _gridModel->setIcons(shownIcons());
+    _layoutGrid();
+}
+
+void IconListPage::clickItem(int row) {
+    const QList<CategoryIcon>& icons = shownIcons();
+    if (row < 0 || row >= icons.size()) return;
+    _onClickItem(icons.at(row));
+}
+
+void IconListPage::_onClickItem(const CategoryIcon& icon) {
+    if (_lastChosen && _lastChosen->icon == icon.icon && _lastChosen->name == icon.name &&
+        _lastChosen->groupName == icon.groupName)
+        return;
+    _lastChosen = icon;
+    if (_onChosen) _onChosen(icon.icon.value_or(QString()));
+}
