@@ -73,8 +73,21 @@ ChooseCategoryPresenterImpl::ChooseCategoryPresenterImpl(ChooseCategoryNotifier&
 
 ChooseCategoryPresenterImpl::~ChooseCategoryPresenterImpl() { *_alive = false; }
 
+namespace {
+std::function<std::shared_ptr<ICategoryRefresher>()>& categoryRefresherFactory() {
+    static std::function<std::shared_ptr<ICategoryRefresher>()> factory;
+    return factory;
+}
+}  // namespace
+
 std::shared_ptr<ICategoryRefresher> ChooseCategoryPresenterImpl::serverRefresher() {
+    if (categoryRefresherFactory()) return categoryRefresherFactory()();
     return std::make_shared<ServerCategoryRefresher>();
+}
+
+void ChooseCategoryPresenterImpl::setRefresherFactoryForTests(
+    std::function<std::shared_ptr<ICategoryRefresher>()> factory) {
+    categoryRefresherFactory() = std::move(factory);
 }
 
 CategoryGridShape ChooseCategoryPresenterImpl::gridShape(const QSizeF& window) {

@@ -58,6 +58,9 @@ public:
 
     // The default refresher: "category/listv2" through the category API.
     static std::shared_ptr<ICategoryRefresher> serverRefresher();
+    // Makes serverRefresher() give the factory's refresher (tests); an empty
+    // function restores the server.
+    static void setRefresherFactoryForTests(std::function<std::shared_ptr<ICategoryRefresher>()> factory);
     static CategoryGridShape gridShape(const QSizeF& window);
 
     void _initCategoryList();

@@ -32,7 +32,7 @@ AbsBillChip::AbsBillChip(QWidget* parent) : QAbstractButton(parent) {
 
 void AbsBillChip::setLabel(const QString& label) {
     setText(label);
-    if (accessibleName().isEmpty()) setAccessibleName(label);
+    setAccessibleName(label);
     updateGeometry();
     update();
 }
