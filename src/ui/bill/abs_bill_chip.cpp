@@ -60,7 +60,8 @@ void AbsBillChip::setHighlighted(bool on) {
 QSize AbsBillChip::sizeHint() const {
     const QFontMetrics metrics(chipLabelFont(this, _highlighted));
     const int label = std::min(metrics.horizontalAdvance(text()), kMaxLabelWidth);
-    const int width = label + 2 * kChipPaddingH + (_trailingDone ? kTrailingIconWidth - 4 : 0);
+    // A few pixels of slack: the label is never cut by rounding.
+    const int width = label + 2 * kChipPaddingH + 4 + (_trailingDone ? kTrailingIconWidth - 4 : 0);
     return {width + _margin.left() + _margin.right(), kHeight + _margin.top() + _margin.bottom()};
 }
 
@@ -92,7 +93,7 @@ void AbsBillChip::paintEvent(QPaintEvent*) {
     }
     p.setFont(chipLabelFont(this, _highlighted));
     p.setPen(labelColor());
-    QRect textRect = body.toRect().adjusted(kChipPaddingH, 0, -kChipPaddingH, 0);
+    QRect textRect = rect().marginsRemoved(_margin).adjusted(kChipPaddingH, 0, -kChipPaddingH + 2, 0);
     if (_trailingDone) textRect.setRight(trailingRect().left());
     const QString shown = p.fontMetrics().elidedText(text(), Qt::ElideRight, std::min(textRect.width(), kMaxLabelWidth));
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);

@@ -191,7 +191,7 @@ QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
     layout->addWidget(_money);
     _feeLayout = new QLabel(row);
     _feeLayout->setObjectName(QStringLiteral("transFeeLayout"));
-    _feeLayout->setAlignment(Qt::AlignCenter);
+    _feeLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _feeLayout->hide();
     row->installEventFilter(this);
     return row;
@@ -314,7 +314,7 @@ void SubmitBillPage::_refreshChips() {
     _assetChip->setVisible(p.showAsset() && !transfer);
     const std::optional<Book>& book = state.selectBook.value();
     _bookChip->setLabel(book ? book->name.value_or(QString()) : QString());
-    _bookChip->setVisible(login && book.has_value());
+    _bookChip->setVisible(login && book && !book->name.value_or(QString()).isEmpty());
     const QString date = SubmitBillPresenterImpl::printDate(state.date.value(), p.timeSwitch());
     _dateChip->setLabel(date);
     _dateChip->setSemanticsLabel(s.bill_time() + QLatin1Char(' ') + date);
@@ -360,7 +360,8 @@ void SubmitBillPage::_refreshChips() {
         _feeLayout->setText(label + QStringLiteral("  ") + submitMoneyText(value));
         _feeLayout->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:18px;font-weight:700;")
                                       .arg(theme.cardColor.name(), theme.colorScheme.secondary.name()));
-        _feeLayout->setGeometry(_feeLayout->parentWidget()->rect());
+        // Over the remark: the amount beside it stays in view.
+        _feeLayout->setGeometry(_remark->geometry());
         _feeLayout->raise();
     }
     _feeLayout->setVisible(feeOn);
@@ -544,7 +545,7 @@ bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
 void SubmitBillPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (_imagePanel) _imagePanel->setGeometry(_bottom->rect());
-    if (_feeLayout && _feeLayout->isVisible()) _feeLayout->setGeometry(_feeLayout->parentWidget()->rect());
+    if (_feeLayout && _feeLayout->isVisible()) _feeLayout->setGeometry(_remark->geometry());
 }
 
 void SubmitBillPage::paintEvent(QPaintEvent*) {

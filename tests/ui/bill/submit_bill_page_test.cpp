@@ -242,7 +242,7 @@ TEST_F(SubmitBillPageTest, Screenshots) {
         bill.type = 0;
         bill.money = 95;
         bill.time = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 30)).toSecsSinceEpoch();
-        bill.cateid = 111;
+        bill.cateid = 1011;
         bill.assetid = 5;
         bill.remark = QStringLiteral("Coffee with Ann");
         bill.setFeeOrCoupon(-5);
