@@ -113,6 +113,15 @@ void AbsBillChip::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractButton::mouseReleaseEvent(event);
 }
 
+void AbsBillChip::changeEvent(QEvent* event) {
+    // The theme's font arrives after the chip was laid out: measure again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
+        if (parentWidget()) parentWidget()->adjustSize();
+    }
+    QAbstractButton::changeEvent(event);
+}
+
 void AbsBillChip::keyPressEvent(QKeyEvent* event) {
     // Space presses a focused chip; Enter stays with the keypad (it saves).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     virtual QColor backgroundColor() const;
     virtual QColor labelColor() const;
     bool highlighted() const { return _highlighted; }

@@ -291,8 +291,8 @@ void ChooseCategoryGridView::paintEvent(QPaintEvent*) {
         const QRect nameRect(cell.rect.left() + 2, int(circle.bottom()) + 2, cell.rect.width() - 4, 18);
         p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, p.fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
     }
-    if (_cells.isEmpty() && !_presenter.loaded()) {
+    if (_cells.isEmpty()) {
         p.setPen(theme.hintColor);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("…"));
+        p.drawText(rect(), Qt::AlignCenter, _presenter.loaded() ? S::current().common_no_data() : QStringLiteral("…"));
     }
 }

@@ -483,6 +483,7 @@ void SubmitBillPage::_initKeyboardFocus() {
 
 void SubmitBillPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (_chipsInner) _chipsInner->adjustSize();
     setFocus(Qt::OtherFocusReason);
 }
 
