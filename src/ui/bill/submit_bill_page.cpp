@@ -65,6 +65,12 @@ SubmitBillPage::SubmitBillPage(SubmitBillArgs args, QWidget* parent) : QWidget(p
     state.date.addListener([this] { _refreshChips(); });
     state.billFlag.addListener([this] { _refreshChips(); });
     state.imageCheck.addListener([this] { _updateImagePanel(); });
+    // Another book: every category grid shows that book's tree.
+    state.selectBook.addListener([this] {
+        for (int i = 0; i < _pageWidgets.size(); ++i)
+            if (ChooseCategoryPage* page = categoryPage(i)) page->presenter().onBookChanged();
+        _refreshChips();
+    });
     state.billType.addListener([this] {
         if (_calculator) _calculator->setBillType(_presenter->_getBillType());
         if (_tabs) _tabs->setBillType(_presenter->_getBillType());
@@ -82,8 +88,14 @@ SubmitBillPage::~SubmitBillPage() {
     _closing = true;
     disconnect(_focusWatch);
     // The views below read the presenter while they go.
+    _presenter->setCalculator(nullptr);
     delete _body;
     _body = nullptr;
+    _chipsInner = nullptr;
+    _calculator = nullptr;
+    _tabs = nullptr;
+    _transferPage = nullptr;
+    _pageWidgets.clear();
 }
 
 void SubmitBillPage::_build() {
@@ -435,6 +447,7 @@ void SubmitBillPage::openCurrencyConvert(const std::optional<QString>& assetCurr
 IBillImagePanel* SubmitBillPage::imagePanel() { return _imagePanel.data(); }
 
 void SubmitBillPage::_updateImagePanel() {
+    if (!_bottom || !_body) return;
     const bool open = _presenter->state().imageCheck.value();
     if (open && !_imagePanel) {
         _imagePanel = new StandInImagePanel(_presenter->images(), _bottom);
