@@ -12,6 +12,8 @@
 #include "ui/bill/submit_bill_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/home/guide_home_page.h"
+#include "ui/home/user_log_page.h"
 
 namespace {
 
@@ -96,6 +98,9 @@ void openClearBook(QWidget* context) { openAppPlaceholder(context, QStringLitera
 void openSetting(QWidget* context) { openAppPlaceholder(context, QStringLiteral("SettingPage")); }
 void openCurrency(QWidget* context) { openAppPlaceholder(context, QStringLiteral("CurrencyManagePage")); }
 void openBookList(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookListPage")); }
+
+void openGuideHome(QWidget* context) { gotoPage(context, new GuideHomePage); }
+void openUserLog(QWidget* context) { gotoPage(context, new UserLogPage); }
 
 void openRepeat(QWidget* context, int tab) {
     openAppPlaceholder(context, QStringLiteral("CycleListPage"), QStringLiteral("tab=%1").arg(tab));

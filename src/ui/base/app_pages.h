@@ -55,6 +55,10 @@ void openCurrency(QWidget* context);
 void openBookList(QWidget* context);
 // The installments and recurring bills on the tab `tab` (0: installments).
 void openRepeat(QWidget* context, int tab = 0);
+// The help centre with its common questions.
+void openGuideHome(QWidget* context);
+// The logged-in user's operation log.
+void openUserLog(QWidget* context);
 // The calendar of bills; year and month 0 show its default month.
 void openCalendar(QWidget* context, int year = 0, int month = 0);
 
