@@ -49,6 +49,11 @@ public:
         return functions::isExpired(KVKeys::getCategoryRefreshTime(bookId, type), kCategoryRefreshLifetimeMs);
     }
     void refresh(qint64 bookId, int type, Done done) override {
+        // The server keeps categories for accounts only.
+        if (!AccountManager::instance().isLogin()) {
+            done(std::nullopt);
+            return;
+        }
         static_cast<void>(chooseCategoryFetch(bookId, type, std::move(done)));
     }
 };

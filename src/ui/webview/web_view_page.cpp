@@ -90,3 +90,5 @@ void WebViewPage::initWebView() {
     _userAgent = web_rules::userAgentFor(QUrl(url()));
     BaseWebViewPage::initWebView();
 }
+
+WebController* BaseWebViewPage::controller() const { return _controller; }

@@ -28,7 +28,7 @@ public:
     // else nothing.
     QString titleText() const;
     QString refreshTitle() const { return _refreshTitle; }
-    WebController* controller() const { return _controller; }
+    WebController* controller() const;
     SimplePageBar* bar() const { return _bar; }
     // The body: empty until prepared, then the browser or the panel.
     QWidget* body() const;
