@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-httpserver-dev
   qt6-webengine-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
 )
 
 missing=()

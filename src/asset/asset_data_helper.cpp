@@ -1,9 +1,19 @@
 #include "asset/asset_data_helper.h"
 
-#include "bean/currency_extra.h"
-#include "utils/decimal.h"
-
+#include <QVariant>
 #include <cmath>
+
+#include "bean/bill.h"
+#include "bean/currency_extra.h"
+#include "core/config/user_api_configs.h"
+#include "core/database/sqlite_transaction.h"
+#include "core/eventbus/event_bus.h"
+#include "core/eventbus/event_names.h"
+#include "database/asset_dao.h"
+#include "database/bill_dao.h"
+#include "utils/decimal.h"
+#include "utils/logger.h"
+#include "utils/login_session.h"
 
 double AssetDataHelper::getTransferFromAssetMoney(double money, double feeOrCoupon) {
     return feeOrCoupon > 0 ? Decimal::add(money, feeOrCoupon) : money;
@@ -27,4 +37,258 @@ double AssetDataHelper::getAssetMoneyFromSubBill(const QString& assetCurrency, d
         && (!curr->srcSymbol || *curr->srcSymbol != assetCurrency))
         return curr->targetValue;
     return money;
+}
+
+qint64 AssetDataHelper::getSourceBillIdFromSubBill(const Bill& bill) {
+    if (!bill.extra) return -1;
+    if (bill.type == Bill::kTypeBaoxiaoed) return bill.extra->bxsid;
+    if (bill.type == Bill::kTypeRefund) return bill.extra->refundsid;
+    return -1;
+}
+
+// --- the asset cache ---------------------------------------------------------
+
+Asset* AssetCache::find(qint64 assetId) {
+    for (Asset& a : _assets)
+        if (a.assetId == assetId) return &a;
+    return nullptr;
+}
+
+Asset& AssetCache::put(const Asset& asset) {
+    if (Asset* found = find(asset.assetId)) {
+        *found = asset;
+        return *found;
+    }
+    _assets.append(asset);
+    return _assets.last();
+}
+
+// --- deleting a bill -----------------------------------------------------------
+
+namespace {
+
+QString assetDeleteCurrencyOf(const Asset& asset) {
+    return asset.currency && !asset.currency->isEmpty() ? *asset.currency : UserApiConfigs::getBaseCurrency();
+}
+
+bool assetDeleteLegacyRefundCounts(const BillExtra& extra) {
+    return extra.refundid > 0 && extra.refundv && *extra.refundv > 0;
+}
+
+// Removes the entry of the id; an emptied map becomes absent.
+void assetDeleteDropEntry(std::optional<BillAmountMap>& map, qint64 id) {
+    if (!map || map->isEmpty()) return;
+    map->removeIf([id](const std::pair<qint64, double>& e) { return e.first == id; });
+    if (map->isEmpty()) map.reset();
+}
+
+}  // namespace
+
+bool AssetDataHelper::deleteSingleBill(const Bill& bill, const std::function<void()>& writeBillFirst) {
+    std::optional<QList<Asset>> announce;
+    try {
+        SqliteTransaction transaction(BaseDaoCore::database());
+        if (writeBillFirst) writeBillFirst();
+        announce = _applyDeleteSingleBill(bill);
+        transaction.commit();
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("deleting bill %1 failed, nothing changed: %2").arg(bill.id).arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    if (!announce) return true;
+    for (const Asset& asset : *announce)
+        eventBus().sendEvent(EventNames::assetDetailChangeSingle, QVariant::fromValue(asset));
+    eventBus().sendEvent(EventNames::assetRefreshLocal);
+    return true;
+}
+
+std::optional<QList<Asset>> AssetDataHelper::_applyDeleteSingleBill(const Bill& bill) {
+    if (!LoginSession::current().isLoggedIn()) return std::nullopt;
+    logger::logd(QStringLiteral("deleteSingleBill ") + bill.toString());
+    QList<Asset> announce;
+    switch (bill.type) {
+    case Bill::kTypeSpend:
+    case Bill::kTypeInterestPaid:
+    case Bill::kTypeIncome:
+    case Bill::kTypeInterestReceived:
+    case Bill::kTypeBaoxiao:
+    case Bill::kTypeRefund:
+    case Bill::kTypeBaoxiaoed:
+        _handleDeleteBillAsset(bill, announce);
+        if (bill.type == Bill::kTypeRefund || bill.type == Bill::kTypeBaoxiaoed)
+            _handleDeleteSourceByDeleteSubBill(bill);
+        else if (bill.canRefund())
+            _handleDeleteSubBillsByDeleteSource(bill, announce);
+        break;
+    case Bill::kTypeTransfer:
+    case Bill::kTypeCreditRepay:
+        _handleDeleteBillTransfer(bill, announce);
+        break;
+    case Bill::kTypeDebtReceive:
+    case Bill::kTypeDebtRepay:
+        _handleDeleteBillZhaiwuShouHuanKuan(bill, announce);
+        break;
+    case Bill::kTypeDebtBorrow:
+    case Bill::kTypeDebtLend:
+        _handleDeleteBillDebtLoan(bill, announce);
+        break;
+    default:
+        break;
+    }
+    return announce;
+}
+
+void AssetDataHelper::_handleDeleteBillAsset(const Bill& bill, QList<Asset>& announce) {
+    if (bill.assetid <= 0) return;
+    const AssetDao dao;
+    const AssetDao::Ptr found = dao.findById(bill.assetid);
+    if (!found) return;
+    Asset asset = *found;
+    switch (bill.type) {
+    case Bill::kTypeSpend:
+    case Bill::kTypeInterestPaid:
+        asset.addMoney(bill.money);
+        break;
+    case Bill::kTypeIncome:
+    case Bill::kTypeInterestReceived:
+        asset.addMoney(-bill.money);
+        break;
+    case Bill::kTypeBaoxiao:
+        if (bill.hasBaoxiaoedOld()) {
+            const qint64 received = bill.getBaoxiaoAssetIdOld();
+            if (received != bill.assetid) {
+                asset.addMoney(bill.money);
+                if (const AssetDao::Ptr other = dao.findById(received)) {
+                    Asset r = *other;
+                    r.addMoney(-bill.money);
+                    dao.insertOrReplace(r);
+                    announce.append(r);
+                }
+            }
+        } else {
+            asset.addMoney(bill.money);
+        }
+        break;
+    case Bill::kTypeRefund:
+    case Bill::kTypeBaoxiaoed:
+        asset.addMoney(-getAssetMoneyFromSubBill(assetDeleteCurrencyOf(asset), bill.money, bill.getCurrencyExtra()));
+        break;
+    default:
+        break;
+    }
+    dao.insertOrReplace(asset);
+    announce.append(asset);
+}
+
+void AssetDataHelper::_handleDeleteBillTransfer(const Bill& bill, QList<Asset>& announce) {
+    const double fee = bill.extra ? bill.extra->transfee : 0;
+    const AssetDao dao;
+    if (bill.fromid > 0) {
+        const AssetDao::Ptr from = dao.findById(bill.fromid);
+        if (!from) return;  // the target is left alone as well
+        Asset source = *from;
+        source.addMoney(getTransferFromAssetMoney(bill.money, fee));
+        dao.insertOrReplace(source);
+        announce.append(source);
+    }
+    if (bill.targetid > 0) {
+        if (const AssetDao::Ptr to = dao.findById(bill.targetid)) {
+            Asset target = *to;
+            target.addMoney(-getTransferTargetAssetMoney(bill.getCurrencyExtra(), bill.money, fee));
+            if (dao.insertOrReplace(target)) announce.append(target);
+        }
+    }
+}
+
+void AssetDataHelper::_handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, QList<Asset>& announce) {
+    const AssetDao dao;
+    if (const AssetDao::Ptr found = dao.findById(bill.assetid)) {
+        Asset current = *found;
+        if (current.stype == Asset::kSTypeDebt) current.addMoney(-bill.money);
+        else if (current.stype == Asset::kSTypeLoan) current.addMoney(bill.money);
+        if (current.loanInfo && current.loanInfo->totalpay.value_or(0) > 0)
+            current.loanInfo->totalpay = *current.loanInfo->totalpay - bill.money;
+        if (dao.update(current)) announce.append(current);
+    }
+    const qint64 aboutId = bill.getDebtAboutAssetId();
+    if (aboutId > 0) {
+        if (const AssetDao::Ptr found = dao.findById(aboutId)) {
+            Asset about = *found;
+            about.addMoney(bill.type == Bill::kTypeDebtReceive ? -bill.money : bill.money);
+            if (dao.update(about)) announce.append(about);
+        }
+    }
+}
+
+void AssetDataHelper::_handleDeleteBillDebtLoan(const Bill& bill, QList<Asset>& announce) {
+    const double signedMoney = bill.type == Bill::kTypeDebtBorrow ? bill.money : -bill.money;
+    const AssetDao dao;
+    if (const AssetDao::Ptr found = dao.findById(bill.assetid)) {
+        Asset current = *found;
+        current.addMoney(signedMoney);
+        if (current.loanInfo) current.loanInfo->money = current.loanInfo->money.value_or(0) + signedMoney;
+        if (dao.update(current)) announce.append(current);
+    }
+    const qint64 aboutId = bill.getDebtAboutAssetId();
+    if (aboutId > 0) {
+        if (const AssetDao::Ptr found = dao.findById(aboutId)) {
+            Asset about = *found;
+            about.addMoney(-signedMoney);
+            if (dao.update(about)) announce.append(about);
+        }
+    }
+}
+
+void AssetDataHelper::_handleDeleteSubBillsByDeleteSource(const Bill& bill, QList<Asset>& announce) {
+    if (!bill.extra) return;
+    const BillExtra& extra = *bill.extra;
+    AssetCache cache;
+    if (!extra.rfds || extra.rfds->isEmpty()) {
+        if (assetDeleteLegacyRefundCounts(extra))
+            handleDeleteSingleSubBillByDeleteSource(cache, extra.refundid, *extra.refundv);
+    } else {
+        for (const auto& [id, amount] : *extra.rfds) handleDeleteSingleSubBillByDeleteSource(cache, id, amount);
+    }
+    if (extra.bxs)
+        for (const auto& [id, amount] : *extra.bxs) handleDeleteSingleSubBillByDeleteSource(cache, id, amount);
+    const AssetDao dao;
+    for (const Asset& asset : cache.assets())
+        if (dao.update(asset)) announce.append(asset);
+}
+
+bool AssetDataHelper::handleDeleteSingleSubBillByDeleteSource(AssetCache& cache, qint64 subBillId,
+                                                              double recordedAmount) {
+    Q_UNUSED(recordedAmount);
+    const BillDao bills;
+    const BillDao::Ptr sub = bills.findById(subBillId);
+    if (!sub) return false;
+    if (sub->assetid > 0) {
+        Asset* asset = cache.find(sub->assetid);
+        if (!asset) {
+            if (const AssetDao::Ptr found = AssetDao().findById(sub->assetid)) asset = &cache.put(*found);
+        }
+        if (asset)
+            asset->addMoney(-getAssetMoneyFromSubBill(assetDeleteCurrencyOf(*asset), sub->money, sub->getCurrencyExtra()));
+    }
+    bills.deleteById(subBillId);
+    return true;
+}
+
+void AssetDataHelper::_handleDeleteSourceByDeleteSubBill(const Bill& bill) {
+    const qint64 sourceId = getSourceBillIdFromSubBill(bill);
+    if (sourceId <= 0) return;
+    const BillDao bills;
+    const BillDao::Ptr found = bills.findById(sourceId);
+    if (!found) return;
+    Bill source = *found;
+    if (!source.extra) return;
+    BillExtra& extra = *source.extra;
+    if (extra.rfds && !extra.rfds->isEmpty()) {
+        assetDeleteDropEntry(extra.rfds, bill.id);
+    } else if (assetDeleteLegacyRefundCounts(extra)) {
+        extra.refundid = -1;
+        extra.refundv = 0.0;
+    }
+    assetDeleteDropEntry(extra.bxs, bill.id);
+    bills.update(source);
 }

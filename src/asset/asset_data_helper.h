@@ -1,9 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QtGlobal>
+#include <functional>
 #include <optional>
 
+#include "bean/asset.h"
+
+class Bill;
 class CurrencyExtra;
+
+// The assets touched by one cascade of sub-bill deletions, each held once
+// and in the order first touched, so that several sub-bills on one asset add
+// up before a single write.
+class AssetCache {
+public:
+    Asset* find(qint64 assetId);
+    Asset& put(const Asset& asset);
+    bool isEmpty() const { return _assets.isEmpty(); }
+    const QList<Asset>& assets() const { return _assets; }
+
+private:
+    QList<Asset> _assets;
+};
 
 // The rules that keep asset balances in step with the bills that move them.
 // The amount rules below are pure; the bill entry page uses the save side,
@@ -32,4 +52,40 @@ public:
     // value is above 0; else the bill's own amount.
     static double getAssetMoneyFromSubBill(const QString& assetCurrency, double money,
                                            const std::optional<CurrencyExtra>& curr);
+
+    // The source bill of a reimbursement received ("bxsid") or of a refund
+    // ("refundsid"); -1 for other types and for bills without extra data.
+    static qint64 getSourceBillIdFromSubBill(const Bill& bill);
+
+    // Undoes a deleted bill's effect on the asset balances and runs the
+    // cascades over its linked bills: the refunds and reimbursements of a
+    // spending or reimbursable bill are deleted with it, a deleted refund or
+    // reimbursement is unlinked from its source. `writeBillFirst`, when
+    // given, runs first inside the same transaction (the caller marks the
+    // bill deleted there), so the bill's row and every change here stick
+    // together or not at all. With nobody logged in only `writeBillFirst`
+    // runs. Only after the commit is each written asset announced
+    // ("asset.detail_change_single") and, when logged in,
+    // "asset.refresh_local" posted. False when a write failed: the
+    // transaction is rolled back and nothing is announced.
+    static bool deleteSingleBill(const Bill& bill, const std::function<void()>& writeBillFirst = {});
+
+    // Deletes one refund or reimbursement of a deleted source: its asset (in
+    // the cache, not yet written) goes down by what the sub-bill moved, and
+    // its row is removed outright. False when no bill has the id. The
+    // recorded amount is the source's record of it; the asset follows the
+    // sub-bill's own amount. Throws DbError on a failed statement.
+    static bool handleDeleteSingleSubBillByDeleteSource(AssetCache& cache, qint64 subBillId, double recordedAmount);
+
+private:
+    // Each step writes what it changed and appends the assets to announce.
+    // They throw DbError on a failed statement.
+    static void _handleDeleteBillTransfer(const Bill& bill, QList<Asset>& announce);
+    static void _handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, QList<Asset>& announce);
+    static void _handleDeleteBillDebtLoan(const Bill& bill, QList<Asset>& announce);
+    static void _handleDeleteBillAsset(const Bill& bill, QList<Asset>& announce);
+    static void _handleDeleteSourceByDeleteSubBill(const Bill& bill);
+    static void _handleDeleteSubBillsByDeleteSource(const Bill& bill, QList<Asset>& announce);
+    // The whole asset side, without events; none when nobody is logged in.
+    static std::optional<QList<Asset>> _applyDeleteSingleBill(const Bill& bill);
 };

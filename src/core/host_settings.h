@@ -15,6 +15,8 @@ struct HostSettings {
     QString overseasApiHost = QStringLiteral("https://global.zeltoapp.com/");
     // Static resources: default covers, icons and images.
     QString resHost = QStringLiteral("https://res.zeltoapp.com/");
+    // Bill images, by their storage keys.
+    QString billImageHost = QStringLiteral("https://billimg.zeltoapp.com/");
 
     static const HostSettings& current();
     static void override(const HostSettings& settings);

@@ -33,6 +33,9 @@ struct ClientSettings {
     QString gotoLinkHost = QStringLiteral("www.zeltoapp.com");
     // The documentation site (its change log for the desktop).
     QString docsSiteBaseUrl = QStringLiteral("https://docs.zeltoapp.com");
+    // Where the desktop program is downloaded: the store link of the rating
+    // banner opens it (there is no app store to rate in).
+    QString downloadPageUrl = QStringLiteral("https://www.zeltoapp.com/download.html");
     // The sign-in return page the WeChat sign-in sends the user back to.
     QString wechatAuthReturnUrl = QStringLiteral("https://www.zeltoapp.com/service/wechatauth.html");
     // Where the embedded browser's runtime can be downloaded.

@@ -74,7 +74,11 @@ bool GotoHandler::_goto(QWidget* context, const std::optional<QUrl>& uri, const 
         return true;
     }
     if (action == QLatin1String("open_txc")) return false;
-    if (action == QLatin1String("appstore_score")) return true;  // no store rating on the desktop
+    if (action == QLatin1String("appstore_score")) {
+        // No store to rate in on the desktop: the download page stands in.
+        functions::openUrl(ClientSettings::current().downloadPageUrl, false);
+        return true;
+    }
     const QString shown = uri ? uri->toString() : plainPath;
     functions::toast(S::current().goto_not_supported() + QLatin1Char(':') + shown);
     return false;

@@ -6,6 +6,7 @@
 #include "support/qt_printers.h"
 #include "ui/base/app_shell_fixture.h"
 #include "ui/goto/goto_handler.h"
+#include "utils/client_settings.h"
 #include "ui/webview/web_view_page.h"
 
 namespace {
@@ -56,7 +57,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"ztgoto://x/open_book", true, "BookListPage"},
         {"ztgoto://x/open_repeat", true, "CycleListPage tab=0"},
         {"ztgoto://x/open_calendar", true, "CalendarHubPage year=0 month=0"},
-        {"ztgoto://x/appstore_score", true, ""},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
         {"webview", true, ""},
         {"syswebview", true, ""},
@@ -78,13 +78,15 @@ TEST_F(GotoHandlerTest, WebLinksOpenInTheBrowserUnchanged) {
     EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("HTTPS://example.com/a?b=1")));
     EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/syswebview?url=https%3A%2F%2Fexample.org%2Fp")));
     EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_appstore")));
-    ASSERT_EQ(launcher.launched.size(), 3);
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/appstore_score")));
+    ASSERT_EQ(launcher.launched.size(), 4);
     EXPECT_EQ(launcher.launched[0], QUrl(QStringLiteral("https://example.com/a?b=1")));
     EXPECT_EQ(launcher.launched[1], QUrl(QStringLiteral("https://example.org/p")));
     EXPECT_EQ(launcher.launched[2].path(), QStringLiteral("/change-log/change_log_pc.html"));
+    EXPECT_EQ(launcher.launched[3], QUrl(ClientSettings::current().downloadPageUrl));
     // Never a file or a program from a link.
     EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/syswebview?url=file%3A%2F%2F%2Fetc%2Fpasswd")));
-    EXPECT_EQ(launcher.launched.size(), 3);
+    EXPECT_EQ(launcher.launched.size(), 4);
 }
 
 TEST_F(GotoHandlerTest, UnknownActionsSayToUpgrade) {

@@ -1,0 +1,77 @@
+#include "ui/bill/bill_page_links.h"
+
+#include "bean/bill.h"
+#include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
+#include "ui/base/placeholder_page.h"
+#include "ui/bill/bill_list_by_import_pack.h"
+
+namespace {
+
+BillPageLinks* installedBillPageLinks = nullptr;
+
+}  // namespace
+
+BillPageLinks& BillPageLinks::current() {
+    static BillPageLinks placeholders;
+    return installedBillPageLinks ? *installedBillPageLinks : placeholders;
+}
+
+void BillPageLinks::install(BillPageLinks* links) { installedBillPageLinks = links; }
+
+void BillPageLinks::openPlaceholder(QWidget* context, const QString& page, const QString& arguments) {
+    if (!context) return;
+    gotoPage(context, new PlaceholderPage(app_pages::placeholderName(page, arguments)));
+}
+
+void BillPageLinks::openSubmitBill(QWidget* context, const Bill& bill, bool isCopy) {
+    openPlaceholder(context, QStringLiteral("SubmitBillPage"),
+                    QStringLiteral("editBill=%1, isCopy=%2").arg(bill.id).arg(isCopy ? "true" : "false"));
+}
+
+void BillPageLinks::openAppendDebt(QWidget* context, const Bill& bill) {
+    openPlaceholder(context, QStringLiteral("AppendDebtPage"), QStringLiteral("bill=%1").arg(bill.id));
+}
+
+void BillPageLinks::openNewRefund(QWidget* context, const Bill& source) {
+    openPlaceholder(context, QStringLiteral("RefundSubmitPage.newRefund"), QStringLiteral("source=%1").arg(source.id));
+}
+
+void BillPageLinks::openEditRefund(QWidget* context, const Bill& refund) {
+    openPlaceholder(context, QStringLiteral("RefundSubmitPage.editRefund"), QStringLiteral("refund=%1").arg(refund.id));
+}
+
+void BillPageLinks::openBaoxiaoPack(QWidget* context, const Bill& pack) {
+    openPlaceholder(context, QStringLiteral("BaoxiaoPackDetailPage"),
+                    QStringLiteral("bills=%1").arg(pack.packBills ? pack.packBills->size() : 0));
+}
+
+void BillPageLinks::openBaoxiaoManage(QWidget* context) {
+    openPlaceholder(context, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
+}
+
+void BillPageLinks::openCategoryStat(QWidget* context, const Bill& bill) {
+    openPlaceholder(context, QStringLiteral("SingleStatPage"),
+                    QStringLiteral("category=%1").arg(bill.category ? bill.category->name.value_or(QString()) : QString()));
+}
+
+void BillPageLinks::openMemberStat(QWidget* context, qint64 bookId, const QString& userName, const QString& userId) {
+    openPlaceholder(context, QStringLiteral("SingleStatPage.startBookMember"),
+                    QStringLiteral("book=%1, member=%2 (%3)").arg(bookId).arg(userName, userId));
+}
+
+void BillPageLinks::openTagStat(QWidget* context, const QString& tagId, const QString& tagName) {
+    openPlaceholder(context, QStringLiteral("SingleStatPage"), QStringLiteral("tag=%1 (%2)").arg(tagName, tagId));
+}
+
+void BillPageLinks::openRepeatTasks(QWidget* context, int tab) {
+    if (context) app_pages::openRepeat(context, tab);
+}
+
+void BillPageLinks::openAssetDetails(QWidget* context, qint64 assetId, const QString& name) {
+    openPlaceholder(context, QStringLiteral("AssetDetails"), QStringLiteral("asset=%1 (%2)").arg(assetId).arg(name));
+}
+
+void BillPageLinks::openImportPack(QWidget* context, qint64 packId) {
+    if (context) gotoPage(context, new BillListByImportPack(packId));
+}
