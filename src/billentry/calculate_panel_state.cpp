@@ -203,7 +203,10 @@ bool CalculatePanelState::onKeyboardInput(const QKeyEvent& event) {
     std::optional<int> cell = KeyboardMap(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
     if (!cell) cell = KeyboardMapChineseID(event.key());
     if (!cell && event.text().size() == 1) cell = KeyboardMapChineseID(event.text().at(0).unicode());
-    return cell.has_value() && _onCellCallback(*cell);
+    if (!cell) return false;
+    // A held Enter repeats its key press: only the first one may save.
+    if (event.isAutoRepeat() && (*cell == kSave || *cell == kSaveAgain)) return false;
+    return _onCellCallback(*cell);
 }
 
 bool CalculatePanelState::onCommitText(const QString& text) {

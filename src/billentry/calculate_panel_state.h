@@ -56,7 +56,8 @@ public:
     void clearByLongPress();
     // A key press from the hardware keyboard; false when the key is not one
     // of the keypad's (it then travels on to the enclosing views). Key
-    // releases are never taken, nor keys held with Ctrl, Alt or Meta.
+    // releases are never taken, nor keys held with Ctrl, Alt or Meta, nor
+    // the repeats of a held save key.
     bool onKeyboardInput(const QKeyEvent& event);
     // Text committed by an input method: the ideographic full stop of
     // Chinese input acts as the decimal point.

@@ -247,6 +247,12 @@ TEST_F(CalculatePanelStateTest, KeyEventsDriveThePanel) {
     EXPECT_FALSE(state.onCommitText(QStringLiteral("x")));
     EXPECT_TRUE(key(QEvent::KeyPress, Qt::Key_Return));
     EXPECT_EQ(saves.back(), std::make_pair(false, 44.0));
+    // A held Enter saves once: its repeats are not taken.
+    key(QEvent::KeyPress, Qt::Key_7);
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, true));
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, true));
+    EXPECT_EQ(saves.size(), 1u);
+    EXPECT_EQ(state.text(), QStringLiteral("7"));
 }
 
 TEST(CalculatePanelCellsTest, DigitCellsFollowTheGrid) {

@@ -1,6 +1,15 @@
 #include "ui/base/app_pages.h"
 
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "bean/asset.h"
+#include "generated/l10n/s.h"
+#include "bean/category.h"
 #include "ui/base/app_lock_page.h"
+#include "ui/bill/bill_entry_stand_ins.h"
+#include "ui/bill/submit_bill_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/home/guide_home_page.h"
@@ -20,15 +29,64 @@ QString placeholderName(const QString& page, const QString& arguments) {
     return arguments.isEmpty() ? page : page + QLatin1Char(' ') + arguments;
 }
 
-QWidget* makeHomePage() { return new PlaceholderPage(QStringLiteral("HomePage"), false); }
+QWidget* makeHomePage() {
+    // The home stand-in offers what the home's add buttons will: a new bill
+    // (also Ctrl+N), a new income bill (Ctrl+I).
+    auto* home = new PlaceholderPage(QStringLiteral("HomePage"), false);
+    auto* add = new QPushButton(QStringLiteral("+"), home);
+    add->setObjectName(QStringLiteral("homeAddBill"));
+    add->setToolTip(S::current().add_bill());
+    add->setFixedSize(56, 56);
+    static_cast<QVBoxLayout*>(home->layout())->addWidget(add, 0, Qt::AlignRight | Qt::AlignBottom);
+    home->layout()->setContentsMargins(0, 0, 24, 24);
+    QObject::connect(add, &QPushButton::clicked, home, [home] { openSubmitBill(home); });
+    auto* spend = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), home);
+    QObject::connect(spend, &QShortcut::activated, home, [home] { openSubmitBill(home); });
+    auto* income = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), home);
+    QObject::connect(income, &QShortcut::activated, home, [home] { openSubmitBill(home, 1); });
+    return home;
+}
 
 QWidget* makeLocalAuthPage(std::function<void(bool success)> onAuthFinish) {
     return new AppLockPage(std::move(onAuthFinish));
 }
 
 void openSubmitBill(QWidget* context, std::optional<int> initType) {
-    openAppPlaceholder(context, QStringLiteral("SubmitBillPage"),
-                       initType ? QStringLiteral("initType=%1").arg(*initType) : QString());
+    SubmitBillArgs args;
+    if (initType) args.initType = *initType;
+    SubmitBillPage::open(context, std::move(args));
+}
+
+void openPlaceholder(QWidget* context, const QString& page, const QString& arguments) {
+    openAppPlaceholder(context, page, arguments);
+}
+
+void openCategoryManage(QWidget* context, qint64 bookId, int tab) {
+    openAppPlaceholder(context, QStringLiteral("CategoryManagePage"), QStringLiteral("bookId=%1 tab=%2").arg(bookId).arg(tab));
+}
+
+void openSingleStat(QWidget* context, const Category& category) {
+    openAppPlaceholder(context, QStringLiteral("SingleStatPage"),
+                       QStringLiteral("category=%1").arg(category.id.value_or(-1)));
+}
+
+void openCategorySubmit(QWidget* context, const Category& parent, int type) {
+    openAppPlaceholder(context, QStringLiteral("CategorySubmitPage"),
+                       QStringLiteral("parent=%1 type=%2").arg(parent.id.value_or(-1)).arg(type));
+}
+
+void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone,
+                          std::function<void(const std::optional<Asset>&)> onChosen) {
+    EntryAssetSheet::show(context, title, allowNone, std::move(onChosen));
+}
+
+void openCurrencyConvert(QWidget* context, const std::optional<QString>& assetCurrency) {
+    openAppPlaceholder(context, QStringLiteral("CurrencyConvertDialog"),
+                       QStringLiteral("currency=%1").arg(assetCurrency.value_or(QStringLiteral("-"))));
+}
+
+void openBillFlagDialog(QWidget* context, int billType, int flag) {
+    openAppPlaceholder(context, QStringLiteral("BillFlagDialog"), QStringLiteral("type=%1 flag=%2").arg(billType).arg(flag));
 }
 
 void openBillStat(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BillStatPage")); }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+class Asset;
+class Category;
 class QWidget;
 
 // The opening functions of the pages that the shell, the shortcuts and the
@@ -23,6 +25,23 @@ QWidget* makeLocalAuthPage(std::function<void(bool success)> onAuthFinish);
 // The bill entry page for a new bill; `initType` 1 for income, none for
 // spending.
 void openSubmitBill(QWidget* context, std::optional<int> initType = std::nullopt);
+// A stand-in page naming a page not built yet, with its arguments.
+void openPlaceholder(QWidget* context, const QString& page, const QString& arguments = QString());
+// The pages the bill entry form opens.
+// Category management of the book, on its spending (0) or income (1) tab.
+void openCategoryManage(QWidget* context, qint64 bookId, int tab);
+// The statistics of one category.
+void openSingleStat(QWidget* context, const Category& category);
+// The category editor adding a subcategory under the parent.
+void openCategorySubmit(QWidget* context, const Category& parent, int type);
+// The asset sheet of the entry form: the user's visible assets and, with
+// `allowNone`, "no asset"; `onChosen` gets the choice (none for no asset).
+void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone,
+                          std::function<void(const std::optional<Asset>&)> onChosen);
+// The currency conversion of a bill whose asset keeps another currency.
+void openCurrencyConvert(QWidget* context, const std::optional<QString>& assetCurrency);
+// The bill flag dialog for the type and flag bits.
+void openBillFlagDialog(QWidget* context, int billType, int flag);
 void openBillStat(QWidget* context);
 void openBudget(QWidget* context);
 void openImport(QWidget* context);

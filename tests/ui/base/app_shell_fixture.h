@@ -26,6 +26,7 @@
 #include "ui/base/main_window.h"
 #include "ui/base/navigator.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/bill/submit_bill_page.h"
 #include "ui/base/toast_layer.h"
 #include "utils/clock.h"
 
@@ -89,7 +90,13 @@ protected:
     }
 
     // The target of the navigator's top page when it is a placeholder.
+    // The name of the top page: a stand-in's target, or the bill entry page
+    // with the type it was asked for.
     static QString topPlaceholder(Navigator* nav) {
+        if (auto* entry = qobject_cast<SubmitBillPage*>(nav->currentPage())) {
+            const int type = entry->presenter().args().initType;
+            return type == 0 ? QStringLiteral("SubmitBillPage") : QStringLiteral("SubmitBillPage initType=%1").arg(type);
+        }
         auto* page = qobject_cast<PlaceholderPage*>(nav->currentPage());
         return page ? page->target() : QString();
     }

@@ -1,0 +1,568 @@
+#include "ui/bill/submit_bill_page.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "account/account_manager.h"
+#include "bean/book.h"
+#include "core/theme/decorations.h"
+#include "core/theme/theme_data.h"
+#include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
+#include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
+#include "ui/base/navigator.h"
+#include "ui/bill/abs_bill_chip.h"
+#include "ui/bill/bill_date_picker_sheet.h"
+#include "ui/bill/bill_entry_stand_ins.h"
+#include "ui/bill/calculate_panel.h"
+#include "ui/bill/choose_category_page.h"
+#include "ui/bill/submit_bill_tab_widget.h"
+#include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_widget_support.h"
+#include "utils/date_utils.h"
+
+namespace {
+
+constexpr int kChipsScrollMs = 200;
+
+QString submitMoneyText(const QString& expression) {
+    return expression.isEmpty() ? QStringLiteral("0.00") : expression;
+}
+
+}  // namespace
+
+SubmitBillPage* SubmitBillPage::open(QWidget* context, SubmitBillArgs args) {
+    auto* page = new SubmitBillPage(std::move(args));
+    gotoPage(context, page);
+    return page;
+}
+
+SubmitBillPage::SubmitBillPage(SubmitBillArgs args, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("KeyBoardNode"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    _presenter = std::make_unique<SubmitBillPresenterImpl>(this, std::move(args));
+    _presenter->initState();
+    _build();
+    _presenter->setCalculator(&_calculator->state());
+    BillEntryState& state = _presenter->state();
+    for (VNotifier<QString>* text : {&state.money, &state.feeValue, &state.couponValue, &state.remark})
+        text->addListener([this] { _refreshChips(); });
+    state.date.addListener([this] { _refreshChips(); });
+    state.billFlag.addListener([this] { _refreshChips(); });
+    state.imageCheck.addListener([this] { _updateImagePanel(); });
+    // Another book: every category grid shows that book's tree.
+    state.selectBook.addListener([this] {
+        for (int i = 0; i < _pageWidgets.size(); ++i)
+            if (ChooseCategoryPage* page = categoryPage(i)) page->presenter().onBookChanged();
+        _refreshChips();
+    });
+    state.billType.addListener([this] {
+        if (_calculator) _calculator->setBillType(_presenter->_getBillType());
+        if (_tabs) _tabs->setBillType(_presenter->_getBillType());
+        _refreshChips();
+    });
+    // The delayed fill of the amounts, one turn of the event loop later.
+    QTimer::singleShot(0, this, [this] {
+        _presenter->delayedFill();
+        if (_remark) _remark->setText(_presenter->state().remark.value());
+    });
+    _initKeyboardFocus();
+}
+
+SubmitBillPage::~SubmitBillPage() {
+    _closing = true;
+    disconnect(_focusWatch);
+    // The views below read the presenter while they go.
+    _presenter->setCalculator(nullptr);
+    delete _body;
+    _body = nullptr;
+    _chipsInner = nullptr;
+    _calculator = nullptr;
+    _tabs = nullptr;
+    _transferPage = nullptr;
+    _pageWidgets.clear();
+}
+
+void SubmitBillPage::_build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    _body = new QWidget(this);
+    auto* body = new QVBoxLayout(_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    root->addWidget(_body);
+    body->addWidget(_buildAppBar());
+    _pages = new QStackedWidget(_body);
+    _pages->setFocusPolicy(Qt::NoFocus);
+    const int count = _presenter->tabTitles() ? int(_presenter->tabTitles()->size()) : 0;
+    for (int i = 0; i < count; ++i) {
+        auto* holder = new QWidget(_pages);
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        _pageWidgets.append(holder);
+        _pages->addWidget(holder);
+    }
+    body->addWidget(_pages, 1);
+    auto* divider = new QWidget(_body);
+    divider->setFixedHeight(1);
+    divider->setObjectName(QStringLiteral("entryDivider"));
+    body->addWidget(divider);
+    body->addWidget(_buildMoneyWrapperLayout());
+    body->addWidget(buildItemsLayout());
+    _bottom = new QWidget(_body);
+    auto* bottom = new QVBoxLayout(_bottom);
+    bottom->setContentsMargins(0, CalculatePanelState::getButtonMargin(this), 0, 0);
+    CalculatePanelState::Inputs inputs;
+    inputs.onSave = [this](bool again, double value) { return _presenter->_onSave(again, value); };
+    inputs.onChange = [this](double value, const QString& text) { _presenter->onCalculatorChange(value, text); };
+    inputs.saveAgainEnabled = _presenter->isNewBill();
+    inputs.initialAmount = CalculatePanelState::calculateValue(_presenter->state().money.value());
+    _calculator = new CalculatePanel(std::move(inputs), _bottom);
+    _calculator->setBillType(_presenter->_getBillType());
+    bottom->addWidget(_calculator);
+    body->addWidget(_bottom);
+    base::followTheme(this, [this, divider] {
+        const ThemeData& theme = base::theme();
+        divider->setStyleSheet(QStringLiteral("background:%1;").arg(base::withOpacity(theme.hintColor, 0.15).name(QColor::HexArgb)));
+        _pages->setStyleSheet(QStringLiteral("QStackedWidget{background:%1;}").arg(theme.cardColor.name()));
+        update();
+    });
+    showPage(_presenter->initialTab());
+    _refreshChips();
+}
+
+QWidget* SubmitBillPage::_buildAppBar() {
+    const S& s = S::current();
+    ZTAppBarOptions options;
+    options.closeIcon = base::Glyph::Close;
+    options.centerTitle = true;
+    options.backgroundColor = base::theme().cardColor;
+    if (_presenter->isEdit()) {
+        options.title = s.title_edit_bill();
+    } else if (_presenter->isCopy()) {
+        options.title = s.copy_bill_title();
+    } else if (_presenter->tabTitles()) {
+        _tabs = new SubmitBillTabWidget(*_presenter->tabTitles(), _presenter->initialTab(), [this](int index) {
+            _presenter->_onPageChange(index);
+            showPage(index);
+        });
+        _tabs->setBillType(_presenter->_getBillType());
+        options.titleWidget = _tabs;
+    }
+    // The add-category action: categories belong to spending and income.
+    QPointer<SubmitBillPage> self = this;
+    QToolButton* add = ZTAppBar::buildSimpleBarAction(
+        [self] {
+            if (!self) return;
+            if (!AccountManager::instance().checkLogin(S::current().manage_category_hint_for_not_login())) return;
+            app_pages::openCategoryManage(self, self->_presenter->formBookId(),
+                                          self->_presenter->_getBillType() == Bill::kTypeIncome ? 1 : 0);
+        },
+        {.iconAsset = QStringLiteral("assets/icons/ic_appbar_add.png"), .tooltips = s.category_manage()});
+    add->setFocusPolicy(Qt::NoFocus);
+    _addCateAction = add;
+    options.actions = {add};
+    auto* bar = new ZTAppBar(std::move(options), _body);
+    return bar;
+}
+
+QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
+    auto* row = new QWidget(_body);
+    row->setMinimumHeight(56);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 4, 16, 4);
+    _remark = new QLineEdit(row);
+    _remark->setObjectName(QStringLiteral("remarkInput"));
+    _remark->setPlaceholderText(S::current().input_bill_remark_hint());
+    _remark->setFrame(false);
+    _remark->setFocusPolicy(Qt::StrongFocus);
+    connect(_remark, &QLineEdit::textEdited, this, [this](const QString& text) { _presenter->state().remark.setValue(text); });
+    // Enter in the remark hands the keys back to the keypad (the next
+    // Enter saves).
+    _remark->installEventFilter(this);
+    _money = new QLabel(row);
+    _money->setObjectName(QStringLiteral("moneyLabel"));
+    _money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(_remark, 1);
+    layout->addWidget(_money);
+    _feeLayout = new QLabel(row);
+    _feeLayout->setObjectName(QStringLiteral("transFeeLayout"));
+    _feeLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _feeLayout->hide();
+    row->installEventFilter(this);
+    return row;
+}
+
+QWidget* SubmitBillPage::buildItemsLayout() {
+    const S& s = S::current();
+    _chipsScroll = new QScrollArea(_body);
+    _chipsScroll->setObjectName(QStringLiteral("chipsRow"));
+    _chipsScroll->setFrameShape(QFrame::NoFrame);
+    _chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _chipsScroll->setFocusPolicy(Qt::NoFocus);
+    _chipsScroll->setWidgetResizable(false);
+    _chipsInner = new QWidget;
+    _chipsInner->installEventFilter(this);
+    auto* layout = new QHBoxLayout(_chipsInner);
+    const int m = CalculatePanelState::getButtonMargin(this);
+    layout->setContentsMargins(m, 4, 2 * m, 4);
+    layout->setSpacing(m);
+    QPointer<SubmitBillPage> self = this;
+    _assetChip = new AddBillActionChip(QString(), [self] { if (self) self->_presenter->_showChooseAssetSheet(); }, _chipsInner);
+    _bookChip = new AddBillActionChip(QString(), [self] {
+        if (!self) return;
+        self->_onClick();
+        app_pages::openBookList(self);
+    }, _chipsInner);
+    _dateChip = new AddBillActionChip(QString(), [self] { if (self) self->_showDatePicker(); }, _chipsInner);
+    _dateChip->setToolTip(s.bill_time());
+    _baoxiaoChip = new AddBillChoiceChip(s.baoxiao(), false, [self](bool on) {
+        if (!self) return;
+        self->_onClick();
+        self->_presenter->_onBillTypeChanged(on ? Bill::kTypeBaoxiao : Bill::kTypeSpend);
+    }, _chipsInner);
+    _imageChip = new AddBillActionChip(s.image(), [self] { if (self) self->_presenter->_switchImage(); }, _chipsInner);
+    _imageChip->setToolTip(s.bill_image_add());
+    _feeChip = new AddBillActionChip(s.fee(), [self] {
+        if (!self) return;
+        BillEntryState& state = self->_presenter->state();
+        state.feeCheck.setValue(!state.feeCheck.value());
+        self->_presenter->_switchTransfee();
+    }, _chipsInner);
+    _couponChip = new AddBillActionChip(s.coupon(), [self] {
+        if (!self) return;
+        BillEntryState& state = self->_presenter->state();
+        state.couponCheck.setValue(!state.couponCheck.value());
+        self->_presenter->_switchCoupon();
+    }, _chipsInner);
+    _flagChip = new AddBillActionChip(QStringLiteral("\u2691"), [self] { if (self) self->_openBillFlagDialog(); }, _chipsInner);
+    _flagChip->setToolTip(s.bill_flag_title());
+    _flagChip->setSemanticsLabel(s.bill_flag_title());
+    int index = 0;
+    for (AbsBillChip* chip : {static_cast<AbsBillChip*>(_assetChip), static_cast<AbsBillChip*>(_bookChip),
+                              static_cast<AbsBillChip*>(_dateChip), static_cast<AbsBillChip*>(_baoxiaoChip),
+                              static_cast<AbsBillChip*>(_imageChip), static_cast<AbsBillChip*>(_feeChip),
+                              static_cast<AbsBillChip*>(_couponChip), static_cast<AbsBillChip*>(_flagChip)}) {
+        static const char* const names[] = {"asset", "book", "date", "baoxiao", "image", "fee", "coupon", "flag"};
+        chip->setObjectName(QString::fromLatin1(names[index++]));
+        layout->addWidget(chip);
+    }
+    layout->addStretch();
+    _chipsScroll->setWidget(_chipsInner);
+    _chipsScroll->setFixedHeight(AbsBillChip::kHeight + 8);
+    return _chipsScroll;
+}
+
+AbsBillChip* SubmitBillPage::chip(const QString& name) const {
+    return _chipsInner ? _chipsInner->findChild<AbsBillChip*>(name) : nullptr;
+}
+
+ChooseCategoryPage* SubmitBillPage::categoryPage(int index) const {
+    if (index < 0 || index >= _pageWidgets.size()) return nullptr;
+    return _pageWidgets[index]->findChild<ChooseCategoryPage*>();
+}
+
+void SubmitBillPage::showPage(int index) {
+    if (!_pages || index < 0 || index >= _pageWidgets.size()) return;
+    _ensurePage(index);
+    _pages->setCurrentIndex(index);
+    if (_tabs) _tabs->setCurrentIndex(index);
+    _refreshChips();
+}
+
+void SubmitBillPage::_ensurePage(int index) {
+    QWidget* holder = _pageWidgets[index];
+    if (!holder->layout()->isEmpty()) return;
+    const int type = _presenter->pageCategoryType(index);
+    if (type == SubmitBillPresenterImpl::kTransferPage) {
+        _transferPage = new TransferStandInPage(*_presenter, holder);
+        holder->layout()->addWidget(_transferPage);
+        return;
+    }
+    ChooseCategoryPresenterImpl::Inputs inputs;
+    inputs.type = type;
+    inputs.firstCategoryId = _presenter->editBill() ? _presenter->editBill()->cateid.value_or(-1) : -1;
+    inputs.bookId = [this] { return _presenter->formBookId(); };
+    inputs.onSelect = [this](const std::optional<Category>& category) {
+        _presenter->onCategorySelected(category);
+        _refreshChips();
+    };
+    auto* page = new ChooseCategoryPage(_presenter->state().chooseCategory, std::move(inputs),
+                                        ChooseCategoryPresenterImpl::serverRefresher(), holder);
+    holder->layout()->addWidget(page);
+}
+
+void SubmitBillPage::onTabsReady() {}
+
+void SubmitBillPage::refreshForm() { _refreshChips(); }
+
+void SubmitBillPage::_refreshChips() {
+    if (!_chipsInner || !_presenter) return;
+    const S& s = S::current();
+    SubmitBillPresenterImpl& p = *_presenter;
+    const BillEntryState& state = p.state();
+    const int type = p._getBillType();
+    const bool transfer = type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay;
+    const bool login = p.isLogin();
+    const std::optional<Asset> asset = p._getChooseAsset();
+    _assetChip->setLabel(asset ? asset->name : s.choose_asset_for_outcome());
+    _assetChip->setVisible(p.showAsset() && !transfer);
+    const std::optional<Book>& book = state.selectBook.value();
+    _bookChip->setLabel(book ? book->name.value_or(QString()) : QString());
+    _bookChip->setVisible(login && book && !book->name.value_or(QString()).isEmpty());
+    const QString date = SubmitBillPresenterImpl::printDate(state.date.value(), p.timeSwitch());
+    _dateChip->setLabel(date);
+    _dateChip->setSemanticsLabel(s.bill_time() + QLatin1Char(' ') + date);
+    _baoxiaoChip->setSelected(type == Bill::kTypeBaoxiao);
+    _baoxiaoChip->setVisible(login && (type == Bill::kTypeSpend || type == Bill::kTypeBaoxiao));
+    const bool imageOpen = state.imageCheck.value();
+    const int imageCount = p.images().size();
+    _imageChip->setLabel(imageCount == 0 ? s.image() : s.image() + QStringLiteral("(%1)").arg(imageCount));
+    _imageChip->setHighlighted(imageOpen);
+    _imageChip->setTrailingDone(imageOpen, [this] { _presenter->_switchImage(); });
+    _imageChip->setSemanticsLabel(imageOpen ? s.bill_image_panel_close() : s.bill_image_add());
+    _imageChip->setVisible(p.imageSwitch() && login);
+    const double fee = CalculatePanelState::calculateValue(state.feeValue.value());
+    const double coupon = CalculatePanelState::calculateValue(state.couponValue.value());
+    _feeChip->setLabel(fee > 0 ? s.fee() + QLatin1Char(' ') + date_utils::formatMoney(fee, -1, QString(), 2, false, false) : s.fee());
+    _feeChip->setHighlighted(state.feeCheck.value());
+    _feeChip->setTrailingDone(state.feeCheck.value(), [this] {
+        _presenter->state().feeCheck.setValue(false);
+        _presenter->_switchTransfee();
+    });
+    _feeChip->setVisible(transfer);
+    _couponChip->setLabel(coupon > 0 ? s.coupon() + QLatin1Char(' ') + date_utils::formatMoney(coupon, -1, QString(), 2, false, false)
+                                     : s.coupon());
+    _couponChip->setHighlighted(state.couponCheck.value());
+    _couponChip->setTrailingDone(state.couponCheck.value(), [this] {
+        _presenter->state().couponCheck.setValue(false);
+        _presenter->_switchCoupon();
+    });
+    _couponChip->setVisible(p.couponSwitch() && type != Bill::kTypeIncome);
+    _flagChip->setHighlighted(state.billFlag.value() != 0);
+    _flagChip->setVisible(p.flagSwitch());
+    _chipsInner->adjustSize();
+    if (_addCateAction) _addCateAction->setVisible(!transfer);
+
+    const ThemeData& theme = base::theme();
+    const QColor accent = base::getBillColor(type, theme.isDark, theme.textMain);
+    _money->setText(submitMoneyText(state.money.value()));
+    _money->setStyleSheet(QStringLiteral("font-size:24px;font-weight:700;color:%1;").arg(accent.name()));
+    const bool feeOn = state.feeCheck.value() || state.couponCheck.value();
+    if (feeOn) {
+        const QString label = state.feeCheck.value() ? s.fee() : s.coupon();
+        const QString value = state.feeCheck.value() ? state.feeValue.value() : state.couponValue.value();
+        _feeLayout->setText(label + QStringLiteral("  ") + submitMoneyText(value));
+        _feeLayout->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:18px;font-weight:700;")
+                                      .arg(theme.cardColor.name(), theme.colorScheme.secondary.name()));
+        // Over the remark: the amount beside it stays in view.
+        _feeLayout->setGeometry(_remark->geometry());
+        _feeLayout->raise();
+    }
+    _feeLayout->setVisible(feeOn);
+    if (_transferPage) _transferPage->refresh();
+}
+
+void SubmitBillPage::closePage() {
+    if (_closing) return;
+    _closing = true;
+    QPointer<SubmitBillPage> self = this;
+    QTimer::singleShot(0, [self] {
+        if (!self) return;
+        if (Navigator* nav = Navigator::of(self); nav && nav->currentPage() == self) nav->pop();
+        else self->deleteLater();
+    });
+}
+
+void SubmitBillPage::showTransfeeLayout(bool show) {
+    static_cast<void>(show);
+    _refreshChips();
+}
+
+void SubmitBillPage::scrollChipIntoView(BillEntryChip chip, bool grows) {
+    QWidget* widget = nullptr;
+    switch (chip) {
+    case BillEntryChip::Image: widget = _imageChip; break;
+    case BillEntryChip::Fee: widget = _feeChip; break;
+    case BillEntryChip::Coupon: widget = _couponChip; break;
+    case BillEntryChip::Flag: widget = _flagChip; break;
+    }
+    _scrollChipsLayout(widget, grows);
+}
+
+void SubmitBillPage::_scrollChipsLayout(QWidget* chip, bool grows) {
+    if (!chip || !chip->isVisible() || !_chipsScroll) return;
+    _chipsInner->adjustSize();
+    QScrollBar* bar = _chipsScroll->horizontalScrollBar();
+    const int right = chip->geometry().right() + (grows ? AbsBillChip::kTrailingIconWidth : 0);
+    const int viewport = _chipsScroll->viewport()->width();
+    if (right - bar->value() < viewport) return;
+    const int target = std::min(bar->maximum() + AbsBillChip::kTrailingIconWidth, right - viewport + 1);
+    if (!_chipsAnimation) {
+        _chipsAnimation = new QVariantAnimation(this);
+        _chipsAnimation->setDuration(kChipsScrollMs);
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+        _chipsAnimation->setEasingCurve(curve);
+        connect(_chipsAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { _chipsScroll->horizontalScrollBar()->setValue(value.toInt()); });
+    }
+    _chipsAnimation->stop();
+    _chipsAnimation->setStartValue(bar->value());
+    _chipsAnimation->setEndValue(target);
+    _chipsAnimation->start();
+}
+
+void SubmitBillPage::openAssetSheet(int billType, const QString& title) {
+    static_cast<void>(billType);
+    QPointer<SubmitBillPage> self = this;
+    app_pages::openChooseAssetSheet(this, title, true, [self](const std::optional<Asset>& asset) {
+        if (!self) return;
+        self->_presenter->onAssetPicked(asset);
+        self->setFocus();
+    });
+}
+
+void SubmitBillPage::openCurrencyConvert(const std::optional<QString>& assetCurrency) {
+    app_pages::openCurrencyConvert(this, assetCurrency);
+}
+
+IBillImagePanel* SubmitBillPage::imagePanel() { return _imagePanel.data(); }
+
+void SubmitBillPage::_updateImagePanel() {
+    if (!_bottom || !_body) return;
+    const bool open = _presenter->state().imageCheck.value();
+    if (open && !_imagePanel) {
+        _imagePanel = new StandInImagePanel(_presenter->images(), _bottom);
+        _imagePanel->setGeometry(_bottom->rect());
+        _imagePanel->show();
+        _imagePanel->raise();
+    } else if (!open && _imagePanel) {
+        delete _imagePanel.data();
+    }
+    _refreshChips();
+}
+
+void SubmitBillPage::hideSoftKeyboard() {
+    if (_remark && _remark->hasFocus()) setFocus(Qt::OtherFocusReason);
+}
+
+void SubmitBillPage::_onClick() {
+    hideSoftKeyboard();
+    _presenter->_hideImagePanel();
+}
+
+void SubmitBillPage::_showDatePicker() {
+    _onClick();
+    QPointer<SubmitBillPage> self = this;
+    showBillDatePicker(this, _presenter->state().date.value(), _presenter->timeSwitch(), [self](const QDateTime& date) {
+        if (!self) return;
+        self->_presenter->state().date.setValue(date);
+        self->setFocus();
+    });
+}
+
+void SubmitBillPage::_openBillFlagDialog() {
+    _scrollChipsLayout(_flagChip, false);
+    app_pages::openBillFlagDialog(this, _presenter->_getBillType(), _presenter->state().billFlag.value());
+}
+
+void SubmitBillPage::_initKeyboardFocus() {
+    // Focus lost to nothing (a closed sheet, a hidden chip) comes back to
+    // the page, so typed keys keep reaching the keypad.
+    _focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now || _closing || !isVisible()) return;
+        if (Navigator* nav = Navigator::of(this); nav && nav->currentPage() != this) return;
+        setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void SubmitBillPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_chipsInner) _chipsInner->adjustSize();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void SubmitBillPage::keyPressEvent(QKeyEvent* event) {
+    if (_remark && _remark->hasFocus()) {
+        event->ignore();
+        return;
+    }
+    if (_calculator && _calculator->onKeyboardInput(*event)) {
+        event->accept();
+        return;
+    }
+    const int key = event->key();
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (_tabs && (key == Qt::Key_PageDown || key == Qt::Key_PageUp || (ctrl && (key == Qt::Key_Right || key == Qt::Key_Left)))) {
+        const int step = key == Qt::Key_PageDown || key == Qt::Key_Right ? 1 : -1;
+        const int next = std::clamp(_pages->currentIndex() + step, 0, int(_pageWidgets.size()) - 1);
+        _presenter->_onPageChange(next);
+        showPage(next);
+        event->accept();
+        return;
+    }
+    if (!ctrl && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (ChooseCategoryPage* page = categoryPage(_pages->currentIndex()); page && page->onArrowKey(key)) {
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void SubmitBillPage::inputMethodEvent(QInputMethodEvent* event) {
+    if (_calculator && !event->commitString().isEmpty() && _calculator->onCommitText(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QWidget::inputMethodEvent(event);
+}
+
+QVariant SubmitBillPage::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return true;
+    return QWidget::inputMethodQuery(query);
+}
+
+bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _remark && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            hideSoftKeyboard();
+            return true;
+        }
+    }
+    // A tap on the row around the chips or on the remark row outside the
+    // remark hides the keyboard and the image panel.
+    if (event->type() == QEvent::MouseButtonRelease && (watched == _chipsInner || watched == _money->parentWidget()))
+        _onClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SubmitBillPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_imagePanel) _imagePanel->setGeometry(_bottom->rect());
+    if (_feeLayout && _feeLayout->isVisible()) _feeLayout->setGeometry(_remark->geometry());
+}
+
+void SubmitBillPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), base::theme().scaffoldBackground);
+}

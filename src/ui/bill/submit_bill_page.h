@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "billentry/submit_bill_presenter_impl.h"
+
+class AbsBillChip;
+class AddBillActionChip;
+class AddBillChoiceChip;
+class CalculatePanel;
+class ChooseCategoryPage;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+class QVariantAnimation;
+class StandInImagePanel;
+class SubmitBillTabWidget;
+class TransferStandInPage;
+
+// The bill entry page: type tabs in the app bar, the type pages (category
+// grids, the transfer page), the remark-and-money row, the chips row and the
+// keypad. Every key the remark does not take goes to the keypad, so a bill
+// is recorded by keyboard alone: digits, Enter to save, the arrow keys to
+// walk the categories, Tab through the chips.
+class SubmitBillPage : public QWidget, public SubmitBillContract::View {
+    Q_OBJECT
+public:
+    // Builds the page from the arguments and pushes it; returns at once.
+    static SubmitBillPage* open(QWidget* context, SubmitBillArgs args = {});
+
+    explicit SubmitBillPage(SubmitBillArgs args, QWidget* parent = nullptr);
+    ~SubmitBillPage() override;
+
+    SubmitBillPresenterImpl& presenter() { return *_presenter; }
+    CalculatePanel* calculator() const { return _calculator; }
+    QLineEdit* remarkInput() const { return _remark; }
+    QStackedWidget* pages() const { return _pages; }
+    ChooseCategoryPage* categoryPage(int index) const;
+    TransferStandInPage* transferPage() const { return _transferPage; }
+    SubmitBillTabWidget* tabs() const { return _tabs; }
+    QScrollArea* chipsRow() const { return _chipsScroll; }
+    AbsBillChip* chip(const QString& name) const;
+    QLabel* moneyLabel() const { return _money; }
+    void showPage(int index);
+
+    // SubmitBillContract::View
+    void onTabsReady() override;
+    void refreshForm() override;
+    void closePage() override;
+    void showTransfeeLayout(bool show) override;
+    void scrollChipIntoView(BillEntryChip chip, bool grows) override;
+    void openAssetSheet(int billType, const QString& title) override;
+    void openCurrencyConvert(const std::optional<QString>& assetCurrency) override;
+    IBillImagePanel* imagePanel() override;
+    void hideSoftKeyboard() override;
+
+    void _showDatePicker();
+    void _openBillFlagDialog();
+    void _onClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _build();
+    QWidget* _buildAppBar();
+    QWidget* _buildMoneyWrapperLayout();
+    QWidget* buildItemsLayout();
+    void _ensurePage(int index);
+    void _initKeyboardFocus();
+    void _refreshChips();
+    void _updateImagePanel();
+    void _scrollChipsLayout(QWidget* chip, bool grows);
+
+    std::unique_ptr<SubmitBillPresenterImpl> _presenter;
+    QWidget* _body = nullptr;
+    SubmitBillTabWidget* _tabs = nullptr;
+    QWidget* _addCateAction = nullptr;
+    QStackedWidget* _pages = nullptr;
+    QList<QWidget*> _pageWidgets;
+    TransferStandInPage* _transferPage = nullptr;
+    QLineEdit* _remark = nullptr;
+    QLabel* _money = nullptr;
+    QLabel* _feeLayout = nullptr;
+    QScrollArea* _chipsScroll = nullptr;
+    QWidget* _chipsInner = nullptr;
+    AddBillActionChip* _assetChip = nullptr;
+    AddBillActionChip* _bookChip = nullptr;
+    AddBillActionChip* _dateChip = nullptr;
+    AddBillChoiceChip* _baoxiaoChip = nullptr;
+    AddBillActionChip* _imageChip = nullptr;
+    AddBillActionChip* _feeChip = nullptr;
+    AddBillActionChip* _couponChip = nullptr;
+    AddBillActionChip* _flagChip = nullptr;
+    QWidget* _bottom = nullptr;
+    CalculatePanel* _calculator = nullptr;
+    QPointer<StandInImagePanel> _imagePanel;
+    QVariantAnimation* _chipsAnimation = nullptr;
+    QMetaObject::Connection _focusWatch;
+    bool _closing = false;
+};

@@ -1,0 +1,269 @@
+#include "ui/bill/submit_bill_page.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include "account/account_manager.h"
+#include "bean/user.h"
+#include "billentry/choose_category_presenter_impl.h"
+#include "book/book_manager.h"
+#include "core/config/local_configs.h"
+#include "core/config/user_api_configs.h"
+#include "core/database/db_provider.h"
+#include "core/eventbus/event_bus.h"
+#include "core/kv/kv.h"
+#include "database/asset_dao.h"
+#include "database/bill_dao.h"
+#include "database/category_dao.h"
+#include "support/test_home.h"
+#include "ui/base/app_pages.h"
+#include "ui/bill/abs_bill_chip.h"
+#include "ui/bill/bill_entry_stand_ins.h"
+#include "ui/bill/calculate_panel.h"
+#include "ui/bill/choose_category_page.h"
+#include "ui/base/shell_fixture.h"
+#include "utils/zt_money_formatter.h"
+
+namespace {
+
+const QString kPageUser = QStringLiteral("u1");
+
+// The server is never asked: the trees come from the local table.
+class QuietCategoryRefresher : public ICategoryRefresher {
+public:
+    bool needRefresh(qint64, int) override { return false; }
+    void refresh(qint64, int, Done) override {}
+};
+
+class SubmitBillPageTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        resetEngine();
+        KV::init();
+        ZTMoneyFormatter::setForTests(QStringLiteral("."), QStringLiteral(","));
+        ChooseCategoryPresenterImpl::setRefresherFactoryForTests([] { return std::make_shared<QuietCategoryRefresher>(); });
+        ShellFixture::SetUp();
+        storeCategories();
+    }
+    void TearDown() override {
+        ShellFixture::TearDown();
+        ChooseCategoryPresenterImpl::setRefresherFactoryForTests({});
+        ZTMoneyFormatter::setForTests(QString(), QString());
+        resetEngine();
+    }
+    static void resetEngine() {
+        AccountManager::resetForTests();
+        BookManager::resetForTests();
+        UserApiConfigs::resetForTests();
+        LocalConfigs::resetForTests();
+        EventBus::resetForTests();
+        DBProvider::db().close();
+        KV::resetForTests();
+    }
+    static void login() {
+        User user;
+        user.id = kPageUser;
+        user.time = 1600000000;
+        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
+    }
+    static Category cate(qint64 id, const QString& name, int type = 0, qint64 parent = -1) {
+        Category c(name, type);
+        c.id = id;
+        c.bookId = -1;
+        c.parentId = parent;
+        c.level = parent > 0 ? 2 : 1;
+        c.sort = int(id);
+        return c;
+    }
+    // Stored for both the logged-out (empty) and the logged-in user.
+    static void storeCategories() {
+        for (const QString& user : {QString(), kPageUser}) {
+            CategoryDao::List spend;
+            const QStringList names{"Food", "Shopping", "Transport", "Home", "Fun", "Health", "Study", "Travel", "Gifts", "Pets"};
+            for (int i = 0; i < names.size(); ++i) {
+                Category c = cate(i + 1 + (user.isEmpty() ? 0 : 100), names[i]);
+                c.userid = user;
+                if (i == 0) {
+                    Category a = cate(c.id.value() * 10 + 1, QStringLiteral("Breakfast"), 0, *c.id);
+                    Category b = cate(c.id.value() * 10 + 2, QStringLiteral("Lunch"), 0, *c.id);
+                    a.userid = b.userid = user;
+                    c.subList = QList<Category>{a, b};
+                }
+                spend.append(std::make_shared<Category>(c));
+            }
+            CategoryDao().saveNewList(user, spend, 0, true);
+            CategoryDao::List income;
+            for (int i = 0; i < 3; ++i) {
+                Category c = cate(50 + i + (user.isEmpty() ? 0 : 100), QStringList{"Salary", "Bonus", "Interest"}[i], 1);
+                c.userid = user;
+                income.append(std::make_shared<Category>(c));
+            }
+            CategoryDao().saveNewList(user, income, 1, true);
+        }
+    }
+    static Asset storeAsset(qint64 id, const QString& name, double money) {
+        Asset a(kPageUser);
+        a.assetId = id;
+        a.name = name;
+        a.money = money;
+        AssetDao().insertOrReplace(a);
+        return a;
+    }
+    SubmitBillPage* openPage(SubmitBillArgs args = {}) {
+        SubmitBillPage* page = SubmitBillPage::open(window.get(), std::move(args));
+        flush();
+        return page;
+    }
+    void key(QWidget* target, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers, QString(), autoRepeat);
+        QApplication::sendEvent(target, &press);
+        flush();
+    }
+    // Keys go where the keyboard focus is, as in the running program.
+    void type(const QString& text) {
+        for (QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, c.toLatin1());
+        }
+        flush();
+    }
+
+    TestHome home;
+};
+
+TEST_F(SubmitBillPageTest, ABillIsRecordedByKeyboardAlone) {
+    SubmitBillPage* page = openPage();
+    ASSERT_EQ(nav()->currentPage(), page);
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    type(QStringLiteral("12.5"));
+    EXPECT_EQ(page->moneyLabel()->text(), QStringLiteral("12.5"));
+    // The arrows walk the categories: the first one is chosen at start.
+    key(QApplication::focusWidget(), Qt::Key_Right);
+    key(QApplication::focusWidget(), Qt::Key_Right);
+    // The remark takes its keys (digits too); Enter gives them back.
+    QTest::mouseClick(page->remarkInput(), Qt::LeftButton);
+    type(QStringLiteral("bus 7"));
+    key(page->remarkInput(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    EXPECT_EQ(page->moneyLabel()->text(), QStringLiteral("12.5"));
+    // A held Enter saves exactly once.
+    QPointer<SubmitBillPage> guard = page;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(page, &enter);
+    QApplication::sendEvent(page, &repeat);
+    QApplication::sendEvent(page, &repeat);
+    flush();
+    const BillDao::List bills = BillDao().listAll();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills.first()->money, 12.5);
+    EXPECT_EQ(bills.first()->cateid, 3);
+    EXPECT_EQ(bills.first()->remark, QStringLiteral("bus 7"));
+    EXPECT_EQ(bills.first()->status, Bill::kStatusChanged);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_NE(nav()->currentPage(), page);
+}
+
+TEST_F(SubmitBillPageTest, IdeographicFullStopActsAsThePoint) {
+    SubmitBillPage* page = openPage();
+    type(QStringLiteral("3"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u3002"));
+    QApplication::sendEvent(page, &commit);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(page->calculator()->state().text(), QStringLiteral("3.5"));
+}
+
+TEST_F(SubmitBillPageTest, SubcategoriesByArrowKeysAndTabsByPageKeys) {
+    SubmitBillPage* page = openPage();
+    ChooseCategoryPage* grid = page->categoryPage(0);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->presenter().choice()->id, 1);
+    key(page, Qt::Key_Down);
+    EXPECT_EQ(grid->presenter().choice()->id, 11);
+    key(page, Qt::Key_Down);
+    EXPECT_EQ(grid->presenter().choice()->id, 12);
+    key(page, Qt::Key_Up);
+    key(page, Qt::Key_Up);
+    EXPECT_EQ(grid->presenter().choice()->id, 1);
+    key(page, Qt::Key_PageDown);
+    EXPECT_EQ(page->presenter()._getBillType(), 1);
+    EXPECT_EQ(page->pages()->currentIndex(), 1);
+    EXPECT_EQ(page->categoryPage(1)->presenter().choice()->id, 50);
+    // Taps on the grid pick too.
+    EXPECT_TRUE(page->categoryPage(1)->grid()->tapCategory(52));
+    EXPECT_EQ(page->categoryPage(1)->presenter().choice()->id, 52);
+}
+
+TEST_F(SubmitBillPageTest, TheCouponChipAtTheFarRightScrollsIntoView) {
+    openWindow(QSize(420, 800));
+    login();
+    storeAsset(5, QStringLiteral("A very long wallet name for the chip"), 100);
+    SubmitBillPage* page = openPage({.initAssetId = 5});
+    AbsBillChip* coupon = page->chip(QStringLiteral("coupon"));
+    ASSERT_NE(coupon, nullptr);
+    ASSERT_TRUE(coupon->isVisible());
+    QTest::mouseClick(coupon, Qt::LeftButton, {}, QPoint(10, coupon->height() / 2));
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(10);
+        flush();
+    }
+    QScrollBar* bar = page->chipsRow()->horizontalScrollBar();
+    EXPECT_TRUE(page->presenter().state().couponCheck.value());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(coupon->geometry().right() - bar->value(), page->chipsRow()->viewport()->width());
+    EXPECT_EQ(page->calculator()->state().text(), QStringLiteral("0.00"));
+}
+
+TEST_F(SubmitBillPageTest, Screenshots) {
+    for (const ShellLook& look : kShellLooks) {
+        SCOPED_TRACE(look.name);
+        openWindow(look.size);
+        setDark(look.dark);
+        resetEngine();
+        KV::init();
+        login();
+        storeCategories();
+        storeAsset(5, QStringLiteral("Wallet"), 320.5);
+        storeAsset(6, QStringLiteral("Bank card"), 1800);
+        SubmitBillPage* fresh = openPage({.initAssetId = 5});
+        type(QStringLiteral("38.5"));
+        shot(QStringLiteral("entry_new_%1").arg(QString::fromLatin1(look.name)));
+        nav()->pop();
+        flush();
+
+        Bill bill;
+        bill.id = 77;
+        bill.userid = kPageUser;
+        bill.type = 0;
+        bill.money = 95;
+        bill.time = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 30)).toSecsSinceEpoch();
+        bill.cateid = 1011;
+        bill.assetid = 5;
+        bill.remark = QStringLiteral("Coffee with Ann");
+        bill.setFeeOrCoupon(-5);
+        BillDao().insertOrReplace(bill);
+        SubmitBillPage* edit = openPage({.editBill = bill});
+        EXPECT_EQ(edit->moneyLabel()->text(), QStringLiteral("100.00"));
+        shot(QStringLiteral("entry_edit_%1").arg(QString::fromLatin1(look.name)));
+        nav()->pop();
+        flush();
+
+        SubmitBillPage* transfer = openPage({.initAssetId = 5, .initType = 2, .transferInAssetId = 6});
+        type(QStringLiteral("200"));
+        transfer->presenter().state().feeCheck.setValue(true);
+        transfer->presenter()._switchTransfee();
+        type(QStringLiteral("2"));
+        flush();
+        shot(QStringLiteral("entry_transfer_%1").arg(QString::fromLatin1(look.name)));
+        nav()->pop();
+        flush();
+        static_cast<void>(fresh);
+    }
+}
+
+}  // namespace
