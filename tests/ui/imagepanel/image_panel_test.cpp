@@ -157,9 +157,9 @@ protected:
         return FileItem::fromKey(key);
     }
 
-    // Waits (at most 5 s) until the condition holds.
+    // Waits (at most 30 s: decoding runs on a worker, slow under the sanitizers) until the condition holds.
     static bool waitFor(const std::function<bool()>& condition) {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(30000);
         while (!condition()) {
             if (deadline.hasExpired()) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
