@@ -67,19 +67,6 @@ void EntryAssetSheet::chooseRow(int row) {
     if (onChosen) onChosen(chosen);
 }
 
-StandInImagePanel::StandInImagePanel(QList<BillImageItem> items, QWidget* parent)
-    : QWidget(parent), _items(std::move(items)) {
-    setAutoFillBackground(false);
-}
-
-void StandInImagePanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const ThemeData& theme = base::theme();
-    p.fillRect(rect(), theme.scaffoldBackground);
-    p.setPen(theme.hintColor);
-    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("ImagePanelWidget images=%1").arg(_items.size()));
-}
-
 TransferStandInPage::TransferStandInPage(SubmitBillPresenterImpl& presenter, QWidget* parent)
     : QWidget(parent), _presenter(presenter) {
     auto* layout = new QVBoxLayout(this);

@@ -32,23 +32,6 @@ private:
     QStandardItemModel* _model;
 };
 
-// Stands in for the attachment panel over the keypad until the image
-// panel lands: it keeps the items it was opened with.
-class StandInImagePanel : public QWidget, public IBillImagePanel {
-    Q_OBJECT
-public:
-    StandInImagePanel(QList<BillImageItem> items, QWidget* parent = nullptr);
-    QList<BillImageItem> items() const override { return _items; }
-    bool isImagePrepared() const override { return true; }
-    void clearImages() override { _items.clear(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QList<BillImageItem> _items;
-};
-
 // Stands in for the transfer page of the entry form until it lands: the
 // transfer-out and target assets as two chips (each opens the asset sheet)
 // and the repayment switch.

@@ -1,5 +1,7 @@
 #include "ui/bill/bill_page_links.h"
 
+#include "ui/bill/submit_bill_page.h"
+
 #include "bean/bill.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
@@ -25,8 +27,10 @@ void BillPageLinks::openPlaceholder(QWidget* context, const QString& page, const
 }
 
 void BillPageLinks::openSubmitBill(QWidget* context, const Bill& bill, bool isCopy) {
-    openPlaceholder(context, QStringLiteral("SubmitBillPage"),
-                    QStringLiteral("editBill=%1, isCopy=%2").arg(bill.id).arg(isCopy ? "true" : "false"));
+    SubmitBillArgs args;
+    args.editBill = bill;
+    args.isCopy = isCopy;
+    SubmitBillPage::open(context, std::move(args));
 }
 
 void BillPageLinks::openAppendDebt(QWidget* context, const Bill& bill) {

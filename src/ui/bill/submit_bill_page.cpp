@@ -1,5 +1,7 @@
 #include "ui/bill/submit_bill_page.h"
 
+#include "ui/bill/entry_image_panel.h"
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -450,7 +452,7 @@ void SubmitBillPage::_updateImagePanel() {
     if (!_bottom || !_body) return;
     const bool open = _presenter->state().imageCheck.value();
     if (open && !_imagePanel) {
-        _imagePanel = new StandInImagePanel(_presenter->images(), _bottom);
+        _imagePanel = new EntryImagePanel(_presenter->images(), _bottom);
         _imagePanel->setGeometry(_bottom->rect());
         _imagePanel->show();
         _imagePanel->raise();

@@ -17,7 +17,7 @@ class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QVariantAnimation;
-class StandInImagePanel;
+class EntryImagePanel;
 class SubmitBillTabWidget;
 class TransferStandInPage;
 
@@ -104,7 +104,7 @@ private:
     AddBillActionChip* _flagChip = nullptr;
     QWidget* _bottom = nullptr;
     CalculatePanel* _calculator = nullptr;
-    QPointer<StandInImagePanel> _imagePanel;
+    QPointer<EntryImagePanel> _imagePanel;
     QVariantAnimation* _chipsAnimation = nullptr;
     QMetaObject::Connection _focusWatch;
     bool _closing = false;

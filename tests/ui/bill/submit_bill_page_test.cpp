@@ -233,6 +233,11 @@ TEST_F(SubmitBillPageTest, Screenshots) {
         SubmitBillPage* fresh = openPage({.initAssetId = 5});
         type(QStringLiteral("38.5"));
         shot(QStringLiteral("entry_new_%1").arg(QString::fromLatin1(look.name)));
+        // The attachment panel covers the keypad while it is open.
+        fresh->presenter()._switchImage();
+        flush();
+        EXPECT_NE(fresh->imagePanel(), nullptr);
+        shot(QStringLiteral("entry_images_%1").arg(QString::fromLatin1(look.name)));
         nav()->pop();
         flush();
 
