@@ -10,6 +10,7 @@
 #include "core/platform/shortcut_channel_server.h"
 #include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
+#include "ui/bill/widget/network_bill_image_source.h"
 #include "ui/configkit/config_kit_launch.h"
 #include "ui/webview/qt_web_engine.h"
 #include "utils/app_paths.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     }
 
     installWebEngine();
+    // The bill views show their pictures from the image cache.
+    BillImageSource::install(&NetworkBillImageSource::instance());
     AppMain zelto({.offerNewDatabase = offerNewDatabase});
     if (!zelto.start()) return 1;
 
