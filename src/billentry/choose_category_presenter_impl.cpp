@@ -49,11 +49,8 @@ public:
         return functions::isExpired(KVKeys::getCategoryRefreshTime(bookId, type), kCategoryRefreshLifetimeMs);
     }
     void refresh(qint64 bookId, int type, Done done) override {
-        // The server keeps categories for accounts only.
-        if (!AccountManager::instance().isLogin()) {
-            done(std::nullopt);
-            return;
-        }
+        // Logged out, the server answers with its default tree for the
+        // local book, so a fresh installation has categories too.
         static_cast<void>(chooseCategoryFetch(bookId, type, std::move(done)));
     }
 };

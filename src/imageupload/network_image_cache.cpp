@@ -32,6 +32,15 @@ NetworkImageCache::NetworkImageCache() : _network(new QNetworkAccessManager(this
     _network->setTransferTimeout(kImageDownloadTimeoutMs);
 }
 
+NetworkImageCache::~NetworkImageCache() {
+    // Downloads under way end as cancelled, so whoever waits for one is told
+    // instead of staying suspended for good when the replies go with us.
+    const QList<QNetworkReply*> running = _network->findChildren<QNetworkReply*>();
+    QList<QPointer<QNetworkReply>> replies(running.begin(), running.end());
+    for (const QPointer<QNetworkReply>& reply : replies)
+        if (reply && reply->isRunning()) reply->abort();
+}
+
 NetworkImageCache& NetworkImageCache::instance() {
     auto& slot = networkImageCacheSlot();
     if (!slot) slot.reset(new NetworkImageCache);

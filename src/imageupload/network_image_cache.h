@@ -32,6 +32,7 @@ public:
     static constexpr qint64 kMemoryLimitBytes = 64LL * 1024 * 1024;
 
     static NetworkImageCache& instance();
+    ~NetworkImageCache() override;
     // Drops the instance: memory, downloads under way and the folder's
     // location (the next use reads it again).
     static void resetForTests();

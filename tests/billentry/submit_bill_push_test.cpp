@@ -1,7 +1,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "billentry/bill_entry_state.h"
+#include "billentry/choose_category_presenter_impl.h"
 #include "billentry/submit_bill_presenter_impl.h"
+#include "database/category_dao.h"
 #include "core/snyc/sync_test_support.h"
 #include "database/asset_dao.h"
 
@@ -45,6 +48,28 @@ TEST_F(SubmitBillPushTest, ASavedBillReachesTheServer) {
     EXPECT_EQ(sent[0]["cateid"], 11);
     EXPECT_EQ(sent[0]["assetid"], 5);
     EXPECT_EQ(AssetDao().findById(5)->money, 87.5);
+}
+
+// Without an account the chooser still gets the server's default tree and
+// keeps it for the local book, so a first bill can be recorded at once.
+TEST_F(SubmitBillPushTest, LoggedOutTheChooserGetsTheDefaultCategories) {
+    ASSERT_TRUE(CategoryDao().getListByType(QString(), -1, 0).isEmpty());
+    ChooseCategoryNotifier choice;
+    ChooseCategoryPresenterImpl::Inputs inputs;
+    inputs.bookId = [] { return qint64(-1); };
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    inputs.redraw = [&loop] { loop.quit(); };
+    ChooseCategoryPresenterImpl presenter(choice, inputs, ChooseCategoryPresenterImpl::serverRefresher());
+    presenter._initCategoryList();
+    if (presenter.tree().isEmpty()) loop.exec();
+    ASSERT_FALSE(presenter.tree().isEmpty());
+    EXPECT_TRUE(presenter.choice().has_value());
+    const auto stored = CategoryDao().getListByType(QString(), -1, 0);
+    EXPECT_EQ(stored.size(), presenter.tree().size());
+    const auto asked = requestsOf("category/listv2");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back()["form"].value("uid", std::string()), "");
 }
 
 }  // namespace
