@@ -33,6 +33,7 @@ QFont bookEntryFont(const QWidget* widget) {
 
 BookEntryForPC::BookEntryForPC(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("BookEntryForPC"));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { app_pages::openBookList(window()); });
@@ -76,7 +77,7 @@ void BookEntryForPC::rebuild() {
 
 QSize BookEntryForPC::sizeHint() const {
     if (!AccountManager::instance().isLogin()) return QSize(0, 0);
-    const int textWidth = std::min(kBookEntryMaxText, QFontMetrics(bookEntryFont(this)).horizontalAdvance(text()));
+    const int textWidth = std::min(kBookEntryMaxText, QFontMetrics(bookEntryFont(this)).horizontalAdvance(text()) + 4);
     return QSize(kBookEntryPadH + kThumbSize + kBookEntryGap + textWidth + 4 + kBookEntryArrow + kBookEntryPadH, kHeight);
 }
 
@@ -132,4 +133,10 @@ void BookEntryForPC::paintEvent(QPaintEvent*) {
                      QFontMetrics(font).elidedText(text(), Qt::ElideRight, textWidth));
     painter.drawPixmap(QPoint(width() - kBookEntryPadH - kBookEntryArrow, (height() - kBookEntryArrow) / 2),
                        base::glyphPicture(base::Glyph::ChevronDown, kBookEntryArrow, theme.textSubtitle));
+}
+
+void BookEntryForPC::changeEvent(QEvent* event) {
+    // The style sheet sets the font once the widget is polished: measure again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateGeometry();
+    QAbstractButton::changeEvent(event);
 }

@@ -72,7 +72,7 @@ void MainHeaderBookPill::setOnPicture(bool onPicture) {
 
 QSize MainHeaderBookPill::sizeHint() const {
     const QFontMetrics metrics(headerFont(this, 13, 0));
-    return QSize(12 + metrics.horizontalAdvance(text()) + 4 + 14 + 8, kPillHeight);
+    return QSize(12 + metrics.horizontalAdvance(text()) + 4 + 4 + 14 + 8, kPillHeight);
 }
 
 void MainHeaderBookPill::paintEvent(QPaintEvent*) {
@@ -173,6 +173,11 @@ QSize MainHeaderWidget::minimumSizeHint() const { return QSize(200, heightForWid
 void MainHeaderWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _placePill();
+}
+
+void MainHeaderWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) _placePill();
 }
 
 void MainHeaderWidget::_placePill() {
@@ -280,4 +285,10 @@ void MainHeaderWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MainHeaderBookPill::changeEvent(QEvent* event) {
+    // The style sheet sets the font once the widget is polished: measure again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateGeometry();
+    QAbstractButton::changeEvent(event);
 }

@@ -74,7 +74,8 @@ QFont AppBarChoseMonthWidget::_titleFont() const {
 
 QSize AppBarChoseMonthWidget::sizeHint() const {
     const QFontMetrics metrics(_titleFont());
-    return QSize(kChoseMonthPadH + metrics.horizontalAdvance(text()) + 2 + kChoseMonthArrow + kChoseMonthPadH,
+    // A little slack: eliding measures a hair wider than the advance.
+    return QSize(kChoseMonthPadH + metrics.horizontalAdvance(text()) + 4 + 2 + kChoseMonthArrow + kChoseMonthPadH,
                  std::max(36, metrics.height() + 8));
 }
 
@@ -105,11 +106,17 @@ void AppBarChoseMonthWidget::paintEvent(QPaintEvent*) {
     painter.setPen(color);
     const QFontMetrics metrics(font);
     const int textWidth = std::max(0, width() - 2 * kChoseMonthPadH - 2 - kChoseMonthArrow);
-    const int textAdvance = std::min(textWidth, metrics.horizontalAdvance(text()));
+    const int textAdvance = std::min(textWidth, metrics.horizontalAdvance(text()) + 4);
     // Centred as one piece: the text and its arrow.
     const int left = std::max(kChoseMonthPadH, (width() - textAdvance - 2 - kChoseMonthArrow) / 2);
     painter.drawText(QRect(left, 0, textAdvance, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(text(), Qt::ElideRight, textWidth));
     painter.drawPixmap(QPoint(left + textAdvance + 2, (height() - kChoseMonthArrow) / 2),
                        base::glyphPicture(base::Glyph::ChevronDown, kChoseMonthArrow, color));
+}
+
+void AppBarChoseMonthWidget::changeEvent(QEvent* event) {
+    // The style sheet sets the font once the widget is polished: measure again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateGeometry();
+    QAbstractButton::changeEvent(event);
 }
