@@ -284,6 +284,7 @@ TEST_F(CalendarDashboardsTest, YearAllTimeAndEmptyLists) {
     EXPECT_TRUE(list->emptyLabel()->isVisible());
     EXPECT_EQ(list->emptyLabel()->text(), "No bill data");
     EXPECT_EQ(list->listView()->billModel()->rowCount(), 0);
+    shot(QStringLiteral("home_desktop_list_empty"));
     list->scrollToTop();
     EXPECT_EQ(list->scrollAnimation(), nullptr);
 }

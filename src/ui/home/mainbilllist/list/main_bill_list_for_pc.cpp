@@ -67,6 +67,13 @@ MainBillListForPC::MainBillListForPC(QWidget* parent)
     _list = new BillListView(this);
     _list->setObjectName(QStringLiteral("MainBillListForPCView"));
     column->addWidget(_list, 1);
+    // The card lines up with the rows, which give way to the scroll bar.
+    const auto alignCard = [this, cardLayout] {
+        QScrollBar* bar = _list->verticalScrollBar();
+        const int barWidth = bar->isVisibleTo(_list) ? bar->width() : 0;
+        cardLayout->setContentsMargins(BillItemDelegate::kDefaultInset, 0, BillItemDelegate::kDefaultInset + barWidth, 0);
+    };
+    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, alignCard);
     column->addSpacing(kFooterHeight);
 
     _list->billModel()->setOnGroupClick([this](const AbsBillGroup& group) {
