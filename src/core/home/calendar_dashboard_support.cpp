@@ -1,0 +1,82 @@
+#include "core/home/calendar_dashboard_support.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include "account/account_manager.h"
+#include "bean/billlist/abs_bill_group.h"
+#include "bean/billlist/home_page_data_list.h"
+#include "bean/billlist/range_bill_lists.h"
+#include "bean/filter/book_filter.h"
+#include "book/book_manager.h"
+#include "database/bill_dao.h"
+#include "utils/date_utils.h"
+
+namespace calendar_dashboard {
+
+CalendarMonthGrid monthGrid(int year, int month) {
+    const QDate first(year, month, 1);
+    if (!first.isValid()) return {};
+    return CalendarMonthGrid{first.dayOfWeek() - 1, date_utils::getLastDateOfMonth(year, month)};
+}
+
+double dailyCellRatio(double w) {
+    if (w < 930) return 0.7;
+    if (w < 960) return 0.75;
+    if (w > 1500) return 1.35;
+    if (w > 1300) return 1.1;
+    if (w > 1100) return 1.0;
+    return 0.85;
+}
+
+QList<CalendarValueLine> dayValueLines(double spend, double income) {
+    QList<CalendarValueLine> lines;
+    if (spend > 0) lines.append({QStringLiteral("-") + date_utils::formatMoney(spend, -1, QString(), 2, true), 0});
+    if (income > 0) lines.append({QStringLiteral("+") + date_utils::formatMoney(income, -1, QString(), 2, true), 1});
+    return lines;
+}
+
+QString plainDecimal(double value) {
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+    return text;
+}
+
+const QStringList& weekdayTexts() {
+    static const QStringList texts{QString::fromUtf8("周一"), QString::fromUtf8("周二"), QString::fromUtf8("周三"),
+                                   QString::fromUtf8("周四"), QString::fromUtf8("周五"), QString::fromUtf8("周六"),
+                                   QString::fromUtf8("周日")};
+    return texts;
+}
+
+DayGroups loadDayGroups(const DateFilter& period) {
+    DayGroups groups;
+    if (!period.isMonthFilter()) return groups;
+    const QString userId = AccountManager::instance().getLoginUserId();
+    const Book book(BookManager::instance().getCurrentBookId(), userId);
+    const BillDao::List rows = BillDao().listByTime(userId, BookFilter(book), period, nullptr);
+    QList<Bill> bills;
+    bills.reserve(rows.size());
+    for (const auto& b : rows) bills.append(*b);
+    RangeBillListDay list(false, false);
+    list.refresh(bills);
+    for (const BillListRow& row : list.items) {
+        auto day = std::dynamic_pointer_cast<const BillGroupDay>(row.group);
+        if (!day) continue;
+        groups.insert(QDateTime::fromSecsSinceEpoch(day->time).date().day(), day);
+    }
+    return groups;
+}
+
+MonthGroups monthGroupsOf(const HomePageDataList& list) {
+    MonthGroups groups;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        auto month = std::dynamic_pointer_cast<const BillGroupMonth>(list.item(i).group);
+        if (!month) continue;
+        groups.insert(QDateTime::fromSecsSinceEpoch(month->time).date().month(), month);
+    }
+    return groups;
+}
+
+}  // namespace calendar_dashboard
