@@ -46,9 +46,10 @@ void placeTooltip(QLabel* tooltip, const QPointF& anchor, int gap) {
     int widest = 0;
     for (const QString& line : tooltip->text().split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int width = std::min(120, widest + 16 + 2);
-    tooltip->setFixedWidth(width);
-    tooltip->setFixedHeight(std::max(tooltip->heightForWidth(width), metrics.height() + 8));
+    // Lines that fit stay whole; longer ones wrap inside the 120.
+    tooltip->setWordWrap(widest + 16 + 8 > 120);
+    tooltip->setMaximumWidth(120);
+    tooltip->adjustSize();
     const QSize size = tooltip->size();
     int x = int(anchor.x() - size.width() / 2.0);
     int y = int(anchor.y()) - gap - size.height();
