@@ -31,6 +31,8 @@ public:
     DateFilter filter;
     QList<UserBudget> budgets;
 
+    // An empty set of all time.
+    BudgetSetV2() = default;
     explicit BudgetSetV2(const DateFilter& filter) : filter(filter) {}
 
     // Takes a copy of the list and arranges it.

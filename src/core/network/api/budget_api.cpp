@@ -15,7 +15,7 @@ QString budgetFilterParams(const DateFilter& dateFilter) { return TextFilter::bu
 }  // namespace
 
 QCoro::Task<APIResult> BudgetAPI::list(const QString& userId, qint64 bookId, const DateFilter& dateFilter,
-                                       const std::optional<QString>& range) {
+                                       const std::optional<QString>& range, bool silent) {
     const int year = int(dateFilter.year);
     const int month = int(dateFilter.month);
     CommonRequest request;
@@ -25,6 +25,7 @@ QCoro::Task<APIResult> BudgetAPI::list(const QString& userId, qint64 bookId, con
         .param(QStringLiteral("flts"), budgetFilterParams(dateFilter))
         .param(QStringLiteral("range"), range)
         .header(DeviceUtils::getTimeZoneOffsetInSec(year, month > 0 ? month : -1));
+    request.silent = silent;
     return api_support::postWith<BudgetListParser>(request);
 }
 

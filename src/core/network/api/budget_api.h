@@ -21,8 +21,9 @@ public:
     // one. The header "timezoneoffset" is the local offset on the 1st of the
     // filter's year and month (1 January for a year filter), so the server
     // cuts the period where the device does. The data is a QList<UserBudget>.
+    // A silent call shows no message when the server refuses.
     QCoro::Task<APIResult> list(const QString& userId, qint64 bookId, const DateFilter& dateFilter,
-                                const std::optional<QString>& range);
+                                const std::optional<QString>& range, bool silent = false);
     // "budget/submitv2": range only when not empty; the time-zone header is
     // the current offset. The data is the saved QList<UserBudget>.
     QCoro::Task<APIResult> submit(const QString& userId, qint64 bookId, const DateFilter& dateFilter,
