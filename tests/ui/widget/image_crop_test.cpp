@@ -19,7 +19,7 @@
 
 namespace {
 
-class RecordingCrashSink : public CrashUploadSink {
+class CropRecordingCrashSink : public CrashUploadSink {
 public:
     void uploadCrash(const QString& text) override { texts.append(text); }
     void reportManagedError(const QString&) override {}
@@ -73,7 +73,7 @@ protected:
     QByteArray _oldTmp;
     QString _picturePath;
     RecordingToastSink _toasts;
-    RecordingCrashSink _crashes;
+    CropRecordingCrashSink _crashes;
     QList<std::optional<QString>> _results;
 };
 
