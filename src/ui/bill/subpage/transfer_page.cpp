@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +54,8 @@ public:
     TransferHuanKuanRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
     }
+    // The wrapped hint asks for the height its width needs.
+    void setWrappedLabel(QLabel* label) { _wrapped = label; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -63,9 +66,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
     }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (!_wrapped) return;
+        const int needed = _wrapped->heightForWidth(_wrapped->width());
+        if (needed > 0 && needed != _wrapped->minimumHeight()) _wrapped->setMinimumHeight(needed);
+    }
 
 private:
     std::function<void()> _onTap;
+    QLabel* _wrapped = nullptr;
 };
 
 }  // namespace
@@ -174,17 +184,22 @@ TransferPage::TransferPage(SubmitBillPresenterImpl& form, TransferPresenterImpl:
     holder->setAutoFillBackground(false);
     scroll->setWidget(holder);
     auto* outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(24, 12, 24, 12);
+    outer->setContentsMargins(24, 4, 24, 0);
     outer->setSpacing(0);
     auto* column = new QWidget(holder);
     column->setMaximumWidth(560);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Centred, at most 560 wide.
+    auto* centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(column);
+    outer->addLayout(centre);
     outer->addStretch(2);
-    outer->setAlignment(column, Qt::AlignHCenter);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     column->setMinimumWidth(240);
 
@@ -208,15 +223,14 @@ TransferPage::TransferPage(SubmitBillPresenterImpl& form, TransferPresenterImpl:
     });
     connect(swap, &QToolButton::clicked, this, [self] { if (self) self->_presenter->_switchAsset(); });
     _switch = swap;
-    layout->addSpacing(4);
     layout->addWidget(swap, 0, Qt::AlignHCenter);
-    layout->addSpacing(4);
 
     _in = new TransferAssetCard(false, column);
     connect(_in, &QAbstractButton::clicked, this, [self] { if (self) self->_chooseAsset(false); });
     layout->addWidget(_in);
 
-    _huanKuanRow = new TransferHuanKuanRow([self] { if (self) self->_presenter->_toggleIsHuanKuan(); }, column);
+    auto* huanKuanRow = new TransferHuanKuanRow([self] { if (self) self->_presenter->_toggleIsHuanKuan(); }, column);
+    _huanKuanRow = huanKuanRow;
     _huanKuanRow->setObjectName(QStringLiteral("huanKuanRow"));
     auto* row = new QHBoxLayout(_huanKuanRow);
     row->setContentsMargins(24, 10, 20, 10);
@@ -225,6 +239,7 @@ TransferPage::TransferPage(SubmitBillPresenterImpl& form, TransferPresenterImpl:
     auto* title = new QLabel(s.transfer_mark_as_huankuan(), _huanKuanRow);
     auto* hint = new QLabel(s.transfer_mark_as_huankuan_hint(), _huanKuanRow);
     hint->setWordWrap(true);
+    huanKuanRow->setWrappedLabel(hint);
     texts->addWidget(title);
     texts->addWidget(hint);
     row->addLayout(texts, 1);

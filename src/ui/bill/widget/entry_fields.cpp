@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -94,13 +95,13 @@ EntryRemarkEdit::EntryRemarkEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setPlaceholderText(S::current().input_bill_remark_hint());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    document()->setDocumentMargin(2);
+    document()->setDocumentMargin(kRemarkVerticalPad);
     QFont f = font();
     f.setPixelSize(kRemarkFontPx);
     setFont(f);
     base::followTheme(this, [this] {
         const ThemeData& theme = base::theme();
-        setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;color:%1;}")
+        setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;padding:0px;margin:0px;color:%1;}")
                           .arg(theme.textMain.name()));
         QPalette palette = this->palette();
         palette.setColor(QPalette::PlaceholderText, theme.hintColor);
@@ -147,6 +148,17 @@ void EntryRemarkEdit::insertFromMimeData(const QMimeData* source) {
     textCursor().insertText(source->text().left(room));
 }
 
+void EntryRemarkEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // The style sheet and the font arrive after construction: measure again.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) _fitHeight();
+}
+
+void EntryRemarkEdit::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    _fitHeight();
+}
+
 int EntryRemarkEdit::shownLines() const {
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
@@ -156,7 +168,9 @@ int EntryRemarkEdit::shownLines() const {
 
 QSize EntryRemarkEdit::sizeHint() const {
     const int line = fontMetrics().lineSpacing();
-    const int height = shownLines() * line + 2 * int(document()->documentMargin()) + 2 * kRemarkVerticalPad;
+    const QMargins chrome = contentsMargins();
+    const int height = shownLines() * line + 2 * int(document()->documentMargin()) + 2 * frameWidth() + chrome.top() +
+                       chrome.bottom() + 2;
     return {120, height};
 }
 
@@ -173,7 +187,6 @@ void EntryRemarkEdit::_fitHeight() {
     const int height = sizeHint().height();
     if (minimumHeight() == height && maximumHeight() == height) return;
     setFixedHeight(height);
-    setViewportMargins(0, kRemarkVerticalPad, 0, kRemarkVerticalPad);
     updateGeometry();
 }
 

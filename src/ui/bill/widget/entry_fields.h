@@ -54,6 +54,8 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _limit();
