@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
@@ -132,8 +133,12 @@ BillFlagDialog::BillFlagDialog(int flag, int billType, BillFlagPresenterImpl::Ca
         palette.setColor(QPalette::WindowText, theme.hintColor);
         _guide->setPalette(palette);
     });
-    setMinimumWidth(360);
     refresh();
+}
+
+QSize BillFlagDialog::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    return {std::max(hint.width(), 380), hint.height()};
 }
 
 BillFlagDialog::~BillFlagDialog() = default;

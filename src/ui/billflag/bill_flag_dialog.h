@@ -31,6 +31,9 @@ public:
     // The help page the guide text opens.
     static QString guideUrl();
 
+    // Wide enough for the title row and both boxes on desktop dialogs.
+    QSize sizeHint() const override;
+
     // BillFlagContract::View
     void refresh() override;
     void closeDialog() override;
