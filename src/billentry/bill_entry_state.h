@@ -35,6 +35,13 @@ public:
     bool select(const std::optional<Category>& category);
 };
 
+// The currency conversion of the bill being entered.
+class CurrencyNotifier : public VNotifier<std::optional<CurrencyValues>> {
+public:
+    // Stores a copy of the values and tells the listeners.
+    void refresh(const std::optional<CurrencyValues>& values) { update(CurrencyValues::copy(values ? &*values : nullptr), true); }
+};
+
 // One attachment of the form: only its storage key is kept by the page.
 struct BillImageItem {
     QString key;
@@ -54,7 +61,7 @@ struct BillEntryState {
     ChooseAssetNotifier outAsset;
     VNotifier<std::optional<Asset>> inAsset;
     VNotifier<std::optional<Book>> selectBook;
-    VNotifier<std::optional<CurrencyValues>> currencyValues;
+    CurrencyNotifier currencyValues;
     VNotifier<QDateTime> date;          // the bill time
     VNotifier<bool> imageCheck{false};  // the image panel is open
     VNotifier<int> billFlag{0};

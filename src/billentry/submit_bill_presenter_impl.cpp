@@ -305,12 +305,8 @@ void SubmitBillPresenterImpl::onCalculatorChange(double value, const QString& te
     }
 }
 
-void SubmitBillPresenterImpl::_onSetCurrency(const std::optional<CurrencyValues>& values) {
-    _state.currencyValues.update(values, true);
-    if (values) {
-        _state.money.setValue(entryMoneyText(values->srcValue));
-        _updateCalculateValue(_state.money.value());
-    }
+void SubmitBillPresenterImpl::onCurrencyConverted(const CurrencyValues& values) {
+    _updateCalculateValue(entryMoneyText(values.srcValue));
 }
 
 void SubmitBillPresenterImpl::_updateCalculateValue(const QString& text) {

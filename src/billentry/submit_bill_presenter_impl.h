@@ -139,7 +139,9 @@ public:
     void _loadAssetByChooseCategory(const std::optional<Category>& category);
     // The keypad's change callback.
     void onCalculatorChange(double value, const QString& text);
-    void _onSetCurrency(const std::optional<CurrencyValues>& values);
+    // The currency chip's values callback: the converted source amount into
+    // the keypad's text (the chip has already written the form).
+    void onCurrencyConverted(const CurrencyValues& values);
     void _updateCalculateValue(const QString& text);
 
     // --- inputs over the keypad ----------------------------------------------

@@ -5,6 +5,10 @@
 #include <QVBoxLayout>
 
 #include "bean/asset.h"
+#include "bean/book.h"
+#include "bean/currency_values.h"
+#include "bean/tag.h"
+#include "ui/billflag/bill_flag_dialog.h"
 #include "generated/l10n/s.h"
 #include "bean/category.h"
 #include "ui/base/app_lock_page.h"
@@ -19,6 +23,17 @@ namespace {
 
 void openAppPlaceholder(QWidget* context, const QString& page, const QString& arguments = QString()) {
     gotoPage(context, new PlaceholderPage(app_pages::placeholderName(page, arguments)));
+}
+
+// A sheet naming a picker that is not built yet; it closes with its barrier
+// or Escape and answers nothing.
+void openSheetPlaceholder(QWidget* context, const QString& page, const QString& arguments) {
+    const QString name = app_pages::placeholderName(page, arguments);
+    openSheet(context, [name](QWidget*) {
+        auto* panel = new PlaceholderPage(name, false);
+        panel->setMinimumSize(320, 200);
+        return panel;
+    });
 }
 
 }  // namespace
@@ -80,13 +95,36 @@ void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone
     EntryAssetSheet::show(context, title, allowNone, std::move(onChosen));
 }
 
-void openCurrencyConvert(QWidget* context, const std::optional<QString>& assetCurrency) {
-    openAppPlaceholder(context, QStringLiteral("CurrencyConvertDialog"),
-                       QStringLiteral("currency=%1").arg(assetCurrency.value_or(QStringLiteral("-"))));
+void openCurrencyConvert(QWidget* context, int billType, const std::optional<Asset>& asset, const CurrencyValues& values,
+                         std::function<void(const CurrencyValues&)> onValues) {
+    static_cast<void>(onValues);  // the stand-in gives no values
+    openSheetPlaceholder(context, QStringLiteral("CurrencyConvertDialog"),
+                         QStringLiteral("type=%1 asset=%2 %3 %4")
+                             .arg(billType)
+                             .arg(asset ? asset->assetId : -1)
+                             .arg(values.srcSymbol.value_or(QStringLiteral("-")))
+                             .arg(values.srcValue));
 }
 
-void openBillFlagDialog(QWidget* context, int billType, int flag) {
-    openAppPlaceholder(context, QStringLiteral("BillFlagDialog"), QStringLiteral("type=%1 flag=%2").arg(billType).arg(flag));
+void openSelectedCurrencySheet(QWidget* context, const QString& title, std::function<void(const QString&)> onPicked) {
+    static_cast<void>(onPicked);
+    openSheetPlaceholder(context, QStringLiteral("SelectedCurrencyListSheet"), title);
+}
+
+void openBillTagsSelect(QWidget* context, const QList<Tag>& tags, std::function<void(const QList<Tag>&)> onChanged) {
+    static_cast<void>(onChanged);
+    openSheetPlaceholder(context, QStringLiteral("BillTagsSelectWidget"), QStringLiteral("tags=%1").arg(tags.size()));
+}
+
+void openChooseBookSheet(QWidget* context, const QString& title, qint64 selectedBookId,
+                         std::function<void(const Book&)> onPicked) {
+    static_cast<void>(onPicked);
+    openSheetPlaceholder(context, QStringLiteral("ChooseBookSheet"),
+                         QStringLiteral("%1 selected=%2").arg(title).arg(selectedBookId));
+}
+
+void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<void(bool on, int flag)> onDone) {
+    BillFlagDialog::show(context, flag, billType, std::move(onDone));
 }
 
 void openBillStat(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BillStatPage")); }

@@ -4,9 +4,14 @@
 #include <functional>
 #include <optional>
 
+#include <QList>
+
 class Asset;
+class Book;
 class Category;
+class CurrencyValues;
 class QWidget;
+class Tag;
 
 // The opening functions of the pages that the shell, the shortcuts and the
 // goto links open. A page that is not built yet opens a placeholder page
@@ -38,10 +43,22 @@ void openCategorySubmit(QWidget* context, const Category& parent, int type);
 // `allowNone`, "no asset"; `onChosen` gets the choice (none for no asset).
 void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone,
                           std::function<void(const std::optional<Asset>&)> onChosen);
-// The currency conversion of a bill whose asset keeps another currency.
-void openCurrencyConvert(QWidget* context, const std::optional<QString>& assetCurrency);
-// The bill flag dialog for the type and flag bits.
-void openBillFlagDialog(QWidget* context, int billType, int flag);
+// The conversion dialog of a bill's amount into other currencies; new
+// values come back through `onValues` (never when it closes without).
+void openCurrencyConvert(QWidget* context, int billType, const std::optional<Asset>& asset, const CurrencyValues& values,
+                         std::function<void(const CurrencyValues&)> onValues);
+// The user's chosen currencies; a pick gives its symbol.
+void openSelectedCurrencySheet(QWidget* context, const QString& title, std::function<void(const QString&)> onPicked);
+// The bill's tag picker over the chosen tags; every change of the choice
+// comes back through `onChanged`.
+void openBillTagsSelect(QWidget* context, const QList<Tag>& tags, std::function<void(const QList<Tag>&)> onChanged);
+// The single-choice book sheet of the user's visible books with the
+// bill's book marked; a pick gives the book.
+void openChooseBookSheet(QWidget* context, const QString& title, qint64 selectedBookId,
+                         std::function<void(const Book&)> onPicked);
+// The bill flag dialog for the type and flag bits; `onDone` gets whether
+// the feature stays on and the bits.
+void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<void(bool on, int flag)> onDone);
 void openBillStat(QWidget* context);
 void openBudget(QWidget* context);
 void openImport(QWidget* context);

@@ -51,8 +51,9 @@ void AbsBillChip::setTrailingDone(bool shown, std::function<void()> onPress) {
     update();
 }
 
-void AbsBillChip::setHighlighted(bool on) {
+void AbsBillChip::setHighlighted(bool on, const std::optional<QColor>& accent) {
     _highlighted = on;
+    _accent = accent;
     updateGeometry();
     update();
 }
@@ -72,12 +73,12 @@ QRect AbsBillChip::trailingRect() const {
 
 QColor AbsBillChip::backgroundColor() const {
     const ThemeData& theme = base::theme();
-    return _highlighted ? base::withOpacity(theme.colorScheme.secondary, 0.2) : theme.cardColor;
+    return _highlighted ? base::withOpacity(_accent.value_or(theme.colorScheme.secondary), 0.2) : theme.cardColor;
 }
 
 QColor AbsBillChip::labelColor() const {
     const ThemeData& theme = base::theme();
-    return _highlighted ? theme.colorScheme.secondary : theme.textMain;
+    return _highlighted ? _accent.value_or(theme.colorScheme.secondary) : theme.textMain;
 }
 
 void AbsBillChip::paintEvent(QPaintEvent*) {

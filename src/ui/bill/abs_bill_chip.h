@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QMargins>
 #include <QString>
 #include <functional>
@@ -26,9 +27,10 @@ public:
     // A trailing icon (the done mark of an open input) with its own press.
     void setTrailingDone(bool shown, std::function<void()> onPress = {});
     bool hasTrailingDone() const { return _trailingDone; }
-    // Colours of a highlighted chip: label in `accent` and bold, background
-    // the accent at 20 %.
-    void setHighlighted(bool on);
+    // Colours of a highlighted chip: label in `accent` (none: the theme's
+    // secondary colour) and bold, background the accent at 20 %.
+    void setHighlighted(bool on, const std::optional<QColor>& accent = std::nullopt);
+    bool isHighlighted() const { return _highlighted; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,6 +49,7 @@ private:
     QMargins _margin;
     bool _trailingDone = false;
     bool _highlighted = false;
+    std::optional<QColor> _accent;
     std::function<void()> _onTrailing;
 };
 

@@ -13,10 +13,8 @@
 #include "core/theme/theme_helper.h"
 #include "database/asset_dao.h"
 #include "generated/l10n/s.h"
-#include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
-#include "ui/bill/abs_bill_chip.h"
 #include "utils/date_utils.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -65,76 +63,4 @@ void EntryAssetSheet::chooseRow(int row) {
     const Chosen onChosen = _onChosen;
     OverlayRoute::closeRouteOf(this);
     if (onChosen) onChosen(chosen);
-}
-
-TransferStandInPage::TransferStandInPage(SubmitBillPresenterImpl& presenter, QWidget* parent)
-    : QWidget(parent), _presenter(presenter) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->setSpacing(12);
-    const SubmitBillArgs& args = presenter.args();
-    QString arguments;
-    if (presenter.editBill()) arguments = QStringLiteral("editBill=%1").arg(presenter.editBill()->id);
-    else
-        arguments = QStringLiteral("initAssetId=%1 transferInAssetId=%2")
-                        .arg(args.initAssetId.value_or(-1))
-                        .arg(args.transferInAssetId.value_or(-1));
-    _name = new QLabel(app_pages::placeholderName(QStringLiteral("TransferPage"), arguments), this);
-    base::styleLabel(_name, 12, 0, base::theme().hintColor);
-    layout->addWidget(_name);
-    QPointer<TransferStandInPage> self = this;
-    _from = new AddBillActionChip(QString(), [self] {
-        if (!self) return;
-        app_pages::openChooseAssetSheet(self, S::current().choose_asset_for_outcome(), false,
-                                        [self](const std::optional<Asset>& asset) {
-                                            if (!self) return;
-                                            self->_presenter.onAssetPicked(asset);
-                                            self->refresh();
-                                        });
-    }, this);
-    _target = new AddBillActionChip(QString(), [self] {
-        if (!self) return;
-        app_pages::openChooseAssetSheet(self, S::current().choose_asset_for_income(), false,
-                                        [self](const std::optional<Asset>& asset) {
-                                            if (!self) return;
-                                            self->_presenter.setTransferTarget(asset);
-                                            self->refresh();
-                                        });
-    }, this);
-    _kind = new AddBillActionChip(QString(), [self] {
-        if (!self) return;
-        self->_presenter.onTransferKindChanged(self->_presenter._getBillType() != Bill::kTypeCreditRepay);
-        self->refresh();
-    }, this);
-    layout->addWidget(_from, 0, Qt::AlignLeft);
-    layout->addWidget(_target, 0, Qt::AlignLeft);
-    layout->addWidget(_kind, 0, Qt::AlignLeft);
-    layout->addStretch();
-
-    // The stand-in fills the two assets as the transfer page will: the
-    // edited transfer's, else the arguments'.
-    const auto load = [](qint64 id) -> std::optional<Asset> {
-        if (id < 1) return std::nullopt;
-        const AssetDao::Ptr asset = AssetDao().findById(id);
-        return asset ? std::optional<Asset>(*asset) : std::nullopt;
-    };
-    std::optional<Asset> from;
-    std::optional<Asset> target;
-    if (const std::optional<Bill>& bill = presenter.editBill()) {
-        from = load(bill->fromid);
-        target = load(bill->targetid);
-    } else {
-        from = load(args.initAssetId.value_or(-1));
-        target = load(args.transferInAssetId.value_or(-1));
-    }
-    if (from && !presenter.state().outAsset.get(Bill::kTypeTransfer)) presenter.state().outAsset.change(Bill::kTypeTransfer, from);
-    if (target) presenter.state().inAsset.update(target, true);
-    refresh();
-}
-
-void TransferStandInPage::refresh() {
-    const S& s = S::current();
-    _from->setLabel(QStringLiteral("↑ ") + standInAssetLabel(_presenter.state().outAsset.get(Bill::kTypeTransfer)));
-    _target->setLabel(QStringLiteral("↓ ") + standInAssetLabel(_presenter.state().inAsset.value()));
-    _kind->setLabel(_presenter._getBillType() == Bill::kTypeCreditRepay ? s.tranfser_credit_simple() : s.tranfser());
 }

@@ -6,12 +6,9 @@
 #include <optional>
 
 #include "bean/asset.h"
-#include "billentry/submit_bill_presenter_impl.h"
 
-class QLabel;
 class QListView;
 class QStandardItemModel;
-class AddBillActionChip;
 
 // The asset sheet of the entry form: the user's visible assets in a list
 // (and "no asset" when allowed); a click or Enter chooses and closes.
@@ -30,23 +27,4 @@ private:
     Chosen _onChosen;
     QListView* _list;
     QStandardItemModel* _model;
-};
-
-// Stands in for the transfer page of the entry form until it lands: the
-// transfer-out and target assets as two chips (each opens the asset sheet)
-// and the repayment switch.
-class TransferStandInPage : public QWidget {
-    Q_OBJECT
-public:
-    TransferStandInPage(SubmitBillPresenterImpl& presenter, QWidget* parent = nullptr);
-    void refresh();
-    AddBillActionChip* fromChip() const { return _from; }
-    AddBillActionChip* targetChip() const { return _target; }
-
-private:
-    SubmitBillPresenterImpl& _presenter;
-    QLabel* _name;
-    AddBillActionChip* _from;
-    AddBillActionChip* _target;
-    AddBillActionChip* _kind;
 };

@@ -3,11 +3,13 @@
 #include "ui/bill/entry_image_panel.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -29,7 +31,11 @@
 #include "ui/base/navigator.h"
 #include "ui/bill/abs_bill_chip.h"
 #include "ui/bill/bill_date_picker_sheet.h"
-#include "ui/bill/bill_entry_stand_ins.h"
+#include "billentry/entry_chip_states.h"
+#include "core/config/user_api_configs.h"
+#include "ui/bill/subpage/transfer_page.h"
+#include "ui/bill/widget/entry_chips.h"
+#include "ui/bill/widget/entry_fields.h"
 #include "ui/bill/calculate_panel.h"
 #include "ui/bill/choose_category_page.h"
 #include "ui/bill/submit_bill_tab_widget.h"
@@ -41,9 +47,40 @@ namespace {
 
 constexpr int kChipsScrollMs = 200;
 
-QString submitMoneyText(const QString& expression) {
-    return expression.isEmpty() ? QStringLiteral("0.00") : expression;
-}
+// The place of the remark row and of the fee line that slides over it; as
+// tall as the row (which grows with the remark).
+class SubmitMoneyArea : public QWidget {
+public:
+    explicit SubmitMoneyArea(QWidget* parent) : QWidget(parent) {}
+    void setParts(QWidget* row, QWidget* line) {
+        _row = row;
+        _line = line;
+        _row->installEventFilter(this);
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        const int row = _row ? _row->sizeHint().height() : 0;
+        return {200, std::max(56, row)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (_row) _row->setGeometry(rect());
+        if (_line) _line->setGeometry(rect());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _row && event->type() == QEvent::LayoutRequest) updateGeometry();
+        // The row's chips may size the row to its hint; it always fills the area.
+        if (watched == _row && event->type() == QEvent::Resize && _row->geometry() != rect()) _row->setGeometry(rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* _row = nullptr;
+    QWidget* _line = nullptr;
+};
 
 }  // namespace
 
@@ -83,6 +120,8 @@ SubmitBillPage::SubmitBillPage(SubmitBillArgs args, QWidget* parent) : QWidget(p
         _presenter->delayedFill();
         if (_remark) _remark->setText(_presenter->state().remark.value());
     });
+    state.billTags.addListener([this] { _refreshChips(); });
+    state.currencyValues.addListener([this] { _refreshChips(); });
     _initKeyboardFocus();
 }
 
@@ -185,30 +224,27 @@ QWidget* SubmitBillPage::_buildAppBar() {
 }
 
 QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
-    auto* row = new QWidget(_body);
-    row->setMinimumHeight(56);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(16, 4, 16, 4);
-    _remark = new QLineEdit(row);
-    _remark->setObjectName(QStringLiteral("remarkInput"));
-    _remark->setPlaceholderText(S::current().input_bill_remark_hint());
-    _remark->setFrame(false);
-    _remark->setFocusPolicy(Qt::StrongFocus);
-    connect(_remark, &QLineEdit::textEdited, this, [this](const QString& text) { _presenter->state().remark.setValue(text); });
+    auto* area = new SubmitMoneyArea(_body);
+    area->setObjectName(QStringLiteral("moneyArea"));
+    QPointer<SubmitBillPage> self = this;
+    SubmitRemarkAndMoneyWidget::Inputs inputs;
+    inputs.onCurrencyValues = [self](const CurrencyValues& values) {
+        if (self) self->_onCurrencyValues(values);
+    };
+    inputs.onCurrencyTap = [self] { if (self) self->_onClick(); };
+    inputs.onMoneyTap = [self] { if (self) self->_onClick(); };
+    inputs.tagSwitch = UserApiConfigs::isTagEnabled();
+    inputs.multiCurrency = UserApiConfigs::isMultiCurrencyOpen();
+    _remarkRow = new SubmitRemarkAndMoneyWidget(_presenter->state(), std::move(inputs), area);
+    _remark = _remarkRow->remark();
+    _money = _remarkRow->money();
     // Enter in the remark hands the keys back to the keypad (the next
     // Enter saves).
     _remark->installEventFilter(this);
-    _money = new QLabel(row);
-    _money->setObjectName(QStringLiteral("moneyLabel"));
-    _money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(_remark, 1);
-    layout->addWidget(_money);
-    _feeLayout = new QLabel(row);
-    _feeLayout->setObjectName(QStringLiteral("transFeeLayout"));
-    _feeLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    _feeLayout->hide();
-    row->installEventFilter(this);
-    return row;
+    _feeLayout = new SubmitTransFeeLayout(_presenter->state(), area);
+    area->setParts(_remarkRow, _feeLayout);
+    _remarkRow->installEventFilter(this);
+    return area;
 }
 
 QWidget* SubmitBillPage::buildItemsLayout() {
@@ -227,33 +263,22 @@ QWidget* SubmitBillPage::buildItemsLayout() {
     layout->setContentsMargins(m, 4, 2 * m, 4);
     layout->setSpacing(m);
     QPointer<SubmitBillPage> self = this;
-    _assetChip = new AddBillActionChip(QString(), [self] { if (self) self->_presenter->_showChooseAssetSheet(); }, _chipsInner);
-    _bookChip = new AddBillActionChip(QString(), [self] {
-        if (!self) return;
-        self->_onClick();
-        app_pages::openBookList(self);
+    BillEntryState& state = _presenter->state();
+    _assetChip = new SubmitBillAssetWidget(state, _presenter->showAsset(), 0, [self] {
+        if (self) self->_presenter->_showChooseAssetSheet();
     }, _chipsInner);
+    _bookChip = new SubmitBillBookWidget(state, 0, [self] { if (self) self->_onClick(); }, _chipsInner);
     _dateChip = new AddBillActionChip(QString(), [self] { if (self) self->_showDatePicker(); }, _chipsInner);
     _dateChip->setToolTip(s.bill_time());
-    _baoxiaoChip = new AddBillChoiceChip(s.baoxiao(), false, [self](bool on) {
+    _baoxiaoChip = new SubmitBaoXaioWidget(state, 0, [self](bool on) {
         if (!self) return;
         self->_onClick();
-        self->_presenter->_onBillTypeChanged(on ? Bill::kTypeBaoxiao : Bill::kTypeSpend);
+        self->_presenter->_onBillTypeChanged(SubmitBaoXaioState::typeFor(on));
     }, _chipsInner);
     _imageChip = new AddBillActionChip(s.image(), [self] { if (self) self->_presenter->_switchImage(); }, _chipsInner);
     _imageChip->setToolTip(s.bill_image_add());
-    _feeChip = new AddBillActionChip(s.fee(), [self] {
-        if (!self) return;
-        BillEntryState& state = self->_presenter->state();
-        state.feeCheck.setValue(!state.feeCheck.value());
-        self->_presenter->_switchTransfee();
-    }, _chipsInner);
-    _couponChip = new AddBillActionChip(s.coupon(), [self] {
-        if (!self) return;
-        BillEntryState& state = self->_presenter->state();
-        state.couponCheck.setValue(!state.couponCheck.value());
-        self->_presenter->_switchCoupon();
-    }, _chipsInner);
+    _feeChip = new FeeChipWidget(state, 0, [self] { if (self) self->_presenter->_switchTransfee(); }, _chipsInner);
+    _couponChip = new CouponChipWidget(state, 0, [self] { if (self) self->_presenter->_switchCoupon(); }, _chipsInner);
     _flagChip = new AddBillActionChip(QStringLiteral("\u2691"), [self] { if (self) self->_openBillFlagDialog(); }, _chipsInner);
     _flagChip->setToolTip(s.bill_flag_title());
     _flagChip->setSemanticsLabel(s.bill_flag_title());
@@ -264,6 +289,11 @@ QWidget* SubmitBillPage::buildItemsLayout() {
                               static_cast<AbsBillChip*>(_couponChip), static_cast<AbsBillChip*>(_flagChip)}) {
         static const char* const names[] = {"asset", "book", "date", "baoxiao", "image", "fee", "coupon", "flag"};
         chip->setObjectName(QString::fromLatin1(names[index++]));
+        // The coupon chip is in the row only while the user's coupon switch is on.
+        if (chip == _couponChip && !_presenter->couponSwitch()) {
+            chip->hide();
+            continue;
+        }
         layout->addWidget(chip);
     }
     layout->addStretch();
@@ -294,7 +324,16 @@ void SubmitBillPage::_ensurePage(int index) {
     if (!holder->layout()->isEmpty()) return;
     const int type = _presenter->pageCategoryType(index);
     if (type == SubmitBillPresenterImpl::kTransferPage) {
-        _transferPage = new TransferStandInPage(*_presenter, holder);
+        TransferPresenterImpl::Inputs inputs;
+        const std::optional<Bill>& bill = _presenter->editBill();
+        if (bill && (bill->type == Bill::kTypeTransfer || bill->type == Bill::kTypeCreditRepay)) {
+            inputs.bill = bill;
+        } else if (!bill) {
+            inputs.initOutAssetId = _presenter->args().initAssetId;
+            inputs.initInAssetId = _presenter->args().transferInAssetId;
+        }
+        inputs.callback = [this](bool isCreditRepay) { _presenter->onTransferKindChanged(isCreditRepay); };
+        _transferPage = new TransferPage(*_presenter, std::move(inputs), holder);
         holder->layout()->addWidget(_transferPage);
         return;
     }
@@ -323,17 +362,12 @@ void SubmitBillPage::_refreshChips() {
     const int type = p._getBillType();
     const bool transfer = type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay;
     const bool login = p.isLogin();
-    const std::optional<Asset> asset = p._getChooseAsset();
-    _assetChip->setLabel(asset ? asset->name : s.choose_asset_for_outcome());
-    _assetChip->setVisible(p.showAsset() && !transfer);
-    const std::optional<Book>& book = state.selectBook.value();
-    _bookChip->setLabel(book ? book->name.value_or(QString()) : QString());
-    _bookChip->setVisible(login && book && !book->name.value_or(QString()).isEmpty());
+    _assetChip->refresh();
+    _bookChip->refresh();
     const QString date = SubmitBillPresenterImpl::printDate(state.date.value(), p.timeSwitch());
     _dateChip->setLabel(date);
     _dateChip->setSemanticsLabel(s.bill_time() + QLatin1Char(' ') + date);
-    _baoxiaoChip->setSelected(type == Bill::kTypeBaoxiao);
-    _baoxiaoChip->setVisible(login && (type == Bill::kTypeSpend || type == Bill::kTypeBaoxiao));
+    _baoxiaoChip->refresh();
     const bool imageOpen = state.imageCheck.value();
     const int imageCount = p.images().size();
     _imageChip->setLabel(imageCount == 0 ? s.image() : s.image() + QStringLiteral("(%1)").arg(imageCount));
@@ -341,44 +375,16 @@ void SubmitBillPage::_refreshChips() {
     _imageChip->setTrailingDone(imageOpen, [this] { _presenter->_switchImage(); });
     _imageChip->setSemanticsLabel(imageOpen ? s.bill_image_panel_close() : s.bill_image_add());
     _imageChip->setVisible(p.imageSwitch() && login);
-    const double fee = CalculatePanelState::calculateValue(state.feeValue.value());
-    const double coupon = CalculatePanelState::calculateValue(state.couponValue.value());
-    _feeChip->setLabel(fee > 0 ? s.fee() + QLatin1Char(' ') + date_utils::formatMoney(fee, -1, QString(), 2, false, false) : s.fee());
-    _feeChip->setHighlighted(state.feeCheck.value());
-    _feeChip->setTrailingDone(state.feeCheck.value(), [this] {
-        _presenter->state().feeCheck.setValue(false);
-        _presenter->_switchTransfee();
-    });
-    _feeChip->setVisible(transfer);
-    _couponChip->setLabel(coupon > 0 ? s.coupon() + QLatin1Char(' ') + date_utils::formatMoney(coupon, -1, QString(), 2, false, false)
-                                     : s.coupon());
-    _couponChip->setHighlighted(state.couponCheck.value());
-    _couponChip->setTrailingDone(state.couponCheck.value(), [this] {
-        _presenter->state().couponCheck.setValue(false);
-        _presenter->_switchCoupon();
-    });
-    _couponChip->setVisible(p.couponSwitch() && type != Bill::kTypeIncome);
+    _feeChip->refresh();
+    _couponChip->refresh();
+    if (!p.couponSwitch()) _couponChip->hide();
     _flagChip->setHighlighted(state.billFlag.value() != 0);
     _flagChip->setVisible(p.flagSwitch());
     _chipsInner->adjustSize();
     if (_addCateAction) _addCateAction->setVisible(!transfer);
 
-    const ThemeData& theme = base::theme();
-    const QColor accent = base::getBillColor(type, theme.isDark, theme.textMain);
-    _money->setText(submitMoneyText(state.money.value()));
-    _money->setStyleSheet(QStringLiteral("font-size:24px;font-weight:700;color:%1;").arg(accent.name()));
-    const bool feeOn = state.feeCheck.value() || state.couponCheck.value();
-    if (feeOn) {
-        const QString label = state.feeCheck.value() ? s.fee() : s.coupon();
-        const QString value = state.feeCheck.value() ? state.feeValue.value() : state.couponValue.value();
-        _feeLayout->setText(label + QStringLiteral("  ") + submitMoneyText(value));
-        _feeLayout->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:18px;font-weight:700;")
-                                      .arg(theme.cardColor.name(), theme.colorScheme.secondary.name()));
-        // Over the remark: the amount beside it stays in view.
-        _feeLayout->setGeometry(_remark->geometry());
-        _feeLayout->raise();
-    }
-    _feeLayout->setVisible(feeOn);
+    _remarkRow->refresh();
+    _feeLayout->refresh();
     if (_transferPage) _transferPage->refresh();
 }
 
@@ -394,7 +400,11 @@ void SubmitBillPage::closePage() {
 }
 
 void SubmitBillPage::showTransfeeLayout(bool show) {
-    static_cast<void>(show);
+    if (_feeLayout) {
+        _feeLayout->refresh();
+        if (show && SubmitTransFeeLine::of(_presenter->state())) _feeLayout->state()->show();
+        else _feeLayout->state()->hide();
+    }
     _refreshChips();
 }
 
@@ -443,7 +453,16 @@ void SubmitBillPage::openAssetSheet(int billType, const QString& title) {
 }
 
 void SubmitBillPage::openCurrencyConvert(const std::optional<QString>& assetCurrency) {
-    app_pages::openCurrencyConvert(this, assetCurrency);
+    QPointer<SubmitBillPage> self = this;
+    CurrencyChipState::onChooseCurrency(_presenter->state(), assetCurrency, CurrencyChipWidget::dialogOpener(this),
+                                        [self](const CurrencyValues& values) {
+                                            if (self) self->_onCurrencyValues(values);
+                                        });
+}
+
+void SubmitBillPage::_onCurrencyValues(const CurrencyValues& values) {
+    _presenter->onCurrencyConverted(values);
+    _refreshChips();
 }
 
 IBillImagePanel* SubmitBillPage::imagePanel() { return _imagePanel.data(); }
@@ -483,7 +502,16 @@ void SubmitBillPage::_showDatePicker() {
 
 void SubmitBillPage::_openBillFlagDialog() {
     _scrollChipsLayout(_flagChip, false);
-    app_pages::openBillFlagDialog(this, _presenter->_getBillType(), _presenter->state().billFlag.value());
+    QPointer<SubmitBillPage> self = this;
+    app_pages::openBillFlagDialog(this, _presenter->_getBillType(), _presenter->state().billFlag.value(),
+                                  [self](bool on, int flag) {
+                                      if (!self) return;
+                                      self->_presenter->state().billFlag.setValue(flag);
+                                      // Switched off: the form stops offering the flag.
+                                      if (!on) self->_presenter->setFlagSwitch(false);
+                                      self->_refreshChips();
+                                      self->setFocus();
+                                  });
 }
 
 void SubmitBillPage::_initKeyboardFocus() {
@@ -553,15 +581,17 @@ bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
     }
     // A tap on the row around the chips or on the remark row outside the
     // remark hides the keyboard and the image panel.
-    if (event->type() == QEvent::MouseButtonRelease && (watched == _chipsInner || watched == _money->parentWidget()))
-        _onClick();
+    if (event->type() == QEvent::MouseButtonRelease && (watched == _chipsInner || watched == _remarkRow)) {
+        // A click in the remark that the editor let through is still its own.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!(watched == _remarkRow && _remark->geometry().contains(at))) _onClick();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void SubmitBillPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (_imagePanel) _imagePanel->setGeometry(_bottom->rect());
-    if (_feeLayout && _feeLayout->isVisible()) _feeLayout->setGeometry(_remark->geometry());
 }
 
 void SubmitBillPage::paintEvent(QPaintEvent*) {

@@ -9,17 +9,23 @@
 
 class AbsBillChip;
 class AddBillActionChip;
-class AddBillChoiceChip;
 class CalculatePanel;
 class ChooseCategoryPage;
+class CouponChipWidget;
+class EntryRemarkEdit;
+class FeeChipWidget;
 class QLabel;
-class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QVariantAnimation;
 class EntryImagePanel;
+class SubmitBaoXaioWidget;
+class SubmitBillAssetWidget;
+class SubmitBillBookWidget;
 class SubmitBillTabWidget;
-class TransferStandInPage;
+class SubmitRemarkAndMoneyWidget;
+class SubmitTransFeeLayout;
+class TransferPage;
 
 // The bill entry page: type tabs in the app bar, the type pages (category
 // grids, the transfer page), the remark-and-money row, the chips row and the
@@ -37,10 +43,12 @@ public:
 
     SubmitBillPresenterImpl& presenter() { return *_presenter; }
     CalculatePanel* calculator() const { return _calculator; }
-    QLineEdit* remarkInput() const { return _remark; }
+    EntryRemarkEdit* remarkInput() const { return _remark; }
+    SubmitRemarkAndMoneyWidget* remarkAndMoney() const { return _remarkRow; }
+    SubmitTransFeeLayout* transFeeLayout() const { return _feeLayout; }
     QStackedWidget* pages() const { return _pages; }
     ChooseCategoryPage* categoryPage(int index) const;
-    TransferStandInPage* transferPage() const { return _transferPage; }
+    TransferPage* transferPage() const { return _transferPage; }
     SubmitBillTabWidget* tabs() const { return _tabs; }
     QScrollArea* chipsRow() const { return _chipsScroll; }
     AbsBillChip* chip(const QString& name) const;
@@ -60,6 +68,8 @@ public:
 
     void _showDatePicker();
     void _openBillFlagDialog();
+    // The currency chip's values callback.
+    void _onCurrencyValues(const CurrencyValues& values);
     void _onClick();
 
 protected:
@@ -88,19 +98,20 @@ private:
     QWidget* _addCateAction = nullptr;
     QStackedWidget* _pages = nullptr;
     QList<QWidget*> _pageWidgets;
-    TransferStandInPage* _transferPage = nullptr;
-    QLineEdit* _remark = nullptr;
+    TransferPage* _transferPage = nullptr;
+    SubmitRemarkAndMoneyWidget* _remarkRow = nullptr;
+    EntryRemarkEdit* _remark = nullptr;
     QLabel* _money = nullptr;
-    QLabel* _feeLayout = nullptr;
+    SubmitTransFeeLayout* _feeLayout = nullptr;
     QScrollArea* _chipsScroll = nullptr;
     QWidget* _chipsInner = nullptr;
-    AddBillActionChip* _assetChip = nullptr;
-    AddBillActionChip* _bookChip = nullptr;
+    SubmitBillAssetWidget* _assetChip = nullptr;
+    SubmitBillBookWidget* _bookChip = nullptr;
     AddBillActionChip* _dateChip = nullptr;
-    AddBillChoiceChip* _baoxiaoChip = nullptr;
+    SubmitBaoXaioWidget* _baoxiaoChip = nullptr;
     AddBillActionChip* _imageChip = nullptr;
-    AddBillActionChip* _feeChip = nullptr;
-    AddBillActionChip* _couponChip = nullptr;
+    FeeChipWidget* _feeChip = nullptr;
+    CouponChipWidget* _couponChip = nullptr;
     AddBillActionChip* _flagChip = nullptr;
     QWidget* _bottom = nullptr;
     CalculatePanel* _calculator = nullptr;

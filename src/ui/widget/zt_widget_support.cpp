@@ -91,6 +91,14 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         p.setPen(pen(tint.value_or(theme.hintColor), 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(1.8, 1.8, 20.4, 20.4));
+    } else if (name == QLatin1String("assets/icons/ic_switch_account.png")) {
+        // Two arrows, down on the left and up on the right: the sides swap.
+        p.setPen(pen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(8, 3.5), QPointF(8, 20));
+        p.drawPolyline(QPolygonF({QPointF(3.5, 15.5), QPointF(8, 20), QPointF(12.5, 15.5)}));
+        p.drawLine(QPointF(16, 20.5), QPointF(16, 4));
+        p.drawPolyline(QPolygonF({QPointF(11.5, 8.5), QPointF(16, 4), QPointF(20.5, 8.5)}));
     } else if (name == QLatin1String("assets/icons/ic_sort_drag_handle.svg")) {
         p.setPen(pen(ink, 2));
         for (double y : {7.0, 12.0, 17.0}) p.drawLine(QPointF(4, y), QPointF(20, y));
@@ -176,7 +184,7 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_main_empty.svg"),    QStringLiteral("assets/icons/ic_appbar_add.png"),
         QStringLiteral("assets/icons/ic_appbar_filter.png"), QStringLiteral("assets/icons/ic_appbar_stat.png"),
         QStringLiteral("assets/icons/ic_appbar_calendar.png"), QStringLiteral("assets/icons/ic_appbar_drawer.png"),
-        QStringLiteral("assets/icons/ic_calculator_delete.png"),
+        QStringLiteral("assets/icons/ic_calculator_delete.png"), QStringLiteral("assets/icons/ic_switch_account.png"),
     };
     return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }

@@ -263,6 +263,7 @@ TEST_F(SubmitBillPageTest, Screenshots) {
         transfer->presenter().state().feeCheck.setValue(true);
         transfer->presenter()._switchTransfee();
         type(QStringLiteral("2"));
+        QTest::qWait(350);  // the fee line slides in
         flush();
         shot(QStringLiteral("entry_transfer_%1").arg(QString::fromLatin1(look.name)));
         nav()->pop();
