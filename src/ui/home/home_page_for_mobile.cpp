@@ -159,7 +159,7 @@ void HomePageForMobile::_buildAppBar() {
     options.onTap = [this] { _scrollCurrentToTop(); };
     QWidget* bar = ZTAppBar::build(options, this);
     if (_appBar) {
-        _column->replaceWidget(_appBar, bar);
+        delete _column->replaceWidget(_appBar, bar);
         _appBar->hide();
         _appBar->deleteLater();
     } else {

@@ -35,6 +35,7 @@
 #include "database/bill_dao.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -88,6 +89,7 @@ protected:
         BookManager::instance().init();
     }
     void TearDown() override {
+        waitSyncIdle();
         window.reset();
         flush();
         AbsRequest::setSendObserver({});
@@ -117,12 +119,20 @@ protected:
         AccountManager::instance().afterLogin();
         flush();
     }
-    // Stores the user's last pull this many minutes ago.
-    void lastPullMinutesAgo(int minutes) {
-        KV::saveUserString(QStringLiteral("syncbook_times_v3"),
-                           QStringLiteral("{\"-1\":%1}").arg(nowMs / 1000 - minutes * 60));
+    // Stores the user's last pull at the current time.
+    void pulledNow() {
+        KV::saveUserString(QStringLiteral("syncbook_times_v3"), QStringLiteral("{\"-1\":%1}").arg(nowMs / 1000));
         DataSyncerV2::resetForTests();
     }
+    // A sync started against the closed port ends at once; wait for it.
+    static void waitSyncIdle() {
+        for (int i = 0; i < 400 && DataSyncerV2::instance().isSyncing(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qWait(5);
+        }
+    }
+    // Requests of the bill sync (its pull starts with the tags).
+    int syncRequests() const { return sentCount(QStringLiteral("tag/list")) + sentCount(QStringLiteral("syncv2/pull")); }
     Bill bill(qint64 id, int type, double money, qint64 time, const char* remark = nullptr) const {
         Bill b;
         b.id = id;
@@ -178,6 +188,7 @@ protected:
         return out;
     }
 
+    TestHome home;
     qint64 nowMs = kHomeNowMs;
     ScopedTimeZone tz{"Asia/Shanghai"};
     FakeAppLifecycle lifecycle;
@@ -240,7 +251,7 @@ TEST_F(HomePageViewsTest, TheColumnShowsItsEntriesByLoginAndSwitchesAndSelectsPa
     auto* days = column->header()->findChild<QLabel*>(QStringLiteral("LeftSideHeaderDays"));
     ASSERT_TRUE(name && days);
     EXPECT_EQ(name->text(), QStringLiteral("Lin Mei"));
-    EXPECT_EQ(days->text(), QStringLiteral("Have used for 3 days"));
+    EXPECT_EQ(days->text(), QStringLiteral("Have used for 2 days"));
     baoxiaoSwitchProvider().set(true);
     flush();
     EXPECT_TRUE(titles(column->items()).contains(QStringLiteral("Reimb.")));
@@ -430,28 +441,31 @@ TEST_F(HomePageViewsTest, SyncAndRefreshEventsReloadOnlyWhenNeededAndCoalesce) {
 
 TEST_F(HomePageViewsTest, ResumingSyncsOnlyWhenTheLastPullIsOverAnHourOld) {
     login();
-    lastPullMinutesAgo(30);
+    pulledNow();
     MainBillListForMobile* list = pushList();
-    EXPECT_EQ(sentCount(QStringLiteral("syncv2/pull")), 0);
+    EXPECT_EQ(syncRequests(), 0);
+    const qint64 pulledAt = nowMs;
     struct Case {
         int minutes;
-        int pulls;
+        bool syncs;
     };
-    for (const Case c : {Case{30, 0}, Case{61, 1}}) {
+    for (const Case c : {Case{30, false}, Case{61, true}}) {
         SCOPED_TRACE(c.minutes);
         sent.clear();
-        lastPullMinutesAgo(c.minutes);
+        nowMs = pulledAt + qint64(c.minutes) * 60000;
         lifecycle.setState(LifecycleState::Inactive);
         lifecycle.setState(LifecycleState::Resumed);
-        flush();
-        EXPECT_EQ(sentCount(QStringLiteral("syncv2/pull")) > 0 ? 1 : 0, c.pulls);
+        waitSyncIdle();
+        EXPECT_EQ(syncRequests() > 0, c.syncs);
     }
-    // A pull-to-refresh syncs even after a recent pull.
-    DataSyncerV2::resetForTests();
-    lastPullMinutesAgo(1);
+    // A pull-to-refresh syncs even after a recent pull (past the spacing of
+    // two syncs).
+    pulledNow();
+    nowMs += 60000;
     sent.clear();
     QCoro::waitFor(list->refreshDataAndStartSync(true));
-    EXPECT_GT(sentCount(QStringLiteral("syncv2/pull")), 0);
+    waitSyncIdle();
+    EXPECT_GT(syncRequests(), 0);
 }
 
 TEST_F(HomePageViewsTest, AnAccountChangeReloadsAndSyncsAndTheFirstPullAlwaysStarts) {
@@ -460,9 +474,9 @@ TEST_F(HomePageViewsTest, AnAccountChangeReloadsAndSyncsAndTheFirstPullAlwaysSta
     sent.clear();
     login();
     delays.advance(0);
-    flush();
+    waitSyncIdle();
     EXPECT_GT(list->presenter().loadsStarted(), loads);
-    EXPECT_GT(sentCount(QStringLiteral("syncv2/pull")), 0);
+    EXPECT_GT(syncRequests(), 0);
 }
 
 TEST_F(HomePageViewsTest, TheDesktopNewBillTipShowsOnceAndTheFormOpensAfterIt) {

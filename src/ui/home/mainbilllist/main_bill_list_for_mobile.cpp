@@ -261,10 +261,11 @@ void MainBillListForMobile::_build() {
     for (int kind : _headKinds) {
         QWidget* w = _headFor(kind);
         if (!w) continue;
-        w->setParent(_headColumn->parentWidget());
         _headColumn->addWidget(w);
         shown.append(w);
-        w->show();
+        // The banner shows itself when it has one; a row without height
+        // takes no gap either.
+        if (kind != main_bill_list::kBanner) w->setVisible(w->maximumHeight() > 0);
     }
     for (auto it = _heads.begin(); it != _heads.end(); ++it)
         if (it.value() && !shown.contains(it.value())) it.value()->hide();

@@ -126,7 +126,13 @@ void LoginTipsRow::mouseReleaseEvent(QMouseEvent* event) {
 LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LoginTipsWidget"));
     const S& s = S::current();
-    auto* column = new QVBoxLayout(this);
+    // A readable column in the middle of wide windows.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget(this);
+    inner->setMaximumWidth(480);
+    outer->addWidget(inner);
+    auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(24, 32, 24, 24);
     column->setSpacing(14);
     struct Tip {
@@ -141,7 +147,7 @@ LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
     QList<QLabel*> hints;
     column->addStretch(1);
     for (const Tip& tip : tips) {
-        auto* card = new QWidget(this);
+        auto* card = new QWidget(inner);
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
@@ -154,15 +160,15 @@ LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
         hints << hint;
         column->addWidget(card);
     }
-    auto* login = new QPushButton(s.login_tip_now(), this);
+    auto* login = new QPushButton(s.login_tip_now(), inner);
     login->setObjectName(QStringLiteral("LoginTipsLogin"));
     login->setCursor(Qt::PointingHandCursor);
     login->setMinimumHeight(44);
-    auto* tryIt = new QPushButton(s.login_tip_try(), this);
+    auto* tryIt = new QPushButton(s.login_tip_try(), inner);
     tryIt->setObjectName(QStringLiteral("LoginTipsTry"));
     tryIt->setCursor(Qt::PointingHandCursor);
     tryIt->setMinimumHeight(44);
-    auto* note = new QLabel(s.login_tip_without_login_hint(), this);
+    auto* note = new QLabel(s.login_tip_without_login_hint(), inner);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
     column->addSpacing(8);

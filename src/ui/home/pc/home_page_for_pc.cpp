@@ -163,7 +163,7 @@ void HomePageForPC::_build() {
     options.actions.append(_buildNewBill());
     QWidget* bar = ZTAppBar::build(options, this);
     if (_appBar) {
-        _column->replaceWidget(_appBar, bar);
+        delete _column->replaceWidget(_appBar, bar);
         _appBar->hide();
         _appBar->deleteLater();
     } else {
