@@ -1,5 +1,5 @@
 // The home page over a database of 100,000 bills over five years, ending
-// this month: building the home in a shown 1200 x 700 window (desktop) and
+// the end of this month: building the home in a shown 1200 x 700 window (desktop) and
 // a 420 x 800 one (phone) until the current month's bills are loaded and
 // painted, which is what a start waits for after the window opens; and a
 // saved bill reaching the shown home list ("bill.add" handled and laid out).
@@ -48,7 +48,10 @@ public:
 
 private:
     HomeBenchDatabase() {
-        qputenv("ZELTO_HOME", _home.path().toUtf8());
+        // ZELTO_BENCH_HOME keeps the profile, so a real start can be timed on
+        // the same database afterwards.
+        const QByteArray kept = qgetenv("ZELTO_BENCH_HOME");
+        qputenv("ZELTO_HOME", kept.isEmpty() ? _home.path().toUtf8() : kept);
         // The network stays out of the measurement: nothing listens there.
         qputenv("ZELTO_API_HOST", "http://127.0.0.1:9/");
         DBProvider::db().close();
@@ -67,7 +70,10 @@ private:
         SqliteTransaction transaction(db);
         std::mt19937 random(20260315);
         auto below = [&random](int n) { return int(random() % unsigned(n)); };
-        const qint64 end = QDateTime::currentSecsSinceEpoch();
+        // The last bill falls at the end of this month, so the home's month is
+        // a full one (about 1,600 bills of the current book).
+        const QDate today = QDate::currentDate();
+        const qint64 end = QDate(today.year(), today.month(), 1).addMonths(1).startOfDay().toSecsSinceEpoch() - 60;
         const qint64 span = qint64(5 * 365) * 86400;
         const qint64 start = end - span;
         const qint64 book = BookManager::instance().getCurrentBookId();
@@ -79,7 +85,7 @@ private:
             b->time = start + span * i / kHomeBenchBills;
             b->createtime = b->time;
             b->updatetime = b->time;
-            b->bookId = below(100) < 70 ? book : book + 7;
+            b->bookId = below(100) < 95 ? book : book + 7;
             b->userid = QString();
             b->status = Bill::kStatusSynced;
             b->money = double(below(100000)) / 100;
@@ -170,7 +176,7 @@ void BM_HomeMonthPlainSql(benchmark::State& state) {
     qint64 rows = 0;
     for (auto _ : state) {
         SqliteStatement statement(DBProvider::db().database(),
-                                  QStringLiteral("SELECT * FROM bill WHERE bookid = ? AND userid = ? AND status != 0 "
+                                  QStringLiteral("SELECT * FROM user_bill WHERE bookid = ? AND userid = ? AND status != 0 "
                                                  "AND time >= ? AND time <= ? ORDER BY time DESC"));
         statement.bindAll({book, QString(), db.monthStart(), QDateTime::currentSecsSinceEpoch() + 86400 * 31});
         rows = 0;
