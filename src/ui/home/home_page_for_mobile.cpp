@@ -115,7 +115,7 @@ void HomePageForMobile::_buildAppBar() {
     ZTAppBar::Options options;
     ZTAppBar::SimpleBarActionOptions drawer;
     drawer.iconAsset = QStringLiteral("assets/icons/ic_appbar_drawer.png");
-    drawer.tooltips = s.open_navigation_menu();
+    drawer.tooltips = S::lookup(QStringLiteral("common_more"));
     QToolButton* drawerButton = ZTAppBar::buildSimpleBarAction([this] { openDrawer(); }, drawer);
     drawerButton->setObjectName(QStringLiteral("HomeDrawerButton"));
     options.leading = drawerButton;

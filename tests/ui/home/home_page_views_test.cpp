@@ -53,6 +53,8 @@
 #include "ui/home/tabbar/home_page_tab_bar.h"
 #include "ui/home/token_refresh_compat_widget.h"
 #include "utils/clock.h"
+#include "core/snyc/sync_test_support.h"
+#include <QFile>
 
 namespace {
 
@@ -547,6 +549,46 @@ TEST_F(HomePageViewsTest, Screenshots) {
         }
     }
     S::load(AppLocale(QStringLiteral("en")));
+}
+
+}  // namespace
+
+namespace {
+
+// The home list against zelto-server: a bill recorded on another device
+// reaches the list through the refresh (a forced sync).
+class HomeListSyncTest : public synctest::SyncFixture {};
+
+TEST_F(HomeListSyncTest, ARefreshPullsABillFromTheServerIntoTheList) {
+    login(QStringLiteral("u1"));
+    storeBills(QStringLiteral("u1"), 1, 4242);
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+    // A second device: an empty database for the same user.
+    resetSync();
+    listenForSyncEvents();
+    QFile::remove(_home.file(QStringLiteral("zeltoapp.db")));
+    KV::removeUser(QStringLiteral("syncbook_times_v3"));
+    login(QStringLiteral("u1"));
+    dataSyncerV2().dataPuller().setFirstPullPause(0, 2);
+    _nowMs += 60000;
+    resetHomeProvidersForTests();
+    QWidget window;
+    window.resize(420, 800);
+    auto* list = new MainBillListForMobile(&window);
+    list->resize(420, 800);
+    window.show();
+    for (int i = 0; i < 100 && !list->loaded(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(list->loaded());
+    // The start's own sync may already have brought it; a refresh surely does.
+    QCoro::waitFor(list->refreshDataAndStartSync(true));
+    for (int i = 0; i < 200 && list->monthData().isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    ASSERT_FALSE(list->monthData().isEmpty());
+    EXPECT_EQ(list->billList()->billModel()->rowOfBill(4242), 1);
+    EXPECT_FALSE(requestsOf("syncv2/pull").empty());
+    delete list;
 }
 
 }  // namespace
