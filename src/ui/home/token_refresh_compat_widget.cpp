@@ -1,5 +1,6 @@
 #include "ui/home/token_refresh_compat_widget.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@ TokenRefreshCompatWidget::TokenRefreshCompatWidget(QWidget* parent) : QWidget(pa
     outer->setContentsMargins(32, 32, 32, 32);
     auto* box = new QWidget(this);
     box->setMaximumWidth(440);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(box);
     column->setSpacing(16);
     auto* title = new QLabel(s.token_refresh_tips_title(), box);
@@ -40,8 +42,13 @@ TokenRefreshCompatWidget::TokenRefreshCompatWidget(QWidget* parent) : QWidget(pa
     column->addWidget(content);
     column->addSpacing(8);
     column->addWidget(_button);
+    // The box takes up to its width in the middle; its texts wrap to it.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(box, 100);
+    row->addStretch(1);
     outer->addStretch();
-    outer->addWidget(box, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch();
     base::followTheme(this, [this, title, content] {
         const ThemeData& t = base::theme();
