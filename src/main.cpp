@@ -11,7 +11,6 @@
 #include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
 #include "ui/bill/widget/network_bill_image_source.h"
-#include "ui/configkit/config_kit_launch.h"
 #include "ui/webview/qt_web_engine.h"
 #include "utils/app_paths.h"
 #include "utils/crash/catcher_init.h"
@@ -80,7 +79,6 @@ int main(int argc, char** argv) {
 
     MainWindow& window = *zelto.window();
     initCatcher();
-    startConfigKit(&window);
     if (AppStartup::databaseStatus().state == DbOpenStatus::State::ReadOnly) {
         QTimer::singleShot(0, &window, [&window] {
             QMessageBox::warning(&window, QApplication::applicationName(), AppStartup::databaseStatus().message);

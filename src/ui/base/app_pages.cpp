@@ -17,6 +17,7 @@
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/home/guide_home_page.h"
+#include "ui/home/home_page.h"
 #include "ui/home/user_log_page.h"
 
 namespace {
@@ -45,16 +46,9 @@ QString placeholderName(const QString& page, const QString& arguments) {
 }
 
 QWidget* makeHomePage() {
-    // The home stand-in offers what the home's add buttons will: a new bill
-    // (also Ctrl+N), a new income bill (Ctrl+I).
-    auto* home = new PlaceholderPage(QStringLiteral("HomePage"), false);
-    auto* add = new QPushButton(QStringLiteral("+"), home);
-    add->setObjectName(QStringLiteral("homeAddBill"));
-    add->setToolTip(S::current().add_bill());
-    add->setFixedSize(56, 56);
-    static_cast<QVBoxLayout*>(home->layout())->addWidget(add, 0, Qt::AlignRight | Qt::AlignBottom);
-    home->layout()->setContentsMargins(0, 0, 24, 24);
-    QObject::connect(add, &QPushButton::clicked, home, [home] { openSubmitBill(home); });
+    // The home, with the keys of its add buttons: a new bill (Ctrl+N), a new
+    // income bill (Ctrl+I).
+    auto* home = new HomePage;
     auto* spend = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), home);
     QObject::connect(spend, &QShortcut::activated, home, [home] { openSubmitBill(home); });
     auto* income = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), home);

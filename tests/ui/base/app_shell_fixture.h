@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/home/home_page_initer.h"
+#include "core/server_host_config.h"
+#include "utils/package_utils.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -38,6 +41,13 @@ protected:
     void SetUp() override {
         resetShellSingletons();
         KV::init();
+        // The home's start tasks run a second after start: this build's change
+        // log counts as shown, and their requests go to a closed local port.
+        KV::saveSysBool(home_page_initer::kShowUpgradeLogPrefix + QString::fromLatin1(PackageUtils::kBuildNumber), true);
+        _hadApiHost = qEnvironmentVariableIsSet("ZELTO_API_HOST");
+        _apiHost = qgetenv("ZELTO_API_HOST");
+        qputenv("ZELTO_API_HOST", "http://127.0.0.1:9/");
+        ServerHostConfig::resetForTests();
         zelto::intl::resetForTests();
         S::load(AppLocale(QStringLiteral("en")));
         LanguageManager::setCurrentLocale(AppLocale(QStringLiteral("en")));
@@ -49,6 +59,9 @@ protected:
 
     void TearDown() override {
         flush();
+        if (_hadApiHost) qputenv("ZELTO_API_HOST", _apiHost);
+        else qunsetenv("ZELTO_API_HOST");
+        ServerHostConfig::resetForTests();
         zelto::clock::setForTests({});
         AppLifecycle::install(nullptr);
         Delays::install(nullptr);
@@ -73,6 +86,9 @@ protected:
         LanguageManager::resetForTests();
         KV::resetForTests();
     }
+
+    bool _hadApiHost = false;
+    QByteArray _apiHost;
 
     // Moves both fake clocks on.
     void advance(int ms) {

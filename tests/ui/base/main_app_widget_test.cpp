@@ -11,6 +11,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/main_app.h"
 #include "ui/base/main_app_widget.h"
+#include "ui/home/home_page.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/app_shell_fixture.h"
 #include "ui/widget/zt_dialog_react.h"
@@ -69,7 +70,7 @@ TEST_F(MainAppWidgetTest, WithoutALockTheHomePageShowsAndQuickOpenFollows) {
         start();
         EXPECT_FALSE(view->isLocked());
         EXPECT_EQ(nav()->pageAt(0), view);
-        EXPECT_EQ(qobject_cast<PlaceholderPage*>(home)->target(), QStringLiteral("HomePage"));
+        EXPECT_NE(qobject_cast<HomePage*>(home), nullptr);
         advance(249);
         EXPECT_EQ(nav()->pageCount(), 1);
         advance(1);

@@ -14,10 +14,11 @@
 #include "bean/book_config.h"
 #include "book/book_manager.h"
 #include "core/home/home_data_provider.h"
+#include "core/home/home_switch_providers.h"
+#include "core/home/left_side_entries.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
-#include "ui/base/app_pages.h"
 #include "ui/home/budget/budget_progress_bar.h"
 #include "ui/widget/zt_tap_surface.h"
 #include "ui/widget/zt_widget_support.h"
@@ -211,4 +212,7 @@ void HomeBudgetWidgetPC::resizeEvent(QResizeEvent* event) {
     _placeCards();
 }
 
-void HomeBudgetWidgetPC::_openBudgets() { app_pages::openBudget(this); }
+void HomeBudgetWidgetPC::_openBudgets() {
+    // The desktop home shows the budgets beside the navigation column.
+    leftSideIndexProvider().set(left_side::kBudgets);
+}

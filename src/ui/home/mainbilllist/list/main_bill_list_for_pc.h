@@ -1,21 +1,21 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "billentry/submit_bill_presenter_impl.h"
+#include "ui/home/dashboard/calendar_dashboard_all.h"
+#include "ui/home/dashboard/calendar_dashboard_month.h"
+#include "ui/home/mainbilllist/calendar_dashboard_daily.h"
 
 class BillListView;
-class CalendarDashBoardAll;
-class CalendarDashBoardDaily;
-class CalendarDashBoardMonth;
 class CardBgWidget;
 class HomePageDataList;
 class QLabel;
-class QVariantAnimation;
 
 // The right-hand column of the desktop home: the calendar card of the home
 // period (the month's days, the year's months, or the month bar alone for

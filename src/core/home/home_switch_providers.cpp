@@ -1,0 +1,57 @@
+#include "core/home/home_switch_providers.h"
+
+#include "core/config/user_api_configs.h"
+#include "core/home/home_data_provider.h"
+#include "core/home/home_time_provider.h"
+
+bool HomeSwitchProvider::value() {
+    if (_value && hasListeners()) return *_value;
+    _value = _stored();
+    return *_value;
+}
+
+void HomeSwitchProvider::set(bool on) {
+    _value = on;
+    notifyListeners();
+}
+
+HomeSwitchProvider& assetSwitchProvider() {
+    static HomeSwitchProvider provider([] { return UserApiConfigs::isAssetOpen(); });
+    return provider;
+}
+
+HomeSwitchProvider& baoxiaoSwitchProvider() {
+    static HomeSwitchProvider provider([] { return UserApiConfigs::isBaoXiaoOpen(); });
+    return provider;
+}
+
+HomeSwitchProvider& balanceSheetSwitchProvider() {
+    static HomeSwitchProvider provider([] { return UserApiConfigs::isAssetRecordOpened(); });
+    return provider;
+}
+
+HomeSwitchProvider& billTagSwitchProvider() {
+    static HomeSwitchProvider provider([] { return UserApiConfigs::isTagEnabled(); });
+    return provider;
+}
+
+void LeftSideIndexProvider::set(const QString& key) {
+    if (key == _value) return;
+    _value = key;
+    notifyListeners();
+}
+
+LeftSideIndexProvider& leftSideIndexProvider() {
+    static LeftSideIndexProvider provider;
+    return provider;
+}
+
+void resetHomeProvidersForTests() {
+    assetSwitchProvider().resetForTests();
+    baoxiaoSwitchProvider().resetForTests();
+    balanceSheetSwitchProvider().resetForTests();
+    billTagSwitchProvider().resetForTests();
+    leftSideIndexProvider().resetForTests();
+    homeTimeProvider().resetForTests();
+    homeDataProvider().resetForTests();
+}

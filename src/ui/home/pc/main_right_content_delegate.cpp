@@ -1,0 +1,100 @@
+#include "ui/home/pc/main_right_content_delegate.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "core/home/home_switch_providers.h"
+#include "core/home/left_side_entries.h"
+#include "ui/base/placeholder_page.h"
+#include "ui/home/home_page_for_tablet.h"
+#include "ui/home/home_watch.h"
+#include "ui/home/pc/home_page_for_pc.h"
+
+MainRightSide::MainRightSide(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MainRightSide"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+MainRightSide::Kind MainRightSide::kindFor(const QSize& window) {
+    const bool landscape = window.width() > window.height();
+    if (window.width() >= 1100) return Kind::PC;
+    if (window.width() >= 500) return landscape ? Kind::PC : Kind::Tablet;
+    return landscape ? Kind::Tablet : Kind::None;
+}
+
+void MainRightSide::_choose() {
+    const QWidget* top = window();
+    const Kind kind = kindFor(top ? top->size() : size());
+    if (kind == _kind && (_shown || kind == Kind::None)) return;
+    _kind = kind;
+    if (_shown) {
+        _shown->hide();
+        _shown->deleteLater();
+    }
+    QWidget* next = nullptr;
+    if (kind == Kind::PC) next = new HomePageForPC(this);
+    else if (kind == Kind::Tablet) next = new HomePageForTablet(this);
+    _shown = next;
+    if (next) {
+        layout()->addWidget(next);
+        next->show();
+    }
+}
+
+void MainRightSide::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _choose();
+}
+
+bool MainRightSide::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) _choose();
+    return QWidget::event(event);
+}
+
+MainRightContentDelegate::MainRightContentDelegate(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MainRightContentDelegate"));
+    _show();
+    home_watch::watch(this, leftSideIndexProvider(), [this] { _show(); });
+}
+
+QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent) {
+    using namespace left_side;
+    auto placeholder = [parent](const QString& name) { return new PlaceholderPage(name, false, parent); };
+    if (key == kBills) return new MainRightSide(parent);
+    if (key == kStats) return placeholder(QStringLiteral("BillStatPage"));
+    if (key == kAssets) return placeholder(QStringLiteral("AssetListPage"));
+    if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
+    if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
+    if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));
+    if (key == kCards) return placeholder(QStringLiteral("CardManage"));
+    if (key == kFeedback) return placeholder(QStringLiteral("GuideHomePage"));
+    if (key == kSettings) return placeholder(QStringLiteral("SettingsPage"));
+    if (key == kInstallRepeat) return placeholder(QStringLiteral("RepeatTaskTabPage tab=0"));
+    if (key == kSavingPlan) return placeholder(QStringLiteral("SavingPlanHomePage"));
+    auto* blue = new QWidget(parent);
+    blue->setAutoFillBackground(true);
+    QPalette palette = blue->palette();
+    palette.setColor(QPalette::Window, QColor(0x21, 0x96, 0xf3));
+    blue->setPalette(palette);
+    return blue;
+}
+
+void MainRightContentDelegate::_show() {
+    const QString key = leftSideIndexProvider().value();
+    if (_page && key == _key) return;
+    _key = key;
+    if (_page) {
+        _page->hide();
+        _page->deleteLater();
+    }
+    _page = buildPage(key, this);
+    _page->setGeometry(rect());
+    _page->show();
+}
+
+void MainRightContentDelegate::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_page) _page->setGeometry(rect());
+}

@@ -1,0 +1,594 @@
+// The home page in a window: its layout by width and the account-upgrade
+// notice, the navigation column and drawer, the tab bar, the main bill
+// list's header rows, bill, sync, book and account events and automatic
+// sync, and pictures of the home at the desktop, tablet and phone sizes,
+// logged out and in, empty and with a month of bills, in both themes and
+// in English and simplified Chinese (under ZELTO_SCREENSHOT_DIR when set).
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+
+#include "account/account_manager.h"
+#include "bean/bill.h"
+#include "bean/book.h"
+#include "bean/filter/book_filter.h"
+#include "book/book_manager.h"
+#include "core/config/user_api_configs.h"
+#include "core/database/db_provider.h"
+#include "core/eventbus/event_bus.h"
+#include "core/eventbus/event_names.h"
+#include "core/functions/toast_sink.h"
+#include "core/home/home_budget_refresh_provider.h"
+#include "core/home/home_data_provider.h"
+#include "core/home/home_switch_providers.h"
+#include "core/home/home_time_provider.h"
+#include "core/home/main_bill_list_rules.h"
+#include "core/kv/kv.h"
+#include "core/network/abs_request.h"
+#include "core/platform/app_lifecycle.h"
+#include "core/server_host_config.h"
+#include "core/snyc/data_syncer_v2.h"
+#include "database/bill_dao.h"
+#include "support/recording_toasts.h"
+#include "support/test_home.h"
+#include "ui/base/navigation.h"
+#include "ui/base/placeholder_page.h"
+#include "ui/base/shell_fixture.h"
+#include "ui/bill/list/bill_list_model.h"
+#include "ui/bill/list/bill_list_view.h"
+#include "ui/bill/submit_bill_page.h"
+#include "ui/home/home_page.h"
+#include "ui/home/home_page_for_mobile.h"
+#include "ui/home/home_page_for_tablet.h"
+#include "ui/home/leftside/mobile_left_side.h"
+#include "ui/home/leftside/pc_left_side.h"
+#include "ui/home/mainbilllist/main_bill_list_for_mobile.h"
+#include "ui/home/mainbilllist/main_bill_list_rows.h"
+#include "ui/home/pc/home_page_for_pc.h"
+#include "ui/home/pc/main_right_content_delegate.h"
+#include "ui/home/tabbar/home_page_tab_bar.h"
+#include "ui/home/token_refresh_compat_widget.h"
+#include "utils/clock.h"
+#include "core/snyc/sync_test_support.h"
+#include <QFile>
+
+namespace {
+
+using namespace main_bill_list;
+
+// 2026-03-18 10:00 in Shanghai: outside the network peak periods.
+const qint64 kHomeNowMs = QDateTime(QDate(2026, 3, 18), QTime(10, 0), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch();
+
+qint64 homeDay(int day, int hour = 12, int minute = 0, int second = 0) {
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second)).toSecsSinceEpoch();
+}
+
+class HomePageViewsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        zelto::clock::setForTests([this] { return nowMs; });
+        KV::resetForTests();
+        KV::init();
+        EventBus::resetForTests();
+        DBProvider::db().close();
+        AccountManager::resetForTests();
+        BookManager::resetForTests();
+        DataSyncerV2::resetForTests();
+        UserApiConfigs::resetForTests();
+        resetHomeProvidersForTests();
+        AppLifecycle::install(&lifecycle);
+        ToastSink::install(&toasts);
+        // Nothing listens there: requests fail at once and are seen here.
+        qputenv("ZELTO_API_HOST", "http://127.0.0.1:9/");
+        ServerHostConfig::resetForTests();
+        AbsRequest::setSendObserver([this](const AbsRequest& request, std::optional<int>) { sent.append(request.getPath()); });
+        AccountManager::instance().init();
+        BookManager::instance().init();
+    }
+    void TearDown() override {
+        waitSyncIdle();
+        window.reset();
+        flush();
+        AbsRequest::setSendObserver({});
+        qunsetenv("ZELTO_API_HOST");
+        ServerHostConfig::resetForTests();
+        ToastSink::install(nullptr);
+        AppLifecycle::install(nullptr);
+        DataSyncerV2::resetForTests();
+        resetHomeProvidersForTests();
+        BookManager::resetForTests();
+        AccountManager::resetForTests();
+        UserApiConfigs::resetForTests();
+        EventBus::resetForTests();
+        zelto::clock::setForTests({});
+        ShellFixture::TearDown();
+        DBProvider::db().close();
+        KV::resetForTests();
+    }
+
+    void login(const QString& token = QStringLiteral("tok")) {
+        User u;
+        u.id = QStringLiteral("u1");
+        u.name = QStringLiteral("  Lin Mei ");
+        u.time = nowMs / 1000 - 2 * 86400 - 60;
+        u.platform = User::kPlatformEmail;
+        ASSERT_TRUE(AccountManager::instance().onPreLogin(u, token));
+        AccountManager::instance().afterLogin();
+        flush();
+    }
+    // Stores the user's last pull at the current time.
+    void pulledNow() {
+        KV::saveUserString(QStringLiteral("syncbook_times_v3"), QStringLiteral("{\"-1\":%1}").arg(nowMs / 1000));
+        DataSyncerV2::resetForTests();
+    }
+    // A sync started against the closed port ends at once; wait for it.
+    static void waitSyncIdle() {
+        for (int i = 0; i < 400 && DataSyncerV2::instance().isSyncing(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qWait(5);
+        }
+    }
+    // Requests of the bill sync (its pull starts with the tags).
+    int syncRequests() const { return sentCount(QStringLiteral("tag/list")) + sentCount(QStringLiteral("syncv2/pull")); }
+    Bill bill(qint64 id, int type, double money, qint64 time, const char* remark = nullptr) const {
+        Bill b;
+        b.id = id;
+        b.userid = AccountManager::instance().getLoginUserId();
+        b.bookId = BookManager::instance().getCurrentBookId();
+        b.type = type;
+        b.money = money;
+        b.time = time;
+        b.status = Bill::kStatusSynced;
+        if (remark) b.remark = QString::fromUtf8(remark);
+        return b;
+    }
+    // A month of bills of the current book.
+    void storeMonth() {
+        const char* remarks[] = {"Breakfast", "Metro card", "Groceries", "Cinema", "Coffee with Sam", "Phone bill"};
+        int id = 100;
+        for (int day = 17; day >= 1; day -= 2) {
+            for (int k = 0; k < 2; ++k) {
+                BillDao().insertOrReplace(bill(++id, Bill::kTypeSpend, 12.5 + day * 3 + k, homeDay(day, 9 + k * 5),
+                                               remarks[(day + k) % 6]));
+            }
+        }
+        BillDao().insertOrReplace(bill(++id, Bill::kTypeIncome, 8200, homeDay(10, 9), "Salary"));
+        Bill taxi = bill(++id, Bill::kTypeBaoxiao, 86, homeDay(12, 19), "Taxi to the airport");
+        BillDao().insertOrReplace(taxi);
+    }
+    HomePage* pushHome() {
+        auto* home = new HomePage;
+        nav()->push(home);
+        flush();
+        delays.advance(0);
+        flush();
+        return home;
+    }
+    MainBillListForMobile* pushList() {
+        auto* list = new MainBillListForMobile;
+        nav()->push(list);
+        flush();
+        delays.advance(0);
+        flush();
+        return list;
+    }
+    int sentCount(const QString& path) const { return int(sent.count(path)); }
+    QString topPage() const {
+        if (auto* entry = qobject_cast<SubmitBillPage*>(nav()->currentPage()))
+            return QStringLiteral("SubmitBillPage type=%1").arg(entry->presenter().args().initType);
+        auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+        return page ? page->target() : QString();
+    }
+    static QStringList titles(const QList<LeftSideItemWidget*>& items) {
+        QStringList out;
+        for (auto* item : items) out << item->title() + (item->selected() ? QStringLiteral("*") : QString());
+        return out;
+    }
+
+    TestHome home;
+    qint64 nowMs = kHomeNowMs;
+    ScopedTimeZone tz{"Asia/Shanghai"};
+    FakeAppLifecycle lifecycle;
+    RecordingToastSink toasts;
+    QStringList sent;
+};
+
+TEST_F(HomePageViewsTest, TheLayoutFollowsTheWidthAndAnEmptyTokenShowsOnlyTheUpgradeNotice) {
+    struct Case {
+        QSize size;
+        HomePage::Layout layout;
+    };
+    const Case cases[] = {{QSize(420, 800), HomePage::Layout::Phone},
+                          {QSize(499, 800), HomePage::Layout::Phone},
+                          {QSize(500, 800), HomePage::Layout::Tablet},
+                          {QSize(1099, 700), HomePage::Layout::Tablet},
+                          {QSize(1100, 700), HomePage::Layout::Desktop}};
+    HomePage* home = pushHome();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width());
+        window->resize(c.size);
+        flush();
+        EXPECT_EQ(home->homeLayout(), c.layout);
+        EXPECT_EQ(HomePage::layoutForWidth(c.size.width()), c.layout);
+    }
+    // Tablet widths show the tablet home in portrait, the desktop home in
+    // landscape.
+    EXPECT_EQ(MainRightSide::kindFor(QSize(800, 1000)), MainRightSide::Kind::Tablet);
+    EXPECT_EQ(MainRightSide::kindFor(QSize(800, 700)), MainRightSide::Kind::PC);
+    EXPECT_EQ(MainRightSide::kindFor(QSize(1200, 1300)), MainRightSide::Kind::PC);
+    EXPECT_EQ(MainRightSide::kindFor(QSize(420, 800)), MainRightSide::Kind::None);
+
+    login(QString());
+    ASSERT_TRUE(TokenRefreshCompatWidget::needRefresh());
+    for (const Case& c : cases) {
+        window->resize(c.size);
+        flush();
+        EXPECT_EQ(home->homeLayout(), HomePage::Layout::TokenRefresh);
+    }
+    shot(QStringLiteral("home_token_refresh"));
+    auto* notice = qobject_cast<TokenRefreshCompatWidget*>(home->content());
+    ASSERT_NE(notice, nullptr);
+    QTest::mouseClick(notice->button(), Qt::LeftButton);
+    flush();
+    EXPECT_FALSE(AccountManager::instance().user());
+    EXPECT_EQ(topPage(), QStringLiteral("LoginPage"));
+    EXPECT_EQ(home->homeLayout(), HomePage::Layout::Desktop);
+}
+
+TEST_F(HomePageViewsTest, TheColumnShowsItsEntriesByLoginAndSwitchesAndSelectsPages) {
+    auto* column = new PcLeftSide(false);
+    nav()->push(column);
+    flush();
+    EXPECT_EQ(titles(column->items()), (QStringList{"Home*", "Assets", "Budgets", "Settings"}));
+    EXPECT_FALSE(column->header()->hasUser());
+    login();
+    EXPECT_EQ(titles(column->items()), (QStringList{"Home*", "Assets", "Budgets", "Cards", "Recurring", "Savings", "Settings"}));
+    EXPECT_TRUE(column->header()->hasUser());
+    auto* name = column->header()->findChild<QLabel*>(QStringLiteral("LeftSideHeaderName"));
+    auto* days = column->header()->findChild<QLabel*>(QStringLiteral("LeftSideHeaderDays"));
+    ASSERT_TRUE(name && days);
+    EXPECT_EQ(name->text(), QStringLiteral("Lin Mei"));
+    EXPECT_EQ(days->text(), QStringLiteral("Have used for 2 days"));
+    baoxiaoSwitchProvider().set(true);
+    flush();
+    EXPECT_TRUE(titles(column->items()).contains(QStringLiteral("Reimb.")));
+    // A tap selects; the assets entry goes with its switch but the key stays.
+    column->items().at(1)->tap();
+    flush();
+    EXPECT_EQ(leftSideIndexProvider().value(), QStringLiteral("assets"));
+    EXPECT_EQ(titles(column->items()).at(1), QStringLiteral("Assets*"));
+    assetSwitchProvider().set(false);
+    flush();
+    EXPECT_FALSE(titles(column->items()).join(',').contains(QStringLiteral("Assets")));
+    EXPECT_EQ(leftSideIndexProvider().value(), QStringLiteral("assets"));
+    // A book switch brings back the home.
+    eventBus().sendEvent(EventNames::bookSwitch);
+    EXPECT_EQ(leftSideIndexProvider().value(), QStringLiteral("bills"));
+    // Keyboard: Enter on a focused entry selects it.
+    LeftSideItemWidget* budgets = column->items().at(1);
+    budgets->setFocus();
+    QTest::keyClick(budgets, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(leftSideIndexProvider().value(), QStringLiteral("budgets"));
+    shot(QStringLiteral("home_column"));
+
+    // The right side shows the selected key's page, afresh on each change.
+    auto* right = new MainRightContentDelegate;
+    nav()->push(right);
+    flush();
+    EXPECT_EQ(qobject_cast<PlaceholderPage*>(right->page())->target(), QStringLiteral("BudgetManagePage"));
+    leftSideIndexProvider().set(QStringLiteral("bills"));
+    flush();
+    EXPECT_NE(qobject_cast<MainRightSide*>(right->page()), nullptr);
+}
+
+TEST_F(HomePageViewsTest, TheDrawerPushesItsPagesAndItsHeaderOpensTheLogin) {
+    window->resize(420, 800);
+    flush();
+    auto* drawer = new MobileLeftSide;
+    nav()->push(drawer);
+    flush();
+    EXPECT_EQ(drawer->header()->nameText(), QStringLiteral("Not Logged In"));
+    EXPECT_EQ(titles(drawer->items()), (QStringList{"Budgets", "Search", "Cards", "Feedback", "Settings"}));
+    drawer->header()->tap();
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("LoginPage"));
+    popRoute(nav());
+    flush();
+    homeTimeProvider().set(DateFilter::create(2026, 2));
+    drawer->items().at(0)->tap();
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("BudgetManagePage period=2026,2"));
+    popRoute(nav());
+    flush();
+    login();
+    EXPECT_EQ(drawer->header()->nameText(), QStringLiteral("Lin Mei"));
+    EXPECT_EQ(titles(drawer->items()),
+              (QStringList{"Budgets", "Search", "Cards", "Installment Recurring", "Savings", "Feedback", "Settings"}));
+    drawer->header()->tap();
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("AccountInfoPage false"));
+}
+
+TEST_F(HomePageViewsTest, TheTabBarReportsItsTabsAndItsAddButtonOpensSpendingOrIncome) {
+    QList<int> tapped;
+    auto* bar = new HomePageTabBar(0, [&tapped](int i) { tapped.append(i); });
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addStretch();
+    v->addWidget(bar);
+    bar->setParent(page);
+    nav()->push(page);
+    flush();
+    EXPECT_TRUE(bar->billsTab()->selected());
+    EXPECT_FALSE(bar->assetsTab()->selected());
+    EXPECT_EQ(bar->billsTab()->label(), QStringLiteral("Bill"));
+    EXPECT_EQ(bar->assetsTab()->label(), QStringLiteral("Assets"));
+    EXPECT_EQ(bar->addButton()->accessibleName(), QStringLiteral("Add Bill"));
+    QTest::mouseClick(bar->assetsTab(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(bar->billsTab(), Qt::LeftButton);
+    EXPECT_EQ(tapped, (QList<int>{2, 0}));
+    bar->setCurrentIndex(2);
+    EXPECT_TRUE(bar->assetsTab()->selected());
+    EXPECT_FALSE(bar->billsTab()->selected());
+    bar->addButton()->press(false);
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("SubmitBillPage type=0"));
+    popRoute(nav());
+    flush();
+    bar->addButton()->press(true);
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("SubmitBillPage type=1"));
+}
+
+TEST_F(HomePageViewsTest, TheListsHeaderRowsFollowTheLoginAndTheFirstBill) {
+    MainBillListForMobile* list = pushList();
+    ASSERT_TRUE(list->loaded());
+    EXPECT_EQ(list->headKinds(), QList<int>{kWelcome});
+    EXPECT_EQ(homeBudgetRefreshProvider().value() >= 0, true);
+    const qint64 budgetBefore = homeBudgetRefreshProvider().value();
+    // The first bill of the current book in the period.
+    const Bill first = bill(1, Bill::kTypeSpend, 20, homeDay(18, 9));
+    BillDao().insertOrReplace(first);
+    eventBus().sendEvent(EventNames::billAdd, QVariant::fromValue(first));
+    flush();
+    EXPECT_EQ(list->headKinds(), (QList<int>{kMonthHeader, kLoginHint, kBudget, kWeekly}));
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 2);
+    EXPECT_EQ(homeBudgetRefreshProvider().value(), budgetBefore + 1);
+    // Outside the period or in another book: not listed, the budget reloads.
+    Bill april = bill(2, Bill::kTypeSpend, 5, homeDay(18) + 40 * 86400);
+    Bill other = bill(3, Bill::kTypeSpend, 5, homeDay(17));
+    other.bookId += 1000;
+    eventBus().sendEvent(EventNames::billAdd, QVariant::fromValue(april));
+    eventBus().sendEvent(EventNames::billAdd, QVariant::fromValue(other));
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 2);
+    EXPECT_EQ(homeBudgetRefreshProvider().value(), budgetBefore + 3);
+    // A reimbursable bill brings the reimbursement row.
+    Bill taxi = bill(4, Bill::kTypeBaoxiao, 100, homeDay(16));
+    eventBus().sendEvent(EventNames::billAdd, QVariant::fromValue(taxi));
+    EXPECT_TRUE(list->headKinds().contains(kBaoXiao));
+    auto* bx = qobject_cast<BaoXiaoEntryWidget*>(list->headWidget(kBaoXiao));
+    ASSERT_NE(bx, nullptr);
+    EXPECT_EQ(bx->titleText(), QStringLiteral("Reimbs."));
+    EXPECT_EQ(bx->valueText(), QStringLiteral("UnReimb:100.00 Total:100.00"));
+    // An edit that leaves the period removes the row; a delete of the last
+    // bill brings back the welcome panel.
+    Bill moved = taxi;
+    moved.time = homeDay(18) + 40 * 86400;
+    eventBus().sendEvent(EventNames::billEdit, QVariant::fromValue(moved));
+    EXPECT_FALSE(list->headKinds().contains(kBaoXiao));
+    eventBus().sendEvent(EventNames::billDelete, QVariant::fromValue(first));
+    EXPECT_EQ(list->headKinds(), QList<int>{kWelcome});
+    // Logged in with no bills: the empty view, no weekly card.
+    login();
+    delays.advance(0);
+    flush();
+    EXPECT_EQ(list->headKinds(), (QList<int>{kMonthHeader, kBanner, kSyncEntry, kBudget, kEmpty}));
+    shot(QStringLiteral("home_list_logged_in_empty"));
+}
+
+TEST_F(HomePageViewsTest, ADayGroupOpensTheEntryTwoSecondsAfterItsNewestBill) {
+    BillDao().insertOrReplace(bill(1, Bill::kTypeSpend, 20, homeDay(5, 18, 30, 10)));
+    BillDao().insertOrReplace(bill(2, Bill::kTypeSpend, 20, homeDay(5, 8)));
+    MainBillListForMobile* list = pushList();
+    BillListView* rows = list->billList();
+    ASSERT_TRUE(rows->billModel()->rowAt(0).isGroup());
+    rows->tapRow(0);
+    flush();
+    auto* entry = qobject_cast<SubmitBillPage*>(nav()->currentPage());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->presenter().args().billTime);
+    EXPECT_EQ(entry->presenter().args().billTime->toSecsSinceEpoch(), homeDay(5, 18, 30, 12));
+    EXPECT_EQ(entry->presenter().args().initType, Bill::kTypeSpend);
+}
+
+TEST_F(HomePageViewsTest, SyncAndRefreshEventsReloadOnlyWhenNeededAndCoalesce) {
+    MainBillListForMobile* list = pushList();
+    const quint64 loads = list->presenter().loadsStarted();
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        quint64 extraLoads;
+    };
+    const Case cases[] = {
+        {"sync without changes", [] { eventBus().sendEvent(EventNames::billOnSyncSuccess, QVariantList{0}); }, 0},
+        {"sync with changes", [] { eventBus().sendEvent(EventNames::billOnSyncSuccess, QVariantList{3}); }, 1},
+        {"sync without a count", [] { eventBus().sendEvent(EventNames::billOnSyncSuccess); }, 0},
+        {"a display change", [] { eventBus().sendEvent(EventNames::billMainRefreshUi); }, 0},
+        {"category events and a local refresh in one turn",
+         [] {
+             eventBus().sendEvent(EventNames::categoryDelete);
+             eventBus().sendEvent(EventNames::categoryUpdate, 0);
+             eventBus().sendEvent(EventNames::billMainRefreshLocal);
+         },
+         1},
+        {"a book switch that keeps the month", [] { eventBus().sendEvent(EventNames::bookSwitch); }, 1},
+        {"a book range change", [] { eventBus().sendEvent(EventNames::bookRangeChanged); }, 1},
+    };
+    quint64 expected = loads;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        delays.advance(0);
+        flush();
+        expected += c.extraLoads;
+        EXPECT_EQ(list->presenter().loadsStarted(), expected);
+    }
+}
+
+TEST_F(HomePageViewsTest, ResumingSyncsOnlyWhenTheLastPullIsOverAnHourOld) {
+    login();
+    pulledNow();
+    MainBillListForMobile* list = pushList();
+    EXPECT_EQ(syncRequests(), 0);
+    const qint64 pulledAt = nowMs;
+    struct Case {
+        int minutes;
+        bool syncs;
+    };
+    for (const Case c : {Case{30, false}, Case{61, true}}) {
+        SCOPED_TRACE(c.minutes);
+        sent.clear();
+        nowMs = pulledAt + qint64(c.minutes) * 60000;
+        lifecycle.setState(LifecycleState::Inactive);
+        lifecycle.setState(LifecycleState::Resumed);
+        waitSyncIdle();
+        EXPECT_EQ(syncRequests() > 0, c.syncs);
+    }
+    // A pull-to-refresh syncs even after a recent pull (past the spacing of
+    // two syncs).
+    pulledNow();
+    nowMs += 60000;
+    sent.clear();
+    QCoro::waitFor(list->refreshDataAndStartSync(true));
+    waitSyncIdle();
+    EXPECT_GT(syncRequests(), 0);
+}
+
+TEST_F(HomePageViewsTest, AnAccountChangeReloadsAndSyncsAndTheFirstPullAlwaysStarts) {
+    MainBillListForMobile* list = pushList();
+    const quint64 loads = list->presenter().loadsStarted();
+    sent.clear();
+    login();
+    delays.advance(0);
+    waitSyncIdle();
+    EXPECT_GT(list->presenter().loadsStarted(), loads);
+    EXPECT_GT(syncRequests(), 0);
+}
+
+TEST_F(HomePageViewsTest, TheDesktopNewBillTipShowsOnceAndTheFormOpensAfterIt) {
+    login();
+    auto* pc = new HomePageForPC;
+    nav()->push(pc);
+    flush();
+    delays.advance(0);
+    flush();
+    ASSERT_NE(pc->refreshButton(), nullptr);
+    ASSERT_TRUE(pc->newBillButton()->isVisible());
+    const int pages = nav()->pageCount();
+    pc->onNewBill();
+    flush();
+    EXPECT_EQ(nav()->pageCount(), pages);
+    ASSERT_NE(topRoute(), nullptr);
+    EXPECT_EQ(KV::getSysInt(kPcAddNewDateTip), 1);
+    popRoute(nav());
+    flush();
+    pc->onNewBill();
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("SubmitBillPage type=0"));
+    popRoute(nav());
+    flush();
+    // Logged out: no refresh button, the welcome panel, and the new-bill
+    // button only with bills listed.
+    AccountManager::instance().onLogout();
+    delays.advance(0);
+    flush();
+    EXPECT_EQ(pc->refreshButton(), nullptr);
+    EXPECT_NE(qobject_cast<LoginTipsWidget*>(pc->body()), nullptr);
+    EXPECT_FALSE(pc->newBillButton()->isVisible());
+}
+
+// The pictures of the home, looked at while it is built.
+TEST_F(HomePageViewsTest, Screenshots) {
+    struct Size {
+        QSize size;
+        const char* name;
+    };
+    const Size sizes[] = {{QSize(1200, 700), "desktop"}, {QSize(800, 700), "tablet"}, {QSize(420, 800), "phone"}};
+    for (const char* locale : {"en", "zh_CN"}) {
+        S::load(AppLocale(QString::fromLatin1(locale)));
+        for (const bool loggedIn : {false, true}) {
+            for (const bool withBills : {false, true}) {
+                if (loggedIn && !AccountManager::instance().isLogin()) login();
+                if (withBills) storeMonth();
+                for (const Size& s : sizes) {
+                    for (const bool dark : {false, true}) {
+                        openWindow(s.size);
+                        setDark(dark);
+                        resetHomeProvidersForTests();
+                        pushHome();
+                        flush();
+                        shot(QStringLiteral("home_%1_%2_%3_%4_%5")
+                                 .arg(QString::fromLatin1(s.name), loggedIn ? "in" : "out", withBills ? "bills" : "empty",
+                                      dark ? "dark" : "light", QString::fromLatin1(locale)));
+                    }
+                }
+                if (withBills) {
+                    for (const auto& b : BillDao().listByTime(AccountManager::instance().getLoginUserId(),
+                                                             BookFilter(BookManager::instance().currentBook()),
+                                                             DateFilter::create(2026, 3), nullptr))
+                        BillDao().deleteById(b->id);
+                }
+            }
+            if (loggedIn) AccountManager::instance().onLogout();
+        }
+    }
+    S::load(AppLocale(QStringLiteral("en")));
+}
+
+}  // namespace
+
+namespace {
+
+// The home list against zelto-server: a bill recorded on another device
+// reaches the list through the refresh (a forced sync).
+class HomeListSyncTest : public synctest::SyncFixture {};
+
+TEST_F(HomeListSyncTest, ARefreshPullsABillFromTheServerIntoTheList) {
+    login(QStringLiteral("u1"));
+    storeBills(QStringLiteral("u1"), 1, 4242);
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+    // A second device: an empty database for the same user.
+    resetSync();
+    listenForSyncEvents();
+    QFile::remove(_home.file(QStringLiteral("zeltoapp.db")));
+    KV::removeUser(QStringLiteral("syncbook_times_v3"));
+    login(QStringLiteral("u1"));
+    dataSyncerV2().dataPuller().setFirstPullPause(0, 2);
+    _nowMs += 60000;
+    resetHomeProvidersForTests();
+    QWidget window;
+    window.resize(420, 800);
+    auto* list = new MainBillListForMobile(&window);
+    list->resize(420, 800);
+    window.show();
+    for (int i = 0; i < 100 && !list->loaded(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(list->loaded());
+    // The start's own sync may already have brought it; a refresh surely does.
+    QCoro::waitFor(list->refreshDataAndStartSync(true));
+    for (int i = 0; i < 200 && list->monthData().isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    ASSERT_FALSE(list->monthData().isEmpty());
+    EXPECT_EQ(list->billList()->billModel()->rowOfBill(4242), 1);
+    EXPECT_FALSE(requestsOf("syncv2/pull").empty());
+    delete list;
+}
+
+}  // namespace
