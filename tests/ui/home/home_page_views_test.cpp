@@ -52,6 +52,7 @@
 #include "ui/home/pc/main_right_content_delegate.h"
 #include "ui/home/tabbar/home_page_tab_bar.h"
 #include "ui/home/token_refresh_compat_widget.h"
+#include "ui/chart/chart_support.h"
 #include "utils/clock.h"
 #include "core/snyc/sync_test_support.h"
 #include <QFile>
@@ -89,8 +90,11 @@ protected:
         AbsRequest::setSendObserver([this](const AbsRequest& request, std::optional<int>) { sent.append(request.getPath()); });
         AccountManager::instance().init();
         BookManager::instance().init();
+        // Charts draw their final picture at once.
+        chart_support::setAnimationsEnabled(false);
     }
     void TearDown() override {
+        chart_support::setAnimationsEnabled(true);
         waitSyncIdle();
         window.reset();
         flush();
