@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "account/account_manager.h"
@@ -52,20 +51,7 @@ void LeftSideHeaderMobile::mouseReleaseEvent(QMouseEvent* event) {
 MobileLeftSide::MobileLeftSide(QWidget* parent) : BaseLeftSide(parent) {
     setObjectName(QStringLiteral("MobileLeftSide"));
     setFixedWidth(kWidth);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    _content = new QWidget(scroll);
-    _column = new QVBoxLayout(_content);
-    _column->setContentsMargins(0, 0, 0, 12);
-    _column->setSpacing(0);
-    scroll->setWidget(_content);
-    outer->addWidget(scroll);
+    _buildColumn(0);
     initState();
     _rebuild();
     home_watch::watch(this, baoxiaoSwitchProvider(), [this] { _rebuild(); });

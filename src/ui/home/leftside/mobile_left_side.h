@@ -50,7 +50,5 @@ protected:
 private:
     void _rebuild();
 
-    QVBoxLayout* _column = nullptr;
-    QWidget* _content = nullptr;
     LeftSideHeaderMobile* _header = nullptr;
 };

@@ -18,6 +18,24 @@
 
 void BaseLeftSide::onTabIndex(const QString& key) { leftSideIndexProvider().set(key); }
 
+void BaseLeftSide::_buildColumn(int spacing) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _content = new QWidget(scroll);
+    _content->setAutoFillBackground(false);
+    _column = new QVBoxLayout(_content);
+    _column->setContentsMargins(0, 0, 0, 12);
+    _column->setSpacing(spacing);
+    scroll->setWidget(_content);
+    outer->addWidget(scroll);
+}
+
 QString leftSideUsedDaysLine(User user) {
     const S& s = S::current();
     const int days = user.dayCount();
@@ -98,21 +116,7 @@ MainLeftSideItemBaoXiao::MainLeftSideItemBaoXiao(bool isMobile, bool selected, s
 
 PcLeftSide::PcLeftSide(bool isTablet, QWidget* parent) : BaseLeftSide(parent), _isTablet(isTablet) {
     setObjectName(QStringLiteral("PcLeftSide"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    _content = new QWidget(scroll);
-    _content->setAutoFillBackground(false);
-    _column = new QVBoxLayout(_content);
-    _column->setContentsMargins(0, 0, 0, 12);
-    _column->setSpacing(2);
-    scroll->setWidget(_content);
-    outer->addWidget(scroll);
+    _buildColumn(2);
     initState();
     _rebuild();
     home_watch::watch(this, leftSideIndexProvider(), [this] { _rebuild(); });

@@ -18,6 +18,14 @@ public:
     explicit BaseLeftSide(QWidget* parent = nullptr) : QWidget(parent) {}
     // Stores the key as the selected navigation entry.
     virtual void onTabIndex(const QString& key);
+
+protected:
+    // Fills the view with a transparent vertical scroll area holding the
+    // entries' column (no margins but 12 at the foot, `spacing` between).
+    void _buildColumn(int spacing);
+
+    QWidget* _content = nullptr;
+    QVBoxLayout* _column = nullptr;
 };
 
 // The used-days line of the navigation headers: "Have used for N day(s)".
@@ -91,7 +99,5 @@ private:
     void _rebuild();
 
     bool _isTablet;
-    QWidget* _content = nullptr;
-    QVBoxLayout* _column = nullptr;
     LeftSideHeaderPC* _header = nullptr;
 };
