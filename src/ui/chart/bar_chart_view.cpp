@@ -17,6 +17,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
@@ -280,12 +281,18 @@ void BarChartView::drawForeground(QPainter* painter, const QRectF& rect) {
     painter->setPen(chart_support::labelColor());
     const QFontMetrics labelMetrics(labelFont);
     const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
-    for (int g = 0; g < _groups.size(); ++g) {
+    // From the last group leftwards, so that on a narrow chart a label that
+    // would touch its right neighbour gives way and the last one stays.
+    qreal freeUntil = std::numeric_limits<qreal>::max();
+    for (int g = int(_groups.size()) - 1; g >= 0; --g) {
         const QString& text = _groups.at(g).label;
         if (text.isEmpty()) continue;
         const QPointF at = chart()->mapToScene(chart()->mapToPosition(QPointF(g, 0), _series));
         const int w = labelMetrics.horizontalAdvance(text);
-        painter->drawText(QPointF(at.x() - w / 2.0, plot.bottom() + 4 + labelMetrics.ascent()), text);
+        const qreal left = at.x() - w / 2.0;
+        if (left + w + 2 > freeUntil) continue;
+        painter->drawText(QPointF(left, plot.bottom() + 4 + labelMetrics.ascent()), text);
+        freeUntil = left;
     }
     if (!_options.barLabel) {
         painter->restore();
