@@ -149,7 +149,7 @@ QVariant CategoryIconListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-IconListPage::GridSpec IconListPage::gridFor(const QSizeF& window) {
+IconListPage::GridShape IconListPage::gridFor(const QSizeF& window) {
     if (Responsive::isSmallPhone(window)) return {3, 1.3, 34};
     if (Responsive::isTablet(window)) return {5, Responsive::isLandscape(window) ? 1.5 : 1.0, 42};
     return {4, 1.2, 34};
@@ -177,7 +177,7 @@ IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget
     _grid = iconListView(nullptr);
     _grid->setObjectName(QStringLiteral("IconListGrid"));
     _grid->setModel(_gridModel);
-    _grid->setItemDelegate(new IconCellDelegate(&_spec.iconSize, _grid, _grid));
+    _grid->setItemDelegate(new IconCellDelegate(&_shape.iconSize, _grid, _grid));
     _grid->setViewMode(QListView::IconMode);
     _grid->setFlow(QListView::LeftToRight);
     _grid->setWrapping(true);
@@ -224,15 +224,15 @@ void IconListPage::resizeEvent(QResizeEvent* event) {
 }
 
 void IconListPage::_layoutGrid() {
-    _spec = gridFor(Responsive::windowSize(this));
+    _shape = gridFor(Responsive::windowSize(this));
     // The view lays a wrapping grid out in its largest viewport less room
     // for a vertical scroll bar, shown or not.
     const int bar = _grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                         ? 0
                         : _grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _grid->verticalScrollBar());
-    const int width = std::max(_spec.columns, _grid->maximumViewportSize().width() - bar - 1);
-    const int cell = width / _spec.columns;
-    const QSize size(cell, int(cell / _spec.aspectRatio));
+    const int width = std::max(_shape.columns, _grid->maximumViewportSize().width() - bar - 1);
+    const int cell = width / _shape.columns;
+    const QSize size(cell, int(cell / _shape.aspectRatio));
     if (_grid->gridSize() == size) return;
     _grid->setGridSize(size);
     _grid->doItemsLayout();

@@ -40,13 +40,13 @@ public:
     static inline const QString kRefreshKey = QStringLiteral("time_last_refresh_cate_icons");
 
     // The grid of a window class: columns, cell width to height, icon size.
-    struct GridSpec {
+    struct GridShape {
         int columns;
         double aspectRatio;
         int iconSize;
-        bool operator==(const GridSpec&) const = default;
+        bool operator==(const GridShape&) const = default;
     };
-    static GridSpec gridFor(const QSizeF& window);
+    static GridShape gridFor(const QSizeF& window);
 
     explicit IconListPage(std::function<void(const QString&)> onChosen, QWidget* parent = nullptr);
 
@@ -60,7 +60,7 @@ public:
     void selectGroup(int position);
     // The icons the grid shows now.
     const QList<CategoryIcon>& shownIcons() const;
-    GridSpec gridSpec() const { return _spec; }
+    GridShape gridShape() const { return _shape; }
     QListView* headingList() const { return _headings; }
     QListView* grid() const { return _grid; }
     ZTRefreshIndicator* refreshIndicator() const { return _refresh; }
@@ -85,7 +85,7 @@ private:
     int _selectedGroup = 0;
     std::optional<CategoryIcon> _lastChosen;
     bool _started = false;
-    GridSpec _spec{4, 1.2, 34};
+    GridShape _shape{4, 1.2, 34};
     QStringListModel* _headingModel;
     CategoryIconListModel* _gridModel;
     QListView* _headings;

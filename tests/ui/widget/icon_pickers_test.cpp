@@ -67,7 +67,7 @@ protected:
 TEST_F(IconPickersTest, GridFollowsTheWindowClass) {
     const struct {
         QSizeF window;
-        IconListPage::GridSpec spec;
+        IconListPage::GridShape shape;
     } cases[] = {
         {QSizeF(360, 700), {3, 1.3, 34}},
         {QSizeF(800, 1100), {5, 1.0, 42}},
@@ -77,7 +77,7 @@ TEST_F(IconPickersTest, GridFollowsTheWindowClass) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.width());
-        EXPECT_EQ(IconListPage::gridFor(c.window), c.spec);
+        EXPECT_EQ(IconListPage::gridFor(c.window), c.shape);
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(IconPickersTest, Renders) {
                 [&] {
                     // A full row holds as many icons as the window class says.
                     auto* page = topRoute()->findChild<IconListPage*>();
-                    const int columns = page->gridSpec().columns;
+                    const int columns = page->gridShape().columns;
                     const QRect first = page->grid()->visualRect(page->grid()->model()->index(0, 0));
                     const QRect last = page->grid()->visualRect(page->grid()->model()->index(columns - 1, 0));
                     const QRect next = page->grid()->visualRect(page->grid()->model()->index(columns, 0));
