@@ -261,8 +261,8 @@ TEST_F(ImagePanelTest, CellsFollowTheirUploadAndTheSaveCheckWaitsForIt) {
     ImageItemWidget* cell = panel->cells().value(1);
     ASSERT_NE(cell, nullptr);
     const FileItemPtr item = cell->item();
-    // The first progress report already showed it uploading.
-    EXPECT_EQ(cell->shownStatus(), FileItem::kStatusUploading);
+    // The first progress report shows it uploading.
+    ASSERT_TRUE(waitFor([&] { return cell->shownStatus() == FileItem::kStatusUploading; }));
     EXPECT_TRUE(cell->showsProgress());
     EXPECT_FALSE(panel->isImagePrepared()) << "an upload under way is not ready to save";
     EXPECT_FALSE(panel->cells().value(0)->showsProgress()) << "a stored image shows no ring";

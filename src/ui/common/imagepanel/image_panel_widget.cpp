@@ -160,7 +160,7 @@ void ImagePanelWidget::setImages(const QStringList& keys) {
     Q_EMIT imagesChanged();
 }
 
-QList<ImageItemWidget*> ImagePanelWidget::cells() const { return findChildren<ImageItemWidget*>(); }
+QList<ImageItemWidget*> ImagePanelWidget::cells() const { return _cells; }
 
 void ImagePanelWidget::rebuild() {
     while (QLayoutItem* entry = _grid->takeAt(0)) {
@@ -168,6 +168,7 @@ void ImagePanelWidget::rebuild() {
         delete entry;
     }
     _addCell = nullptr;
+    _cells.clear();
     const int corner = ImagePanelState::getImageCorner(Responsive::isMobile(this));
     const auto cells = _state.cells();
     for (int i = 0; i < cells.size(); ++i) {
@@ -175,10 +176,11 @@ void ImagePanelWidget::rebuild() {
         QWidget* widget = nullptr;
         switch (cell.kind) {
         case ImagePanelState::CellKind::Image:
-            widget = new ImageItemWidget(
+            _cells.append(new ImageItemWidget(
                 cell.item, [this](const FileItemPtr& item) { removeItem(item); },
                 [this](const FileItemPtr& item) { openPreview(item); },
-                [this](const FileItemPtr& item) { openUploadLog(item); }, corner);
+                [this](const FileItemPtr& item) { openUploadLog(item); }, corner));
+            widget = _cells.last();
             break;
         case ImagePanelState::CellKind::Add:
             widget = _addCell = new ImagePanelAddCell(corner, [this] { chooseImages(); }, nullptr);

@@ -76,6 +76,9 @@ private:
     bool _enableLocation;
     QGridLayout* _grid;
     QWidget* _addCell = nullptr;
+    // The cells of the last rebuild; the ones it replaced may still wait
+    // for their deletion as children.
+    QList<ImageItemWidget*> _cells;
     QLabel* _footer;
     FileUploadProcessor::Listener _listener;
 };
