@@ -17,6 +17,10 @@ PACKAGES=(
   fonts-noto-cjk fonts-noto-color-emoji
 )
 
+# Tools for trying the program in a virtual display (scripts/window.sh).
+read -r -a extra <<<"${ZELTO_EXTRA_PACKAGES:-}"
+PACKAGES+=("${extra[@]}")
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,7 +1,10 @@
 #include "utils/date_utils.h"
 
+#include <QHash>
+#include <QMutex>
 #include <cmath>
 
+#include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
 #include "utils/clock.h"
 #include "utils/dialog_host.h"
@@ -127,12 +130,20 @@ QDateTime addOneQuarter(int year, int month, int day) {
 }
 
 QStringList getWeeks() {
-    static const QStringList weeks = [] {
+    // Built once for each language: a language chosen while the program
+    // runs gets its own names, not the first language's.
+    static QMutex lock;
+    static QHash<QString, QStringList> byLanguage;
+    const QString language = zelto::intl::currentLocaleName();
+    const QMutexLocker locker(&lock);
+    auto it = byLanguage.constFind(language);
+    if (it == byLanguage.constEnd()) {
         const S& s = S::current();
-        return QStringList{s.week_monday(), s.week_tuesday(),  s.week_wednesday(), s.week_thursday(),
-                           s.week_friday(), s.week_saturday(), s.week_sunday()};
-    }();
-    return weeks;
+        it = byLanguage.insert(language, QStringList{s.week_monday(), s.week_tuesday(), s.week_wednesday(),
+                                                     s.week_thursday(), s.week_friday(), s.week_saturday(),
+                                                     s.week_sunday()});
+    }
+    return *it;
 }
 
 QCoro::Task<> showCupertinoDatePicker(std::optional<QDateTime> date, std::function<void(const QDateTime&)> callback) {

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <qcoro/qcorotask.h>
 
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
 #include "utils/clock.h"
@@ -192,8 +193,18 @@ TEST(DateUtilsDstTest, YesterdayAfterAShortDay) {
     EXPECT_TRUE(isTheDayBeforeYesterday(at(2024, 3, 30, 23, 45)));
 }
 
-TEST_F(DateUtilsTest, WeekdayNamesMondayFirst) {
+TEST_F(DateUtilsTest, WeekdayNamesMondayFirstInTheLanguageShown) {
+    S::load(AppLocale(QStringLiteral("en")));
     EXPECT_EQ(getWeeks(), (QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}));
+    // A language chosen later gets its own names, and the first one's come back.
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    const QStringList chinese = getWeeks();
+    EXPECT_EQ(chinese.size(), 7);
+    EXPECT_EQ(chinese.first(), S::current().week_monday());
+    EXPECT_EQ(chinese.last(), S::current().week_sunday());
+    EXPECT_NE(chinese.first(), QStringLiteral("Mon"));
+    S::load(AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(getWeeks().first(), QStringLiteral("Mon"));
 }
 
 class FakeDateHost final : public DialogHost {

@@ -558,6 +558,17 @@ void SubmitBillPage::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
+bool SubmitBillPage::focusNextPrevChild(bool next) {
+    // The keypad lives on the page itself; Tab from it goes on into the
+    // body, whose first input is the remark (the category cells are walked
+    // by the arrows), not back up to the app bar's close button.
+    if (next && _remark && QApplication::focusWidget() == this && _remark->isVisible()) {
+        _remark->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void SubmitBillPage::inputMethodEvent(QInputMethodEvent* event) {
     if (_calculator && !event->commitString().isEmpty() && _calculator->onCommitText(event->commitString())) {
         event->accept();

@@ -99,6 +99,9 @@ ZTAppBar::ZTAppBar(Options options, QWidget* parent) : QWidget(parent), _options
         row->addStretch(1);
     } else {
         row->addWidget(title, 1, Qt::AlignVCenter | Qt::AlignLeft);
+        // Takes the title's room while the title is hidden, so the actions
+        // keep their own width at the right edge.
+        row->addStretch(0);
     }
     for (QWidget* action : _options.actions) {
         action->setParent(this);

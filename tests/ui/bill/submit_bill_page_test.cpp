@@ -144,8 +144,11 @@ TEST_F(SubmitBillPageTest, ABillIsRecordedByKeyboardAlone) {
     // The arrows walk the categories: the first one is chosen at start.
     key(QApplication::focusWidget(), Qt::Key_Right);
     key(QApplication::focusWidget(), Qt::Key_Right);
-    // The remark takes its keys (digits too); Enter gives them back.
-    QTest::mouseClick(page->remarkInput(), Qt::LeftButton);
+    // Tab goes on to the remark, which takes its keys (digits and the
+    // space too); Enter gives them back.
+    QTest::keyClick(page, Qt::Key_Tab);
+    flush();
+    EXPECT_EQ(QApplication::focusWidget(), page->remarkInput());
     type(QStringLiteral("bus 7"));
     key(page->remarkInput(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), page);

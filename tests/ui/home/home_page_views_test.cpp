@@ -33,6 +33,7 @@
 #include "core/server_host_config.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
+#include "database/category_dao.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
 #include "ui/base/navigation.h"
@@ -151,18 +152,42 @@ protected:
         if (remark) b.remark = QString::fromUtf8(remark);
         return b;
     }
+    // The user's categories: spending 1 to 6, income 50.
+    void storeCategories() const {
+        const QString user = AccountManager::instance().getLoginUserId();
+        const char* names[] = {"Food", "Transport", "Shopping", "Fun", "Coffee", "Phone"};
+        CategoryDao::List spending;
+        for (int i = 0; i < 6; ++i) {
+            auto c = std::make_shared<Category>(QString::fromUtf8(names[i]), 0);
+            c->id = i + 1;
+            c->userid = user;
+            c->sort = i;
+            spending.append(c);
+        }
+        CategoryDao().saveNewList(user, spending, 0, true);
+        auto salary = std::make_shared<Category>(QStringLiteral("Salary"), 1);
+        salary->id = 50;
+        salary->userid = user;
+        CategoryDao().saveNewList(user, {salary}, 1, true);
+    }
     // A month of bills of the current book.
     void storeMonth() {
+        storeCategories();
         const char* remarks[] = {"Breakfast", "Metro card", "Groceries", "Cinema", "Coffee with Sam", "Phone bill"};
         int id = 100;
         for (int day = 17; day >= 1; day -= 2) {
             for (int k = 0; k < 2; ++k) {
-                BillDao().insertOrReplace(bill(++id, Bill::kTypeSpend, 12.5 + day * 3 + k, homeDay(day, 9 + k * 5),
-                                               remarks[(day + k) % 6]));
+                Bill spent = bill(++id, Bill::kTypeSpend, 12.5 + day * 3 + k, homeDay(day, 9 + k * 5),
+                                  remarks[(day + k) % 6]);
+                spent.cateid = (day + k) % 6 + 1;
+                BillDao().insertOrReplace(spent);
             }
         }
-        BillDao().insertOrReplace(bill(++id, Bill::kTypeIncome, 8200, homeDay(10, 9), "Salary"));
+        Bill salary = bill(++id, Bill::kTypeIncome, 8200, homeDay(10, 9), "Salary");
+        salary.cateid = 50;
+        BillDao().insertOrReplace(salary);
         Bill taxi = bill(++id, Bill::kTypeBaoxiao, 86, homeDay(12, 19), "Taxi to the airport");
+        taxi.cateid = 2;
         BillDao().insertOrReplace(taxi);
     }
     HomePage* pushHome() {
