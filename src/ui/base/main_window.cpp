@@ -1,5 +1,6 @@
 #include "ui/base/main_window.h"
 
+#include "ui/base/enter_presses_buttons.h"
 #include "ui/base/navigator.h"
 #include "ui/base/toast_layer.h"
 #include "ui/base/window_dialog_host.h"
@@ -18,6 +19,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     _toasts->installAsSink();
     _dialogs = std::make_unique<WindowDialogHost>(this);
     DialogHost::install(_dialogs.get());
+    EnterPressesButtons::install(this);
 }
 
 MainWindow::~MainWindow() = default;
