@@ -23,6 +23,7 @@
 #include "ui/widget/compat_time_picker.h"
 #include "ui/widget/picker_wheel.h"
 #include "ui/widget/zt_chip.h"
+#include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"
 
@@ -159,6 +160,8 @@ QDateTime DatePickerWidget::_clamped(const QDateTime& value) const {
 
 void DatePickerWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Now in its sheet or dialog: the calendar takes that one's colour.
+    _styleCalendar();
     _rebuild();
     // The calendar takes the keys once the panel is on screen.
     QTimer::singleShot(0, this, [this] {
@@ -174,10 +177,15 @@ void DatePickerWidget::_styleCalendar() {
     QPalette palette = _calendar->palette();
     palette.setColor(QPalette::Highlight, theme.colorScheme.secondary);
     palette.setColor(QPalette::HighlightedText, dark ? Qt::black : Qt::white);
-    // On whatever the sheet or dialog under it is drawn in.
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::AlternateBase, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
+    // The colour of the sheet or dialog it sits in, drawn by the calendar
+    // itself: a see-through item view is left black by some window systems.
+    bool inDialog = false;
+    for (const QWidget* w = parentWidget(); w && !inDialog; w = w->parentWidget())
+        inDialog = qobject_cast<const ZTDialogReact*>(w) != nullptr;
+    const QColor surface = inDialog ? theme.dialogBackground : theme.bottomSheetBackground;
+    palette.setColor(QPalette::Base, surface);
+    palette.setColor(QPalette::AlternateBase, surface);
+    palette.setColor(QPalette::Window, surface);
     palette.setColor(QPalette::Text, theme.textMain);
     palette.setColor(QPalette::WindowText, theme.textMain);
     palette.setColor(QPalette::ButtonText, theme.textMain);
@@ -195,11 +203,12 @@ void DatePickerWidget::_styleCalendar() {
                                  " font-size: 15px; font-weight: 700; padding: 4px 8px; border: none; }"
                                  "QWidget#qt_calendar_navigationbar QToolButton:hover { background: %3; border-radius: 8px; }"
                                  "QWidget#qt_calendar_navigationbar QSpinBox { color: %2; background: %1; font-size: 15px; }"
-                                 "QAbstractItemView { background: transparent; selection-background-color: %4; selection-color: %5; }")
+                                 "QAbstractItemView { background: %6; selection-background-color: %4; selection-color: %5; }")
                                  .arg(ThemeStyle::css(theme.bottomSheetBackground), ThemeStyle::css(theme.textMain),
                                       ThemeStyle::css(base::withOpacity(theme.colorScheme.secondary, 0.15)),
                                       ThemeStyle::css(theme.colorScheme.secondary),
-                                      ThemeStyle::css(dark ? QColor(Qt::black) : QColor(Qt::white))));
+                                      ThemeStyle::css(dark ? QColor(Qt::black) : QColor(Qt::white)),
+                                      ThemeStyle::css(surface)));
     // The page arrows in the theme's text colour.
     const QPixmap next = base::glyphPicture(base::Glyph::ChevronRight, 20, theme.textMain);
     if (auto* button = _calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) button->setIcon(next);
