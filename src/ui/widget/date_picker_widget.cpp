@@ -198,12 +198,13 @@ void DatePickerWidget::_styleCalendar() {
     headerFormat.setForeground(theme.hintColor);
     _calendar->setHeaderTextFormat(headerFormat);
     _calendar->setStyleSheet(QStringLiteral(
-                                 "QWidget#qt_calendar_navigationbar { background: transparent; }"
+                                 "QWidget#qt_calendar_navigationbar { background: %6; }"
                                  "QWidget#qt_calendar_navigationbar QToolButton { color: %2; background: transparent;"
                                  " font-size: 15px; font-weight: 700; padding: 4px 8px; border: none; }"
                                  "QWidget#qt_calendar_navigationbar QToolButton:hover { background: %3; border-radius: 8px; }"
                                  "QWidget#qt_calendar_navigationbar QSpinBox { color: %2; background: %1; font-size: 15px; }"
-                                 "QAbstractItemView { background: %6; selection-background-color: %4; selection-color: %5; }")
+                                 "QAbstractItemView { background: %6; alternate-background-color: %6; selection-background-color: %4;"
+                                 " selection-color: %5; }")
                                  .arg(ThemeStyle::css(theme.bottomSheetBackground), ThemeStyle::css(theme.textMain),
                                       ThemeStyle::css(base::withOpacity(theme.colorScheme.secondary, 0.15)),
                                       ThemeStyle::css(theme.colorScheme.secondary),
