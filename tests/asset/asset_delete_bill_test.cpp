@@ -162,8 +162,8 @@ TEST_F(AssetDeleteBillTest, WorkedAmountsComeBackOnTheirAssets) {
         saveBills({c.bill});
         ASSERT_TRUE(deleteWithRow(c.bill));
         for (const auto& [id, expected] : c.balances) EXPECT_DOUBLE_EQ(money(id), expected) << "asset " << id;
-        if (c.principal) EXPECT_DOUBLE_EQ(*asset(c.bill.assetid).loanInfo->money, *c.principal);
-        if (c.totalpay) EXPECT_DOUBLE_EQ(*asset(c.bill.assetid).loanInfo->totalpay, *c.totalpay);
+        if (c.principal) { EXPECT_DOUBLE_EQ(*asset(c.bill.assetid).loanInfo->money, *c.principal); }
+        if (c.totalpay) { EXPECT_DOUBLE_EQ(*asset(c.bill.assetid).loanInfo->totalpay, *c.totalpay); }
         EXPECT_EQ(bill(10)->status, Bill::kStatusDeleted);
         ASSERT_FALSE(events.isEmpty());
         EXPECT_EQ(events.last(), QString(EventNames::assetRefreshLocal));

@@ -43,12 +43,6 @@
 
 namespace {
 
-QLabel* previewLabel(const QString& text, int size, int weight, const QColor& color, QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    base::styleLabel(l, size, weight, color);
-    return l;
-}
-
 // A pill-shaped text button of the header.
 QPushButton* previewActionButton(const QString& text, bool danger, std::function<void()> onTap) {
     auto* b = new QPushButton(text);

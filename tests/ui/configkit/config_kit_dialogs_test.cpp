@@ -117,7 +117,7 @@ TEST_F(ConfigKitDialogsTest, NoticeClosesAndOpensOnlyWebLinks) {
         flush();
         EXPECT_EQ(topRoute(), nullptr) << "the dialog closes first";
         ASSERT_EQ(launcher.launched.size(), row.opened ? 1 : 0);
-        if (row.opened) EXPECT_EQ(launcher.launched[0].toString(), QString::fromLatin1(row.link)) << "opened unchanged";
+        if (row.opened) { EXPECT_EQ(launcher.launched[0].toString(), QString::fromLatin1(row.link)) << "opened unchanged"; }
         // An internal link opens its page in the window.
         const bool internal = QByteArray(row.link).startsWith("ztgoto:");
         EXPECT_EQ(nav()->pageCount(), pagesBefore + (internal ? 1 : 0));

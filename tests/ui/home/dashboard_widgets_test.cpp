@@ -163,7 +163,7 @@ TEST_F(DashboardWidgetsTest, PieCardTopFiveEmptyTextsAndColours) {
         card->setSide(c.side);
         flush();
         EXPECT_EQ(card->topTitle() != nullptr, c.title) << c.name;
-        if (card->topTitle()) EXPECT_EQ(card->topTitle()->text(), QStringLiteral("Top 5")) << c.name;
+        if (card->topTitle()) { EXPECT_EQ(card->topTitle()->text(), QStringLiteral("Top 5")) << c.name; }
         EXPECT_EQ(card->topRows().size(), c.rows) << c.name;
         if (c.emptyText.isEmpty()) {
             ASSERT_NE(card->pie(), nullptr) << c.name;

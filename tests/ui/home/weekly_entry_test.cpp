@@ -76,7 +76,7 @@ TEST_F(WeeklyEntryTest, ChartColoursAndLabelsByDataType) {
         const ThemeData& t = base::theme();
         for (const QColor& color : chart.barColors()) types << (color == base::getBillColor(1, t.isDark, t.textMain) ? 1 : 0);
         EXPECT_EQ(types, c.colorTypes) << c.code;
-        if (c.code == 13) EXPECT_EQ(chart.valueLabels(), c.labels) << c.code;
+        if (c.code == 13) { EXPECT_EQ(chart.valueLabels(), c.labels) << c.code; }
     }
     // An income week with income shows labels; a spending week without
     // spending shows none.

@@ -300,7 +300,7 @@ TEST_F(ImagePanelTest, ALongPressOpensTheUploadLogOrSaysThereIsNone) {
     auto* panel = new ImagePanelWidget({storedItem(QStringLiteral("s1"), Qt::darkBlue, Qt::cyan)});
     gotoPage(nav(), hostPage(panel));
     ImageItemWidget* cell = panel->cells().value(0);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(30, 30));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(30, 30), cell->mapToGlobal(QPoint(30, 30)));
     QCoreApplication::sendEvent(cell, &menu);
     flush();
     EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("没有日志")});
@@ -398,7 +398,7 @@ TEST_F(ImagePanelTest, ThePreviewZoomsWithinBoundsAndSavesStoredImages) {
         QCoro::waitFor(page->saveCurrentImage());
         flush();
         EXPECT_EQ(toasts.texts, c.toasts);
-        if (c.target) EXPECT_EQ(QFile::exists(*c.target), c.written);
+        if (c.target) { EXPECT_EQ(QFile::exists(*c.target), c.written); }
         EXPECT_EQ(topRoute()->findChild<ImagePreviewPage*>(), page) << "the loading card is closed";
     }
     zelto::clock::setForTests({});

@@ -189,7 +189,7 @@ TEST_F(AppBarTest, RefreshStateChangesRebuildOnlyOnChange) {
     EXPECT_EQ(idle.builds(), idleBase);
 }
 
-QCoro::Task<> appBarTestWait(FakeDelays& delays, int* started, int* done) {
+QCoro::Task<> appBarTestWait(int* started, int* done) {
     ++*started;
     co_await Delays::sleep(500);
     ++*done;
@@ -200,7 +200,7 @@ TEST_F(AppBarTest, PullWheelDragAndF5ReachTheSameRefresh) {
     int done = 0;
     auto* list = new QListWidget();
     for (int i = 0; i < 200; ++i) list->addItem(QStringLiteral("Row %1").arg(i));
-    auto* indicator = new ZTRefreshIndicator(list, [&]() { return appBarTestWait(delays, &started, &done); });
+    auto* indicator = new ZTRefreshIndicator(list, [&]() { return appBarTestWait(&started, &done); });
     gotoPage(nav(), indicator);
     flush();
 
@@ -253,7 +253,7 @@ TEST_F(AppBarTest, PullWheelDragAndF5ReachTheSameRefresh) {
 TEST_F(AppBarTest, RefreshEndingAfterThePageClosedTouchesNothing) {
     int started = 0;
     int done = 0;
-    auto* indicator = new ZTRefreshIndicator(new QListWidget(), [&]() { return appBarTestWait(delays, &started, &done); });
+    auto* indicator = new ZTRefreshIndicator(new QListWidget(), [&]() { return appBarTestWait(&started, &done); });
     gotoPage(nav(), indicator);
     flush();
     indicator->show();

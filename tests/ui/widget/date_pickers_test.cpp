@@ -83,7 +83,7 @@ TEST_F(DatePickersTest, TimePickerKeyTable) {
         EXPECT_EQ(picker->focusedField(), c.focusedAfter);
         EXPECT_EQ(picker->hourWheel()->currentIndex(), c.expected.time().hour());
         EXPECT_EQ(picker->minuteWheel()->currentIndex(), c.expected.time().minute());
-        if (!reported.isEmpty()) EXPECT_EQ(reported.last(), c.expected);
+        if (!reported.isEmpty()) { EXPECT_EQ(reported.last(), c.expected); }
         EXPECT_EQ(confirmed, 0);
         EXPECT_TRUE(parent.keys.isEmpty());
     }
