@@ -169,6 +169,49 @@ void BM_HomeSavedBillUpdatesPhoneList(benchmark::State& state) {
     EventBus::resetForTests();
 }
 
+// The shown phone home switching its period from the month to a whole year
+// (about 19,000 bills) or to all time (about 95,000), until the new list is
+// loaded, handed to the view and painted.
+void homeBenchSwitchPeriod(benchmark::State& state, const DateFilter& period) {
+    HomeBenchDatabase::instance();
+    resetHomeProvidersForTests();
+    QWidget window;
+    window.resize(420, 800);
+    auto* home = new HomePage(&window);
+    home->resize(420, 800);
+    window.show();
+    homeBenchWaitForMonth();
+    const DateFilter month = homeTimeProvider().value();
+    const auto waitFor = [](qsizetype bills) {
+        for (int i = 0; i < 2000 && homeDataProvider().value().size() != bills; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    const qsizetype monthBills = homeDataProvider().value().size();
+    qsizetype bills = 0;
+    for (auto _ : state) {
+        homeTimeProvider().set(period);
+        for (int i = 0; i < 2000 && homeDataProvider().value().size() == monthBills; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        const QImage picture = window.grab().toImage();
+        benchmark::DoNotOptimize(picture.constBits());
+        bills = homeDataProvider().value().size();
+        state.PauseTiming();
+        homeTimeProvider().set(month);
+        waitFor(monthBills);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(bills);
+    delete home;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EventBus::resetForTests();
+}
+
+void BM_HomeSwitchToThisYear(benchmark::State& state) {
+    homeBenchSwitchPeriod(state, DateFilter::newYearFilter(QDate::currentDate().year()));
+}
+void BM_HomeSwitchToAllTime(benchmark::State& state) { homeBenchSwitchPeriod(state, DateFilter()); }
+
 // The month's rows by the plain SQL statement, for comparison.
 void BM_HomeMonthPlainSql(benchmark::State& state) {
     HomeBenchDatabase& db = HomeBenchDatabase::instance();
@@ -191,3 +234,5 @@ BENCHMARK(BM_HomeOpenDesktopToCurrentMonth)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_HomeOpenPhoneToCurrentMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HomeSavedBillUpdatesPhoneList)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_HomeMonthPlainSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeSwitchToThisYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HomeSwitchToAllTime)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -101,6 +101,17 @@ bool isSameMonth(qint64 a, qint64 b) {
 
 bool isSameDay(qint64 a, qint64 b) { return toDate(a).date() == toDate(b).date(); }
 
+LocalRange localDayOf(qint64 time) {
+    const QDate day = toDate(time).date();
+    return {day.startOfDay().toSecsSinceEpoch(), day.addDays(1).startOfDay().toSecsSinceEpoch()};
+}
+
+LocalRange localMonthOf(qint64 time) {
+    const QDate day = toDate(time).date();
+    const QDate first(day.year(), day.month(), 1);
+    return {first.startOfDay().toSecsSinceEpoch(), first.addMonths(1).startOfDay().toSecsSinceEpoch()};
+}
+
 bool isSameDay2(const QDateTime& a, const QDateTime& b) { return a.date() == b.date(); }
 
 bool isToday(qint64 time) { return isSameDay(time, zelto::clock::nowSeconds()); }

@@ -47,6 +47,18 @@ QDateTime getEndOfWeek(const QDateTime& date);
 bool isSameYear(qint64 a, qint64 b);
 bool isSameMonth(qint64 a, qint64 b);
 bool isSameDay(qint64 a, qint64 b);
+
+// The local calendar day or month holding a time, as the seconds from its
+// first instant up to the next one's: "same day as t" is one comparison per
+// bill instead of two local-time conversions. Days of 23 or 25 hours and
+// days that start at 01:00 are handled by the zone rules.
+struct LocalRange {
+    qint64 start = 0;
+    qint64 end = 0;  // the first second after the range
+    bool contains(qint64 time) const { return time >= start && time < end; }
+};
+LocalRange localDayOf(qint64 time);
+LocalRange localMonthOf(qint64 time);
 bool isSameDay2(const QDateTime& a, const QDateTime& b);
 bool isToday(qint64 time);
 // Whether the time falls on the local calendar day before today (or the

@@ -18,7 +18,12 @@ RangeBillListDay::RangeBillListDay(bool showYear, bool loadTagStat)
     : AbsRangeBillList(std::nullopt, std::nullopt, loadTagStat), showYear(showYear) {}
 
 bool RangeBillListDay::isSameGroup(const Bill& bill, const Bill* previous) {
-    return previous && date_utils::isSameDay(bill.time, previous->time);
+    if (!previous) {
+        _day = {};
+        return false;
+    }
+    if (!_day.contains(previous->time)) _day = date_utils::localDayOf(previous->time);
+    return _day.contains(bill.time);
 }
 
 std::shared_ptr<AbsBillGroup> RangeBillListDay::buildNewGroup(const Bill& bill) {
@@ -29,7 +34,12 @@ RangeBillListMonth::RangeBillListMonth(const std::optional<Asset>& asset, bool l
     : AbsRangeBillList(asset, rangeListAssetCurrency(asset), loadTagStat) {}
 
 bool RangeBillListMonth::isSameGroup(const Bill& bill, const Bill* previous) {
-    return previous && date_utils::isSameMonth(bill.time, previous->time);
+    if (!previous) {
+        _month = {};
+        return false;
+    }
+    if (!_month.contains(previous->time)) _month = date_utils::localMonthOf(previous->time);
+    return _month.contains(bill.time);
 }
 
 std::shared_ptr<AbsBillGroup> RangeBillListMonth::buildNewGroup(const Bill& bill) {

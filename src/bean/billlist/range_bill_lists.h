@@ -6,6 +6,7 @@
 #include "bean/asset.h"
 #include "bean/billlist/abs_bill_group.h"
 #include "bean/billlist/abs_range_bill_list.h"
+#include "utils/date_utils.h"
 
 // Bills by local calendar day.
 class RangeBillListDay : public AbsRangeBillList<BillGroupDay> {
@@ -15,6 +16,11 @@ public:
     RangeBillListDay(bool showYear, bool loadTagStat);
     bool isSameGroup(const Bill& bill, const Bill* previous) override;
     std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+
+private:
+    // The local day of the last `previous` asked about; a grouping pass
+    // (which starts by asking without one) begins it afresh.
+    date_utils::LocalRange _day;
 };
 
 // Bills by calendar month, counted in the asset's currency.
@@ -23,6 +29,10 @@ public:
     explicit RangeBillListMonth(const std::optional<Asset>& asset, bool loadTagStat = false);
     bool isSameGroup(const Bill& bill, const Bill* previous) override;
     std::shared_ptr<AbsBillGroup> buildNewGroup(const Bill& bill) override;
+
+private:
+    // As the day list's: the local month of the last `previous`.
+    date_utils::LocalRange _month;
 };
 
 // The bills of a credit card by statement period.

@@ -182,6 +182,29 @@ TEST_F(RangeBillListTest, MonthKeyFollowsItsFirstBill) {
     EXPECT_EQ(groupsOf(list)[0]->getTitle(), DateTimeExtension::formattedMonth(date_utils::toDate(localTime(2024, 3, 9))));
 }
 
+TEST(RangeBillListZoneTest, DaysAndMonthsFollowLocalMidnightAcrossClockChanges) {
+    ScopedTimeZone zone("Europe/Berlin");
+    zelto::clock::setForTests([] { return localTime(2024, 11, 1) * 1000; });
+    // 31 March 2024 has 23 hours and 27 October 25; the bills sit on each
+    // side of both days' midnights and inside the repeated hour.
+    const QList<Bill> bills{bill(1, 0, 1, localTime(2024, 3, 30, 23, 59)), bill(2, 0, 1, localTime(2024, 3, 31, 0, 0)),
+                            bill(3, 0, 1, localTime(2024, 3, 31, 23, 59)), bill(4, 0, 1, localTime(2024, 4, 1, 0, 0)),
+                            bill(5, 0, 1, localTime(2024, 10, 27, 2, 30)), bill(6, 0, 1, localTime(2024, 10, 27, 23, 59)),
+                            bill(7, 0, 1, localTime(2024, 10, 28, 0, 0))};
+    RangeBillListDay days(false, false);
+    days.refresh(bills);
+    EXPECT_EQ(rowsOf(days), (QStringList{"G d2024_10_28", "B 7*", "G d2024_10_27", "B 6", "B 5*", "G d2024_4_1", "B 4*",
+                                         "G d2024_3_31", "B 3", "B 2*", "G d2024_3_30", "B 1*"}));
+    // A single bill joins the day it falls in, at either end of it.
+    days.append({bill(8, 0, 1, localTime(2024, 10, 27, 0, 0))});
+    days.append({bill(9, 0, 1, localTime(2024, 3, 31, 12, 0))});
+    EXPECT_EQ(groupsOf(days).size(), 5);
+    RangeBillListMonth months(std::nullopt);
+    months.refresh(bills);
+    EXPECT_EQ(groupsOf(months).size(), 3);
+    zelto::clock::setForTests(nullptr);
+}
+
 TEST_F(RangeBillListTest, CreditStatementPeriods) {
     struct Case {
         const char* name;
