@@ -205,7 +205,7 @@ void DatePickerWidget::_styleCalendar() {
                                  "QWidget#qt_calendar_navigationbar QSpinBox { color: %2; background: %1; font-size: 15px; }"
                                  "QAbstractItemView { background: %6; alternate-background-color: %6; selection-background-color: %4;"
                                  " selection-color: %5; }")
-                                 .arg(ThemeStyle::css(theme.bottomSheetBackground), ThemeStyle::css(theme.textMain),
+                                 .arg(ThemeStyle::css(surface), ThemeStyle::css(theme.textMain),
                                       ThemeStyle::css(base::withOpacity(theme.colorScheme.secondary, 0.15)),
                                       ThemeStyle::css(theme.colorScheme.secondary),
                                       ThemeStyle::css(dark ? QColor(Qt::black) : QColor(Qt::white)),

@@ -1,5 +1,8 @@
 #include "ui/home/mainbilllist/main_bill_list_rows.h"
 
+#include <QFrame>
+#include <QPainter>
+#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
+#include "responsive/responsive.h"
 #include "ui/base/app_pages.h"
 #include "ui/home/home_parts.h"
 #include "ui/widget/empty_list_hint_widget.h"
@@ -123,64 +127,143 @@ void LoginTipsRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) app_pages::openPlaceholder(this, QStringLiteral("LoginPage"));
 }
 
+namespace {
+
+// Our own line pictures of the four tips, on a 24 by 24 grid, in the
+// theme's accent colour on a pale disc. The object name is the picture's
+// asset name.
+class LoginTipPicture final : public QWidget {
+public:
+    LoginTipPicture(const QString& asset, int size, QWidget* parent) : QWidget(parent) {
+        setObjectName(asset);
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = base::theme().colorScheme.secondary;
+        p.setPen(Qt::NoPen);
+        p.setBrush(base::withOpacity(accent, 0.12));
+        p.drawEllipse(rect());
+        p.scale(width() / 24.0, height() / 24.0);
+        p.translate(3, 3);
+        p.scale(18 / 24.0, 18 / 24.0);
+        QPen pen(accent, 1.8);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QString name = objectName().section(QLatin1Char('/'), -1);
+        if (name == QLatin1String("ic_tip_import.svg")) {  // a cloud with an arrow up
+            QPainterPath cloud;
+            cloud.moveTo(7, 18);
+            cloud.cubicTo(3, 18, 2, 13, 5.5, 11.5);
+            cloud.cubicTo(5.5, 6, 13, 4.5, 15, 9);
+            cloud.cubicTo(19.5, 8, 22.5, 12, 20.5, 15.5);
+            cloud.cubicTo(19.8, 17, 18.5, 18, 17, 18);
+            p.drawPath(cloud);
+            p.drawLine(QPointF(12, 21), QPointF(12, 12.5));
+            p.drawPolyline(QPolygonF({QPointF(9, 15), QPointF(12, 12), QPointF(15, 15)}));
+        } else if (name == QLatin1String("ic_tip_cloud.svg")) {  // a phone without its signal
+            p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.5, 2.5);
+            p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
+            p.drawLine(QPointF(2.5, 3), QPointF(21.5, 21));
+        } else if (name == QLatin1String("ic_tip_asset.svg")) {  // a wallet
+            p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
+            p.drawPolyline(QPolygonF({QPointF(5, 6), QPointF(15, 3), QPointF(16.5, 6)}));
+            p.drawRoundedRect(QRectF(14, 11, 7, 4.5), 1.2, 1.2);
+        } else {  // ic_tip_statistics.svg: bars on a base line
+            p.drawLine(QPointF(3, 21), QPointF(21, 21));
+            p.drawRoundedRect(QRectF(5, 12, 3.5, 6.5), 1, 1);
+            p.drawRoundedRect(QRectF(10.25, 6, 3.5, 12.5), 1, 1);
+            p.drawRoundedRect(QRectF(15.5, 9, 3.5, 9.5), 1, 1);
+        }
+    }
+};
+
+}  // namespace
+
 LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LoginTipsWidget"));
     const S& s = S::current();
-    // A readable column in the middle of wide windows.
+    const bool small = Responsive::isSmallPhone(parent ? parent : this);
+    // A readable card in the middle of wide windows: 24 above it, 12 at the
+    // sides and below.
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QWidget(this);
-    inner->setMaximumWidth(480);
-    outer->addWidget(inner);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(24, 32, 24, 24);
-    column->setSpacing(14);
+    outer->setContentsMargins(12, 24, 12, 12);
+    outer->addStretch(1);
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("LoginTipsCard"));
+    card->setMaximumWidth(480);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    outer->addWidget(card, 100, Qt::AlignTop);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    QLabel* welcome = nullptr;
+    if (small) {
+        welcome = new QLabel(s.common_welcome_for_small(), card);
+        welcome->setWordWrap(true);
+        column->addWidget(welcome);
+    }
     struct Tip {
+        const char* picture;
         QString title;
         QString hint;
     };
-    const Tip tips[] = {{s.login_tip_cloud(), s.login_tip_cloud_hint()},
-                        {s.login_tip_offline(), s.login_tip_offline_hint()},
-                        {s.statistics_title(), s.login_tip_stat_hint()},
-                        {s.asset_title_short(), s.login_tip_asset_hint()}};
+    const Tip tips[] = {{"assets/icons/ic_tip_import.svg", s.login_tip_cloud(), s.login_tip_cloud_hint()},
+                        {"assets/icons/ic_tip_cloud.svg", s.login_tip_offline(), s.login_tip_offline_hint()},
+                        {"assets/icons/ic_tip_asset.svg", s.asset_title(), s.login_tip_asset_hint()},
+                        {"assets/icons/ic_tip_statistics.svg", s.statistics_title(), s.login_tip_stat_hint()}};
     QList<QLabel*> titles;
     QList<QLabel*> hints;
-    column->addStretch(1);
+    column->addSpacing(12);
     for (const Tip& tip : tips) {
-        auto* card = new QWidget(inner);
-        auto* lines = new QVBoxLayout(card);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(2);
-        auto* title = new QLabel(tip.title, card);
-        auto* hint = new QLabel(tip.hint, card);
+        auto* row = new QWidget(card);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(12);
+        line->addWidget(new LoginTipPicture(QString::fromLatin1(tip.picture), small ? 24 : 32, row), 0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* title = new QLabel(tip.title, row);
+        auto* hint = new QLabel(tip.hint, row);
         hint->setWordWrap(true);
-        lines->addWidget(title);
-        lines->addWidget(hint);
+        texts->addWidget(title);
+        texts->addWidget(hint);
+        line->addLayout(texts, 1);
         titles << title;
         hints << hint;
-        column->addWidget(card);
+        column->addWidget(row);
     }
-    auto* login = new QPushButton(s.login_tip_now(), inner);
+    column->addSpacing(12);
+    auto* login = new QPushButton(s.login_tip_now(), card);
     login->setObjectName(QStringLiteral("LoginTipsLogin"));
     login->setCursor(Qt::PointingHandCursor);
     login->setMinimumHeight(44);
-    auto* tryIt = new QPushButton(s.login_tip_try(), inner);
+    auto* tryIt = new QPushButton(s.login_tip_try(), card);
     tryIt->setObjectName(QStringLiteral("LoginTipsTry"));
     tryIt->setCursor(Qt::PointingHandCursor);
     tryIt->setMinimumHeight(44);
-    auto* note = new QLabel(s.login_tip_without_login_hint(), inner);
+    auto* note = new QLabel(s.login_tip_without_login_hint(), card);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
-    column->addSpacing(8);
     column->addWidget(login);
+    column->addSpacing(4);
     column->addWidget(tryIt);
+    column->addSpacing(12);
     column->addWidget(note);
-    column->addStretch(2);
     QObject::connect(login, &QPushButton::clicked, this,
                      [this] { app_pages::openPlaceholder(this, QStringLiteral("LoginPage")); });
     QObject::connect(tryIt, &QPushButton::clicked, this, [this] { app_pages::openSubmitBill(this); });
-    base::followTheme(this, [titles, hints, note, login, tryIt] {
+    base::followTheme(this, [card, welcome, titles, hints, note, login, tryIt] {
         const ThemeData& t = base::theme();
+        card->setStyleSheet(QStringLiteral("QFrame#LoginTipsCard { background: %1; border-radius: 12px; }")
+                                .arg(t.cardColor.name()));
+        if (welcome) base::styleLabel(welcome, 20, 700, t.textMain);
         for (QLabel* l : titles) base::styleLabel(l, 15, 700, t.textMain);
         for (QLabel* l : hints) base::styleLabel(l, 13, 400, t.textSubtitle);
         base::styleLabel(note, 12, 400, t.hintColor);
