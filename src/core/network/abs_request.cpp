@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <qcoro/qcoronetworkreply.h>
@@ -210,7 +211,27 @@ QByteArray AbsRequest::_formBody() const {
 
 QCoro::Task<APIResult> AbsRequest::post(std::optional<int> timeOutInSec) const { return _send(*this, timeOutInSec); }
 
+namespace {
+
+std::atomic<int>& inFlightRequests() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+// Counts one request for as long as its coroutine lives.
+struct InFlightRequest {
+    InFlightRequest() { ++inFlightRequests(); }
+    ~InFlightRequest() { --inFlightRequests(); }
+    InFlightRequest(const InFlightRequest&) = delete;
+    InFlightRequest& operator=(const InFlightRequest&) = delete;
+};
+
+}  // namespace
+
+int AbsRequest::requestsInFlight() { return inFlightRequests().load(); }
+
 QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> timeOutInSec) {
+    const InFlightRequest counted;
     request._beforeRequest();
     if (const auto& observer = sendObserver()) observer(request, timeOutInSec);
     if (logger::enabled()) {

@@ -50,6 +50,10 @@ public:
     using SendObserver = std::function<void(const AbsRequest& request, std::optional<int> timeOutInSec)>;
     static void setSendObserver(SendObserver observer);
 
+    // Requests sent and not yet answered (or failed); tests wait for none
+    // before their server goes, so no request is left suspended.
+    static int requestsInFlight();
+
     virtual ~AbsRequest() = default;
 
     AbsRequest& path(const QString& ctrl, const QString& act);

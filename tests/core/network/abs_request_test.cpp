@@ -561,6 +561,16 @@ TEST_F(RequestFrameTest, SlowServerTimesOutOnAPerCallClient) {
     EXPECT_FALSE(SharedHttpClient::exists());
 }
 
+TEST_F(RequestFrameTest, ARequestCountsAsInFlightUntilItEnds) {
+    _server.answer = false;
+    EXPECT_EQ(AbsRequest::requestsInFlight(), 0);
+    QCoro::Task<APIResult> pending = bookList().post(1);
+    EXPECT_EQ(AbsRequest::requestsInFlight(), 1);
+    const APIResult result = QCoro::waitFor(std::move(pending));
+    EXPECT_EQ(result.ec, -1);
+    EXPECT_EQ(AbsRequest::requestsInFlight(), 0);
+}
+
 TEST_F(RequestFrameTest, TimeOutDuringAPeakPeriodShowsNothing) {
     _nowMs = kPeakMs;
     _server.answer = false;

@@ -9,6 +9,7 @@
 
 #include "core/host_test_support.h"
 #include "core/functions/crash_upload_sink.h"
+#include "core/network/abs_request.h"
 #include "core/network/app_center_upload_http.h"
 #include "utils/crash/appcenter/app_center_configs.h"
 #include "utils/crash/appcenter/appcenter_error_uploader.h"
@@ -33,6 +34,14 @@ protected:
         AppCenterErrorUploader::resetForTests();
     }
     void TearDown() override {
+        // Reports go out without being awaited: their answers come in before
+        // the server goes, so no request is left suspended.
+        QDeadlineTimer deadline(10000);
+        while (AbsRequest::requestsInFlight() > 0 && !deadline.hasExpired()) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         Catcher::uninstall();
         CrashUploadSink::install(nullptr);
         AppCenterUploadHttp::resetForTests();
