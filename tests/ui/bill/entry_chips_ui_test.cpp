@@ -154,6 +154,16 @@ protected:
     }
     void settle(int ms = 350) {
         QTest::qWait(ms);
+        // The fee line's 300 ms slide can end later on a loaded machine.
+        if (auto* page = qobject_cast<SubmitBillPage*>(nav()->currentPage())) {
+            SubmitTransFeeLayout* line = page->transFeeLayout();
+            QTest::qWaitFor(
+                [line] {
+                    const SubmitTransFeeLayoutState* slide = line->state();
+                    return slide->isShowing() ? slide->progress() >= 1.0 : !line->isVisible();
+                },
+                5000);
+        }
         flush();
     }
 
