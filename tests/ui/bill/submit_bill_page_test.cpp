@@ -211,11 +211,15 @@ TEST_F(SubmitBillPageTest, TheCouponChipAtTheFarRightScrollsIntoView) {
     ASSERT_NE(coupon, nullptr);
     ASSERT_TRUE(coupon->isVisible());
     QTest::mouseClick(coupon, Qt::LeftButton, {}, QPoint(10, coupon->height() / 2));
-    for (int i = 0; i < 30; ++i) {
-        QTest::qWait(10);
-        flush();
-    }
     QScrollBar* bar = page->chipsRow()->horizontalScrollBar();
+    // The row scrolls in an animation, which a loaded machine may draw out.
+    QTest::qWaitFor(
+        [&] {
+            flush();
+            return bar->value() > 0 &&
+                   coupon->geometry().right() - bar->value() <= page->chipsRow()->viewport()->width();
+        },
+        5000);
     EXPECT_TRUE(page->presenter().state().couponCheck.value());
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(coupon->geometry().right() - bar->value(), page->chipsRow()->viewport()->width());
