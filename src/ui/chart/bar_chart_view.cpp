@@ -24,28 +24,10 @@
 #include "ui/chart/chart_support.h"
 #include "ui/widget/zt_widget_support.h"
 
-namespace {
-
-// A label text of the value axis that draws as `text` but is unique: the
-// axis keys its labels by text.
-QString barChartUniqueLabel(const QString& text, int index) {
-    return text + QString(index + 1, QChar(0x200B));
-}
-
-}  // namespace
-
 BarChartView::BarChartView(QWidget* parent) : QChartView(new QChart(), parent) {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
+    chart_support::prepareView(this, 4);
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    chart()->setBackgroundVisible(false);
-    chart()->setPlotAreaBackgroundVisible(false);
-    chart()->legend()->hide();
-    chart()->setMargins(QMargins(0, 4, 0, 0));
-    chart()->layout()->setContentsMargins(0, 0, 0, 0);
     _tooltip = chart_support::makeTooltipLabel(this);
     connect(chart(), &QChart::plotAreaChanged, this, [this] {
         _applyBarWidth();
@@ -127,7 +109,7 @@ void BarChartView::_rebuild() {
         const bool zero = std::abs(v) < step / 1000;
         const QString text = zero ? QString() : base::beautyValue(v);
         _valueLabels.append(_options.showValueLabels ? text : QString());
-        y->append(barChartUniqueLabel(_options.showValueLabels ? text : QString(), index), zero ? 0 : v);
+        y->append(chart_support::uniqueAxisLabel(_options.showValueLabels ? text : QString(), index), zero ? 0 : v);
     }
     y->setLabelsVisible(_options.showValueLabels && _options.showValueAxis);
     y->setVisible(_options.showValueAxis);

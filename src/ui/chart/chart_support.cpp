@@ -1,6 +1,9 @@
 #include "ui/chart/chart_support.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <algorithm>
 
@@ -21,6 +24,21 @@ QColor emptyColor() { return base::withOpacity(base::theme().hintColor, 0.3); }
 
 bool animationsEnabled() { return gChartAnimations; }
 void setAnimationsEnabled(bool enabled) { gChartAnimations = enabled; }
+
+void prepareView(QChartView* view, int topMargin) {
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->setStyleSheet(QStringLiteral("background: transparent"));
+    QChart* chart = view->chart();
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, topMargin, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+QString uniqueAxisLabel(const QString& text, int index) { return text + QString(index + 1, QChar(0x200B)); }
 
 QLabel* makeTooltipLabel(QWidget* parent) {
     auto* label = new QLabel(parent);

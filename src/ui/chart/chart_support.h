@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QChartView;
 class QLabel;
 
 // What every chart of the program shares: its colours from the theme in
@@ -23,6 +24,15 @@ QColor emptyColor();
 // picture at once).
 bool animationsEnabled();
 void setAnimationsEnabled(bool enabled);
+
+// The look every chart view starts from: antialiased, no frame, nothing
+// drawn behind the plot, no legend, the chart filling the view but for
+// `topMargin` above it.
+void prepareView(QChartView* view, int topMargin);
+
+// An axis label that draws as `text` but is unique: the category axes key
+// their labels by text, so equal texts would merge.
+QString uniqueAxisLabel(const QString& text, int index);
 
 // A tooltip box of the charts: white text of size 12 on the dark box,
 // inner margin 8 by 4, corners of 4, at most 120 wide.

@@ -16,21 +16,9 @@
 #include "ui/chart/chart_support.h"
 #include "ui/widget/zt_widget_support.h"
 
-namespace {
-QString lineChartUniqueLabel(const QString& text, int index) { return text + QString(index + 1, QChar(0x200B)); }
-}  // namespace
-
 LineChartView::LineChartView(QWidget* parent) : QChartView(new QChart(), parent) {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
+    chart_support::prepareView(this, 4);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    chart()->setBackgroundVisible(false);
-    chart()->setPlotAreaBackgroundVisible(false);
-    chart()->legend()->hide();
-    chart()->setMargins(QMargins(0, 4, 0, 0));
-    chart()->layout()->setContentsMargins(0, 0, 0, 0);
     _tooltip = chart_support::makeTooltipLabel(this);
     base::followTheme(this, [this] { _applyColors(); });
 }
@@ -64,7 +52,7 @@ void LineChartView::_rebuild() {
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setRange(-0.3, std::max(1, n) - 0.7);
     x->setStartValue(-0.3);
-    for (int i = 0; i < n; ++i) x->append(lineChartUniqueLabel(_options.labels.value(i), i), i);
+    for (int i = 0; i < n; ++i) x->append(chart_support::uniqueAxisLabel(_options.labels.value(i), i), i);
     x->setGridLineVisible(false);
     c->addAxis(x, Qt::AlignBottom);
     const double step = maxValue > 0 ? maxValue / 4 : 1;
@@ -73,7 +61,7 @@ void LineChartView::_rebuild() {
     y->setRange(0, step * 4.2);
     for (int i = 0; i <= 4; ++i) {
         const QString text = i == 0 || !_options.showValueLabels ? QString() : base::beautyValue(step * i);
-        y->append(lineChartUniqueLabel(text, i), step * i);
+        y->append(chart_support::uniqueAxisLabel(text, i), step * i);
     }
     y->setLabelsVisible(_options.showValueLabels);
     c->addAxis(y, Qt::AlignLeft);
