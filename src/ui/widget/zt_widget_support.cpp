@@ -311,6 +311,11 @@ QPixmap glyphPicture(Glyph glyph, int size, const QColor& color) {
         p.drawLine(QPointF(4.3, 12), QPointF(19.7, 12));
         if (glyph == Glyph::Plus) p.drawLine(QPointF(12, 4.3), QPointF(12, 19.7));
         break;
+    case Glyph::More:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (double x : {4.8, 12.0, 19.2}) p.drawEllipse(QPointF(x, 12), 2.16, 2.16);
+        break;
     }
     return pixmap;
 }

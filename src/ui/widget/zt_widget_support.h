@@ -44,7 +44,8 @@ QPixmap assetPicture(const QString& path, const QSize& size, const std::optional
 bool hasAssetPicture(const QString& path);
 
 // The small line glyphs of the controls.
-enum class Glyph { Close, Refresh, Search, Clear, ChevronRight, ChevronDown, CheckCircle, Back, Plus, Minus };
+// More: three dots in a row, the "more" menu of a card.
+enum class Glyph { Close, Refresh, Search, Clear, ChevronRight, ChevronDown, CheckCircle, Back, Plus, Minus, More };
 QPixmap glyphPicture(Glyph glyph, int size, const QColor& color);
 
 }  // namespace base

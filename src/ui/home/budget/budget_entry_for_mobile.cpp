@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QFrame>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,23 +21,6 @@
 #include "ui/widget/zt_tap_surface.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"
-
-namespace {
-
-QPixmap budgetMoreDots(const QColor& color) {
-    const qreal dpr = 2;
-    QPixmap pm(QSize(20, 20) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    for (double x : {4.0, 10.0, 16.0}) p.drawEllipse(QPointF(x, 10), 1.8, 1.8);
-    return pm;
-}
-
-}  // namespace
 
 BudgetEntryForMobile::BudgetEntryForMobile(QWidget* parent) : BaseHomeBudgetEntryState(parent) {
     auto* outer = new QVBoxLayout(this);
@@ -92,7 +74,7 @@ void BudgetEntryForMobile::_applyTheme() {
     base::styleLabel(_title, 15, 600, t.textMain);
     base::styleLabel(_left, 12, 0, t.textSubtitle);
     base::styleLabel(_right, 12, 0, t.textSubtitle);
-    _more->setIcon(QIcon(budgetMoreDots(t.textSubtitle)));
+    _more->setIcon(QIcon(base::glyphPicture(base::Glyph::More, 20, t.textSubtitle)));
 }
 
 void BudgetEntryForMobile::buildContent(const BudgetSetV2& set) {

@@ -49,18 +49,6 @@ QColor weeklyBillColor(int type) {
     return base::getBillColor(type, t.isDark, t.textMain);
 }
 
-QPixmap weeklyMoreDots(const QColor& color) {
-    const qreal dpr = 2;
-    QPixmap pm(QSize(20, 20) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    for (double x : {4.0, 10.0, 16.0}) p.drawEllipse(QPointF(x, 10), 1.8, 1.8);
-    return pm;
-}
 
 QCoro::Task<> weeklyRunLoad(int load, int code, qint64 bookId,
                             std::function<void(int, std::optional<WeeklyEntryData>, QString)> done) {
@@ -216,7 +204,7 @@ void WeeklyEntryWidget::_rebuild() {
     const ThemeData& t = base::theme();
     base::styleLabel(_title, 15, 700, t.textMain);
     base::styleLabel(_total, 12, 0, t.textSubtitle);
-    _more->setIcon(QIcon(weeklyMoreDots(t.hintColor)));
+    _more->setIcon(QIcon(base::glyphPicture(base::Glyph::More, 20, t.hintColor)));
     delete _chart;
     _chart = nullptr;
     delete _chartError;
