@@ -1,10 +1,38 @@
 #include "currency_module.h"
 
+#include <algorithm>
+
 #include "default_categories.h"
 
-CurrencyModule::CurrencyModule(ServerState& state) : EndpointModule(state, {{"currency/listv2", "uid"}}) {}
+namespace {
 
-ServerReply CurrencyModule::answer(const QString&, const ServerRequest& request) {
+// Price changes by code: a number, or null for a dropped currency.
+const QString kCurrencyModuleName = QStringLiteral("currency");
+const QString kCurrencyModulePrices = QStringLiteral("prices");
+
+}  // namespace
+
+CurrencyModule::CurrencyModule(ServerState& state)
+    : EndpointModule(state, {{"currency/listv2", "uid"}, {"currency/setprice", "symbol"}}) {}
+
+ServerReply CurrencyModule::answer(const QString& path, const ServerRequest& request) {
+    Json changes = _state.value(kCurrencyModuleName, QString(), kCurrencyModulePrices);
+    if (!changes.is_object()) changes = Json::object();
+    if (path == QLatin1String("currency/setprice")) {
+        const std::string symbol = textField(request, "symbol").trimmed().toStdString();
+        if (symbol.empty()) return refuse(QStringLiteral("symbol must not be empty"));
+        const auto price = request.field(QStringLiteral("baseprice"));
+        if (!price || price->trimmed().isEmpty()) {
+            changes[symbol] = nullptr;
+        } else {
+            bool ok = false;
+            const double value = price->toDouble(&ok);
+            if (!ok) return refuse(QStringLiteral("baseprice must be a number"));
+            changes[symbol] = value;
+        }
+        _state.put(kCurrencyModuleName, QString(), kCurrencyModulePrices, changes);
+        return ok();
+    }
     struct CurrencyRow {
         const char* name;
         const char* chinese;
@@ -20,17 +48,33 @@ ServerReply CurrencyModule::answer(const QString&, const ServerRequest& request)
         {"Pound sterling", "英镑", "£", "GBP", 9.0, 0},    {"Korean won", "韩元", "₩", "KRW", 0.0052, 0},
         {"Singapore dollar", "新加坡元", "S$", "SGD", 5.3, 0}, {"Australian dollar", "澳元", "A$", "AUD", 4.7, 0},
         {"Canadian dollar", "加元", "C$", "CAD", 5.2, 0},  {"Macanese pataca", "澳门元", "MOP$", "MOP", 0.88, 0},
+        {"Swiss franc", "瑞士法郎", "CHF", "CHF", 8.1, 0}, {"Thai baht", "泰铢", "฿", "THB", 0.2, 0},
+        {"New Zealand dollar", "新西兰元", "NZ$", "NZD", 4.3, 0}, {"Russian ruble", "俄罗斯卢布", "₽", "RUB", 0.078, 0},
     };
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     Json list = Json::array();
-    for (const CurrencyRow& row : kRows)
-        list.push_back({{"name", chinese ? row.chinese : row.name},
-                        {"sign", row.sign},
-                        {"symbol", row.symbol},
-                        {"baseprice", row.rate},
-                        {"iscommon", row.common},
+    const auto add = [&](const char* name, const char* sign, const std::string& symbol, double rate, int common) {
+        const auto change = changes.find(symbol);
+        if (change != changes.end()) {
+            if (change->is_null()) return;
+            rate = change->get<double>();
+        }
+        list.push_back({{"name", name},
+                        {"sign", sign},
+                        {"symbol", symbol},
+                        {"baseprice", rate},
+                        {"iscommon", common},
                         {"logo", nullptr},
                         {"pricetime", 0},
-                        {"type", 0}});
+                        {"type", 1}});
+    };
+    for (const CurrencyRow& row : kRows) add(chinese ? row.chinese : row.name, row.sign, row.symbol, row.rate, row.common);
+    // Currencies a test added.
+    for (const auto& [symbol, price] : changes.items()) {
+        if (price.is_null()) continue;
+        const bool known = std::any_of(std::begin(kRows), std::end(kRows),
+                                       [&](const CurrencyRow& row) { return symbol == row.symbol; });
+        if (!known) add(symbol.c_str(), symbol.c_str(), symbol, price.get<double>(), 0);
+    }
     return ok(listData(list));
 }

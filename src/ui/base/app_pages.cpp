@@ -14,6 +14,9 @@
 #include "ui/base/app_lock_page.h"
 #include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/submit_bill_page.h"
+#include "ui/currency/convertdialog/currency_convert_dialog.h"
+#include "ui/currency/currency_manage_page.h"
+#include "ui/currency/selected_currency_list_sheet.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/home/guide_home_page.h"
@@ -91,18 +94,13 @@ void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone
 
 void openCurrencyConvert(QWidget* context, int billType, const std::optional<Asset>& asset, const CurrencyValues& values,
                          std::function<void(const CurrencyValues&)> onValues) {
-    static_cast<void>(onValues);  // the stand-in gives no values
-    openSheetPlaceholder(context, QStringLiteral("CurrencyConvertDialog"),
-                         QStringLiteral("type=%1 asset=%2 %3 %4")
-                             .arg(billType)
-                             .arg(asset ? asset->assetId : -1)
-                             .arg(values.srcSymbol.value_or(QStringLiteral("-")))
-                             .arg(values.srcValue));
+    CurrencyConvertDialog::show(context, billType, asset, values, std::move(onValues));
 }
 
 void openSelectedCurrencySheet(QWidget* context, const QString& title, std::function<void(const QString&)> onPicked) {
-    static_cast<void>(onPicked);
-    openSheetPlaceholder(context, QStringLiteral("SelectedCurrencyListSheet"), title);
+    SelectedCurrencyListSheet::show(context, title, [onPicked = std::move(onPicked)](const Currency& currency) {
+        if (onPicked) onPicked(currency.symbol);
+    });
 }
 
 void openBillTagsSelect(QWidget* context, const QList<Tag>& tags, std::function<void(const QList<Tag>&)> onChanged) {
@@ -128,7 +126,7 @@ void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("
 void openLab(QWidget* context) { openAppPlaceholder(context, QStringLiteral("LabPage")); }
 void openClearBook(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookClearPage")); }
 void openSetting(QWidget* context) { openAppPlaceholder(context, QStringLiteral("SettingPage")); }
-void openCurrency(QWidget* context) { openAppPlaceholder(context, QStringLiteral("CurrencyManagePage")); }
+void openCurrency(QWidget* context) { CurrencyManagePage::show(context); }
 void openBookList(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookListPage")); }
 
 void openGuideHome(QWidget* context) { gotoPage(context, new GuideHomePage); }

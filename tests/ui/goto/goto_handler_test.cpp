@@ -5,6 +5,7 @@
 #include "core/platform/url_launcher.h"
 #include "support/qt_printers.h"
 #include "ui/base/app_shell_fixture.h"
+#include "ui/currency/currency_manage_page.h"
 #include "ui/goto/goto_handler.h"
 #include "utils/client_settings.h"
 #include "ui/webview/web_view_page.h"
@@ -53,7 +54,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"ztgoto://x/open_lab", true, "LabPage"},
         {"ztgoto://x/open_clear", true, "BookClearPage"},
         {"ztgoto://x/open_setting", true, "SettingPage"},
-        {"ztgoto://x/open_currency", true, "CurrencyManagePage"},
         {"ztgoto://x/open_book", true, "BookListPage"},
         {"ztgoto://x/open_repeat", true, "CycleListPage tab=0"},
         {"ztgoto://x/open_calendar", true, "CalendarHubPage year=0 month=0"},
@@ -72,6 +72,13 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     }
     EXPECT_TRUE(launcher.launched.isEmpty());
     EXPECT_TRUE(window->toastLayer()->currentText().isEmpty());
+}
+
+TEST_F(GotoHandlerTest, CurrencyLinkOpensCurrencyManagementAsASheetOnDesktop) {
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_currency")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 1);
+    EXPECT_NE(window->findChild<CurrencyManagePage*>(), nullptr);
 }
 
 TEST_F(GotoHandlerTest, WebLinksOpenInTheBrowserUnchanged) {

@@ -1,0 +1,93 @@
+#include "ui/currency/selected_currency_list_sheet.h"
+
+#include <QListView>
+#include <QPointer>
+
+#include "core/eventbus/event_names.h"
+#include "currency/base_currency_notifier.h"
+#include "currency/currency_manage_presenter_impl.h"
+#include "currency/currency_price_map.h"
+#include "generated/l10n/s.h"
+#include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
+#include "ui/currency/currency_list_model.h"
+#include "ui/currency/currency_manage_page.h"
+#include "ui/currency/currency_simple_item_widget.h"
+
+namespace {
+
+ModelListSheetOptions selectedCurrencySheetOptions(const QString& title, QWidget* sheet) {
+    ModelListSheetOptions options;
+    options.title = title;
+    ActionItem manage;
+    manage.text = S::current().common_manage();
+    manage.onTap = [sheet] { CurrencyManagePage::show(sheet); };
+    options.actions.append(manage);
+    return options;
+}
+
+}  // namespace
+
+SelectedCurrencyListSheet::SelectedCurrencyListSheet(const QString& title, OnPicked onPicked, QWidget* parent)
+    : ModelListSheet(selectedCurrencySheetOptions(title, this), new CurrencyListModel(), new CurrencySimpleItemWidget,
+                     parent),
+      _onPicked(std::move(onPicked)), _presenter(std::make_unique<CurrencyManagePresenterImpl>()) {
+    setObjectName(QStringLiteral("SelectedCurrencyListSheet"));
+    _model = static_cast<CurrencyListModel*>(listView()->model());
+    _model->setParent(this);
+    _baseListener = baseCurrencyProvider().addListener([this] { showList(_model->currencies()); });
+    setLoading(true);
+}
+
+SelectedCurrencyListSheet::~SelectedCurrencyListSheet() { baseCurrencyProvider().removeListener(_baseListener); }
+
+void SelectedCurrencyListSheet::show(QWidget* context, const QString& title, OnPicked onPicked) {
+    openSheet(context, [title, onPicked = std::move(onPicked)](QWidget*) {
+        return new SelectedCurrencyListSheet(title, [onPicked](const Currency& currency) {
+            if (onPicked) onPicked(currency);
+        });
+    });
+}
+
+std::optional<BaseState::EventMap> SelectedCurrencyListSheet::initEventBus() {
+    EventMap events;
+    events.emplace_back(QString(EventNames::currencySelectChange), handler([this](const QVariant&) { loadData(); }));
+    return events;
+}
+
+void SelectedCurrencyListSheet::afterFirstFrame() { loadData(); }
+
+void SelectedCurrencyListSheet::showList(const QList<Currency>& list) {
+    // The price map holds the listed currencies only: without the base
+    // currency among them the prices are the raw ones.
+    _model->setCurrencies(list, currency_price_map::fromList(list));
+}
+
+QCoro::Task<> SelectedCurrencyListSheet::loadData() {
+    QPointer<SelectedCurrencyListSheet> self(this);
+    const quint64 run = ++_run;
+    setLoading(true);
+    const QList<Currency> local = co_await _presenter->listSelected();
+    if (!self || !mounted() || run != _run) co_return;
+    showList(local);
+    const bool stale = co_await _presenter->needRefresh();
+    if (!self || !mounted() || run != _run) co_return;
+    if (stale) {
+        co_await _presenter->loadFromAPI();
+        if (!self || !mounted() || run != _run) co_return;
+        // The stored selection again, also after a failed fetch.
+        const QList<Currency> again = co_await _presenter->listSelected();
+        if (!self || !mounted() || run != _run) co_return;
+        showList(again);
+    }
+    setLoading(false);
+}
+
+void SelectedCurrencyListSheet::onRowActivated(int row) {
+    const Currency* currency = _model->currencyAt(row);
+    if (!currency) return;
+    const Currency picked = *currency;
+    const OnPicked onPicked = _onPicked;
+    OverlayRoute::closeRouteOf(this);
+    if (onPicked) onPicked(picked);
+}
