@@ -57,8 +57,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showDisplayed(const QList<Currency>& list);
-
     std::unique_ptr<CurrencyManagePresenterImpl> _presenter;
     CurrencyListModel* _model = nullptr;
     QListView* _list = nullptr;

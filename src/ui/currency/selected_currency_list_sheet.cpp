@@ -16,20 +16,20 @@
 
 namespace {
 
-ModelListSheetOptions selectedCurrencySheetOptions(const QString& title, QWidget* sheet) {
+ModelListSheetOptions selectedCurrencySheetOptions(const QString& title) {
     ModelListSheetOptions options;
     options.title = title;
     ActionItem manage;
     manage.text = S::current().common_manage();
-    manage.onTap = [sheet] { CurrencyManagePage::show(sheet); };
     options.actions.append(manage);
+    options.onAction = [](QWidget* sheet, int) { CurrencyManagePage::show(sheet); };
     return options;
 }
 
 }  // namespace
 
 SelectedCurrencyListSheet::SelectedCurrencyListSheet(const QString& title, OnPicked onPicked, QWidget* parent)
-    : ModelListSheet(selectedCurrencySheetOptions(title, this), new CurrencyListModel(), new CurrencySimpleItemWidget,
+    : ModelListSheet(selectedCurrencySheetOptions(title), new CurrencyListModel(), new CurrencySimpleItemWidget,
                      parent),
       _onPicked(std::move(onPicked)), _presenter(std::make_unique<CurrencyManagePresenterImpl>()) {
     setObjectName(QStringLiteral("SelectedCurrencyListSheet"));

@@ -32,6 +32,10 @@ ModelListSheet::ModelListSheet(ModelListSheetOptions options, QAbstractItemModel
         SheetTitleOptions title;
         title.subTitle = _options.subTitle;
         title.actions = _options.actions;
+        for (int i = 0; i < title.actions.size(); ++i) {
+            if (title.actions[i].onTap || !_options.onAction) continue;
+            title.actions[i].onTap = [this, i] { _options.onAction(this, i); };
+        }
         _title = new SheetTitleWidget(*_options.title, title, this);
         column->addWidget(_title);
     }
@@ -79,9 +83,11 @@ ModelListSheet::ModelListSheet(ModelListSheetOptions options, QAbstractItemModel
     connect(model, &QAbstractItemModel::rowsInserted, this, &ModelListSheet::refreshState);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ModelListSheet::refreshState);
     refreshState();
-    initState();
+    // Once the feature sheet is complete: its events, then its first load.
     QMetaObject::invokeMethod(this, [self = QPointer<ModelListSheet>(this)] {
-        if (self && self->mounted()) self->afterFirstFrame();
+        if (!self || !self->mounted()) return;
+        self->initState();
+        self->afterFirstFrame();
     }, Qt::QueuedConnection);
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "core/eventbus/base_state.h"
@@ -18,6 +19,9 @@ struct ModelListSheetOptions {
     std::optional<QString> title;      // none: no title row
     std::optional<QString> subTitle;
     QList<ActionItem> actions;         // the title row's actions
+    // Runs for a tap on action `index` when that action has no onTap of its
+    // own, with the sheet.
+    std::function<void(QWidget* sheet, int index)> onAction;
     bool shrinkWrap = false;           // as tall as the rows (up to a screenful)
     std::optional<QString> emptyHint;  // none: "No data"
 };

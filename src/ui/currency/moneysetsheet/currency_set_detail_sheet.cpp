@@ -11,15 +11,15 @@
 
 namespace {
 
-ModelListSheetOptions currencySetDetailOptions(const CurrencySetDetailSheet::Options& options, QWidget* sheet) {
+ModelListSheetOptions currencySetDetailOptions(const CurrencySetDetailSheet::Options& options) {
     ModelListSheetOptions out;
     out.title = options.title;
     out.subTitle = options.subTitle;
     out.shrinkWrap = options.shrinkWrap;
     ActionItem rate;
     rate.text = S::current().currency_price();
-    rate.onTap = [sheet] { CurrencyManagePage::show(sheet); };
     out.actions.append(rate);
+    out.onAction = [](QWidget* sheet, int) { CurrencyManagePage::show(sheet); };
     return out;
 }
 
@@ -27,7 +27,7 @@ ModelListSheetOptions currencySetDetailOptions(const CurrencySetDetailSheet::Opt
 
 CurrencySetDetailSheet::CurrencySetDetailSheet(Options options, std::optional<AssetCurrencySet> moneySet,
                                                std::optional<CurrencyPriceMap> priceMap, QWidget* parent)
-    : ModelListSheet(currencySetDetailOptions(options, this), new CurrencyConvertListModel(),
+    : ModelListSheet(currencySetDetailOptions(options), new CurrencyConvertListModel(),
                      new CurrencyConvertItemWidget, parent),
       _moneySet(std::move(moneySet)) {
     setObjectName(QStringLiteral("CurrencySetDetailSheet"));
