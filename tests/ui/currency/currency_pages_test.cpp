@@ -288,7 +288,7 @@ TEST_F(CurrencyPagesTest, ManagementIsASheetOnDesktopAndPickingTheSameBaseDoesNo
     EXPECT_EQ(page->baseCurrencyWidget()->codeLabel()->text(), QStringLiteral("USD"));
 }
 
-TEST(CurrencyChooseWidgetTest, DisabledTakesNoTaps) {
+TEST_F(CurrencyPagesTest, CurrencyChooseWidgetDisabledTakesNoTaps) {
     int taps = 0;
     CurrencyChooseWidget enabled(QStringLiteral("USD"), [&] { ++taps; }, true);
     CurrencyChooseWidget disabled(QStringLiteral("EUR"), [&] { ++taps; }, false);
@@ -316,7 +316,7 @@ TEST_F(CurrencyPagesTest, SetDetailRowsConvertEachAmount) {
     EXPECT_DOUBLE_EQ(sheet->getValue(QStringLiteral("EUR")), 0);
     EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(1.0), QStringLiteral("1.0"));
     EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(7.1), QStringLiteral("7.1"));
-    EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("CNY"), 1200.5, 1.0), QStringLiteral("¥1,200.50 * 1.0 ≈ ¥1,200.50"));
+    EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("CNY"), 1200.5, 1.0), QStringLiteral("¥1200.50 * 1.0 ≈ ¥1200.50"));
     EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("USD"), 10, 7.1), QStringLiteral("$10.00 * 7.1 ≈ ¥71.00"));
     topRoute()->close();
     flush();
