@@ -211,13 +211,14 @@ CurrencyConvertDialog::~CurrencyConvertDialog() = default;
 
 void CurrencyConvertDialog::show(QWidget* context, int billType, const std::optional<Asset>& asset,
                                  const CurrencyValues& values, OnConfirmed onConfirmed) {
-    ZTDialogReact::Options options;
-    options.contentPadding = QMargins();
-    options.content = new CurrencyConvertDialog(billType, asset, values, std::move(onConfirmed));
-    auto* frame = new ZTDialogReact(std::move(options));
-    showDialogRoute(context, frame, true);
-    if (auto* dialog = frame->findChild<CurrencyConvertDialog*>())
-        (dialog->srcField()->isReadOnly() ? dialog->priceField() : dialog->srcField())->setFocus();
+    // In the standard dialog frame on desktop widths; a bottom sheet where
+    // the frame would be too narrow for the rows.
+    QPointer<CurrencyConvertDialog> dialog;
+    openSheet(context, [&](QWidget*) {
+        dialog = new CurrencyConvertDialog(billType, asset, values, std::move(onConfirmed));
+        return dialog.data();
+    });
+    if (dialog) (dialog->srcField()->isReadOnly() ? dialog->priceField() : dialog->srcField())->setFocus();
 }
 
 QLineEdit* CurrencyConvertDialog::makeField(bool editable, int decimals, int length) {
