@@ -20,14 +20,14 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-struct RawReply {
+struct HttpFrontRawReply {
     int status = 0;  // 0: the connection ended without an answer
     QByteArray head;
     QByteArray body;
 };
 
-RawReply parseRawReply(const QByteArray& bytes) {
-    RawReply reply;
+HttpFrontRawReply httpFrontParseReply(const QByteArray& bytes) {
+    HttpFrontRawReply reply;
     const qsizetype end = bytes.indexOf("\r\n\r\n");
     if (!bytes.startsWith("HTTP/1.1 ") || end < 0) return reply;
     reply.status = bytes.mid(9, 3).toInt();
@@ -38,7 +38,7 @@ RawReply parseRawReply(const QByteArray& bytes) {
 
 // Reads what the server sends until it closes the connection, at most
 // timeoutMs.
-QByteArray readToClose(QTcpSocket& socket, int timeoutMs = 5000) {
+QByteArray httpFrontReadToClose(QTcpSocket& socket, int timeoutMs = 5000) {
     QByteArray bytes;
     QElapsedTimer waited;
     waited.start();
@@ -50,32 +50,32 @@ QByteArray readToClose(QTcpSocket& socket, int timeoutMs = 5000) {
 }
 
 // One request written as given on a fresh connection.
-RawReply exchange(quint16 port, const QByteArray& request) {
+HttpFrontRawReply httpFrontExchange(quint16 port, const QByteArray& request) {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!socket.waitForConnected(5000)) return {};
     socket.write(request);
     socket.waitForBytesWritten(5000);
-    return parseRawReply(readToClose(socket));
+    return httpFrontParseReply(httpFrontReadToClose(socket));
 }
 
-QByteArray hostOf(quint16 port) { return "127.0.0.1:" + QByteArray::number(port); }
+QByteArray httpFrontHostOf(quint16 port) { return "127.0.0.1:" + QByteArray::number(port); }
 
 // A signed common/ping form post with the given Host header.
-QByteArray pingRequest(const QByteArray& host) {
+QByteArray httpFrontPing(const QByteArray& host) {
     QByteArray out = "POST /common/ping HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto& [name, value] : test_signing::signedHeaders("common", "ping")) out += name + ": " + value + "\r\n";
     out += "Content-Length: 3\r\n\r\na=1";  // the signed headers name the form type
     return out;
 }
 
-bool pingAnswers(quint16 port) {
-    const RawReply reply = exchange(port, pingRequest(hostOf(port)));
+bool httpFrontPingAnswers(quint16 port) {
+    const HttpFrontRawReply reply = httpFrontExchange(port, httpFrontPing(httpFrontHostOf(port)));
     return reply.status == 200 && json::parse(reply.body.toStdString(), nullptr, false).value("ec", 0) == 200;
 }
 
 // The child processes of this test (zelto-server among them).
-QList<qint64> childProcesses() {
+QList<qint64> httpFrontChildProcesses() {
     QFile children(QStringLiteral("/proc/self/task/%1/children").arg(::getpid()));
     QList<qint64> out;
     if (!children.open(QIODevice::ReadOnly)) return out;
@@ -84,7 +84,7 @@ QList<qint64> childProcesses() {
     return out;
 }
 
-qint64 residentKib(qint64 pid) {
+qint64 httpFrontResidentKib(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -97,11 +97,11 @@ qint64 residentKib(qint64 pid) {
 class HttpFrontTest : public ::testing::Test {
 protected:
     void start(const QStringList& extra = {}) {
-        const QList<qint64> before = childProcesses();
+        const QList<qint64> before = httpFrontChildProcesses();
         _server = std::make_unique<TestServer>(
             QStringList{QStringLiteral("--data"), _dir.filePath(QStringLiteral("server.db"))} + extra);
         ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-        for (qint64 pid : childProcesses())
+        for (qint64 pid : httpFrontChildProcesses())
             if (!before.contains(pid)) _pid = pid;
     }
     quint16 port() const { return _server->port(); }
@@ -135,17 +135,17 @@ TEST_F(HttpFrontTest, AnswersOnlyRequestsMadeForItsOwnAddress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host.toStdString());
-        const RawReply reply = exchange(this->port(), pingRequest(c.host));
+        const HttpFrontRawReply reply = httpFrontExchange(this->port(), httpFrontPing(c.host));
         EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
     }
     // Without any Host header the request is refused too.
-    const RawReply none = exchange(this->port(), "GET /common/ping HTTP/1.1\r\n\r\n");
+    const HttpFrontRawReply none = httpFrontExchange(this->port(), "GET /common/ping HTTP/1.1\r\n\r\n");
     EXPECT_EQ(none.status, 400);
 }
 
 TEST_F(HttpFrontTest, AMalformedOrOversizedRequestLeavesTheServerAnswering) {
     start();
-    const QByteArray host = "Host: " + hostOf(port()) + "\r\n";
+    const QByteArray host = "Host: " + httpFrontHostOf(port()) + "\r\n";
     struct Case {
         const char* name;
         QByteArray request;
@@ -164,20 +164,20 @@ TEST_F(HttpFrontTest, AMalformedOrOversizedRequestLeavesTheServerAnswering) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RawReply reply = exchange(port(), c.request);
+        const HttpFrontRawReply reply = httpFrontExchange(port(), c.request);
         EXPECT_EQ(reply.status, c.status) << reply.head.toStdString();
-        EXPECT_TRUE(pingAnswers(port()));
+        EXPECT_TRUE(httpFrontPingAnswers(port()));
     }
     // The largest body allowed is read whole.
     const QByteArray body(20 * 1024 * 1024, 'x');
-    const RawReply whole = exchange(
+    const HttpFrontRawReply whole = httpFrontExchange(
         port(), "POST /common/ping HTTP/1.1\r\n" + host + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     EXPECT_EQ(whole.status, 200);
 }
 
 TEST_F(HttpFrontTest, LargeBodiesAreRefusedBeforeTheyAreRead) {
     start();
-    const qint64 before = residentKib(_pid);
+    const qint64 before = httpFrontResidentKib(_pid);
     ASSERT_GT(before, 0);
     // Five clients post 100 MB each; the server answers 413 at the headers
     // and drops what follows.
@@ -187,7 +187,7 @@ TEST_F(HttpFrontTest, LargeBodiesAreRefusedBeforeTheyAreRead) {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port());
         ASSERT_TRUE(socket.waitForConnected(5000));
-        socket.write("POST /storage/upload?key=big HTTP/1.1\r\nHost: " + hostOf(port()) +
+        socket.write("POST /storage/upload?key=big HTTP/1.1\r\nHost: " + httpFrontHostOf(port()) +
                      "\r\nAuthorization: UpToken x\r\nContent-Length: " + QByteArray::number(kPost) + "\r\n\r\n");
         QByteArray answer;
         for (qint64 sent = 0; sent < kPost && socket.state() == QAbstractSocket::ConnectedState; sent += chunk.size()) {
@@ -195,12 +195,12 @@ TEST_F(HttpFrontTest, LargeBodiesAreRefusedBeforeTheyAreRead) {
             socket.waitForBytesWritten(2000);
             answer += socket.readAll();
         }
-        answer += readToClose(socket);
-        EXPECT_EQ(parseRawReply(answer).status, 413) << i;
+        answer += httpFrontReadToClose(socket);
+        EXPECT_EQ(httpFrontParseReply(answer).status, 413) << i;
     }
-    const qint64 after = residentKib(_pid);
+    const qint64 after = httpFrontResidentKib(_pid);
     EXPECT_LT(after - before, 32 * 1024) << "resident grew from " << before << " KiB to " << after << " KiB";
-    EXPECT_TRUE(pingAnswers(port()));
+    EXPECT_TRUE(httpFrontPingAnswers(port()));
 }
 
 TEST_F(HttpFrontTest, IdleConnectionsAreClosed) {
@@ -212,8 +212,8 @@ TEST_F(HttpFrontTest, IdleConnectionsAreClosed) {
     const std::vector<Case> cases = {
         {"nothing", ""},
         {"half a request line", "POST /common/pi"},
-        {"headers without their end", "POST /common/ping HTTP/1.1\r\nHost: " + hostOf(port()) + "\r\n"},
-        {"half a body", "POST /common/ping HTTP/1.1\r\nHost: " + hostOf(port()) + "\r\nContent-Length: 10\r\n\r\nabc"},
+        {"headers without their end", "POST /common/ping HTTP/1.1\r\nHost: " + httpFrontHostOf(port()) + "\r\n"},
+        {"half a body", "POST /common/ping HTTP/1.1\r\nHost: " + httpFrontHostOf(port()) + "\r\nContent-Length: 10\r\n\r\nabc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,12 +224,12 @@ TEST_F(HttpFrontTest, IdleConnectionsAreClosed) {
         socket.waitForBytesWritten(2000);
         QElapsedTimer waited;
         waited.start();
-        const QByteArray answer = readToClose(socket, 10000);
+        const QByteArray answer = httpFrontReadToClose(socket, 10000);
         EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
         EXPECT_TRUE(answer.isEmpty());
         EXPECT_GE(waited.elapsed(), 200);
     }
-    EXPECT_TRUE(pingAnswers(port()));
+    EXPECT_TRUE(httpFrontPingAnswers(port()));
 }
 
 TEST_F(HttpFrontTest, ServesAtMost64ConnectionsAtOnce) {
@@ -246,12 +246,12 @@ TEST_F(HttpFrontTest, ServesAtMost64ConnectionsAtOnce) {
     QTcpSocket waiting;
     waiting.connectToHost(QStringLiteral("127.0.0.1"), port());
     ASSERT_TRUE(waiting.waitForConnected(5000));
-    waiting.write(pingRequest(hostOf(port())));
+    waiting.write(httpFrontPing(httpFrontHostOf(port())));
     waiting.waitForBytesWritten(2000);
     EXPECT_FALSE(waiting.waitForReadyRead(500));
     // ...and is served as soon as one of them ends.
     held.front()->abort();
-    const RawReply reply = parseRawReply(readToClose(waiting));
+    const HttpFrontRawReply reply = httpFrontParseReply(httpFrontReadToClose(waiting));
     EXPECT_EQ(reply.status, 200);
 }
 
