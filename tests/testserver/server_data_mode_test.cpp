@@ -147,6 +147,21 @@ TEST(VerificationCodeClockTest, ACodeEndsAfterTenMinutes) {
     }
 }
 
+TEST(RequestLogTest, TheInMemoryServerRecordsUploadsWithoutTheirBytes) {
+    TestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const QByteArray bytes(4096, 'j');
+    server.call("POST", QStringLiteral("storage/upload?key=bill/x.jpg"), bytes,
+                {{"Authorization", "UpToken none"}, {"Content-Type", "image/jpeg"}});
+    server.call("POST", QStringLiteral("common/ping"), "a=1", test_signing::signedHeaders("common", "ping"));
+    const json requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["path"], "storage/upload");
+    EXPECT_EQ(requests[0]["body"], "");
+    EXPECT_EQ(requests[0]["body_size"], 4096);
+    EXPECT_EQ(requests[1]["body"], "a=1");
+}
+
 TEST_F(DataModeTest, AValueOfTheWrongKindIsRefusedAndNothingOfItIsStored) {
     const Login user = registerUser(QStringLiteral("u@b.c"));
     ASSERT_FALSE(user.uid.isEmpty());
