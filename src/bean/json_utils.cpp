@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "bean/i_bean.h"
+#include "bean/json_nesting.h"
 
 namespace json_utils {
 
@@ -90,34 +91,9 @@ QString textOrNull(const std::optional<QString>& text) {
     return text ? *text : QStringLiteral("null");
 }
 
-bool nestsDeeperThan(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > maxDepth) return true;
-            break;
-        case ']':
-        case '}':
-            if (depth > 0) --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
+static_assert(kMaxNesting == json_nesting::kMaxNesting);
+
+bool nestsDeeperThan(std::string_view text, int maxDepth) { return json_nesting::nestsDeeperThan(text, maxDepth); }
 
 QString describeError(const Json::exception& error) {
     // The library's own messages quote what it was reading.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "support/qt_printers.h"
+#include "support/server_outbox.h"
 #include "support/test_server.h"
 #include "support/test_signing.h"
 
@@ -43,17 +44,22 @@ struct Login {
     QByteArray token;
 };
 
-// Registers the account through its verification code.
-Login registerUser(TestServer& server, const QString& account, const QString& password = QStringLiteral("pw")) {
-    const json code = postTo(server, QStringLiteral("account/getverifycode"), {{"v", account}, {"t", "1"}});
-    EXPECT_EQ(code["ec"], 200) << code.dump();
-    const json registration = {{"name", "N"},     {"gender", "0"}, {"pwd", md5Hex(password).toStdString()},
-                               {"code", code["data"]["v"]}, {"account", account.toStdString()}, {"avatar", ""}};
-    const json reply = postTo(server, QStringLiteral("account/register"), {{"v", QString::fromStdString(registration.dump())}});
+// Registers the account through the verification code the server sent it
+// (read from the outbox file of a --data server, else from the control API).
+Login registerUser(TestServer& server, const QString& account, const QString& password = QStringLiteral("pw"),
+                   const QString& outboxFile = QString()) {
+    const json reply = postTo(server, QStringLiteral("account/getverifycode"), {{"v", account}, {"t", "1"}});
     EXPECT_EQ(reply["ec"], 200) << reply.dump();
-    if (reply["ec"] != 200) return {};
-    return {QString::fromStdString(reply["data"]["user"]["id"].get<std::string>()),
-            QByteArray::fromStdString(reply["data"]["token"].get<std::string>())};
+    const QString code =
+        outboxFile.isEmpty() ? server_outbox::lastCodeFor(server, account) : server_outbox::lastCodeInFile(outboxFile, account);
+    EXPECT_FALSE(code.isEmpty());
+    const json registration = {{"name", "N"},     {"gender", "0"}, {"pwd", md5Hex(password).toStdString()},
+                               {"code", code.toStdString()}, {"account", account.toStdString()}, {"avatar", ""}};
+    const json made = postTo(server, QStringLiteral("account/register"), {{"v", QString::fromStdString(registration.dump())}});
+    EXPECT_EQ(made["ec"], 200) << made.dump();
+    if (made["ec"] != 200) return {};
+    return {QString::fromStdString(made["data"]["user"]["id"].get<std::string>()),
+            QByteArray::fromStdString(made["data"]["token"].get<std::string>())};
 }
 
 class EndpointModulesTest : public ::testing::Test {
@@ -172,9 +178,10 @@ TEST_F(EndpointModulesTest, RegistrationAndPasswordsNeedTheServersCode) {
 
     // A password reset with a used or wrong code is refused; with a fresh one it works.
     const json code = post(QStringLiteral("account/getverifycode"), {{"v", "a@b.c"}, {"t", "2"}});
+    ASSERT_EQ(code["ec"], 200) << code.dump();
     const json reuse = post(QStringLiteral("account/setpwd"), {{"account", "a@b.c"}, {"code", "1"}, {"pwd", md5Hex("new")}});
     EXPECT_EQ(reuse["ec"], 400);
-    const QString fresh = QString::fromStdString(code["data"]["v"].get<std::string>());
+    const QString fresh = server_outbox::lastCodeFor(*_server, QStringLiteral("a@b.c"));
     EXPECT_EQ(post(QStringLiteral("account/setpwd"), {{"account", "a@b.c"}, {"code", fresh}, {"pwd", md5Hex("new")}})["ec"], 200);
     EXPECT_EQ(post(QStringLiteral("account/setpwd"), {{"account", "a@b.c"}, {"code", fresh}, {"pwd", md5Hex("x")}})["ec"], 400);
     EXPECT_EQ(post(QStringLiteral("account/login"), {{"v", "a@b.c"}, {"pwd", md5Hex("new")}})["ec"], 200);
@@ -247,6 +254,7 @@ TEST_F(EndpointModulesTest, RecordsOfTheListModulesKeepTheirOrderAndIds) {
 class StateFileTest : public ::testing::Test {
 protected:
     QStringList arguments() const { return {QStringLiteral("--data"), _dir.filePath(QStringLiteral("server.db"))}; }
+    QString outboxFile() const { return _dir.filePath(QStringLiteral("server-outbox.txt")); }
     QTemporaryDir _dir;
 };
 
@@ -256,7 +264,7 @@ TEST_F(StateFileTest, StateSurvivesARestartAndRequestsNeedTheUsersToken) {
     {
         TestServer server(arguments());
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-        user = registerUser(server, QStringLiteral("13800000000"), QStringLiteral("pw"));
+        user = registerUser(server, QStringLiteral("13800000000"), QStringLiteral("pw"), outboxFile());
         const json made = postTo(server, QStringLiteral("book/submit"), {{"uid", user.uid}, {"v", R"({"name":"Home"})"}},
                                  "en", user.token);
         ASSERT_EQ(made["ec"], 200) << made.dump();

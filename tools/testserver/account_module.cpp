@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include "json_fields.h"
+#include "outbox.h"
+
 namespace {
 
 const QString& accountModuleName() {
@@ -32,13 +35,21 @@ const QString& emptyPasswordDigest() {
     return digest;
 }
 
+QString accountCodeKey(int purpose, const QString& account) {
+    return QStringLiteral("code/%1/%2").arg(purpose).arg(accountKey(account));
+}
+
+const char* accountCodePurpose(qint64 purpose) {
+    return purpose == 1 ? "registering" : purpose == 2 ? "setting a new password" : "binding this account";
+}
+
 ServerReply notAvailable() {
     return ServerReply::envelope(400, QStringLiteral("This sign-in is not available on this server"));
 }
 
 }  // namespace
 
-AccountModule::AccountModule(ServerState& state)
+AccountModule::AccountModule(ServerState& state, Outbox& outbox, std::function<qint64()> clock, QString codeDigestText)
     : EndpointModule(state, {
                                 {"account/login", "v pwd"},
                                 {"account/loginwx", "wxcode"},
@@ -54,7 +65,10 @@ AccountModule::AccountModule(ServerState& state)
                                 {"account/cancelthirdaccount", "pt access_token"},
                                 {"account/loginrecords2", "uid"},
                                 {"account/removelogin", "uid did"},
-                            }) {}
+                            }),
+      _outbox(outbox),
+      _clock(std::move(clock)),
+      _codeDigestText(std::move(codeDigestText)) {}
 
 bool AccountModule::isBeforeLogin(const QString& path) {
     static const QStringList paths = {
@@ -76,20 +90,44 @@ QString AccountModule::uidOfAccount(const QString& account) const {
     return uid && uid->is_string() ? QString::fromStdString(uid->get<std::string>()) : QString();
 }
 
-bool AccountModule::codeAccepted(const QString& account, int purpose, const QString& code) {
-    const QString key = QStringLiteral("code/%1/%2").arg(purpose).arg(accountKey(account));
-    const Json* stored = _state.find(accountModuleName(), QString(), key);
-    if (!stored || !stored->is_string() || code.isEmpty() || QString::fromStdString(stored->get<std::string>()) != code)
-        return false;
-    _state.remove(accountModuleName(), QString(), key);  // a code is used once
-    return true;
+std::optional<ServerReply> AccountModule::refuseCode(const QString& account, int purpose, const QString& code) {
+    const QString key = accountCodeKey(purpose, account);
+    const Json stored = _state.value(accountModuleName(), QString(), key);
+    auto refusal = [](const QString& why) {
+        ServerReply reply = ServerReply::envelope(400, why);
+        reply.keepChanges = true;  // the try counts
+        return reply;
+    };
+    if (!stored.is_object()) return refusal(QStringLiteral("Wrong verification code"));
+    if (_clock() >= JsonFields::storedInt(stored, "expires_ms", 0)) {
+        _state.remove(accountModuleName(), QString(), key);
+        return refusal(QStringLiteral("The verification code has expired, please ask for a new one"));
+    }
+    if (!code.isEmpty() && accountSha256(code.trimmed()).toStdString() == JsonFields::storedText(stored, "hash")) {
+        _state.remove(accountModuleName(), QString(), key);  // a code is used once
+        return std::nullopt;
+    }
+    const qint64 left = JsonFields::storedInt(stored, "tries", 0) - 1;
+    if (left <= 0) {
+        _state.remove(accountModuleName(), QString(), key);
+        return refusal(QStringLiteral("Wrong verification code; it has been tried too often, please ask for a new one"));
+    }
+    Json next = stored;
+    next["tries"] = left;
+    _state.put(accountModuleName(), QString(), key, next);
+    return refusal(QStringLiteral("Wrong verification code"));
+}
+
+QString AccountModule::codeDigest(const QString& account, const QString& code) const {
+    return QString::fromLatin1(
+        QCryptographicHash::hash((account + _codeDigestText + code).toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 bool AccountModule::passwordAccepted(const QString& uid, const QString& digest) const {
     const Json secret = _state.value(accountModuleName(), uid, QStringLiteral("password"));
     if (!secret.is_object()) return false;
-    const QString salt = QString::fromStdString(secret.value("salt", std::string()));
-    return QString::fromStdString(secret.value("hash", std::string())) == accountSha256(salt + digest.toLower());
+    const QString salt = QString::fromStdString(JsonFields::storedText(secret, "salt"));
+    return QString::fromStdString(JsonFields::storedText(secret, "hash")) == accountSha256(salt + digest.toLower());
 }
 
 void AccountModule::setPassword(const QString& uid, const QString& digest) {
@@ -110,7 +148,7 @@ QString AccountModule::login(const QString& uid, const ServerRequest& request) {
     for (Json& record : records) record["iscurrent"] = 0;
     Json kept = Json::array();
     for (const Json& record : records)
-        if (QString::fromStdString(record.value("deviceid", std::string())) != device) kept.push_back(record);
+        if (QString::fromStdString(JsonFields::storedText(record, "deviceid")) != device) kept.push_back(record);
     kept.push_back({{"id", newId()},
                     {"name", QUrl::fromPercentEncoding(request.header(QStringLiteral("Devname")).toUtf8()).toStdString()},
                     {"deviceid", device.toStdString()},
@@ -138,25 +176,35 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         if (purpose == 1 && !uidOfAccount(account).isEmpty())
             return refuse(QStringLiteral("This account is already registered"));
         if (purpose == 2 && uidOfAccount(account).isEmpty()) return notFound(QStringLiteral("account"));
-        const QString code = QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
-        _state.put(accountModuleName(), QString(), QStringLiteral("code/%1/%2").arg(purpose).arg(accountKey(account)),
-                   code.toStdString());
-        return ok(Json{{"v", code.toStdString()}});
+        if (account.isEmpty()) return refuse(QStringLiteral("v missing"));
+        QString code;
+        for (int i = 0; i < kCodeDigits; ++i) code.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
+        const qint64 now = _clock();
+        _state.put(accountModuleName(), QString(), accountCodeKey(int(purpose), account),
+                   Json{{"hash", accountSha256(code).toStdString()},
+                        {"expires_ms", now + kCodeLifetimeMs},
+                        {"tries", kCodeTries}});
+        _outbox.send(account, QStringLiteral("Verification code"),
+                     QStringLiteral("Your Zelto verification code for %1 is %2. It is valid for %3 minutes, once.")
+                         .arg(QLatin1String(accountCodePurpose(purpose)), code)
+                         .arg(kCodeLifetimeMs / 60000),
+                     now);
+        return ok(Json{{"v", codeDigest(account, code).toStdString()}});
     }
     if (path == QLatin1String("account/register")) {
         const auto v = jsonField(request, "v");
         if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
-        const QString account = QString::fromStdString(v->value("account", std::string())).trimmed();
-        const QString digest = QString::fromStdString(v->value("pwd", std::string()));
+        JsonFields::check(*v, {{"name", "s"}, {"pwd", "s"}, {"code", "s"}, {"account", "s"}, {"avatar", "s"}}, "v");
+        const QString account = JsonFields::text(*v, "account", QString()).trimmed();
+        const QString digest = JsonFields::text(*v, "pwd", QString());
         if (account.isEmpty() || digest.size() != 32) return refuse(QStringLiteral("account and pwd expected"));
         if (!uidOfAccount(account).isEmpty()) return refuse(QStringLiteral("This account is already registered"));
-        if (!codeAccepted(account, 1, QString::fromStdString(v->value("code", std::string()))))
-            return refuse(QStringLiteral("Wrong verification code"));
+        if (auto refused = refuseCode(account, 1, JsonFields::text(*v, "code", QString()))) return *refused;
         const QString newUid = QString::number(newId());
         Json user;
         user["id"] = newUid.toStdString();
-        user["name"] = v->value("name", account.toStdString());
-        user["avatar"] = v->value("avatar", std::string());
+        user["name"] = JsonFields::text(*v, "name", account).toStdString();
+        user["avatar"] = JsonFields::text(*v, "avatar", QString()).toStdString();
         user["phone"] = isEmailAccount(account) ? Json() : Json(account.toStdString());
         user["email"] = isEmailAccount(account) ? Json(account.toStdString()) : Json();
         user["headerimg"] = nullptr;
@@ -179,7 +227,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString account = textField(request, "account");
         const QString found = uidOfAccount(account);
         if (found.isEmpty()) return notFound(QStringLiteral("account"));
-        if (!codeAccepted(account, 2, textField(request, "code"))) return refuse(QStringLiteral("Wrong verification code"));
+        if (auto refused = refuseCode(account, 2, textField(request, "code"))) return *refused;
         setPassword(found, textField(request, "pwd"));
         return ok();
     }
@@ -190,7 +238,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString account = textField(request, "account").trimmed();
         const QString holder = uidOfAccount(account);
         if (!holder.isEmpty() && holder != uid) return refuse(QStringLiteral("This account is bound to another user"));
-        if (!codeAccepted(account, 3, textField(request, "code"))) return refuse(QStringLiteral("Wrong verification code"));
+        if (auto refused = refuseCode(account, 3, textField(request, "code"))) return *refused;
         user[isEmailAccount(account) ? "email" : "phone"] = account.toStdString();
         _state.put(accountModuleName(), uid, QStringLiteral("profile"), user);
         _state.put(accountModuleName(), QString(), accountKey(account), uid.toStdString());

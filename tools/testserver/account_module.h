@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
+
 #include "endpoint_module.h"
+
+class Outbox;
 
 // The account module: accounts (an e-mail address or a phone number) with
 // their password digests, verification codes, login tokens, bound
 // accounts and login records.
 //   account/getverifycode  "v" account, "t" purpose (1 register, 2 password,
-//                          3 binding) -> {"v": the code}; the code is checked
-//                          again where it is used
+//                          3 binding) -> {"v": the code digest}; the code
+//                          itself goes only to the account's owner, through
+//                          the outbox, and is checked where it is used
 //   account/register       "v" {"name", "gender", "pwd", "code", "account",
 //                          "avatar"} -> {"user", "token"}
 //   account/login          "v" account, "pwd" -> {"user", "token"}
@@ -23,10 +28,21 @@
 // are not available here and are refused with ec 400.
 //
 // Passwords arrive as MD5 digests and are kept only as salted SHA-256 of
-// the digest; tokens only as SHA-256.
+// the digest; tokens and verification codes only as SHA-256.
+//
+// A verification code is kCodeDigits decimal digits, for one purpose and
+// account: it is used once, ends after kCodeLifetimeMs, and after
+// kCodeTries wrong tries; a new request replaces it. The code digest is the
+// MD5 of the account, the shared digest text and the code, which anyone may
+// ask for: the code is long enough that trying every code against the
+// digest cannot end within the code's lifetime.
 class AccountModule final : public EndpointModule {
 public:
-    explicit AccountModule(ServerState& state);
+    static constexpr int kCodeDigits = 20;
+    static constexpr qint64 kCodeLifetimeMs = 10 * 60 * 1000;
+    static constexpr int kCodeTries = 5;
+
+    AccountModule(ServerState& state, Outbox& outbox, std::function<qint64()> clock, QString codeDigestText);
 
     // Whether the token is the one the user last logged in with.
     static bool tokenAccepted(const ServerState& state, const QString& uid, const QString& token);
@@ -39,11 +55,19 @@ protected:
 private:
     // The user id of the account, empty when there is none.
     QString uidOfAccount(const QString& account) const;
-    bool codeAccepted(const QString& account, int purpose, const QString& code);
+    // None when the code is the account's current one for the purpose
+    // (which it uses up), else the refusal, which keeps the counted try.
+    std::optional<ServerReply> refuseCode(const QString& account, int purpose, const QString& code);
+    // The digest the client compares a typed code with.
+    QString codeDigest(const QString& account, const QString& code) const;
     bool passwordAccepted(const QString& uid, const QString& digest) const;
     void setPassword(const QString& uid, const QString& digest);
     Json profile(const QString& uid) const;
     // A new token for the user, with a login record of the request's device.
     QString login(const QString& uid, const ServerRequest& request);
     ServerReply loginReply(const QString& uid, const ServerRequest& request);
+
+    Outbox& _outbox;
+    std::function<qint64()> _clock;
+    QString _codeDigestText;
 };

@@ -1,5 +1,7 @@
 #include "asset_module.h"
 
+#include "json_fields.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -89,8 +91,11 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
         const auto type = intField(request, "t");
         Json list = Json::array();
         for (const Json& asset : collection(module, uid, name)) {
-            if (asset.value("status", 0) != status) continue;
-            if (type && asset.value("type", 0) != *type && asset.value("stype", 0) != *type) continue;
+            // Read leniently: a record an older server kept unchecked must
+            // not end the list.
+            if (JsonFields::storedInt(asset, "status", 0) != status) continue;
+            if (type && JsonFields::storedInt(asset, "type", 0) != *type && JsonFields::storedInt(asset, "stype", 0) != *type)
+                continue;
             list.push_back(asset);
         }
         return ok(listData(list));
@@ -99,6 +104,10 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
         const auto v = jsonField(request, "v");
         if (!v || !v->is_object() || !v->contains("type") || !v->contains("stype"))
             return refuse(QStringLiteral("v must be an asset with its type and sub-type"));
+        JsonFields::check(*v, {{"name", "s"}, {"icon", "s"}, {"color", "s"}, {"money", "n"}, {"incount", "i"},
+                               {"type", "i"}, {"stype", "i"}, {"createtime", "i"}, {"status", "i"}, {"sort", "i"},
+                               {"currency", "s"}, {"remark", "s"}, {"lastpaytime", "i"}},
+                          "v");
         if (request.field(QStringLiteral("extra")) && !jsonField(request, "extra"))
             return refuse(QStringLiteral("extra must be JSON"));
         if (request.field(QStringLiteral("diffparams")) && !jsonField(request, "diffparams"))
@@ -132,7 +141,7 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
             {"repeatcount", assetUseCount(collection(QStringLiteral("repeat_task"), uid, QStringLiteral("tasks")), assetId)}});
     }
     if (path == QLatin1String("asset/visible")) {
-        asset["status"] = asset.value("status", 0) == 2 ? 0 : 2;
+        asset["status"] = JsonFields::storedInt(asset, "status", 0) == 2 ? 0 : 2;
     } else {  // asset/finish
         const QString date = textField(request, "v");
         if (!date.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "baoxiao_module.h"
 
+#include "json_fields.h"
+
 BaoxiaoModule::BaoxiaoModule(ServerState& state)
     : EndpointModule(state, {
                                 {"baoxiao/baoxiao", "uid v bxtime"},
@@ -24,7 +26,8 @@ ServerReply BaoxiaoModule::answer(const QString& path, const ServerRequest& requ
         if (!amount.is_object()) return refuse(QStringLiteral("each bill needs {\"money\"} or {\"curr\"}"));
         if (amount.contains("money") && amount["money"].is_number()) total += amount["money"].get<double>();
         else if (amount.contains("curr") && amount["curr"].is_object())
-            total += amount["curr"].value("targetValue", amount["curr"].value("srcValue", 0.0));
+            total += JsonFields::number(amount["curr"], "targetValue")
+                         .value_or(JsonFields::number(amount["curr"], "srcValue").value_or(0.0));
         else return refuse(QStringLiteral("each bill needs {\"money\"} or {\"curr\"}"));
     }
     const qint64 assetId = intField(request, "did").value_or(-1);

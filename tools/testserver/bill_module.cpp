@@ -1,5 +1,7 @@
 #include "bill_module.h"
 
+#include "json_fields.h"
+
 BillModule::BillModule(ServerState& state) : EndpointModule(state, {{"bill/refund2", "uid did v"}}) {}
 
 ServerReply BillModule::answer(const QString&, const ServerRequest& request) {
@@ -13,7 +15,7 @@ ServerReply BillModule::answer(const QString&, const ServerRequest& request) {
     bill["money"] = (*v)["money"];
     bill["time"] = readJsonId((*v)["time"]).value_or(0);
     bill["assetid"] = v->contains("assetid") ? readJsonId((*v)["assetid"]).value_or(-1) : -1;
-    bill["remark"] = v->value("remark", std::string());
+    bill["remark"] = JsonFields::text(*v, "remark", QString()).toStdString();
     bill["images"] = v->value("images", Json::array());
     bill["status"] = 1;
     bill["extra"] = Json{{"refundid", intField(request, "did").value_or(-1)}}.dump();

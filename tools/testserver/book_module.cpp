@@ -1,5 +1,7 @@
 #include "book_module.h"
 
+#include "json_fields.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -73,7 +75,7 @@ EndpointModule::Json BookModule::createBook(const QString& uid, const Json& sour
     Json b;
     b["bookid"] = id;
     b["userid"] = uid.toStdString();
-    b["name"] = source.value("name", std::string("Book"));
+    b["name"] = JsonFields::text(source, "name", QStringLiteral("Book")).toStdString();
     b["cover"] = source.contains("cover") ? source["cover"] : Json();
     b["createtime"] = QDateTime::currentSecsSinceEpoch();
     b["sort"] = 0;
@@ -113,7 +115,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         for (const Json& id : order) {
             const Json b = id.is_number_integer() ? bookFor(uid, id.get<qint64>()) : Json();
             if (!b.is_object() || !isMember(id.get<qint64>(), uid)) continue;
-            if (visibility != -1 && b.value("visible", 1) != visibility) continue;
+            if (visibility != -1 && JsonFields::storedInt(b, "visible", 1) != visibility) continue;
             list.push_back(b);
         }
         return ok(listData(list));
@@ -121,11 +123,12 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     if (path == QLatin1String("book/submit")) {
         const auto v = jsonField(request, "v");
         if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
+        JsonFields::check(*v, {{"name", "s"}, {"cover", "s"}, {"type", "i"}, {"typename", "s"}}, "v");
         const auto id = v->contains("bookid") ? readJsonId((*v)["bookid"]) : std::nullopt;
         if (!id || *id <= 0) return ok(Json{{"v", createBook(uid, *v)}});
         Json b = book(*id);
         if (!b.is_object()) return notFound(QStringLiteral("book"));
-        if (b.value("userid", std::string()) != uid.toStdString())
+        if (JsonFields::storedText(b, "userid") != uid.toStdString())
             return refuse(QStringLiteral("Only the book's owner may change it"));
         for (const char* key : {"name", "cover", "type", "typename"})
             if (v->contains(key)) b[key] = (*v)[key];
@@ -166,7 +169,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     const qint64 id = intField(request, idField).value_or(0);
     Json b = book(id);
     if (!b.is_object() || !isMember(id, uid)) return notFound(QStringLiteral("book"));
-    const bool owner = b.value("userid", std::string()) == uid.toStdString();
+    const bool owner = JsonFields::storedText(b, "userid") == uid.toStdString();
 
     if (path == QLatin1String("book/config")) {
         const auto v = jsonField(request, "v");
@@ -204,7 +207,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     }
     if (path == QLatin1String("book/quit")) {
         const QString leaving = textField(request, "v");
-        const bool ownerLeaving = leaving == b.value("userid", std::string()).c_str();
+        const bool ownerLeaving = leaving.toStdString() == JsonFields::storedText(b, "userid");
         if (ownerLeaving || (!owner && leaving != uid) || !isMember(id, leaving))
             return refuse(QStringLiteral("This member cannot be removed"));
         QStringList all = members(id);

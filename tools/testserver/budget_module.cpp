@@ -1,5 +1,7 @@
 #include "budget_module.h"
 
+#include "json_fields.h"
+
 #include <QDateTime>
 
 BudgetModule::BudgetModule(ServerState& state)
@@ -18,7 +20,7 @@ ServerReply BudgetModule::answer(const QString& path, const ServerRequest& reque
     if (!changes || !changes->is_array()) return refuse(QStringLiteral("changelist must be a list"));
     for (Json budget : *changes) {
         if (!budget.is_object()) return refuse(QStringLiteral("a budget must be an object"));
-        if (budget.value("money", 0.0) < 0) {
+        if (JsonFields::number(budget, "money").value_or(0.0) < 0) {
             if (budget.contains("budgetid")) {
                 const auto id = readJsonId(budget["budgetid"]);
                 if (id) removeRecord(module, uid, name, QString::number(*id), "budgetid");

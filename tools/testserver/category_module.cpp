@@ -1,5 +1,7 @@
 #include "category_module.h"
 
+#include "json_fields.h"
+
 #include "default_categories.h"
 
 namespace {
@@ -133,17 +135,19 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
         Json made = Json::array(), repeats = Json::array();
         for (const Json& icon : *icons) {
             if (!icon.is_object()) continue;
-            const QString name = QString::fromStdString(icon.value("name", std::string()));
+            JsonFields::check(icon, {{"name", "s"}, {"icon", "s"}}, QStringLiteral("v[]"));
+            const QString name = JsonFields::text(icon, "name", QString());
             bool present = false;
             for (const Json& c : list)
-                if (c.value("type", 0) == type && c.value("parentid", qint64(-1)) == (parent > 0 ? parent : -1) &&
-                    c.value("name", std::string()) == name.toStdString())
+                if (JsonFields::storedInt(c, "type", 0) == type &&
+                    JsonFields::storedInt(c, "parentid", -1) == (parent > 0 ? parent : -1) &&
+                    JsonFields::storedText(c, "name") == name.toStdString())
                     present = true;
             if (present) {
                 repeats.push_back(name.toStdString());
                 continue;
             }
-            Json c = make(name, QString::fromStdString(icon.value("icon", std::string())));
+            Json c = make(name, JsonFields::text(icon, "icon", QString()));
             list.push_back(c);
             made.push_back(c);
         }

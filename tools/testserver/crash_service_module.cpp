@@ -2,6 +2,7 @@
 
 #include <QUrlQuery>
 
+#include "json_fields.h"
 #include "server_state.h"
 
 namespace {
@@ -30,7 +31,9 @@ ServerReply CrashServiceModule::handle(const ServerRequest& request) {
     if (installId.isEmpty()) return crashServiceAnswer(400, "Failure", QStringLiteral("install-id missing"));
     if (!request.header(QStringLiteral("Content-Type")).startsWith(QLatin1String("application/json")))
         return crashServiceAnswer(400, "Failure", QStringLiteral("JSON expected"));
-    const auto body = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
+    const auto parsed = JsonFields::parse(request.body.toStdString());
+    if (!parsed) return crashServiceAnswer(400, "Failure", QStringLiteral("JSON of at most 256 levels expected"));
+    const nlohmann::ordered_json& body = *parsed;
     if (!body.is_object() || !body.contains("logs") || !body["logs"].is_array() || body["logs"].empty())
         return crashServiceAnswer(400, "Failure", QStringLiteral("{\"logs\": [...]} expected"));
     for (const auto& log : body["logs"])

@@ -1,5 +1,8 @@
 #include "endpoint_module.h"
 
+#include "bean/json_nesting.h"
+#include "json_fields.h"
+
 EndpointModule::EndpointModule(ServerState& state, std::initializer_list<Endpoint> endpoints) : _state(state) {
     for (const Endpoint& endpoint : endpoints)
         _endpoints.emplace_back(QString::fromLatin1(endpoint.path),
@@ -35,9 +38,11 @@ ServerReply EndpointModule::notFound(const QString& what) {
 std::optional<EndpointModule::Json> EndpointModule::jsonField(const ServerRequest& request, const char* name) {
     const auto text = request.field(QString::fromLatin1(name));
     if (!text) return std::nullopt;
-    Json json = Json::parse(text->toStdString(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
+    const std::string utf8 = text->toStdString();
+    // Too deep is refused as such; any other text that is not JSON is for
+    // the module to refuse in its own words.
+    if (json_nesting::nestsDeeperThan(utf8)) return JsonFields::parseField(utf8, QString::fromLatin1(name));
+    return JsonFields::parse(utf8);
 }
 
 std::optional<qint64> EndpointModule::intField(const ServerRequest& request, const char* name) {

@@ -34,7 +34,8 @@ protected:
     static ServerReply ok(const Json& data = nullptr);
     static ServerReply refuse(const QString& why);
     static ServerReply notFound(const QString& what);
-    // The field as JSON; none when it is missing or not JSON.
+    // The field as JSON; none when it is missing or not JSON. JSON nested
+    // deeper than the client accepts throws FieldError, unparsed.
     static std::optional<Json> jsonField(const ServerRequest& request, const char* name);
     // The field as an integer; none when it is missing or not one.
     static std::optional<qint64> intField(const ServerRequest& request, const char* name);

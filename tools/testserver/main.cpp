@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "server_options.h"
@@ -42,6 +43,9 @@ bool watchTermination(QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every file the server makes (its data, SQLite's files beside it, the
+    // outbox) is its owner's alone.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<ServerOptions> options = ServerOptions::parse(app.arguments(), &error);

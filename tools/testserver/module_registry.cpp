@@ -28,12 +28,13 @@
 #include "tag_module.h"
 #include "user_module.h"
 
-ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOptions& options) {
+ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOptions& options, Outbox& outbox,
+                                              std::function<qint64()> clock) {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
     registry.add(std::make_unique<SyncModule>(state));
     // One module per API class of the client.
-    registry.add(std::make_unique<AccountModule>(state));
+    registry.add(std::make_unique<AccountModule>(state, outbox, std::move(clock), options.codeDigestText));
     registry.add(std::make_unique<UserModule>(state));
     registry.add(std::make_unique<ClientModule>(state));
     registry.add(std::make_unique<CommonModule>(state));

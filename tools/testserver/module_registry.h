@@ -2,11 +2,13 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "module.h"
 
+class Outbox;
 class ServerState;
 struct ServerOptions;
 
@@ -14,8 +16,11 @@ struct ServerOptions;
 class ModuleRegistry {
 public:
     // Every module of the server: the one place where modules are listed.
-    // They keep what they store in `state`, which outlives them.
-    static ModuleRegistry withAllModules(ServerState& state, const ServerOptions& options);
+    // They keep what they store in `state`, send their messages to people
+    // through `outbox` (both outlive them) and read the time from `clock`
+    // (ms since the epoch).
+    static ModuleRegistry withAllModules(ServerState& state, const ServerOptions& options, Outbox& outbox,
+                                         std::function<qint64()> clock);
 
     // Adds a module; a path claimed twice is a programming error and aborts.
     void add(std::unique_ptr<Module> module);

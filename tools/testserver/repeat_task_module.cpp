@@ -1,5 +1,7 @@
 #include "repeat_task_module.h"
 
+#include "json_fields.h"
+
 #include <QDateTime>
 
 RepeatTaskModule::RepeatTaskModule(ServerState& state)
@@ -37,7 +39,7 @@ ServerReply RepeatTaskModule::answer(const QString& path, const ServerRequest& r
         removeRecord(module, uid, name, id);
         return ok();
     }
-    task["status"] = task.value("status", 1) == 2 ? 1 : 2;
+    task["status"] = JsonFields::storedInt(task, "status", 1) == 2 ? 1 : 2;
     task["updatetime"] = QDateTime::currentSecsSinceEpoch();
     return ok(submitted(upsertRecord(module, uid, name, task)));
 }

@@ -1,5 +1,7 @@
 #include "saving_module.h"
 
+#include "json_fields.h"
+
 #include <QDateTime>
 
 SavingModule::SavingModule(ServerState& state)
@@ -52,8 +54,9 @@ ServerReply SavingModule::answer(const QString& path, const ServerRequest& reque
         Json plans = collection(module, uid, name);
         for (Json& plan : plans) {
             Json kept = Json::array();
+            if (!plan.is_object() || !plan["transactions"].is_array()) continue;
             for (const Json& deposit : plan["transactions"])
-                if (deposit.value("transid", std::string()) != id) kept.push_back(deposit);
+                if (JsonFields::storedText(deposit, "transid") != id) kept.push_back(deposit);
             if (kept.size() != plan["transactions"].size()) {
                 plan["transactions"] = kept;
                 setCollection(module, uid, name, plans);

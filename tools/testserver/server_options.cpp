@@ -32,7 +32,12 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                                   QStringLiteral("FILE"));
     const QCommandLineOption crashSecret(QStringLiteral("crash-app-secret"),
                                          QStringLiteral("Token of the crash-report service."), QStringLiteral("S"));
-    parser.addOptions({port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret});
+    const QCommandLineOption codeDigest(QStringLiteral("code-digest-text"),
+                                        QStringLiteral("Text of the verification-code digest."), QStringLiteral("T"));
+    const QCommandLineOption idle(QStringLiteral("idle-ms"), QStringLiteral("Idle time before a connection closes."),
+                                  QStringLiteral("N"));
+    parser.addOptions(
+        {port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest, idle});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -80,6 +85,21 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             return std::nullopt;
         }
         options.crashAppSecret = *value;
+    }
+    if (auto value = text(codeDigest, "ZELTO_TS_CODE_DIGEST_TEXT")) {
+        if (value->size() != 3) {
+            *error = QStringLiteral("--code-digest-text needs three characters");
+            return std::nullopt;
+        }
+        options.codeDigestText = *value;
+    }
+    if (parser.isSet(idle)) {
+        const auto value = toInt(parser.value(idle));
+        if (!value || *value < 1 || *value > 3600000) {
+            *error = QStringLiteral("--idle-ms needs a number from 1 to 3600000");
+            return std::nullopt;
+        }
+        options.idleMs = int(*value);
     }
     if (const QString invalid = options.signing.validate(); !invalid.isEmpty()) {
         *error = invalid;

@@ -24,12 +24,20 @@
 //   --clock-ms T          the server's clock stands at T (ms since the epoch)
 //                         for that check, so tests with a fixed client clock
 //                         can use it
+//   --code-digest-text T  the three characters between the account and the
+//                         verification code in the code digest that
+//                         account/getverifycode answers (also from
+//                         ZELTO_TS_CODE_DIGEST_TEXT); the client's default
+//                         when not given
+//   --idle-ms N           a connection that sends or takes nothing for N ms
+//                         is closed (default 30000)
 //   --crash-app-secret S  the application token the crash-report service
 //                         accepts in "app-secret" (also from
 //                         ZELTO_TS_CRASH_APP_SECRET); the client's default
 //                         when not given
 struct ServerOptions {
     static constexpr const char* kDefaultCrashAppSecret = "8f3c2a71-5d4e-4b9a-a6c0-2e7f19d3b845";
+    static constexpr const char* kDefaultCodeDigestText = "vQ7";
 
     quint16 port = 0;
     std::optional<QString> dataFile;
@@ -37,6 +45,8 @@ struct ServerOptions {
     std::optional<qint64> reqidWindowMs;
     std::optional<qint64> clockMs;
     QString crashAppSecret = QString::fromLatin1(kDefaultCrashAppSecret);
+    QString codeDigestText = QString::fromLatin1(kDefaultCodeDigestText);
+    int idleMs = 30000;
 
     // The options of the arguments (the program name first); none, with the
     // reason in `error`, for a bad argument.

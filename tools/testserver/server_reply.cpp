@@ -8,6 +8,7 @@ ServerReply ServerReply::envelope(int ec, const std::optional<QString>& em, cons
     json["data"] = data;
     ServerReply reply;
     reply.status = status;
+    reply.refused = ec != 200 || status >= 400;
     reply.body = QByteArray::fromStdString(json.dump());
     return reply;
 }
@@ -16,6 +17,7 @@ ServerReply ServerReply::raw(int status, const QByteArray& body, const QByteArra
     ServerReply reply;
     reply.status = status;
     reply.body = body;
+    reply.refused = status >= 400;
     reply.contentType = contentType;
     return reply;
 }

@@ -10,6 +10,11 @@ struct ServerReply {
     int status = 200;
     QByteArray contentType = QByteArrayLiteral("application/json; charset=utf-8");
     QByteArray body;
+    // Whether the request was refused (an envelope whose "ec" is not 200, an
+    // HTTP status of 400 or more): the server then stores none of its
+    // changes, unless keepChanges says they must stay (a counted try).
+    bool refused = false;
+    bool keepChanges = false;
 
     // The reply envelope {"ec", "em", "data"}; a none "em" is written as null.
     static ServerReply envelope(int ec, const std::optional<QString>& em,

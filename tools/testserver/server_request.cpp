@@ -41,6 +41,7 @@ nlohmann::ordered_json ServerRequest::toJson() const {
     for (const QString& name : duplicateFields()) repeated.push_back(name.toStdString());
     json["duplicate_fields"] = repeated;
     json["body"] = QString::fromUtf8(body).toStdString();
+    json["body_size"] = bodySize.value_or(body.size());
     json["signature"] = signature.toStdString();
     json["received_ms"] = receivedMs;
     return json;

@@ -23,6 +23,8 @@ struct ServerRequest {
     // decoded, in the order they came.
     std::vector<std::pair<QString, QString>> fields;
     QByteArray body;
+    // The size of the body as it came (the recorded uploads keep no body).
+    std::optional<qint64> bodySize;
     // "ok", or why the signature was not accepted.
     QString signature;
     qint64 receivedMs = 0;

@@ -1,9 +1,15 @@
 #include "server_state.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,11 +38,36 @@ struct StateStatement {
     }
 };
 
+
+// The file's path with every link and "." or ".." resolved; the folder
+// must exist, the file need not.
+QString serverStateResolvedPath(const QString& file) {
+    const QFileInfo info(file);
+    if (info.exists()) return info.canonicalFilePath();
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+}
+
+// Narrows a file the server keeps (the data file and SQLite's files beside
+// it) to its owner, when it exists as a plain file.
+void serverStateOwnerOnly(const QString& path) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), 0600);
+}
+
 }  // namespace
 
-ServerState::~ServerState() {
+ServerState::~ServerState() { closeFile(); }
+
+void ServerState::closeFile() {
     if (_db) sqlite3_close(_db);
+    _db = nullptr;
+    // Closed after SQLite's own handle: closing another descriptor of the
+    // file would end SQLite's locks on it.
     if (_lockFd >= 0) ::close(_lockFd);
+    _lockFd = -1;
 }
 
 bool ServerState::exec(const char* sql) {
@@ -48,18 +79,37 @@ bool ServerState::exec(const char* sql) {
 }
 
 bool ServerState::open(const QString& file, QString* error) {
-    // Two servers on one file would each keep their own copy in memory and
-    // overwrite each other's changes: the second one does not start.
-    _lockFd = ::open((file + QStringLiteral(".lock")).toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (_lockFd < 0 || ::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
-        *error = QStringLiteral("%1 is in use by another server").arg(file);
+    const QString path = serverStateResolvedPath(file);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("cannot open %1: its folder does not exist").arg(file);
         return false;
     }
+    // Two servers on one file would each keep their own copy in memory and
+    // overwrite each other's changes: the second one does not start. The
+    // lock sits on the file itself, whatever name reaches it.
+    const QByteArray name = QFile::encodeName(path);
+    _lockFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat info {};
+    if (_lockFd < 0 || ::fstat(_lockFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        closeFile();
+        return false;
+    }
+    if (::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        *error = QStringLiteral("%1 is in use by another server").arg(file);
+        closeFile();
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) ::fchmod(_lockFd, 0600);
+    // SQLite makes its -wal and -shm files with the mode of the data file;
+    // ones left by an earlier, wider mode are narrowed too.
+    serverStateOwnerOnly(path + QStringLiteral("-wal"));
+    serverStateOwnerOnly(path + QStringLiteral("-shm"));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         *error = QStringLiteral("cannot open %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close(db);
+        closeFile();
         return false;
     }
     _db = db;
@@ -68,8 +118,7 @@ bool ServerState::open(const QString& file, QString* error) {
         !exec("CREATE TABLE IF NOT EXISTS state (module TEXT NOT NULL, user TEXT NOT NULL, key TEXT NOT NULL, "
               "value TEXT NOT NULL, PRIMARY KEY (module, user, key))")) {
         *error = QStringLiteral("%1 is not a database of this server").arg(file);
-        sqlite3_close(_db);
-        _db = nullptr;
+        closeFile();
         return false;
     }
     _modules.clear();
@@ -82,10 +131,10 @@ bool ServerState::open(const QString& file, QString* error) {
     }
     if (step != SQLITE_DONE) {
         *error = QStringLiteral("cannot read %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(_db)));
-        sqlite3_close(_db);
-        _db = nullptr;
+        closeFile();
         return false;
     }
+    _file = path;
     return true;
 }
 
@@ -101,7 +150,16 @@ ServerState::Json ServerState::value(const QString& module, const QString& user,
     return found ? *found : fallback;
 }
 
+void ServerState::remember(const QString& module, const QString& user, const QString& key) {
+    if (!_inRequest) return;
+    const auto id = std::make_tuple(module, user, key);
+    if (_undo.count(id)) return;
+    const Json* before = find(module, user, key);
+    _undo.emplace(id, before ? std::optional<Json>(*before) : std::nullopt);
+}
+
 void ServerState::put(const QString& module, const QString& user, const QString& key, const Json& value) {
+    remember(module, user, key);
     _modules[module][user][key] = value;
     write(module, user, key, &value);
 }
@@ -110,7 +168,9 @@ void ServerState::remove(const QString& module, const QString& user, const QStri
     auto moduleIt = _modules.find(module);
     if (moduleIt == _modules.end()) return;
     auto userIt = moduleIt->second.find(user);
-    if (userIt == moduleIt->second.end() || userIt->second.erase(key) == 0) return;
+    if (userIt == moduleIt->second.end() || !userIt->second.count(key)) return;
+    remember(module, user, key);
+    userIt->second.erase(key);
     if (userIt->second.empty()) moduleIt->second.erase(userIt);
     write(module, user, key, nullptr);
 }
@@ -174,17 +234,38 @@ void ServerState::begin() {
     if (_inRequest) return;
     _inRequest = true;
     _writeFailed = false;
+    _undo.clear();
     if (_db && !exec("BEGIN IMMEDIATE")) _writeFailed = true;
 }
 
 bool ServerState::commit() {
     if (!_inRequest) return true;
-    _inRequest = false;
-    if (!_db) return true;
-    if (_writeFailed) {
-        exec("ROLLBACK");
+    if (_db && (_writeFailed || !exec("COMMIT"))) {
         std::fprintf(stderr, "zelto-server: the state file did not take a change\n");
+        rollback();
         return false;
     }
-    return exec("COMMIT");
+    _inRequest = false;
+    _undo.clear();
+    return true;
+}
+
+void ServerState::rollback() {
+    if (!_inRequest) return;
+    _inRequest = false;
+    if (_db) exec("ROLLBACK");
+    for (auto& [id, before] : _undo) {
+        const auto& [module, user, key] = id;
+        if (before) {
+            _modules[module][user][key] = std::move(*before);
+            continue;
+        }
+        auto moduleIt = _modules.find(module);
+        if (moduleIt == _modules.end()) continue;
+        auto userIt = moduleIt->second.find(user);
+        if (userIt == moduleIt->second.end()) continue;
+        userIt->second.erase(key);
+        if (userIt->second.empty()) moduleIt->second.erase(userIt);
+    }
+    _undo.clear();
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <tuple>
 
 struct sqlite3;
 
@@ -25,9 +27,14 @@ public:
     ServerState& operator=(const ServerState&) = delete;
 
     // Keeps the state in the file from now on, after loading what it holds
-    // (a new file is created). False, with the reason, when the file cannot
-    // be opened or read.
+    // (a new file is created, readable by its owner only). False, with the
+    // reason, when the file cannot be opened or read, or when another server
+    // keeps its state in it: the lock is taken on the file itself, so no
+    // other name of it (a link, another spelling of the path) lets a second
+    // server write it.
     bool open(const QString& file, QString* error);
+    // The file's full path with every link resolved; empty without a file.
+    const QString& file() const { return _file; }
     bool persistent() const { return _db != nullptr; }
 
     // The value, or nullptr.
@@ -50,16 +57,24 @@ public:
     void clear();
 
     void begin();
-    // False when the file could not take the changes (they stay in memory).
+    // False when the file could not take the changes (they are undone).
     bool commit();
+    // Undoes every change since begin(), in memory and in the file.
+    void rollback();
 
 private:
     bool exec(const char* sql);
     void write(const QString& module, const QString& user, const QString& key, const Json* value);
+    // Notes the value before the first change of a request, for rollback().
+    void remember(const QString& module, const QString& user, const QString& key);
+    void closeFile();
 
     std::map<QString, std::map<QString, Rows>> _modules;
     sqlite3* _db = nullptr;
+    QString _file;
+    // The data file, held open and locked (flock) while the server runs.
     int _lockFd = -1;
+    std::map<std::tuple<QString, QString, QString>, std::optional<Json>> _undo;
     bool _inRequest = false;
     bool _writeFailed = false;
 };

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include "json_fields.h"
 #include "server_state.h"
 
 namespace {
@@ -50,11 +51,20 @@ ServerReply StorageModule::handle(const ServerRequest& request) {
 ServerReply StorageModule::upload(const ServerRequest& request) {
     const QString authorization = request.header(QStringLiteral("Authorization"));
     const QString token = authorization.startsWith(QLatin1String("UpToken ")) ? authorization.mid(8).trimmed() : QString();
-    if (token.isEmpty() || !_state.find(QStringLiteral("common"), QString(), QStringLiteral("uploadtoken/") + token))
-        return storageError(401, QStringLiteral("invalid upload token"));
+    const auto* issued =
+        token.isEmpty() ? nullptr : _state.find(QStringLiteral("common"), QString(), QStringLiteral("uploadtoken/") + token);
+    if (!issued) return storageError(401, QStringLiteral("invalid upload token"));
     const QUrlQuery query(request.query);
     const QString key = query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
     if (!storageKeyAccepted(key)) return storageError(400, QStringLiteral("invalid key"));
+    // A key belongs to the user whose token first sent to it; only that
+    // user may write it again.
+    const std::string uploader = JsonFields::storedText(*issued, "uid");
+    const QString ownerKey = QStringLiteral("owner/") + key;
+    const auto* owner = _state.find(storageModuleName(), QString(), ownerKey);
+    if (owner && owner->is_string() && owner->get<std::string>() != uploader)
+        return storageError(403, QStringLiteral("the key belongs to another user"));
+    if (!owner) _state.put(storageModuleName(), QString(), ownerKey, uploader);
 
     QByteArray bytes = request.body;
     if (query.hasQueryItem(QStringLiteral("parts"))) {

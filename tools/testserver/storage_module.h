@@ -13,8 +13,11 @@ class ServerState;
 //   GET  storage/<key>[!style]         the stored bytes (the style that
 //        image addresses carry is ignored)
 // The token must be one that common/uploadtoken issued; a key is 1 to 200
-// letters, digits and "_-./", without "..". Errors are {"error": text}
-// with 400 (bad request), 401 (token), 404 (no such object) or 405.
+// letters, digits and "_-./", without "..". A key belongs to the user whose
+// token first sent to it: another user's upload to it is refused (403);
+// downloads go by address (keys hold 128 random bits). Errors are
+// {"error": text} with 400 (bad request), 401 (token), 403 (another user's
+// key), 404 (no such object) or 405.
 class StorageModule final : public Module {
 public:
     static constexpr qsizetype kMaxKeyLength = 200;

@@ -1,5 +1,7 @@
 #include "sync_module.h"
 
+#include "json_fields.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <vector>
@@ -10,9 +12,7 @@ using Json = nlohmann::ordered_json;
 
 std::optional<Json> parseJson(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
-    Json json = Json::parse(text->toStdString(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
+    return JsonFields::parse(text->toStdString());
 }
 
 // An id given as a JSON integer or as decimal text.
@@ -104,7 +104,7 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     if (bills.contains("changelist")) {
         const Json& text = bills["changelist"];
         if (!text.is_string()) return badRequest(QStringLiteral("changelist must be JSON text"));
-        const Json list = Json::parse(text.get<std::string>(), nullptr, false);
+        const Json list = JsonFields::parse(text.get<std::string>()).value_or(Json());
         if (!list.is_array()) return badRequest(QStringLiteral("changelist must hold a list"));
         for (const Json& bill : list) {
             if (!bill.is_object()) return badRequest(QStringLiteral("changelist: a bill must be an object"));

@@ -1,5 +1,7 @@
 #include "tag_module.h"
 
+#include "json_fields.h"
+
 #include <QDateTime>
 
 namespace {
@@ -70,6 +72,7 @@ ServerReply TagModule::answer(const QString& path, const ServerRequest& request)
 
     if (path == QLatin1String("tag/submittag")) {
         const auto v = jsonField(request, "v");
+        if (v && v->is_object()) JsonFields::check(*v, {{"name", "s"}, {"groupid", "s"}, {"color", "s"}}, "v");
         if (!v || !v->is_object() || tagText(v->value("name", Json())).empty())
             return refuse(QStringLiteral("v must hold the tag's name"));
         const std::string groupId = tagText(v->value("groupid", Json()));
