@@ -1,5 +1,6 @@
 #include "ui/base/navigator.h"
 
+#include <QKeyEvent>
 #include <QStackedLayout>
 
 #include "ui/base/overlay_route.h"
@@ -67,6 +68,33 @@ bool Navigator::pop() {
     page->deleteLater();
     Q_EMIT pagesChanged();
     return true;
+}
+
+bool Navigator::back() {
+    if (OverlayRoute* route = topRoute()) {
+        if (!route->barrierDismissible()) return false;
+        route->close();
+        return true;
+    }
+    if (_pages->count() <= 1) return false;
+    if (auto* guard = dynamic_cast<BackGuard*>(currentPage()); guard && guard->onBackRequested()) return true;
+    return pop();
+}
+
+bool Navigator::isBackKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Escape) return mods == Qt::NoModifier;
+    if (event.key() == Qt::Key_Left) return mods == Qt::AltModifier;
+    return event.key() == Qt::Key_Back && mods == Qt::NoModifier;
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event) {
+    if (isBackKey(*event)) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int Navigator::pageCount() const { return _pages->count(); }

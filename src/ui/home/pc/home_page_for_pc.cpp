@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,14 +36,15 @@
 
 namespace {
 
-// A rounded box that only looks like a search field; a tap opens the
-// search page.
+// A rounded box that looks like a search field: a click, Enter or Space
+// opens the search page, and so does typing, with what was typed.
 class HomePcSearchBox : public QWidget {
 public:
     explicit HomePcSearchBox(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("HomeSearchBox"));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
         setFixedSize(200, 34);
         setAccessibleName(S::current().common_search());
     }
@@ -62,13 +64,46 @@ protected:
         p.setPen(t.hintColor);
         p.drawText(QRectF(38, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft, S::current().common_search());
     }
+    // The press is the box's own, so that the release reaches it and not
+    // the app bar behind it.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+        } else {
+            QWidget::mousePressEvent(event);
+        }
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) app_pages::openPlaceholder(this, QStringLiteral("SearchPage"));
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            event->accept();
+            app_pages::openSearch(this);
+        } else {
+            QWidget::mouseReleaseEvent(event);
+        }
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            app_pages::openPlaceholder(this, QStringLiteral("SearchPage"));
-        else QWidget::keyPressEvent(event);
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            app_pages::openSearch(this);
+            return;
+        }
+        const QString text = event->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed) {
+            app_pages::openSearch(this, text);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!event->commitString().isEmpty()) app_pages::openSearch(this, event->commitString());
+        event->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return true;
+        return QWidget::inputMethodQuery(query);
     }
 };
 
@@ -86,7 +121,10 @@ HomePageForPC::HomePageForPC(QWidget* parent) : QWidget(parent) {
         if (!_refreshButton) return;
         _refreshButton->updateRefreshState(syncStateProvider().state().isSyncing);
     });
-    home_watch::watch(this, homeDataProvider(), [this] { _updateNewBill(); });
+    home_watch::watch(this, homeDataProvider(), [this] {
+        _buildBody();
+        _updateNewBill();
+    });
     Delays::current().after(0, this, [this] { _autoLoad(); });
 }
 
@@ -174,30 +212,54 @@ void HomePageForPC::_build() {
     _updateNewBill();
 }
 
+HomePageForPC::BodyKind HomePageForPC::bodyKindFor(bool loggedIn, const HomePageDataList& data, const DateFilter& thisMonth) {
+    if (loggedIn) return BodyKind::Bills;
+    // Logged out, the welcome panel stands in for the bills while the
+    // current month holds none; once the user has stepped to another
+    // period, the calendar stays so that the way back stays in reach.
+    if (!data.isEmpty()) return BodyKind::BillsWithLoginHint;
+    return data.dateFilter == thisMonth ? BodyKind::Welcome : BodyKind::BillsWithLoginHint;
+}
+
 void HomePageForPC::_buildBody() {
     const bool loggedIn = AccountManager::instance().isLogin();
-    if (_bodyBuilt && loggedIn == _bodyLoggedIn) return;
+    const BodyKind kind = bodyKindFor(loggedIn, homeDataProvider().value(),
+                                      DateFilter::newMonthFilter());
+    if (_bodyBuilt && kind == _bodyKind) return;
     _bodyBuilt = true;
-    _bodyLoggedIn = loggedIn;
+    _bodyKind = kind;
     if (_body) {
         _body->hide();
         _body->deleteLater();
     }
     QWidget* body = nullptr;
-    if (!loggedIn) {
+    if (kind == BodyKind::Welcome) {
         body = new LoginTipsWidget(this);
         _billList = nullptr;
     } else {
         body = new QWidget(this);
-        auto* row = new QHBoxLayout(body);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (kind == BodyKind::BillsWithLoginHint) {
+            auto* hint = new LoginTipsRow(body);
+            hint->setObjectName(QStringLiteral("HomePcLoginHint"));
+            auto* hintRow = new QHBoxLayout();
+            hintRow->setContentsMargins(12, 8, 12, 0);
+            hintRow->addWidget(hint);
+            column->addLayout(hintRow);
+        }
+        auto* row = new QHBoxLayout();
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(new ZTRefreshIndicatorAdaptive(home_parts::makeDashboardColumn(nullptr), body), 5);
         _billList = home_parts::makeMainBillListForPC(body);
         row->addWidget(_billList, 3);
+        column->addLayout(row, 1);
     }
     body->setObjectName(QStringLiteral("HomePcBody"));
     _column->addWidget(body, 1);
+    body->show();
     _body = body;
 }
 
