@@ -41,7 +41,8 @@ public:
     bool pop();
     // What the back keys do: closes the top route when it may be dismissed,
     // else leaves the top page above the first one (asking a page that
-    // guards itself). False when nothing was closed or asked.
+    // guards itself); nothing while the underlay is disabled. False when
+    // nothing was closed or asked.
     bool back();
     // Escape and Alt+Left (and the Back key) are the back keys.
     static bool isBackKey(const QKeyEvent& event);

@@ -24,6 +24,7 @@
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/functions/toast_sink.h"
+#include "core/home/home_budget_data_provider.h"
 #include "core/home/home_budget_refresh_provider.h"
 #include "core/home/home_data_provider.h"
 #include "core/home/home_switch_providers.h"
@@ -556,7 +557,7 @@ TEST_F(HomePageViewsTest, TheDesktopBodyFollowsTheLoginAndThePeriodsBills) {
     HomePageDataList empty(march);
     HomePageDataList emptyFebruary(february);
     HomePageDataList withBill(march);
-    withBill.refresh({bill(1, Bill::kTypeSpend, 20, homeDay(18, 9))}, march);
+    withBill.refresh(QList<Bill>{bill(1, Bill::kTypeSpend, 20, homeDay(18, 9))}, march);
     const struct {
         bool loggedIn;
         const HomePageDataList* data;
@@ -618,6 +619,9 @@ TEST_F(HomePageViewsTest, TheDesktopHomeShowsALoggedOutUsersBills) {
 // Logged out, the budget module is off: its card takes no room in the phone
 // list, before and after a bill is edited or deleted.
 TEST_F(HomePageViewsTest, ABudgetCardWithNothingToShowStaysHiddenAfterAnEditOrADelete) {
+    homeBudgetEnableProvider().resetForTests();
+    homeBudgetDataProvider().resetForTests();
+    ASSERT_FALSE(homeBudgetEnableProvider().value());
     const Bill first = bill(1, Bill::kTypeSpend, 20, homeDay(18, 9));
     const Bill second = bill(2, Bill::kTypeSpend, 30, homeDay(17, 9));
     BillDao().insertOrReplace(first);
@@ -719,7 +723,9 @@ TEST_F(HomePageViewsTest, PageUpAndPageDownStepTheHomePeriod) {
 TEST_F(HomePageViewsTest, TheDesktopSearchBoxOpensTheSearchPage) {
     openWindow(QSize(1200, 700));
     pushHome();
-    QWidget* box = window->findChild<QWidget*>(QStringLiteral("HomeSearchBox"));
+    QWidget* box = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("HomeSearchBox")))
+        if (w->isVisible()) box = w;
     ASSERT_NE(box, nullptr);
     const int pages = nav()->pageCount();
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());

@@ -1,5 +1,6 @@
 #include "ui/home/pc/home_page_for_pc.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -37,16 +38,18 @@
 namespace {
 
 // A rounded box that looks like a search field: a click, Enter or Space
-// opens the search page, and so does typing, with what was typed.
-class HomePcSearchBox : public QWidget {
+// opens the search page, and so does typing, with what was typed. It is a
+// button, so the app bar's tap-to-top leaves its clicks alone.
+class HomePcSearchBox : public QAbstractButton {
 public:
-    explicit HomePcSearchBox(QWidget* parent) : QWidget(parent) {
+    explicit HomePcSearchBox(QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("HomeSearchBox"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
         setFixedSize(200, 34);
         setAccessibleName(S::current().common_search());
+        connect(this, &QAbstractButton::clicked, this, [this] { app_pages::openSearch(this); });
     }
 
 protected:
@@ -55,7 +58,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(hasFocus() ? QPen(t.colorScheme.secondary, 1) : Qt::NoPen);
-        p.setBrush(base::withOpacity(t.textMain, 0.06));
+        p.setBrush(base::withOpacity(t.textMain, isDown() ? 0.1 : 0.06));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);
         p.drawPixmap(QPointF(12, 8), base::glyphPicture(base::Glyph::Search, 18, t.hintColor));
         QFont f = font();
@@ -64,38 +67,20 @@ protected:
         p.setPen(t.hintColor);
         p.drawText(QRectF(38, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft, S::current().common_search());
     }
-    // The press is the box's own, so that the release reaches it and not
-    // the app bar behind it.
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            setFocus(Qt::MouseFocusReason);
-            event->accept();
-        } else {
-            QWidget::mousePressEvent(event);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            event->accept();
-            app_pages::openSearch(this);
-        } else {
-            QWidget::mouseReleaseEvent(event);
-        }
-    }
     void keyPressEvent(QKeyEvent* event) override {
         const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             app_pages::openSearch(this);
             return;
         }
         const QString text = event->text();
-        const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+        const bool typed = key != Qt::Key_Space && !text.isEmpty() && text.at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (typed) {
             app_pages::openSearch(this, text);
             return;
         }
-        QWidget::keyPressEvent(event);
+        QAbstractButton::keyPressEvent(event);
     }
     void inputMethodEvent(QInputMethodEvent* event) override {
         if (!event->commitString().isEmpty()) app_pages::openSearch(this, event->commitString());
@@ -103,7 +88,7 @@ protected:
     }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImEnabled) return true;
-        return QWidget::inputMethodQuery(query);
+        return QAbstractButton::inputMethodQuery(query);
     }
 };
 
