@@ -617,8 +617,9 @@ TEST_F(HomePageViewsTest, TheDesktopHomeShowsALoggedOutUsersBills) {
 }
 
 // Logged out, the budget module is off: its card takes no room in the phone
-// list, before and after a bill is edited or deleted.
-TEST_F(HomePageViewsTest, ABudgetCardWithNothingToShowStaysHiddenAfterAnEditOrADelete) {
+// list, before and after a bill is edited or deleted and when the list
+// reloads on its own.
+TEST_F(HomePageViewsTest, ABudgetCardWithNothingToShowStaysHiddenWhenTheListRebuilds) {
     homeBudgetEnableProvider().resetForTests();
     homeBudgetDataProvider().resetForTests();
     ASSERT_FALSE(homeBudgetEnableProvider().value());
@@ -636,7 +637,11 @@ TEST_F(HomePageViewsTest, ABudgetCardWithNothingToShowStaysHiddenAfterAnEditOrAD
     const struct {
         const char* event;
         Bill bill;
-    } changes[] = {{EventNames::billEdit.data(), edited}, {EventNames::billDelete.data(), second}};
+    } changes[] = {{EventNames::billEdit.data(), edited},
+                   {EventNames::billDelete.data(), second},
+                   // A reload of the list without a reload of the budgets.
+                   {EventNames::billMainRefreshLocal.data(), Bill()},
+                   {EventNames::categoryUpdate.data(), Bill()}};
     for (const auto& change : changes) {
         SCOPED_TRACE(change.event);
         eventBus().sendEvent(QString::fromLatin1(change.event), QVariant::fromValue(change.bill));
