@@ -259,6 +259,7 @@ TEST_F(SubmitBillPageTest, TheBackKeysLeaveAtOnceButAskBeforeDroppingATypedAmoun
         key(QApplication::focusWidget(), back.key, back.modifiers);
         ASSERT_NE(topRoute(), nullptr);
         EXPECT_EQ(nav()->currentPage(), page.data());
+        shot(QStringLiteral("entry_back_asks"));
         QPushButton* cancel = findButton(topRoute(), S::current().common_cancel());
         ASSERT_NE(cancel, nullptr);
         cancel->click();

@@ -740,6 +740,7 @@ TEST_F(HomePageViewsTest, TheDesktopSearchBoxOpensTheSearchPage) {
     auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->shownText(), QStringLiteral("Not Supported"));
+    shot(QStringLiteral("placeholder_search_desktop"));
     EXPECT_EQ(page->accessibleName(), QStringLiteral("Search"));
     for (QLabel* label : page->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains(QStringLiteral("Page")));
     nav()->pop();
