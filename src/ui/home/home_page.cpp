@@ -24,6 +24,7 @@
 #include "ui/home/pc/main_right_content_delegate.h"
 #include "ui/home/token_refresh_compat_widget.h"
 #include "ui/widget/upgrade_info_dialog.h"
+#include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"
 #include "utils/crash/catcher.h"
 #include "utils/logger.h"
