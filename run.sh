@@ -5,7 +5,8 @@
 # local server (its API and its object storage for bill images):
 # zelto-server on a free loopback port, with its data in
 # zelto-server.db in the application-data folder ($ZELTO_HOME when set). The
-# server stops when the program ends.
+# server stops when the program ends. While Zelto already runs on the data
+# folder, a second run brings its window to the front instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
@@ -19,6 +20,12 @@ fi
 data_dir="${ZELTO_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/Zelto/Zelto}"
 mkdir -p "$data_dir"
 chmod 700 "$data_dir"
+
+# The running instance keeps its own server; the program's second start
+# hands over to it (its window comes to the front) and ends.
+if bash scripts/running_instance.sh "$data_dir"; then
+  exec ./build/release/zelto "$@"
+fi
 
 coproc ZELTO_SERVER { exec ./build/release/zelto-server --port 0 --data "$data_dir/zelto-server.db"; }
 server_pid=$ZELTO_SERVER_PID

@@ -51,10 +51,12 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zelto"));
 
     // One instance per data folder, held until the program ends. A second
-    // start hands its shortcut action to the running instance.
+    // start hands its shortcut action to the running instance, or, without
+    // one, asks it to bring its window to the front.
     InstanceLock::setHandover([](const QStringList& arguments) {
         const std::optional<QString> action = ShortcutChannelServer::actionFromArguments(arguments);
-        return action && ShortcutChannelServer::send(NativeMethodChannel::kClickShortcut, *action);
+        if (!action) return ShortcutChannelServer::send(NativeMethodChannel::kActivate, QString());
+        return ShortcutChannelServer::send(NativeMethodChannel::kClickShortcut, *action);
     });
     InstanceLock instanceLock;
     switch (instanceLock.claim(QApplication::arguments().mid(1))) {

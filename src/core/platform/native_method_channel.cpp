@@ -17,6 +17,7 @@ const QString NativeMethodChannel::kActionAddSpend = QStringLiteral("com.varnelt
 const QString NativeMethodChannel::kActionAddIncome = QStringLiteral("com.varneltech.zelto.fltand.add_income");
 const QString NativeMethodChannel::kActionStatics = QStringLiteral("com.varneltech.zelto.fltand.statics");
 const QString NativeMethodChannel::kNotImplemented = QStringLiteral("Not implemented");
+const QString NativeMethodChannel::kActivate = QStringLiteral("activate");
 
 const QStringList& NativeMethodChannel::shortcutActions() {
     static const QStringList actions = {kActionAddSpend, kActionAddIncome, kActionStatics};
@@ -35,6 +36,10 @@ bool NativeMethodChannel::init(Handler handler) {
 bool NativeMethodChannel::hasHandler() { return static_cast<bool>(channelHandler()); }
 
 bool NativeMethodChannel::invoke(const QString& method, const QString& argument, QString* error) {
+    if (method == kActivate) {
+        if (channelHandler()) channelHandler()(method, QString());
+        return true;
+    }
     if (method != kClickShortcut) {
         if (error) *error = kNotImplemented;
         return false;

@@ -16,6 +16,9 @@ public:
     static const QString kActionAddIncome;   // "com.varneltech.zelto.fltand.add_income"
     static const QString kActionStatics;     // "com.varneltech.zelto.fltand.statics"
     static const QString kNotImplemented;    // "Not implemented"
+    // A later start of the program without an action: the running instance
+    // only brings its window to the front. Its argument is empty.
+    static const QString kActivate;          // "activate"
 
     // Answers one call: the method and its one text argument.
     using Handler = std::function<void(const QString& method, const QString& argument)>;
@@ -28,8 +31,9 @@ public:
     static bool hasHandler();
 
     // Delivers a call. "clickShortcut" with one of the three actions reaches
-    // the handler; another action is ignored; another method fails with
-    // "Not implemented", given in *error. True unless it failed.
+    // the handler; another action is ignored; "activate" reaches the handler
+    // with an empty argument; another method fails with "Not implemented",
+    // given in *error. True unless it failed.
     static bool invoke(const QString& method, const QString& argument, QString* error = nullptr);
 
     static void resetForTests();

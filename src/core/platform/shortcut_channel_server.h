@@ -16,9 +16,11 @@ class QLocalSocket;
 //
 // One call per connection: one line of JSON, {"method": ..., "argument":
 // ...}, at most 1 KiB, answered by {"ok": true} or {"ok": false, "error":
-// ...}. Only the shortcut method with one of its three actions reaches the
-// application; another method is answered "Not implemented" and anything
-// else (an unknown action, a malformed or oversized line) is ignored.
+// ...}. Only the shortcut method with one of its three actions, and the
+// activation of a start without an action (which raises the window), reach
+// the application; another method is answered "Not implemented" and
+// anything else (an unknown action, a malformed or oversized line) is
+// ignored.
 class ShortcutChannelServer : public QObject {
     Q_OBJECT
 public:

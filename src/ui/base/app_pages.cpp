@@ -119,6 +119,11 @@ void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<
     BillFlagDialog::show(context, flag, billType, std::move(onDone));
 }
 
+void openSearch(QWidget* context, const QString& keyword) {
+    openAppPlaceholder(context, QStringLiteral("SearchPage"),
+                       keyword.isEmpty() ? QString() : QStringLiteral("keyword=") + keyword);
+}
+
 void openBillStat(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BillStatPage")); }
 void openBudget(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BudgetManagePage")); }
 void openImport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ImportPage")); }

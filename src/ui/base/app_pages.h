@@ -59,6 +59,8 @@ void openChooseBookSheet(QWidget* context, const QString& title, qint64 selected
 // The bill flag dialog for the type and flag bits; `onDone` gets whether
 // the feature stays on and the bits.
 void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<void(bool on, int flag)> onDone);
+// The search page; `keyword` is what the user already typed.
+void openSearch(QWidget* context, const QString& keyword = QString());
 void openBillStat(QWidget* context);
 void openBudget(QWidget* context);
 void openImport(QWidget* context);

@@ -1,5 +1,7 @@
 #include "ui/base/navigator.h"
 
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QStackedLayout>
 
 #include "ui/base/overlay_route.h"
@@ -13,6 +15,14 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
     _pages = new QStackedLayout(_pageHost);
     _pages->setContentsMargins(0, 0, 0, 0);
     installWidgetWindowSizeSource();
+    // Alt+Left and the Back key go back from anywhere in the window, before
+    // a list takes the arrow for itself; Escape is left to the controls
+    // that have a use for it and reaches the navigator when none took it.
+    for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { back(); });
+    }
 }
 
 Navigator::~Navigator() {
@@ -67,6 +77,36 @@ bool Navigator::pop() {
     page->deleteLater();
     Q_EMIT pagesChanged();
     return true;
+}
+
+bool Navigator::back() {
+    // Under a cover that keeps the pages out of reach (the app lock) the
+    // back keys leave nothing.
+    if (!_underlayEnabled) return false;
+    if (OverlayRoute* route = topRoute()) {
+        if (!route->barrierDismissible()) return false;
+        route->close();
+        return true;
+    }
+    if (_pages->count() <= 1) return false;
+    if (auto* guard = dynamic_cast<BackGuard*>(currentPage()); guard && guard->onBackRequested()) return true;
+    return pop();
+}
+
+bool Navigator::isBackKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Escape) return mods == Qt::NoModifier;
+    if (event.key() == Qt::Key_Left) return mods == Qt::AltModifier;
+    return event.key() == Qt::Key_Back && mods == Qt::NoModifier;
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event) {
+    if (isBackKey(*event)) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int Navigator::pageCount() const { return _pages->count(); }

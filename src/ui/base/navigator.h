@@ -7,6 +7,17 @@
 class OverlayRoute;
 class QStackedLayout;
 
+class QKeyEvent;
+
+// A page that has a say before the back keys leave it.
+class BackGuard {
+public:
+    virtual ~BackGuard() = default;
+    // True when the page takes the request itself (it asks the user first,
+    // for instance); false lets the navigator close it.
+    virtual bool onBackRequested() = 0;
+};
+
 // The window's navigator: a stack of full pages, the first of them the home
 // page, and above them the stack of modal routes (dialogs and sheets) and the
 // layers that always stay on top (the toast layer).
@@ -28,6 +39,13 @@ public:
     // Closes the top route when one is open, else the top page above the
     // first one. False when there was nothing to close.
     bool pop();
+    // What the back keys do: closes the top route when it may be dismissed,
+    // else leaves the top page above the first one (asking a page that
+    // guards itself); nothing while the underlay is disabled. False when
+    // nothing was closed or asked.
+    bool back();
+    // Escape and Alt+Left (and the Back key) are the back keys.
+    static bool isBackKey(const QKeyEvent& event);
     int pageCount() const;
     QWidget* currentPage() const;
     QWidget* pageAt(int index) const;
@@ -55,6 +73,8 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A back key that no control took.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void raiseTopLayers();

@@ -29,6 +29,8 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
+#include "ui/widget/zt_dialog_react.h"
+#include "billentry/calculate_panel_state.h"
 #include "ui/bill/abs_bill_chip.h"
 #include "ui/bill/bill_date_picker_sheet.h"
 #include "billentry/entry_chip_states.h"
@@ -96,6 +98,7 @@ SubmitBillPage::SubmitBillPage(SubmitBillArgs args, QWidget* parent) : QWidget(p
     setAttribute(Qt::WA_InputMethodEnabled);
     _presenter = std::make_unique<SubmitBillPresenterImpl>(this, std::move(args));
     _presenter->initState();
+    _openingMoney = _presenter->state().money.value();
     _build();
     _presenter->setCalculator(&_calculator->state());
     BillEntryState& state = _presenter->state();
@@ -399,6 +402,27 @@ void SubmitBillPage::closePage() {
     });
 }
 
+bool SubmitBillPage::hasTypedAmount() const {
+    const QString money = _presenter->state().money.value();
+    return money != _openingMoney && CalculatePanelState::calculateValue(money) != 0;
+}
+
+bool SubmitBillPage::onBackRequested() {
+    if (_closing || !hasTypedAmount()) return false;
+    const S& s = S::current();
+    ZTDialogReact::Options options;
+    options.title = s.common_tips();
+    options.message = S::lookup(QStringLiteral("balance_sheet_edit_exit_confirm"));
+    options.withCancel = true;
+    options.withConfirm = true;
+    QPointer<SubmitBillPage> self(this);
+    options.onConfirm = [self] {
+        if (self) self->closePage();
+    };
+    showDialogRoute(this, new ZTDialogReact(options), true);
+    return true;
+}
+
 void SubmitBillPage::showTransfeeLayout(bool show) {
     if (_feeLayout) {
         _feeLayout->refresh();
@@ -549,7 +573,8 @@ void SubmitBillPage::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!ctrl && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    if (!ctrl && !alt && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
         if (ChooseCategoryPage* page = categoryPage(_pages->currentIndex()); page && page->onArrowKey(key)) {
             event->accept();
             return;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "billentry/submit_bill_presenter_impl.h"
+#include "ui/base/navigator.h"
 
 class AbsBillChip;
 class AddBillActionChip;
@@ -32,7 +33,7 @@ class TransferPage;
 // keypad. Every key the remark does not take goes to the keypad, so a bill
 // is recorded by keyboard alone: digits, Enter to save, the arrow keys to
 // walk the categories, Tab through the chips.
-class SubmitBillPage : public QWidget, public SubmitBillContract::View {
+class SubmitBillPage : public QWidget, public SubmitBillContract::View, public BackGuard {
     Q_OBJECT
 public:
     // Builds the page from the arguments and pushes it; returns at once.
@@ -54,6 +55,11 @@ public:
     AbsBillChip* chip(const QString& name) const;
     QLabel* moneyLabel() const { return _money; }
     void showPage(int index);
+    // Whether the amount differs from the one the page opened with.
+    bool hasTypedAmount() const;
+    // The back keys leave at once unless an amount was typed: then a dialog
+    // asks first.
+    bool onBackRequested() override;
 
     // SubmitBillContract::View
     void onTabsReady() override;
@@ -120,4 +126,5 @@ private:
     QVariantAnimation* _chipsAnimation = nullptr;
     QMetaObject::Connection _focusWatch;
     bool _closing = false;
+    QString _openingMoney;
 };

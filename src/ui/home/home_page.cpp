@@ -3,12 +3,18 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QDateTime>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include "configkit/config_kit.h"
 #include "configkit/configkit_data.h"
 #include "core/eventbus/event_names.h"
+#include "core/home/home_header_support.h"
 #include "core/home/home_page_initer.h"
+#include "core/home/home_switch_providers.h"
+#include "core/home/home_time_provider.h"
+#include "core/home/left_side_entries.h"
 #include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "ui/configkit/config_kit_notice_dialog.h"
@@ -18,6 +24,8 @@
 #include "ui/home/pc/main_right_content_delegate.h"
 #include "ui/home/token_refresh_compat_widget.h"
 #include "ui/widget/upgrade_info_dialog.h"
+#include "ui/widget/zt_widget_support.h"
+#include "utils/clock.h"
 #include "utils/crash/catcher.h"
 #include "utils/logger.h"
 
@@ -57,7 +65,22 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     initState();
+    // Page Up and Page Down step the home period while the home shows its
+    // bills (the keys stay the lists' own on the other pages).
+    for (const auto& [key, direction] : {std::pair{Qt::Key_PageUp, -1}, std::pair{Qt::Key_PageDown, 1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] { stepPeriod(direction); });
+    }
     Delays::current().after(kStartTasksDelayMs, this, [this] { _handleUpgradeLog(); });
+}
+
+bool HomePage::stepPeriod(int direction) {
+    if (_layout == Layout::TokenRefresh) return false;
+    if (_layout != Layout::Phone && leftSideIndexProvider().value() != left_side::kBills) return false;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()).date();
+    homeTimeProvider().set(home_header::stepPeriod(homeTimeProvider().value(), direction, today));
+    return true;
 }
 
 HomePage::~HomePage() { dispose(); }
@@ -106,7 +129,11 @@ void HomePage::resizeEvent(QResizeEvent* event) {
 }
 
 bool HomePage::event(QEvent* event) {
-    if (event->type() == QEvent::Show) _choose();
+    if (event->type() == QEvent::Show) {
+        _choose();
+        // The home's keys (Page Up and Page Down) work from the start.
+        if (QWidget* top = window(); top && !top->focusWidget()) setFocus();
+    }
     return QWidget::event(event);
 }
 

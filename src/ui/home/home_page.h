@@ -27,6 +27,9 @@ public:
     Layout homeLayout() const { return _layout; }
     QWidget* content() const { return _content; }
     std::optional<EventMap> initEventBus() override;
+    // Steps the home period by one (-1 back, 1 on) while the home shows its
+    // bills; what Page Up and Page Down do. False when it did not.
+    bool stepPeriod(int direction);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

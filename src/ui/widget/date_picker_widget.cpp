@@ -7,12 +7,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/functions/functions.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "core/theme/theme_style.h"
@@ -90,6 +93,14 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, std::function<void
     // Connected after the first page is set, so opening notes no page turn.
     connect(_calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) { _onCalendarDay(day); });
     connect(_calendar, &QCalendarWidget::currentPageChanged, this, [this] { _monthChangedAtMs = zelto::clock::nowMs(); });
+    // The calendar's year field refuses years outside the range; it says so
+    // instead of dropping the key (or the unfinished year) without a word.
+    _yearEdit = _calendar->findChild<QSpinBox*>();
+    if (_yearEdit) {
+        _yearEdit->installEventFilter(this);
+        if (auto* line = _yearEdit->findChild<QLineEdit*>())
+            connect(line, &QLineEdit::inputRejected, this, [this] { functions::toast(yearRangeMessage()); });
+    }
 
     if (_options.showQuickItems) {
         _quickRow = new QWidget(this);
@@ -142,6 +153,10 @@ OverlayRoute* DatePickerWidget::show(QWidget* context, DatePickerOptions options
             return picker;
         },
         SheetOptions{.isFullHeight = true});
+}
+
+QString DatePickerWidget::yearRangeMessage() const {
+    return S::lookup(QStringLiteral("date_year")) + QStringLiteral(": %1 - %2").arg(_minDate.date().year()).arg(_maxDate.date().year());
 }
 
 QList<ZTChip*> DatePickerWidget::quickChips() const {
@@ -252,6 +267,21 @@ void DatePickerWidget::_rebuild() {
 }
 
 bool DatePickerWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _yearEdit) {
+        // The field puts its last year back over an unfinished one when it
+        // closes; the user hears why first.
+        const bool closing = event->type() == QEvent::FocusOut ||
+                             (event->type() == QEvent::KeyPress &&
+                              (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter));
+        if (closing && _yearEdit->isVisible()) {
+            bool ok = false;
+            const int year = _yearEdit->text().trimmed().toInt(&ok);
+            if (ok && (year < _minDate.date().year() || year > _maxDate.date().year()))
+                functions::toast(yearRangeMessage());
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && watched != _calendar) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Enter in the calendar chooses its selected day, as a click does.

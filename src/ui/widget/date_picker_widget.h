@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 class CompatTimePicker;
 class OverlayRoute;
 class QCalendarWidget;
+class QSpinBox;
 class QLabel;
 class QPushButton;
 class ZTChip;
@@ -60,6 +62,8 @@ public:
     // The shown quick chips, today first; then the mode chip (or null).
     QList<ZTChip*> quickChips() const;
     ZTChip* modeChip() const { return _modeChip; }
+    // What the year field tells when it refuses a year: the years it takes.
+    QString yearRangeMessage() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +93,7 @@ private:
     QPushButton* _cancel;
     QPushButton* _confirm;
     QCalendarWidget* _calendar;
+    QPointer<QSpinBox> _yearEdit;
     CompatTimePicker* _timePicker = nullptr;
     QWidget* _pickerHolder;
     QWidget* _quickRow = nullptr;

@@ -84,6 +84,11 @@ void MonthPickerRangeLayout::switchMode() {
     if (_onChanged) _onChanged(next);
 }
 
+void MonthPickerRangeLayout::showConfig(const std::optional<BookConfig>& config) {
+    _config = config;
+    _refresh();
+}
+
 void MonthPickerRangeLayout::_refresh() {
     _modeValue->setText(modeValue(_config));
     _startRow->setVisible(isMonth(_config));

@@ -34,6 +34,9 @@ public:
     static void setBookEditorOpener(BookEditorOpener opener);
 
     const std::optional<BookConfig>& config() const { return _config; }
+    // Shows a configuration without reporting it (the mode of the period on
+    // view, where the book's stored range says otherwise).
+    void showConfig(const std::optional<BookConfig>& config);
     OptionItem* modeRow() const { return _modeRow; }
     OptionItem* monthStartRow() const { return _startRow; }
     void switchMode();

@@ -45,6 +45,16 @@ ZTYearMonthPicker::ZTYearMonthPicker(bool showRangeConfig, const DateFilter& dat
     if (showRangeConfig) {
         _rangeLayout = new MonthPickerRangeLayout([this](const BookConfig& config) { _onRangeChanged(config); }, this);
         _column->addWidget(_rangeLayout);
+        // The row names the mode of the period on view: a year or all time
+        // opened under a book whose stored range says months (a book whose
+        // range could not be kept, such as the local book of a user without
+        // an account) does not read "Monthly".
+        const std::optional<BookConfig>& stored = _rangeLayout->config();
+        const QString range = stored && stored->range ? *stored->range : QString();
+        if (_mode == Mode::all && range != QLatin1String("all"))
+            _rangeLayout->showConfig(BookConfig(QStringLiteral("all")));
+        else if (_mode == Mode::year && MonthPickerRangeLayout::isMonth(stored))
+            _rangeLayout->showConfig(BookConfig(QStringLiteral("y")));
     }
     _buildContent();
 }
@@ -150,6 +160,9 @@ void ZTYearMonthPicker::_saveBookConfig() {
         // The book keeps its new range in memory; the next sync sends it.
         qWarning() << "ZTYearMonthPicker: saving the book's range failed:" << error.what();
     }
+    // The local book of a user without an account lives on this device
+    // only; there is no one to tell on the server.
+    if (!AccountManager::instance().isLogin()) return;
     nlohmann::ordered_json config = nlohmann::ordered_json::object();
     config["range"] = after ? nlohmann::ordered_json(after->toStdString()) : nlohmann::ordered_json();
     Catcher::guard(yearMonthPickerSendRange(AccountManager::instance().getLoginUserId(), book->bookId, std::move(config)));

@@ -73,6 +73,20 @@ TEST_F(ShortcutChannelTest, OnlyTheShortcutMethodWithItsThreeActionsReachesTheAp
     }
 }
 
+// A later start without an action asks the running instance only to come to
+// the front: the application hears "activate" with no argument.
+TEST_F(ShortcutChannelTest, AStartWithoutAnActionActivatesTheRunningInstance) {
+    EXPECT_EQ(ShortcutChannelServer::answer(R"({"method":"activate","argument":""})"), QByteArray(R"({"ok":true})"));
+    EXPECT_EQ(_calls, QStringList{QStringLiteral("activate ")});
+    _calls.clear();
+    ShortcutChannelServer server;
+    ASSERT_TRUE(server.listen(_home.path()));
+    EXPECT_EQ(exchange(server.fullServerName(), R"({"method":"activate","argument":""})"
+                                                "\n"),
+              QByteArray(R"({"ok":true})"));
+    EXPECT_EQ(_calls, QStringList{QStringLiteral("activate ")});
+}
+
 TEST_F(ShortcutChannelTest, ActionReachesTheRunningInstanceOverItsSocket) {
     ShortcutChannelServer server;
     ASSERT_TRUE(server.listen(_home.path()));

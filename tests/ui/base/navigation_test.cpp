@@ -6,6 +6,8 @@
 
 #include "ui/base/shell_fixture.h"
 #include "ui/base/navigation.h"
+#include "ui/base/navigator.h"
+#include "ui/base/overlay_route.h"
 #include "ui/widget/zt_dialog_react.h"
 
 namespace {
@@ -124,6 +126,69 @@ TEST_F(NavigationTest, ContentClosesItsOwnSheetAndEscapeClosesTheTopRoute) {
     QTest::keyClick(topRoute(), Qt::Key_Escape);
     flush();
     EXPECT_EQ(nav()->routes().size(), 1);
+}
+
+// A page that answers the back keys itself while it holds something.
+class GuardedPage : public QLabel, public BackGuard {
+public:
+    GuardedPage() : QLabel(QStringLiteral("guarded")) {}
+    bool onBackRequested() override {
+        ++asked;
+        return holding;
+    }
+    bool holding = true;
+    int asked = 0;
+};
+
+// Escape and Alt+Left close the top route that may be dismissed, else the
+// top page (asking a page that guards itself), never the home page, and
+// nothing while the pages are covered.
+TEST_F(NavigationTest, TheBackKeysCloseTheTopRouteOrPage) {
+    const auto press = [](QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        flush();
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } backKeys[] = {{Qt::Key_Escape, Qt::NoModifier, "Escape"}, {Qt::Key_Left, Qt::AltModifier, "Alt+Left"}};
+    for (const auto& back : backKeys) {
+        SCOPED_TRACE(back.name);
+        const int home = nav()->pageCount();
+        gotoPage(nav(), new QLabel(QStringLiteral("first")));
+        flush();
+        // A route that only its own buttons close stays.
+        auto* panel = new QLabel(QStringLiteral("modal"));
+        showPanelRoute(nav(), panel, false);
+        flush();
+        press(panel, back.key, back.modifiers);
+        ASSERT_NE(topRoute(), nullptr);
+        topRoute()->close();
+        flush();
+        openSheet(nav(), [](QWidget* ctx) { return makeSheetBody(ctx); });
+        flush();
+        press(nav()->currentPage(), back.key, back.modifiers);
+        EXPECT_EQ(topRoute(), nullptr);
+        EXPECT_EQ(nav()->pageCount(), home + 1);
+        press(nav()->currentPage(), back.key, back.modifiers);
+        EXPECT_EQ(nav()->pageCount(), home);
+        press(nav()->currentPage(), back.key, back.modifiers);
+        EXPECT_EQ(nav()->pageCount(), home) << "the home page stays";
+
+        auto* guarded = new GuardedPage;
+        gotoPage(nav(), guarded);
+        flush();
+        press(guarded, back.key, back.modifiers);
+        EXPECT_EQ(guarded->asked, 1);
+        EXPECT_EQ(nav()->currentPage(), guarded);
+        nav()->setUnderlayEnabled(false);
+        EXPECT_FALSE(nav()->back());
+        nav()->setUnderlayEnabled(true);
+        guarded->holding = false;
+        press(guarded, back.key, back.modifiers);
+        EXPECT_EQ(nav()->pageCount(), home);
+    }
 }
 
 TEST_F(NavigationTest, GotoPagePushesEveryPageAndPopReturns) {

@@ -1,6 +1,9 @@
 #include "ui/bill/submit_bill_page.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,12 +21,16 @@
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "support/recording_toasts.h"
 #include "support/test_home.h"
 #include "ui/base/app_pages.h"
 #include "ui/bill/abs_bill_chip.h"
 #include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/calculate_panel.h"
 #include "ui/bill/choose_category_page.h"
+#include "ui/bill/widget/entry_fields.h"
+#include "billentry/entry_chip_states.h"
+#include "generated/l10n/s.h"
 #include "ui/base/shell_fixture.h"
 #include "utils/zt_money_formatter.h"
 
@@ -224,6 +231,95 @@ TEST_F(SubmitBillPageTest, TheCouponChipAtTheFarRightScrollsIntoView) {
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(coupon->geometry().right() - bar->value(), page->chipsRow()->viewport()->width());
     EXPECT_EQ(page->calculator()->state().text(), QStringLiteral("0.00"));
+}
+
+// Escape and Alt+Left leave the page at once; with an amount typed they ask
+// first, and only the confirmation drops it.
+TEST_F(SubmitBillPageTest, TheBackKeysLeaveAtOnceButAskBeforeDroppingATypedAmount) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } backKeys[] = {{Qt::Key_Escape, Qt::NoModifier, "Escape"}, {Qt::Key_Left, Qt::AltModifier, "Alt+Left"}};
+    const auto findButton = [](QWidget* in, const QString& text) -> QPushButton* {
+        for (QPushButton* b : in->findChildren<QPushButton*>())
+            if (b->text() == text && b->isVisible()) return b;
+        return nullptr;
+    };
+    for (const auto& back : backKeys) {
+        SCOPED_TRACE(back.name);
+        const int pages = nav()->pageCount();
+        QPointer<SubmitBillPage> page = openPage();
+        key(QApplication::focusWidget(), back.key, back.modifiers);
+        EXPECT_TRUE(page.isNull() || nav()->currentPage() != page);
+        EXPECT_EQ(nav()->pageCount(), pages);
+
+        page = openPage();
+        type(QStringLiteral("5"));
+        key(QApplication::focusWidget(), back.key, back.modifiers);
+        ASSERT_NE(topRoute(), nullptr);
+        EXPECT_EQ(nav()->currentPage(), page.data());
+        shot(QStringLiteral("entry_back_asks"));
+        QPushButton* cancel = findButton(topRoute(), S::current().common_cancel());
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        flush();
+        EXPECT_EQ(topRoute(), nullptr);
+        EXPECT_EQ(nav()->currentPage(), page.data());
+        EXPECT_EQ(page->moneyLabel()->text(), QStringLiteral("5"));
+        key(QApplication::focusWidget(), back.key, back.modifiers);
+        ASSERT_NE(topRoute(), nullptr);
+        QPushButton* confirm = findButton(topRoute(), S::current().common_confirm());
+        ASSERT_NE(confirm, nullptr);
+        confirm->click();
+        flush();
+        EXPECT_EQ(topRoute(), nullptr);
+        EXPECT_EQ(nav()->pageCount(), pages);
+        EXPECT_TRUE(BillDao().listAll().isEmpty());
+    }
+}
+
+// The remark keeps at most 500 characters; a key or a paste past them is
+// refused with a short message, a paste that fits says nothing.
+TEST_F(SubmitBillPageTest, ARemarkPastItsLimitIsRefusedWithAShortMessage) {
+    RecordingToastSink toasts;
+    ToastSink::install(&toasts);
+    SubmitBillPage* page = openPage();
+    EntryRemarkEdit* remark = page->remarkInput();
+    const QString full(SubmitRemarkAndMoneyState::kRemarkMaxLength, QLatin1Char('a'));
+    const struct {
+        const char* name;
+        QString before;
+        std::function<void()> act;
+        int length;
+        bool told;
+    } cases[] = {
+        {"a key past the limit", full, [&] { QTest::keyClick(remark, Qt::Key_B); }, 500, true},
+        {"a paste past the limit", QString(495, QLatin1Char('a')),
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("0123456789"));
+             remark->paste();
+         },
+         500, true},
+        {"a paste that fits", QStringLiteral("bus"),
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral(" 7"));
+             remark->paste();
+         },
+         5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.texts.clear();
+        remark->setText(c.before);
+        remark->setFocus();
+        flush();
+        c.act();
+        flush();
+        EXPECT_EQ(remark->text().size(), c.length);
+        EXPECT_EQ(toasts.texts, c.told ? QStringList{QStringLiteral("Remark cannot exceed 500 characters")} : QStringList());
+    }
+    ToastSink::install(nullptr);
 }
 
 TEST_F(SubmitBillPageTest, Screenshots) {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
+#include <QAbstractScrollArea>
+#include <QApplication>
 
 #include "account/account_manager.h"
 #include "bean/bill.h"
@@ -22,6 +24,7 @@
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/functions/toast_sink.h"
+#include "core/home/home_budget_data_provider.h"
 #include "core/home/home_budget_refresh_provider.h"
 #include "core/home/home_data_provider.h"
 #include "core/home/home_switch_providers.h"
@@ -42,7 +45,10 @@
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
 #include "ui/bill/submit_bill_page.h"
+#include "ui/base/app_pages.h"
+#include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
+#include "ui/home/mainbilllist/list/main_bill_list_for_pc.h"
 #include "ui/home/home_page_for_mobile.h"
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/leftside/mobile_left_side.h"
@@ -540,6 +546,216 @@ TEST_F(HomePageViewsTest, TheDesktopNewBillTipShowsOnceAndTheFormOpensAfterIt) {
     EXPECT_EQ(pc->refreshButton(), nullptr);
     EXPECT_NE(qobject_cast<LoginTipsWidget*>(pc->body()), nullptr);
     EXPECT_FALSE(pc->newBillButton()->isVisible());
+}
+
+// The body of the desktop home by login and what the period holds: logged
+// out, the welcome panel only while the current month holds no bill.
+TEST_F(HomePageViewsTest, TheDesktopBodyFollowsTheLoginAndThePeriodsBills) {
+    using Kind = HomePageForPC::BodyKind;
+    const DateFilter march = DateFilter::create(2026, 3);
+    const DateFilter february = DateFilter::create(2026, 2);
+    HomePageDataList empty(march);
+    HomePageDataList emptyFebruary(february);
+    HomePageDataList withBill(march);
+    withBill.refresh(QList<Bill>{bill(1, Bill::kTypeSpend, 20, homeDay(18, 9))}, march);
+    const struct {
+        bool loggedIn;
+        const HomePageDataList* data;
+        Kind kind;
+    } cases[] = {
+        {false, &empty, Kind::Welcome},
+        {false, &withBill, Kind::BillsWithLoginHint},
+        {false, &emptyFebruary, Kind::BillsWithLoginHint},
+        {true, &empty, Kind::Bills},
+        {true, &withBill, Kind::Bills},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HomePageForPC::bodyKindFor(c.loggedIn, *c.data, march), c.kind)
+            << c.loggedIn << " " << c.data->dateFilter.getValue().toStdString();
+}
+
+// A user without an account who records bills on a wide window sees them:
+// the dashboards and the desktop list under the login hint row, without a
+// refresh button; the welcome panel comes back with the month's last bill.
+TEST_F(HomePageViewsTest, TheDesktopHomeShowsALoggedOutUsersBills) {
+    for (const QSize size : {QSize(1200, 700), QSize(800, 700)}) {
+        SCOPED_TRACE(size.width());
+        openWindow(size);
+        resetHomeProvidersForTests();
+        pushHome();
+        auto* pc = window->findChild<HomePageForPC*>();
+        ASSERT_NE(pc, nullptr);
+        EXPECT_EQ(pc->bodyKind(), HomePageForPC::BodyKind::Welcome);
+        EXPECT_NE(qobject_cast<LoginTipsWidget*>(pc->body()), nullptr);
+        EXPECT_FALSE(pc->newBillButton()->isVisible());
+
+        const Bill first = bill(1, Bill::kTypeSpend, 20, homeDay(18, 9));
+        BillDao().insertOrReplace(first);
+        eventBus().sendEvent(EventNames::billAdd, QVariant::fromValue(first));
+        delays.advance(0);
+        flush();
+        EXPECT_EQ(pc->bodyKind(), HomePageForPC::BodyKind::BillsWithLoginHint);
+        ASSERT_NE(pc->body(), nullptr);
+        EXPECT_NE(pc->body()->findChild<LoginTipsRow*>(), nullptr);
+        auto* list = qobject_cast<MainBillListForPC*>(pc->billList());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->listView()->billModel()->rowCount(), 2);
+        EXPECT_NE(list->dailyCalendar(), nullptr);
+        EXPECT_EQ(pc->refreshButton(), nullptr);
+        EXPECT_TRUE(pc->newBillButton()->isVisible());
+        EXPECT_EQ(syncRequests(), 0);
+
+        BillDao().deleteById(first.id);
+        eventBus().sendEvent(EventNames::billDelete, QVariant::fromValue(first));
+        delays.advance(0);
+        flush();
+        EXPECT_EQ(pc->bodyKind(), HomePageForPC::BodyKind::Welcome);
+        nav()->pop();
+        flush();
+    }
+}
+
+// Logged out, the budget module is off: its card takes no room in the phone
+// list, before and after a bill is edited or deleted and when the list
+// reloads on its own.
+TEST_F(HomePageViewsTest, ABudgetCardWithNothingToShowStaysHiddenWhenTheListRebuilds) {
+    homeBudgetEnableProvider().resetForTests();
+    homeBudgetDataProvider().resetForTests();
+    ASSERT_FALSE(homeBudgetEnableProvider().value());
+    const Bill first = bill(1, Bill::kTypeSpend, 20, homeDay(18, 9));
+    const Bill second = bill(2, Bill::kTypeSpend, 30, homeDay(17, 9));
+    BillDao().insertOrReplace(first);
+    BillDao().insertOrReplace(second);
+    MainBillListForMobile* list = pushList();
+    ASSERT_TRUE(list->headKinds().contains(kBudget));
+    QWidget* card = list->headWidget(kBudget);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    Bill edited = first;
+    edited.money = 25;
+    const struct {
+        const char* event;
+        Bill bill;
+    } changes[] = {{EventNames::billEdit.data(), edited},
+                   {EventNames::billDelete.data(), second},
+                   // A reload of the list without a reload of the budgets.
+                   {EventNames::billMainRefreshLocal.data(), Bill()},
+                   {EventNames::categoryUpdate.data(), Bill()}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.event);
+        eventBus().sendEvent(QString::fromLatin1(change.event), QVariant::fromValue(change.bill));
+        delays.advance(0);
+        flush();
+        ASSERT_TRUE(list->headKinds().contains(kBudget));
+        EXPECT_FALSE(card->isVisible());
+    }
+}
+
+// Escape closes the phone drawer and leaves a pushed page; Alt+Left goes
+// back too; a chosen drawer entry closes the drawer under its page.
+TEST_F(HomePageViewsTest, TheBackKeysCloseTheDrawerAndLeavePagesAndAnEntryClosesTheDrawer) {
+    openWindow(QSize(420, 800));
+    HomePage* home = pushHome();
+    auto* mobile = home->findChild<HomePageForMobile*>();
+    ASSERT_NE(mobile, nullptr);
+    const int pages = nav()->pageCount();
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        flush();
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } backKeys[] = {{Qt::Key_Escape, Qt::NoModifier, "Escape"}, {Qt::Key_Left, Qt::AltModifier, "Alt+Left"}};
+    for (const auto& back : backKeys) {
+        SCOPED_TRACE(back.name);
+        mobile->openDrawer();
+        flush();
+        ASSERT_NE(topRoute(), nullptr);
+        ASSERT_NE(topRoute()->findChild<MobileLeftSide*>(), nullptr);
+        press(back.key, back.modifiers);
+        EXPECT_EQ(topRoute(), nullptr);
+        app_pages::openSearch(home);
+        flush();
+        EXPECT_EQ(nav()->pageCount(), pages + 1);
+        press(back.key, back.modifiers);
+        EXPECT_EQ(nav()->pageCount(), pages);
+        EXPECT_EQ(nav()->currentPage(), home);
+    }
+    mobile->openDrawer();
+    flush();
+    auto* drawer = topRoute()->findChild<MobileLeftSide*>();
+    ASSERT_NE(drawer, nullptr);
+    drawer->items().at(1)->tap();
+    flush();
+    EXPECT_EQ(topRoute(), nullptr);
+    EXPECT_EQ(topPage(), QStringLiteral("SearchPage"));
+}
+
+// Page Up and Page Down step the home period, on the phone and the desktop.
+TEST_F(HomePageViewsTest, PageUpAndPageDownStepTheHomePeriod) {
+    for (const QSize size : {QSize(420, 800), QSize(1200, 700)}) {
+        SCOPED_TRACE(size.width());
+        openWindow(size);
+        resetHomeProvidersForTests();
+        HomePage* home = pushHome();
+        QWidget* inside = home->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(inside, nullptr);
+        inside->setFocus();
+        flush();
+        const DateFilter start = homeTimeProvider().value();
+        ASSERT_EQ(start, DateFilter::create(2026, 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        EXPECT_EQ(homeTimeProvider().value(), DateFilter::create(2026, 4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        EXPECT_EQ(homeTimeProvider().value(), DateFilter::create(2026, 2));
+        homeTimeProvider().set(DateFilter::newYearFilter(2025));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        EXPECT_EQ(homeTimeProvider().value(), DateFilter::newYearFilter(2026));
+        nav()->pop();
+        flush();
+    }
+}
+
+// The desktop header's search box takes a click, and typing, and opens the
+// search page; the placeholder says in the catalog's words that the page is
+// not there yet, under the page's own title.
+TEST_F(HomePageViewsTest, TheDesktopSearchBoxOpensTheSearchPage) {
+    openWindow(QSize(1200, 700));
+    pushHome();
+    QWidget* box = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("HomeSearchBox")))
+        if (w->isVisible()) box = w;
+    ASSERT_NE(box, nullptr);
+    const int pages = nav()->pageCount();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    flush();
+    ASSERT_EQ(nav()->pageCount(), pages + 1);
+    EXPECT_EQ(topPage(), QStringLiteral("SearchPage"));
+    auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->shownText(), QStringLiteral("Not Supported"));
+    shot(QStringLiteral("placeholder_search_desktop"));
+    EXPECT_EQ(page->accessibleName(), QStringLiteral("Search"));
+    for (QLabel* label : page->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains(QStringLiteral("Page")));
+    nav()->pop();
+    flush();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("t"));
+    flush();
+    EXPECT_EQ(topPage(), QStringLiteral("SearchPage keyword=t"));
+}
+
+// The desktop column's feedback entry opens the help centre.
+TEST_F(HomePageViewsTest, TheFeedbackKeyShowsTheHelpCentre) {
+    QWidget* page = MainRightContentDelegate::buildPage(QStringLiteral("feedback"), nullptr);
+    EXPECT_NE(qobject_cast<GuideHomePage*>(page), nullptr);
+    delete page;
 }
 
 // The pictures of the home, looked at while it is built.

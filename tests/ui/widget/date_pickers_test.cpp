@@ -6,9 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/functions/toast_sink.h"
 #include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+#include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
 #include "ui/widget/compat_date_picker.h"
 #include "ui/widget/compat_time_picker.h"
 #include "ui/widget/date_picker_widget.h"
@@ -302,6 +309,51 @@ TEST_F(DatePickersTest, ShowOpensASheetThatKeysCanConfirmAndClose) {
     flush();
     EXPECT_EQ(topRoute(), nullptr);
     EXPECT_FALSE(picked);
+}
+
+// The calendar's year field takes the years of the range only; a key that
+// would leave it, or a year left unfinished, is refused with the range.
+TEST_F(DatePickersTest, TheYearFieldTellsTheRangeWhenItRefusesAYear) {
+    RecordingToastSink toasts;
+    ToastSink::install(&toasts);
+    const QString range = QStringLiteral("Year: 1990 - 2030");
+    const struct {
+        const char* typed;
+        QStringList told;
+        int shownYear;
+    } cases[] = {
+        {"2027", {}, 2027},
+        {"3000", {range, range}, 0},
+        {"19", {range}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        toasts.texts.clear();
+        PanelRecord record;
+        auto* panel = new DatePickerWidget({}, [&record](const QDateTime& v) { record.confirmed.append(v); }, [] {});
+        showPanelRoute(window.get(), panel, true);
+        flush();
+        EXPECT_EQ(panel->yearRangeMessage(), range);
+        auto* yearButton = panel->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        auto* yearEdit = panel->calendar()->findChild<QSpinBox*>();
+        ASSERT_NE(yearButton, nullptr);
+        ASSERT_NE(yearEdit, nullptr);
+        yearButton->click();
+        flush();
+        ASSERT_TRUE(yearEdit->isVisible());
+        yearEdit->selectAll();
+        QTest::keyClicks(yearEdit, QString::fromLatin1(c.typed));
+        QTest::keyClick(yearEdit, Qt::Key_Return);
+        flush();
+        EXPECT_EQ(toasts.texts, c.told);
+        // A refused year leaves the calendar on a year of the range.
+        if (c.shownYear) EXPECT_EQ(panel->calendar()->yearShown(), c.shownYear);
+        EXPECT_GE(panel->calendar()->yearShown(), 1990);
+        EXPECT_LE(panel->calendar()->yearShown(), 2030);
+        topRoute()->close();
+        flush();
+    }
+    ToastSink::install(nullptr);
 }
 
 TEST_F(DatePickersTest, Renders) {

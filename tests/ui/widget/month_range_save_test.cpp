@@ -2,7 +2,14 @@
 // (the local row and "book/config" on zelto-server) once a period is chosen.
 #include <QPushButton>
 
+#include "bean/bill.h"
+#include "core/functions/toast_sink.h"
+#include "core/home/range_bill_list_presenter_impl.h"
+#include "core/network/abs_request.h"
+#include "database/bill_dao.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
 #include "support/qt_printers.h"
 #include "ui/widget/choose_month_sheet.h"
 #include "ui/widget/month_picker_range_layout.h"
@@ -119,6 +126,63 @@ TEST_F(MonthRangeSaveTest, MonthlyOpensOnTheCurrentYearAndTheStartRowOpensTheEdi
     EXPECT_EQ(edited, 42);
     EXPECT_FALSE(chosen);
     EXPECT_EQ(storedRange(), QStringLiteral("all"));
+}
+
+// Logged out, the local book's display mode stays on this device: choosing
+// a year or all time sends no "book/config" (the server refuses it without
+// a user), shows no message, and the period's bills load as a month's do;
+// the dialog opened again on that period names its mode, not "Monthly".
+TEST_F(MonthRangeSaveTest, LoggedOutAYearOrAllTimeIsChosenWithoutAWord) {
+    ASSERT_TRUE(AccountManager::instance().onLogout());
+    BookManager::instance().init();
+    ASSERT_FALSE(AccountManager::instance().isLogin());
+    RecordingToastSink toasts;
+    ToastSink::install(&toasts);
+    QStringList sent;
+    AbsRequest::setSendObserver([&sent](const AbsRequest& request, std::optional<int>) { sent.append(request.getPath()); });
+    qint64 id = 0;
+    for (const QDate day : {QDate(2024, 3, 2), QDate(2024, 11, 20), QDate(2025, 6, 1)}) {
+        Bill bill;
+        bill.id = ++id;
+        bill.type = Bill::kTypeSpend;
+        bill.money = 10;
+        bill.time = QDateTime(day, QTime(9, 0)).toSecsSinceEpoch();
+        bill.bookId = Book::kDefaultBookId;
+        bill.status = Bill::kStatusChanged;
+        BillDao().insertOrReplace(bill);
+    }
+    const struct {
+        int taps;
+        DateFilter period;
+        QString mode;
+        int bills;
+    } cases[] = {
+        {1, DateFilter::newYearFilter(2024), S::current().book_display_mode_annual(), 2},
+        {2, DateFilter(), S::current().book_display_mode_all(), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        std::optional<DateFilter> chosen;
+        ZTYearMonthPicker* dialog = open(DateFilter::create(2025, 6), &chosen);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(MonthPickerRangeLayout::modeValue(dialog->rangeLayout()->config()), S::current().book_display_mode_monthly());
+        for (int i = 0; i < c.taps; ++i) dialog->rangeLayout()->modeRow()->tap();
+        if (c.period.isAll()) dialog->allTimeButton()->click();
+        else dialog->yearPicker()->tapYear(int(c.period.year));
+        flush();
+        EXPECT_EQ(chosen, c.period);
+        EXPECT_FALSE(sent.contains(QStringLiteral("book/config"))) << sent.join(' ').toStdString();
+        EXPECT_EQ(loadHomePageData(c.period)->totalSpend(), 10.0 * c.bills);
+        dialog = open(c.period, &chosen);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(MonthPickerRangeLayout::modeValue(dialog->rangeLayout()->config()), c.mode);
+        topRoute()->close();
+        flush();
+    }
+    // No request went out, so no answer of the server can be shown later.
+    EXPECT_EQ(toasts.texts, QStringList());
+    AbsRequest::setSendObserver({});
+    ToastSink::install(nullptr);
 }
 
 TEST_F(MonthRangeSaveTest, RendersWithTheModeRows) {

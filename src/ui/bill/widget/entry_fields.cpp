@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "bean/book.h"
+#include "core/functions/functions.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
@@ -137,15 +138,25 @@ void EntryRemarkEdit::_limit() {
     cursor.removeSelectedText();
     setTextCursor(cursor);
     _limiting = false;
+    toastTooLong();
 }
+
+QString EntryRemarkEdit::tooLongMessage() {
+    const S& s = S::current();
+    return s.card_remark_too_long_prefix() + QString::number(SubmitRemarkAndMoneyState::kRemarkMaxLength) +
+           s.card_remark_too_long_suffix();
+}
+
+void EntryRemarkEdit::toastTooLong() { functions::toast(tooLongMessage()); }
 
 void EntryRemarkEdit::insertFromMimeData(const QMimeData* source) {
     // Pasted text is plain text, cut to the room left.
     if (!source || !source->hasText()) return;
     const int room = SubmitRemarkAndMoneyState::kRemarkMaxLength - int(toPlainText().size()) +
                      int(textCursor().selectedText().size());
-    if (room <= 0) return;
-    textCursor().insertText(source->text().left(room));
+    const QString text = source->text();
+    if (room > 0) textCursor().insertText(text.left(room));
+    if (text.size() > std::max(room, 0)) toastTooLong();
 }
 
 void EntryRemarkEdit::changeEvent(QEvent* event) {

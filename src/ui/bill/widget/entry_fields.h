@@ -40,7 +40,8 @@ private:
     std::function<void()> _beforeOpen;
 };
 
-// The remark: no border, at most 500 characters and no counter, one line
+// The remark: no border, at most 500 characters and no counter (a key or a
+// paste past the limit is refused with a short message), one line
 // growing with the text up to 12.
 class EntryRemarkEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     int shownLines() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // What a refused character past the remark's limit is told with.
+    static QString tooLongMessage();
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
@@ -60,6 +63,7 @@ protected:
 private:
     void _limit();
     void _fitHeight();
+    static void toastTooLong();
     bool _limiting = false;
 };
 

@@ -22,6 +22,8 @@ public:
     void _loadData();
     // The set shown now; null while nothing shows.
     const BudgetSetV2* shownSet() const { return _set.get(); }
+    // Shows the provider's value again: hidden (no space) for none.
+    void build();
 
     std::optional<EventMap> initEventBus() override;
 
@@ -30,8 +32,6 @@ protected:
 
     // Fills the entry for the set.
     virtual void buildContent(const BudgetSetV2& set) = 0;
-    // Shows the provider's value again.
-    void build();
 
 private:
     std::shared_ptr<const BudgetSetV2> _set;

@@ -14,6 +14,7 @@
 #include "generated/l10n/s.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
 #include "ui/home/home_watch.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -40,6 +41,8 @@ LeftSideHeaderMobile::LeftSideHeaderMobile(QWidget* parent) : QWidget(parent) {
 QString LeftSideHeaderMobile::nameText() const { return _name->text(); }
 
 void LeftSideHeaderMobile::tap() {
+    // The drawer closes; the page opens over the home.
+    OverlayRoute::closeRouteOf(this);
     if (_loggedIn) app_pages::openPlaceholder(this, QStringLiteral("AccountInfoPage"), QStringLiteral("false"));
     else app_pages::openPlaceholder(this, QStringLiteral("LoginPage"));
 }
@@ -76,6 +79,8 @@ std::optional<BaseState::EventMap> MobileLeftSide::initEventBus() {
 
 void MobileLeftSide::onTabIndex(const QString& key) {
     using namespace left_side;
+    // A chosen entry closes the drawer; its page opens over the home.
+    OverlayRoute::closeRouteOf(this);
     if (key == kBaoxiao) app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
     else if (key == kBudgets)
         app_pages::openPlaceholder(this, QStringLiteral("BudgetManagePage"),

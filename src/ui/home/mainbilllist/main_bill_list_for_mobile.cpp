@@ -24,11 +24,13 @@
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
 #include "ui/bill/submit_bill_page.h"
+#include "ui/home/budget/base_home_budget_entry_state.h"
 #include "ui/home/home_activity_widget.h"
 #include "ui/home/home_parts.h"
 #include "ui/home/home_watch.h"
 #include "ui/home/mainbilllist/main_bill_list_rows.h"
 #include "ui/responsive/responsive_views.h"
+#include "ui/sync/sync_entry_widget.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "utils/crash/catcher.h"
 #include "utils/logger.h"
@@ -278,9 +280,13 @@ void MainBillListForMobile::_build() {
         if (!w) continue;
         _headColumn->addWidget(w);
         shown.append(w);
-        // The banner shows itself when it has one; a row without height
-        // takes no gap either.
-        if (kind != main_bill_list::kBanner) w->setVisible(w->maximumHeight() > 0);
+        // The banner, the budget card and the sync entry show themselves
+        // when they have something to show (a list rebuild must not bring
+        // back an empty card); a row without height takes no gap either.
+        if (kind == main_bill_list::kBanner) continue;
+        if (auto* budget = qobject_cast<BaseHomeBudgetEntryState*>(w)) budget->build();
+        else if (auto* sync = qobject_cast<SyncEntryWidget*>(w)) sync->rebuild();
+        else w->setVisible(w->maximumHeight() > 0);
     }
     for (auto it = _heads.begin(); it != _heads.end(); ++it)
         if (it.value() && !shown.contains(it.value())) it.value()->hide();

@@ -1,7 +1,9 @@
 #include "ui/home/pc/home_page_for_pc.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,16 +37,19 @@
 
 namespace {
 
-// A rounded box that only looks like a search field; a tap opens the
-// search page.
-class HomePcSearchBox : public QWidget {
+// A rounded box that looks like a search field: a click, Enter or Space
+// opens the search page, and so does typing, with what was typed. It is a
+// button, so the app bar's tap-to-top leaves its clicks alone.
+class HomePcSearchBox : public QAbstractButton {
 public:
-    explicit HomePcSearchBox(QWidget* parent) : QWidget(parent) {
+    explicit HomePcSearchBox(QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("HomeSearchBox"));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
         setFixedSize(200, 34);
         setAccessibleName(S::current().common_search());
+        connect(this, &QAbstractButton::clicked, this, [this] { app_pages::openSearch(this); });
     }
 
 protected:
@@ -53,7 +58,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(hasFocus() ? QPen(t.colorScheme.secondary, 1) : Qt::NoPen);
-        p.setBrush(base::withOpacity(t.textMain, 0.06));
+        p.setBrush(base::withOpacity(t.textMain, isDown() ? 0.1 : 0.06));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);
         p.drawPixmap(QPointF(12, 8), base::glyphPicture(base::Glyph::Search, 18, t.hintColor));
         QFont f = font();
@@ -62,13 +67,28 @@ protected:
         p.setPen(t.hintColor);
         p.drawText(QRectF(38, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft, S::current().common_search());
     }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) app_pages::openPlaceholder(this, QStringLiteral("SearchPage"));
-    }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            app_pages::openPlaceholder(this, QStringLiteral("SearchPage"));
-        else QWidget::keyPressEvent(event);
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            app_pages::openSearch(this);
+            return;
+        }
+        const QString text = event->text();
+        const bool typed = key != Qt::Key_Space && !text.isEmpty() && text.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed) {
+            app_pages::openSearch(this, text);
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!event->commitString().isEmpty()) app_pages::openSearch(this, event->commitString());
+        event->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return true;
+        return QAbstractButton::inputMethodQuery(query);
     }
 };
 
@@ -86,7 +106,10 @@ HomePageForPC::HomePageForPC(QWidget* parent) : QWidget(parent) {
         if (!_refreshButton) return;
         _refreshButton->updateRefreshState(syncStateProvider().state().isSyncing);
     });
-    home_watch::watch(this, homeDataProvider(), [this] { _updateNewBill(); });
+    home_watch::watch(this, homeDataProvider(), [this] {
+        _buildBody();
+        _updateNewBill();
+    });
     Delays::current().after(0, this, [this] { _autoLoad(); });
 }
 
@@ -174,30 +197,54 @@ void HomePageForPC::_build() {
     _updateNewBill();
 }
 
+HomePageForPC::BodyKind HomePageForPC::bodyKindFor(bool loggedIn, const HomePageDataList& data, const DateFilter& thisMonth) {
+    if (loggedIn) return BodyKind::Bills;
+    // Logged out, the welcome panel stands in for the bills while the
+    // current month holds none; once the user has stepped to another
+    // period, the calendar stays so that the way back stays in reach.
+    if (!data.isEmpty()) return BodyKind::BillsWithLoginHint;
+    return data.dateFilter == thisMonth ? BodyKind::Welcome : BodyKind::BillsWithLoginHint;
+}
+
 void HomePageForPC::_buildBody() {
     const bool loggedIn = AccountManager::instance().isLogin();
-    if (_bodyBuilt && loggedIn == _bodyLoggedIn) return;
+    const BodyKind kind = bodyKindFor(loggedIn, homeDataProvider().value(),
+                                      DateFilter::newMonthFilter());
+    if (_bodyBuilt && kind == _bodyKind) return;
     _bodyBuilt = true;
-    _bodyLoggedIn = loggedIn;
+    _bodyKind = kind;
     if (_body) {
         _body->hide();
         _body->deleteLater();
     }
     QWidget* body = nullptr;
-    if (!loggedIn) {
+    if (kind == BodyKind::Welcome) {
         body = new LoginTipsWidget(this);
         _billList = nullptr;
     } else {
         body = new QWidget(this);
-        auto* row = new QHBoxLayout(body);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (kind == BodyKind::BillsWithLoginHint) {
+            auto* hint = new LoginTipsRow(body);
+            hint->setObjectName(QStringLiteral("HomePcLoginHint"));
+            auto* hintRow = new QHBoxLayout();
+            hintRow->setContentsMargins(12, 8, 12, 0);
+            hintRow->addWidget(hint);
+            column->addLayout(hintRow);
+        }
+        auto* row = new QHBoxLayout();
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(new ZTRefreshIndicatorAdaptive(home_parts::makeDashboardColumn(nullptr), body), 5);
         _billList = home_parts::makeMainBillListForPC(body);
         row->addWidget(_billList, 3);
+        column->addLayout(row, 1);
     }
     body->setObjectName(QStringLiteral("HomePcBody"));
     _column->addWidget(body, 1);
+    body->show();
     _body = body;
 }
 

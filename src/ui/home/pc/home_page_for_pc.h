@@ -7,6 +7,8 @@
 
 #include "core/eventbus/base_state.h"
 
+class DateFilter;
+class HomePageDataList;
 class QHBoxLayout;
 class QVBoxLayout;
 #include "ui/widget/zt_refresh_controls.h"
@@ -16,7 +18,8 @@ inline const QString kPcAddNewDateTip = QStringLiteral("pc_add_new_date_tip");
 
 // The desktop home: the book entry, the search box, the refresh button,
 // statistics and the new-bill button in its app bar; the dashboard column
-// beside the desktop bill list (the welcome panel while logged out). It
+// beside the desktop bill list; logged out, the welcome panel until the
+// period holds a bill, then the bills under the login hint row. It
 // loads the period's bills into the home data on start, on each change of
 // the period and on the bill, category, account and sync events.
 class HomePageForPC : public QWidget, public BaseState {
@@ -36,6 +39,12 @@ public:
     // What a tap on the new-bill button does.
     void onNewBill();
 
+    // What the body shows: the welcome panel, or the dashboard column beside
+    // the bill list (logged out with the login hint row above them).
+    enum class BodyKind { Welcome, Bills, BillsWithLoginHint };
+    static BodyKind bodyKindFor(bool loggedIn, const HomePageDataList& data, const DateFilter& thisMonth);
+    BodyKind bodyKind() const { return _bodyKind; }
+
 private:
     void _autoLoad();
     void _requestAutoRefresh();
@@ -52,6 +61,6 @@ private:
     QPointer<QWidget> _billList;
     QPointer<ZTRefreshAppBarButton> _refreshButton;
     bool _refreshScheduled = false;
-    bool _bodyLoggedIn = false;
+    BodyKind _bodyKind = BodyKind::Welcome;
     bool _bodyBuilt = false;
 };
