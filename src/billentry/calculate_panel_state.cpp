@@ -94,10 +94,8 @@ bool CalculatePanelState::_onCellCallback(int code) {
         if (_text.isEmpty()) _text = QStringLiteral("0");
         break;
     case kMinus:
-        _onAddOption(u'-');
-        break;
     case kPlus:
-        _onAddOption(u'+');
+        if (!_onAddOption(code == kPlus ? u'+' : u'-')) return false;
         break;
     case kSaveAgain:
         return _onSave(true);
@@ -120,7 +118,14 @@ bool CalculatePanelState::_onSave(bool again) {
         if (_lastSaveAgainMs.has_value() && now - *_lastSaveAgainMs < kSaveAgainGuardMs) return false;
         _lastSaveAgainMs = now;
     }
-    if (!_inputs.onSave || !_inputs.onSave(again, calculateValue(_text))) return false;
+    const double value = calculateValue(_text);
+    // A sum beyond the amount limit is refused here, with its message,
+    // rather than saved; an amount the form opened with stays savable.
+    if (exceedsAmountLimit(value) && value != _inputs.initialAmount) {
+        functions::toast(S::current().bill_money_too_large());
+        return false;
+    }
+    if (!_inputs.onSave || !_inputs.onSave(again, value)) return false;
     _text = QStringLiteral("0");
     return true;
 }
@@ -155,8 +160,10 @@ bool CalculatePanelState::_onDigit(int digit) {
     if (calcHasOperator(_text)) {
         const QString second = _text.mid(_text.indexOf(calcOperatorOf(_text)) + 1);
         if (!second.isEmpty()) {
+            // As for the first operand: the whole digits count until the
+            // separator is typed, the decimals after it.
             const qsizetype point = second.indexOf(separator);
-            if ((point < 0 ? second.size() : point) >= kCalcMaxWholeDigits) return refuseWhole();
+            if (point < 0 && second.size() >= kCalcMaxWholeDigits) return refuseWhole();
             if (point >= 0 && decimalsOf(second, point) >= kCalcMaxDecimals) return refuseDecimal();
         }
         _text += QString::number(digit);
@@ -178,14 +185,20 @@ bool CalculatePanelState::_onDigit(int digit) {
     return true;
 }
 
-void CalculatePanelState::_onAddOption(QChar op) {
+bool CalculatePanelState::_onAddOption(QChar op) {
     if (_text.endsWith(u'+') || _text.endsWith(u'-')) {
         _text.back() = op;
     } else {
         const double value = calculateValue(_text);
+        // The result becomes the first operand: it must fit an operand.
+        if (exceedsAmountLimit(value)) {
+            functions::toast(S::current().calculator_two_long_number());
+            return false;
+        }
         _text = value > 0 ? ZTMoneyFormatter::format(value, true, false) + op : QStringLiteral("0");
     }
     logger::logd(QStringLiteral("=======_onAddOptionEND string=") + _text);
+    return true;
 }
 
 void CalculatePanelState::clearByLongPress() {

@@ -28,6 +28,8 @@ public:
     };
     static constexpr int kCellCount = 16;
     static constexpr int kSaveAgainGuardMs = 300;
+    // The largest amount the keypad gives: 8 whole digits and 2 decimals.
+    static constexpr double kMaxAmount = 99999999.99;
 
     // Called with (again, value of the text); true when the bill was taken.
     using SaveCallback = std::function<bool(bool again, double value)>;
@@ -68,6 +70,9 @@ public:
 
     // The value of an expression text: never negative, 0 for none or "".
     static double calculateValue(const std::optional<QString>& text);
+    // Whether an amount is beyond what the keypad may give (more than 8
+    // whole digits).
+    static bool exceedsAmountLimit(double value) { return value > kMaxAmount; }
     // The cell a key maps to, or none: digits (main row and keypad), the
     // keypad's operators and equal (as plus), the point, Enter and the two
     // delete keys. The main keyboard's equal key is not mapped.
@@ -87,7 +92,7 @@ private:
     void initState();
     bool _onDigit(int digit);
     bool _onPoint(bool hasOperator);
-    void _onAddOption(QChar op);
+    bool _onAddOption(QChar op);
     bool _onSave(bool again);
     void _reportChange();
 

@@ -432,6 +432,12 @@ bool SubmitBillPresenterImpl::_onSave(bool again, double value) {
         functions::toastError(transfer ? s.transfer_out_value_empty() : s.alert_no_money());
         return false;
     }
+    // The keypad gives at most 8 whole digits; a larger sum is refused, not
+    // saved. The amount an edited bill opened with stays savable.
+    if (CalculatePanelState::exceedsAmountLimit(total) && !(_editBill && total == _initTotal)) {
+        functions::toastError(s.bill_money_too_large());
+        return false;
+    }
     if (type == Bill::kTypeSpend || type == Bill::kTypeIncome || type == Bill::kTypeBaoxiao)
         return _onSaveSpendOrIncome(type, again);
     if (type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay) return _onSaveTransfer(again);
@@ -702,9 +708,10 @@ QString SubmitBillPresenterImpl::printDate(const QDateTime& date, bool withTime)
     const qint64 today = now.date().startOfDay().toSecsSinceEpoch();
     const qint64 time = date.toSecsSinceEpoch();
     QString text;
-    if (time >= today && time < today + 86400) text = QStringLiteral("今天");
-    else if (time >= today - 86400 && time < today) text = QStringLiteral("昨天");
-    else if (time >= today - 172800 && time < today - 86400) text = QStringLiteral("前天");
+    const S& s = S::current();
+    if (time >= today && time < today + 86400) text = s.date_today();
+    else if (time >= today - 86400 && time < today) text = s.date_yesterday();
+    else if (time >= today - 172800 && time < today - 86400) text = s.date_qiantian();
     else if (date.toLocalTime().date().year() == now.date().year()) text = date_utils::time2ShortDate(time);
     else text = date_utils::format2Date(date.toLocalTime());
     if (withTime) {

@@ -114,6 +114,92 @@ TEST_F(CalculatePanelStateTest, TypingFollowsTheOperandLimits) {
     }
 }
 
+// Long expressions, key by key ("S" saves): no key is dropped without a
+// word, and a sum beyond 8 whole digits is refused with its message rather
+// than saved. Each row: the text shown after every key it types, the saved
+// value (none: nothing saved) and the toasts in order.
+TEST_F(CalculatePanelStateTest, LongExpressionsKeepEveryKeyOrSayWhy) {
+    const QString whole = QStringLiteral("Number length cannot exceed 8 digits");
+    const QString decimals = QStringLiteral("Up to 2 decimal places");
+    const QString tooLarge = QStringLiteral("Entered amount is too large");
+    const struct {
+        const char* typed;
+        std::vector<const char*> shown;  // after each key
+        std::optional<double> saved;
+        QStringList toasts;
+    } cases[] = {
+        {"99999999.99+99999999.99S",
+         {"9", "99", "999", "9999", "99999", "999999", "9999999", "99999999", "99999999.", "99999999.9",
+          "99999999.99", "99999999.99+", "99999999.99+9", "99999999.99+99", "99999999.99+999",
+          "99999999.99+9999", "99999999.99+99999", "99999999.99+999999", "99999999.99+9999999",
+          "99999999.99+99999999", "99999999.99+99999999.", "99999999.99+99999999.9",
+          "99999999.99+99999999.99", "99999999.99+99999999.99"},
+         std::nullopt,
+         {tooLarge}},
+        {"50000000+50000000-",
+         {"5", "50", "500", "5000", "50000", "500000", "5000000", "50000000", "50000000+", "50000000+5",
+          "50000000+50", "50000000+500", "50000000+5000", "50000000+50000", "50000000+500000",
+          "50000000+5000000", "50000000+50000000", "50000000+50000000"},
+         std::nullopt,
+         {whole}},
+        {"99999999+.99S",
+         {"9", "99", "999", "9999", "99999", "999999", "9999999", "99999999", "99999999+", "99999999+0.",
+          "99999999+0.9", "99999999+0.99", "0"},
+         99999999.99,
+         {}},
+        {"99999999.99+.01S",
+         {"9", "99", "999", "9999", "99999", "999999", "9999999", "99999999", "99999999.", "99999999.9",
+          "99999999.99", "99999999.99+", "99999999.99+0.", "99999999.99+0.0", "99999999.99+0.01",
+          "99999999.99+0.01"},
+         std::nullopt,
+         {tooLarge}},
+        {"5+12345678.901S",
+         {"5", "5+", "5+1", "5+12", "5+123", "5+1234", "5+12345", "5+123456", "5+1234567", "5+12345678",
+          "5+12345678.", "5+12345678.9", "5+12345678.90", "5+12345678.90", "0"},
+         12345683.9,
+         {decimals}},
+        {"5+123456789S",
+         {"5", "5+", "5+1", "5+12", "5+123", "5+1234", "5+12345", "5+123456", "5+1234567", "5+12345678",
+          "5+12345678", "0"},
+         12345683,
+         {whole}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        toasts.texts.clear();
+        saves.clear();
+        CalculatePanelState state = make();
+        const QString typed = QString::fromLatin1(c.typed);
+        ASSERT_EQ(static_cast<size_t>(typed.size()), c.shown.size());
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            press(state, typed.mid(i, 1));
+            EXPECT_EQ(state.text(), QString::fromLatin1(c.shown[static_cast<size_t>(i)])) << "after key " << i;
+        }
+        if (c.saved) {
+            ASSERT_EQ(saves.size(), 1u);
+            EXPECT_EQ(saves.front().second, *c.saved);
+        } else {
+            EXPECT_TRUE(saves.empty());
+        }
+        EXPECT_EQ(toasts.texts, c.toasts);
+    }
+}
+
+// An edited bill may keep the amount it was stored with, even beyond the
+// keypad's limit; a changed one must fit.
+TEST_F(CalculatePanelStateTest, AnOpenedAmountBeyondTheLimitStaysSavable) {
+    CalculatePanelState state = make(123456789.5);
+    EXPECT_EQ(state.text(), QStringLiteral("123456789.5"));
+    EXPECT_TRUE(state._onCellCallback(CalculatePanelState::kSave));
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves.front().second, 123456789.5);
+    state.setText(QStringLiteral("123456789.5"));
+    press(state, QStringLiteral("1S"));
+    EXPECT_EQ(state.text(), QStringLiteral("123456789.51"));
+    EXPECT_EQ(saves.size(), 1u);
+    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("Entered amount is too large")});
+}
+
 TEST_F(CalculatePanelStateTest, ReportsTakenPressesOnly) {
     CalculatePanelState state = make();
     EXPECT_FALSE(state._onCellCallback(CalculatePanelState::kDelete));  // delete on "0"

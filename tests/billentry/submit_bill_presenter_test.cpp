@@ -651,25 +651,36 @@ TEST_F(SubmitBillPresenterTest, AnEditKeepsItsOwnBookWhenItCannotBeLoaded) {
 
 // --- the date chip -----------------------------------------------------------
 
+// The chip's day words come from the catalog: English here, the same
+// Chinese words as before in simplified Chinese.
 TEST_F(SubmitBillPresenterTest, PrintDate) {
     const auto at = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
     struct {
+        const char* locale;
         QDateTime date;
         bool withTime;
         QString text;
     } const cases[] = {
-        {at(2026, 3, 10, 0, 0), false, QStringLiteral("今天")},
-        {at(2026, 3, 10, 23, 59), false, QStringLiteral("今天")},
-        {at(2026, 3, 9, 23, 59), false, QStringLiteral("昨天")},
-        {at(2026, 3, 8, 0, 0), false, QStringLiteral("前天")},
-        {at(2026, 3, 7, 23, 59), false, QStringLiteral("03-07")},
-        {at(2026, 3, 11, 0, 0), false, QStringLiteral("03-11")},
-        {at(2025, 3, 7, 8, 0), false, QStringLiteral("2025-03-07")},
-        {at(2026, 3, 10, 9, 5), true, QStringLiteral("今天 09:05")},
-        {at(2025, 12, 31, 21, 30), true, QStringLiteral("2025-12-31 21:30")},
+        {"en", at(2026, 3, 10, 0, 0), false, QStringLiteral("Today")},
+        {"en", at(2026, 3, 10, 23, 59), false, QStringLiteral("Today")},
+        {"en", at(2026, 3, 9, 23, 59), false, QStringLiteral("-1Day")},
+        {"en", at(2026, 3, 8, 0, 0), false, QStringLiteral("-2Days")},
+        {"en", at(2026, 3, 7, 23, 59), false, QStringLiteral("03-07")},
+        {"en", at(2026, 3, 11, 0, 0), false, QStringLiteral("03-11")},
+        {"en", at(2025, 3, 7, 8, 0), false, QStringLiteral("2025-03-07")},
+        {"en", at(2026, 3, 10, 9, 5), true, QStringLiteral("Today 09:05")},
+        {"en", at(2025, 12, 31, 21, 30), true, QStringLiteral("2025-12-31 21:30")},
+        {"zh_CN", at(2026, 3, 10, 9, 5), true, QStringLiteral("今天 09:05")},
+        {"zh_CN", at(2026, 3, 9, 23, 59), false, QStringLiteral("昨天")},
+        {"zh_CN", at(2026, 3, 8, 0, 0), false, QStringLiteral("前天")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SubmitBillPresenterImpl::printDate(c.date, c.withTime), c.text) << c.date.toString().toStdString();
+    for (const auto& c : cases) {
+        const QString locale = QString::fromLatin1(c.locale);
+        S::load(locale == u"en" ? AppLocale(locale) : AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+        EXPECT_EQ(SubmitBillPresenterImpl::printDate(c.date, c.withTime), c.text)
+            << c.locale << " " << c.date.toString().toStdString();
+    }
+    S::load(AppLocale(QStringLiteral("en")));
 }
 
 }  // namespace

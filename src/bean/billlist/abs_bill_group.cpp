@@ -53,10 +53,8 @@ QString BillGroupDay::getTitle() const {
     } else if (date_utils::isTheDayBeforeYesterday(time)) {
         word = S::current().date_qiantian();
     } else {
-        static const QStringList weekdays{QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"),
-                                          QStringLiteral("周四"), QStringLiteral("周五"), QStringLiteral("周六"),
-                                          QStringLiteral("周日")};
-        word = weekdays.at(d.dayOfWeek() - 1);
+        // The weekday in the shown language, Monday first.
+        word = date_utils::getWeeks().value(d.dayOfWeek() - 1);
     }
     return date + QLatin1Char(' ') + word;
 }

@@ -14,7 +14,8 @@ public:
     static void install(SystemLocale* locale);
 
     // A platform locale name ("en_US", "zh-Hant-TW", "zh_CN.UTF-8") as a
-    // locale: language, optional script, optional country.
+    // locale: language, optional script, optional country. The C and POSIX
+    // locales ("C", "C.UTF-8", "POSIX") are English.
     static AppLocale fromName(const QString& name);
 };
 

@@ -17,6 +17,21 @@ CornerRadii buildRoundCorner(const RoundCornerOptions& o) {
     return {r, r, r, r};
 }
 
+ThemeTextStyle buildHintTextStyle(const ThemeData& theme, std::optional<QColor> color, std::optional<int> fontS) {
+    if (!color && !fontS) return theme.bodySmall;
+    ThemeTextStyle style;
+    style.color = color.value_or(theme.bodySmall.color);
+    style.size = fontS.value_or(theme.bodySmall.size);
+    return style;
+}
+
+ThemeTextStyle buildMoneyBoldText(std::optional<int> textSize) {
+    ThemeTextStyle style;
+    style.size = textSize.value_or(16);
+    style.weight = 700;
+    return style;
+}
+
 CornerRadii buildOptionBg(double corner) { return {corner, corner, corner, corner}; }
 CornerRadii buildOptionBgTop() { return {8, 8, 0, 0}; }
 CornerRadii buildOptionBgBottom() { return {0, 0, 8, 8}; }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/theme/theme_data.h"
+
 // The corner radii of a rounded rectangle.
 struct CornerRadii {
     double topLeft = 0;
@@ -53,6 +55,15 @@ std::optional<QString> colorToHex(const std::optional<QColor>& color);
 // AARRGGBB, either case. No colour for no text, another length or a
 // non-hex digit.
 std::optional<QColor> hexToColor(const std::optional<QString>& text);
+
+// The hint text style: the theme's small body style when neither option is
+// given; otherwise a style of only a colour (`color`, else the small style's)
+// and a size (`fontS`, else the small style's), at the regular weight.
+ThemeTextStyle buildHintTextStyle(const ThemeData& theme, std::optional<QColor> color = std::nullopt,
+                                  std::optional<int> fontS = std::nullopt);
+// The bold amount style: `textSize` (16 when none), weight 700, no colour of
+// its own (the text keeps the colour it is given).
+ThemeTextStyle buildMoneyBoldText(std::optional<int> textSize = std::nullopt);
 
 // The short amount of chart axes: "0.00" for 0, else with K (thousands) or M
 // (millions), whole numbers without decimals.

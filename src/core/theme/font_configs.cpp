@@ -1,6 +1,7 @@
 #include "core/theme/font_configs.h"
 
 #include "core/platform/system_appearance.h"
+#include "core/theme/theme_data.h"
 
 QColor FontConfigs::getTextColorMain(bool isDark) { return QColor::fromRgba(isDark ? 0xFFE0E0E0 : 0xFF101214); }
 
@@ -11,3 +12,9 @@ QColor FontConfigs::getTextColorCaption(bool isDark) { return QColor::fromRgba(i
 QColor FontConfigs::getImageOverlay(bool isDark) { return QColor::fromRgba(isDark ? 0x30000000 : 0xFFCCCCCC); }
 
 int FontConfigs::getFontWeightForSpan() { return SystemAppearance::current().prefersBoldText() ? 700 : 0; }
+
+ThemeTextStyle FontConfigs::getTextStyleCaptionForSpan(const ThemeData& theme) {
+    ThemeTextStyle style = theme.bodySmall;
+    if (const int weight = getFontWeightForSpan(); weight != 0) style.weight = weight;
+    return style;
+}

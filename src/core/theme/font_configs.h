@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+struct ThemeData;
+struct ThemeTextStyle;
+
 // The text colours of the two themes, and what the platform asks of text.
 class FontConfigs {
 public:
@@ -12,4 +15,7 @@ public:
     static QColor getImageOverlay(bool isDark);
     // 700 when the platform asks for bold text, else 0 (no weight).
     static int getFontWeightForSpan();
+    // The theme's small body style for spans of rich text, bold (700) when
+    // the platform asks for bold text.
+    static ThemeTextStyle getTextStyleCaptionForSpan(const ThemeData& theme);
 };

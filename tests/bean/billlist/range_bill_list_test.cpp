@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bean/billlist/home_page_data_list.h"
+#include "generated/l10n/s.h"
 #include "support/bill_fixtures.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
@@ -90,7 +91,7 @@ TEST_F(RangeBillListTest, DayGroupsRowsAndPositions) {
     const QList<const AbsBillGroup*> groups = groupsOf(list);
     EXPECT_EQ(groups[0]->getTitle(), QStringLiteral("03.20 Today"));
     EXPECT_EQ(groups[1]->getTitle(), QStringLiteral("03.18 -2Days"));
-    EXPECT_EQ(groups[2]->getTitle(), QStringLiteral("03.11 周一"));
+    EXPECT_EQ(groups[2]->getTitle(), QStringLiteral("03.11 Mon"));
     EXPECT_EQ(groups[0]->getTotalIncome(), 50);
     EXPECT_EQ(groups[0]->getTotalSpend(), 5.5);
     EXPECT_EQ(groups[0]->getTotal(), QStringLiteral("Inc:") + date_utils::formatMoney(50.0) + QStringLiteral(" Exp:") +
@@ -106,6 +107,32 @@ TEST_F(RangeBillListTest, DayGroupsRowsAndPositions) {
     // Ascending order on request.
     list.refresh(list.bills(), false);
     EXPECT_EQ(rowsOf(list).first(), QStringLiteral("G d2024_3_11"));
+}
+
+// A day header older than the day before yesterday names its weekday in the
+// shown language (the weekly card's names), Monday first.
+TEST_F(RangeBillListTest, DayTitlesNameTheWeekdayInTheShownLanguage) {
+    const struct {
+        AppLocale locale;
+        QStringList titles;  // 2024-03-11 (a Monday) to 03-17, oldest first
+    } cases[] = {
+        {AppLocale(QStringLiteral("en")),
+         {"03.11 Mon", "03.12 Tue", "03.13 Wed", "03.14 Thu", "03.15 Fri", "03.16 Sat", "03.17 Sun"}},
+        {AppLocale(QStringLiteral("zh"), QStringLiteral("CN")),
+         {"03.11 周一", "03.12 周二", "03.13 周三", "03.14 周四", "03.15 周五", "03.16 周六", "03.17 周日"}},
+    };
+    QList<Bill> bills;
+    for (int day = 11; day <= 17; ++day) bills.append(bill(day, 0, 1, localTime(2024, 3, day, 12)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.toString().toStdString());
+        S::load(c.locale);
+        RangeBillListDay list(false, false);
+        list.refresh(bills, false);
+        QStringList titles;
+        for (const AbsBillGroup* g : groupsOf(list)) titles.append(g->getTitle());
+        EXPECT_EQ(titles, c.titles);
+    }
+    S::load(AppLocale(QStringLiteral("en")));
 }
 
 TEST_F(RangeBillListTest, ReimbursableSpendingInHeaderTotal) {

@@ -3,6 +3,7 @@
 #include "core/kv/kv.h"
 #include "core/locale/language_manager.h"
 #include "core/platform/system_locale.h"
+#include "generated/l10n/app_localization_delegate.h"
 #include "support/test_home.h"
 #include "utils/device_utils.h"
 
@@ -50,6 +51,65 @@ TEST_F(LanguageManagerTest, SavedChoiceElseSystemElseSimplifiedChinese) {
         _system.setLocale(SystemLocale::fromName(QString::fromLatin1(c.system)));
         EXPECT_EQ(LanguageManager::loadAppLocale().toString(), QString::fromLatin1(c.expected));
     }
+}
+
+// Nothing saved: the session's locale name decides. The C and POSIX
+// locales are untranslated, so English; other unmatched languages keep the
+// simplified Chinese fallback. Each row also names the catalog shown.
+TEST_F(LanguageManagerTest, UntranslatedSessionLocalesStartInEnglish) {
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* catalog;
+    } cases[] = {
+        {"C", "en", "en"},           {"POSIX", "en", "en"},       {"C.UTF-8", "en", "en"},
+        {"C.utf8", "en", "en"},      {"en_US", "en_US", "en"},    {"en_US.UTF-8", "en_US", "en"},
+        {"zh_CN", "zh_CN", "zh_CN"}, {"zh_TW", "zh_TW", "zh_TW"}, {"de_DE", "zh_CN", "zh_CN"},
+        {"fr_FR.UTF-8", "zh_CN", "zh_CN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _system.setLocale(SystemLocale::fromName(QString::fromLatin1(c.name)));
+        const AppLocale chosen = LanguageManager::loadAppLocale();
+        EXPECT_EQ(chosen.toString(), QString::fromLatin1(c.locale));
+        EXPECT_EQ(AppLocalizationDelegate::resolve(chosen).toString(), QString::fromLatin1(c.catalog));
+    }
+}
+
+// The session's own locale follows the C library's order for messages:
+// LC_ALL, else LC_MESSAGES, else LANG; none set is the C locale.
+TEST_F(LanguageManagerTest, SessionLocaleReadsTheMessagesVariables) {
+    SystemLocale::install(nullptr);
+    const char* variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QList<std::optional<QByteArray>> kept;
+    for (const char* v : variables)
+        kept.append(qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt);
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* locale;
+    } cases[] = {
+        {nullptr, nullptr, "C.UTF-8", "en"},     {nullptr, nullptr, "zh_TW.UTF-8", "zh_TW"},
+        {nullptr, "C", "zh_CN.UTF-8", "en"},     {"POSIX", "zh_CN", "zh_CN", "en"},
+        {"", "zh_HK.UTF-8", "C", "zh_HK"},       {nullptr, nullptr, nullptr, "en"},
+        {nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-")
+                                        << " / " << (c.lang ? c.lang : "-"));
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i]) qputenv(variables[i], values[i]);
+            else qunsetenv(variables[i]);
+        }
+        EXPECT_EQ(SystemLocale::current().locale().toString(), QString::fromLatin1(c.locale));
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kept[i]) qputenv(variables[i], *kept[i]);
+        else qunsetenv(variables[i]);
+    }
+    SystemLocale::install(&_system);
 }
 
 TEST_F(LanguageManagerTest, SavingAChoiceWritesItsCodesAndDropsAbsentOnes) {

@@ -2,10 +2,45 @@
 
 #include <QFontMetricsF>
 
+#include "core/platform/system_appearance.h"
 #include "core/theme/decorations.h"
+#include "core/theme/font_configs.h"
+#include "core/theme/theme_builder.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
+
+// The small text styles of the shared look, in both themes.
+TEST(DecorationsTest, HintMoneyAndSpanCaptionStyles) {
+    for (int type : {0, -1}) {
+        SCOPED_TRACE(type);
+        const ThemeData theme = ThemeBuilder::getThemeData(type);
+        const ThemeTextStyle small = theme.bodySmall;
+        const ThemeTextStyle plain = base::buildHintTextStyle(theme);
+        EXPECT_EQ(plain.size, small.size);
+        EXPECT_EQ(plain.color, small.color);
+        const ThemeTextStyle red = base::buildHintTextStyle(theme, QColor(Qt::red));
+        EXPECT_EQ(red.color, QColor(Qt::red));
+        EXPECT_EQ(red.size, small.size);
+        const ThemeTextStyle big = base::buildHintTextStyle(theme, std::nullopt, 20);
+        EXPECT_EQ(big.color, small.color);
+        EXPECT_EQ(big.size, 20);
+        EXPECT_EQ(big.weight, 0);
+
+        FakeSystemAppearance appearance;
+        SystemAppearance::install(&appearance);
+        EXPECT_EQ(FontConfigs::getTextStyleCaptionForSpan(theme).weight, small.weight);
+        EXPECT_EQ(FontConfigs::getTextStyleCaptionForSpan(theme).size, small.size);
+        appearance.setBoldText(true);
+        EXPECT_EQ(FontConfigs::getTextStyleCaptionForSpan(theme).weight, 700);
+        EXPECT_EQ(FontConfigs::getTextStyleCaptionForSpan(theme).color, small.color);
+        SystemAppearance::install(nullptr);
+    }
+    EXPECT_EQ(base::buildMoneyBoldText().size, 16);
+    EXPECT_EQ(base::buildMoneyBoldText().weight, 700);
+    EXPECT_FALSE(base::buildMoneyBoldText().color.isValid());
+    EXPECT_EQ(base::buildMoneyBoldText(24).size, 24);
+}
 
 TEST(DecorationsTest, HexTextReadsBackAsTheSameColour) {
     const QRgb colours[] = {0xFF1A2B3C, 0x801A2B3C, 0x0A1A2B3C, 0x00000000, 0xFF000000, 0x01000001, 0xFFFFFFFF};
