@@ -1,5 +1,7 @@
 #include "database/base_dao.h"
 
+#include <cmath>
+
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/db_schema.h"
@@ -49,13 +51,22 @@ bool needsNeutral(const DbColumn* column) {
     return column && column->has(DbColumn::NotNull) && !column->has(DbColumn::PrimaryKey);
 }
 
+// An infinite or NaN amount is refused before anything is written: SQLite
+// would keep an infinity (and a NaN as null), and the row could then not be
+// read back, so the record would silently be gone.
+void baseDaoCheckFinite(const QString& table, const QString& column, const SqlValue& value) {
+    if (value.type() != SqlValue::Type::Real || std::isfinite(value.toReal())) return;
+    throw DbError::misuse(QStringLiteral("%1.%2 is not a finite number (%3); nothing was saved")
+                              .arg(table, column, value.toString()));
+}
+
 // The columns and values of one row, ready for an INSERT.
 struct BoundRow {
     QStringList columns;
     SqlArgs values;
 };
 
-BoundRow bindRow(const DbRow& row, const DbTable* schema) {
+BoundRow bindRow(const QString& table, const DbRow& row, const DbTable* schema) {
     if (!row.is_object()) throw DbError::misuse(QStringLiteral("A row must be a JSON object"));
     BoundRow out;
     out.columns.reserve(static_cast<qsizetype>(row.size()));
@@ -63,6 +74,7 @@ BoundRow bindRow(const DbRow& row, const DbTable* schema) {
     for (auto it = row.begin(); it != row.end(); ++it) {
         const QString column = QString::fromStdString(it.key());
         SqlValue value = SqlValue::fromJson(it.value());
+        baseDaoCheckFinite(table, column, value);
         if (value.isNull() && schema) {
             const DbColumn* def = schema->column(column);
             if (needsNeutral(def)) value = neutralValue(*def);
@@ -92,10 +104,11 @@ QString insertSql(const QString& table, const QStringList& columns) {
         .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-QString setClause(const SqlFields& values, SqlArgs& args) {
+QString setClause(const QString& table, const SqlFields& values, SqlArgs& args) {
     QStringList parts;
     parts.reserve(values.size());
     for (const auto& [column, value] : values) {
+        baseDaoCheckFinite(table, column, value);
         parts.append(quoted(column) + QStringLiteral("=?"));
         args.append(value);
     }
@@ -178,7 +191,7 @@ std::optional<DbRow> BaseDaoCore::findItemById(const SqlValue& key) const {
 
 bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {
     const QString table = getTableName();
-    const BoundRow bound = bindRow(row, DbSchema::table(table));
+    const BoundRow bound = bindRow(table, row, DbSchema::table(table));
     database().execute(insertSql(table, bound.columns), bound.values);
     return true;
 }
@@ -194,7 +207,7 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
     std::optional<SqliteStatement> insert;
     QStringList insertColumns;
     while (std::optional<DbRow> row = next()) {
-        const BoundRow bound = bindRow(*row, schema);
+        const BoundRow bound = bindRow(table, *row, schema);
         if (!insert || bound.columns != insertColumns) {
             insert.emplace(db, insertSql(table, bound.columns));
             insertColumns = bound.columns;
@@ -226,7 +239,8 @@ bool BaseDaoCore::deleteById(const SqlValue& key) const {
 int BaseDaoCore::updateFieldsBy(const QStringList& wheres, const SqlArgs& args, const SqlFields& values) const {
     if (values.isEmpty()) return 0;
     SqlArgs bound;
-    QString sql = QStringLiteral("UPDATE ") + quoted(getTableName()) + QStringLiteral(" SET ") + setClause(values, bound);
+    const QString table = getTableName();
+    QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + setClause(table, values, bound);
     if (const std::optional<QString> where = generateWhereAndSQL(wheres, true)) sql += QStringLiteral(" WHERE") + *where;
     bound.append(args);
     return database().execute(sql, bound);
@@ -264,7 +278,7 @@ bool BaseDaoCore::updateFields(qint64 billId, const SqlFields& values) const {
     if (values.isEmpty()) return false;
     SqlArgs bound;
     const QString sql = QStringLiteral("UPDATE OR REPLACE ") + quoted(kBillTable) + QStringLiteral(" SET ") +
-                        setClause(values, bound) + QStringLiteral(" WHERE id=?");
+                        setClause(kBillTable, values, bound) + QStringLiteral(" WHERE id=?");
     bound.append(billId);
     return database().execute(sql, bound) > 0;
 }

@@ -114,6 +114,10 @@ QCoro::Task<std::optional<QString>> ImageFileProcess::preProcessFile(FileItemPtr
     input.close();
     QFuture<image_codec::CompressedImage> compressing = image_codec::compressToJpegAsync(std::move(bytes), kJpegQuality);
     const image_codec::CompressedImage compressed = co_await compressing;
+    if (compressed.refused) {
+        addUploadStep(log, QStringLiteral("预处理图片失败: ") + *compressed.refused);
+        co_return std::nullopt;
+    }
 
     const std::optional<QString> target = createFile();
     if (!target) co_return std::nullopt;

@@ -1,11 +1,16 @@
 #include "imageupload/image_codec.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+
+#include "utils/logger.h"
 
 namespace {
 
@@ -30,6 +35,58 @@ QImage scaledImageForCodec(const QImage& image, const QSize& size, bool crop) {
     return covered.copy(x, y, size.width(), size.height());
 }
 
+// Sets the reader to the one format the data's first bytes name, with no
+// guessing from content or name. The reason it may not be decoded, if any.
+std::optional<QString> imageCodecSetFormat(QImageReader& reader, QIODevice* device) {
+    const std::optional<QByteArray> format = image_codec::billImageFormat(device->peek(32));
+    if (!format) return QStringLiteral("not a JPEG, PNG, WebP, GIF, BMP or HEIC picture");
+    reader.setDevice(device);
+    reader.setFormat(*format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    return std::nullopt;
+}
+
+// The reason a picture of this (known) size is not decoded, if any.
+std::optional<QString> imageCodecCheckSize(const QSize& size) {
+    if (size.width() > image_codec::kMaxSide || size.height() > image_codec::kMaxSide ||
+        qint64(size.width()) * size.height() > image_codec::kMaxPixels) {
+        return QStringLiteral("the picture is too large (%1x%2)").arg(size.width()).arg(size.height());
+    }
+    return std::nullopt;
+}
+
+// Clips and scales at decode, so that memory follows the target, not the
+// picture. A picture larger than the target is scaled while it is read (JPEG
+// and PNG decode at the scaled size) to just cover the target, then clipped
+// to it: the scaled picture is at most a side of kMaxSide by the target. A
+// picture that must be enlarged is clipped to the target's shape first and
+// then scaled, since covering the target whole could take a huge picture (a
+// 65535 by 1 PNG covers a 144-pixel cell only at 9 million by 144).
+void imageCodecPlanDecode(QImageReader& reader, const QSize& full, const QSize& size, bool crop) {
+    QSize target = size;
+    // Clip and scale apply to the picture as stored, before it is turned.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) target.transpose();
+    if (!crop) {
+        reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        return;
+    }
+    const double scale = std::max(double(target.width()) / full.width(), double(target.height()) / full.height());
+    if (scale <= 1.0) {
+        const QSize covered(std::clamp(int(std::ceil(full.width() * scale - 1e-6)), target.width(), full.width()),
+                            std::clamp(int(std::ceil(full.height() * scale - 1e-6)), target.height(), full.height()));
+        reader.setScaledSize(covered);
+        reader.setScaledClipRect(QRect(QPoint((covered.width() - target.width()) / 2,
+                                              (covered.height() - target.height()) / 2),
+                                       target));
+        return;
+    }
+    const int w = std::clamp(int(std::lround(target.width() / scale)), 1, full.width());
+    const int h = std::clamp(int(std::lround(target.height() / scale)), 1, full.height());
+    reader.setClipRect(QRect((full.width() - w) / 2, (full.height() - h) / 2, w, h));
+    reader.setScaledSize(target);
+}
+
 }  // namespace
 
 namespace image_codec {
@@ -38,12 +95,30 @@ bool isWebp(const QByteArray& data) {
     return data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP";
 }
 
+std::optional<QByteArray> billImageFormat(const QByteArray& head) {
+    if (head.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+    if (head.startsWith("\x89PNG\r\n\x1A\n")) return QByteArrayLiteral("png");
+    if (isWebp(head)) return QByteArrayLiteral("webp");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+    if (head.startsWith("BM") && head.size() >= 14) return QByteArrayLiteral("bmp");
+    if (head.size() >= 12 && head.mid(4, 4) == "ftyp") {
+        static const QByteArrayList kHeicBrands = {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"};
+        if (kHeicBrands.contains(head.mid(8, 4))) return QByteArrayLiteral("heic");
+    }
+    return std::nullopt;
+}
+
 CompressedImage compressToJpeg(const QByteArray& data, int quality) {
     if (isWebp(data)) return {data, false};
     QBuffer input;
     input.setData(data);
     input.open(QIODevice::ReadOnly);
-    QImageReader reader(&input);
+    QImageReader reader;
+    if (std::optional<QString> refused = imageCodecSetFormat(reader, &input)) return {{}, false, refused};
+    const QSize size = reader.size();
+    // A picture whose size cannot be read is one no decoder here reads.
+    if (!size.isValid()) return {data, false};
+    if (std::optional<QString> refused = imageCodecCheckSize(size)) return {{}, false, refused};
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) return {data, false};
@@ -69,16 +144,23 @@ QFuture<CompressedImage> compressToJpegAsync(QByteArray data, int quality) {
 }
 
 QImage decodeFile(const QString& path, const QSize& size, bool crop) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    // Large photos are decoded at a reduced size where the format allows.
-    const QSize full = reader.size();
-    if (full.isValid() && !size.isEmpty()) {
-        const QSize wanted = full.scaled(size, crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-        if (wanted.width() < full.width() && reader.supportsOption(QImageIOHandler::ScaledSize))
-            reader.setScaledSize(wanted);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader;
+    std::optional<QString> refused = imageCodecSetFormat(reader, &file);
+    const QSize full = refused ? QSize() : reader.size();
+    if (!refused && !full.isValid()) refused = QStringLiteral("its size cannot be read");
+    if (!refused) refused = imageCodecCheckSize(full);
+    if (refused) {
+        logger::loge(QStringLiteral("The picture %1 is not decoded: %2").arg(path, *refused));
+        return {};
     }
-    return scaledImageForCodec(reader.read(), size, crop);
+    reader.setAutoTransform(true);
+    if (!full.isEmpty() && !size.isEmpty()) imageCodecPlanDecode(reader, full, size, crop);
+    const QImage image = reader.read();
+    // The reader has done the work; this only mends a decoder that gave
+    // another size.
+    return image.size() == size ? image : scaledImageForCodec(image, size, crop);
 }
 
 QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop) {

@@ -5,29 +5,46 @@
 #include <QSize>
 #include <QString>
 #include <QFuture>
+#include <optional>
 
 // Decoding and encoding of images. The plain functions are safe on any
 // thread; the *Async forms run them on the one image worker (QtConcurrent);
 // awaited (qcoro/qcorofuture.h) they resume on the awaiting (UI) thread.
 namespace image_codec {
 
+// Pictures larger than this are never decoded.
+inline constexpr qint64 kMaxPixels = 100'000'000;
+inline constexpr int kMaxSide = 30'000;
+
 struct CompressedImage {
     QByteArray bytes;
     // False when the bytes are the input unchanged (WebP, or data that no
     // decoder here reads).
     bool reencoded = false;
+    // Why the data may not go up as a bill image (not one of the picture
+    // formats below, or a picture too large to decode); the bytes are then
+    // empty.
+    std::optional<QString> refused;
 };
 
 // Whether the bytes are a WebP image.
 bool isWebp(const QByteArray& data);
+// The format a bill image is decoded as, told from its first bytes: "jpeg",
+// "png", "webp", "gif", "bmp" or "heic"; none for anything else (SVG, TIFF,
+// TGA, MNG and the rest are never decoded).
+std::optional<QByteArray> billImageFormat(const QByteArray& head);
 // Re-encodes the image as JPEG at the quality (0 to 100), turned upright by
-// its orientation tag and laid on white where it was transparent. WebP and
-// data that no decoder reads keep their bytes unchanged.
+// its orientation tag and laid on white where it was transparent. WebP, and
+// a picture of the formats above that no decoder here reads, keep their
+// bytes unchanged; any other data, and pictures above kMaxPixels or with a
+// side above kMaxSide, are refused.
 CompressedImage compressToJpeg(const QByteArray& data, int quality);
 QFuture<CompressedImage> compressToJpegAsync(QByteArray data, int quality);
 
 // The image, turned upright, scaled to cover `size` and cropped to it (or,
-// without `crop`, to fit inside it); a null image when it cannot be read.
+// without `crop`, to fit inside it); a null image when it cannot be read, is
+// not of the formats above, or is too large. The picture is clipped and
+// scaled while it is decoded, so memory follows `size`, not the picture.
 // An empty size keeps the picture's own size.
 QImage decodeFile(const QString& path, const QSize& size, bool crop);
 QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop);

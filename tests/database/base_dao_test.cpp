@@ -3,6 +3,8 @@
 // difference between "no rows" and "failed".
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/database/db_error.h"
 #include "core/database/sqlite_connection.h"
 #include "database/base_dao.h"
@@ -202,6 +204,25 @@ TEST_F(BaseDaoTest, ClearFirstAndScopeReplacement) {
     EXPECT_EQ(ids(_dao.listAll()), (QList<qint64>{2, 7}));
     _dao.saveAll({}, true);
     EXPECT_TRUE(_dao.listAll().isEmpty());
+}
+
+// Every DAO refuses an amount that is not a finite number before it writes:
+// a replacement of a scope keeps the scope's old rows.
+TEST_F(BaseDaoTest, NonFiniteAmountIsRefusedAndTheScopeKeepsItsRows) {
+    _dao.saveAll({budget(1, "u1", 10), budget(2, "u2", 20)});
+    for (const double value : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(value);
+        try {
+            _dao.replaceAll({"userid"}, {"u1"}, {budget(7, "u1", 70), budget(8, "u1", value)});
+            ADD_FAILURE() << "the write should be refused";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("user_budget.money is not a finite number"))) << e.what();
+        }
+        EXPECT_THROW(_dao.insertOrReplace(budget(9, "u1", value)), DbError);
+        EXPECT_THROW(_dao.updateFieldsBy({"userid"}, {"u2"}, {{QStringLiteral("money"), value}}), DbError);
+        EXPECT_EQ(rows(QStringLiteral("SELECT budgetid, money FROM user_budget ORDER BY budgetid")),
+                  (QStringList{"1|10", "2|20"}));
+    }
 }
 
 TEST_F(BaseDaoTest, UnreadableRowIsSkippedAndLogged) {

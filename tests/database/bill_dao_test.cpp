@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "core/database/db_error.h"
 #include "core/database/sqlite_connection.h"
@@ -333,6 +335,52 @@ TEST_F(BillDaoTest, PullDoesNotOverwriteLocalBillsThatWaitForThePush) {
     // An empty page changes nothing.
     _dao.savePullResult(SyncResultPull());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM user_bill")), QStringList{"5"});
+}
+
+// An amount that is not a finite number is refused by every write, naming
+// the column, and nothing of that write is left: stored, the bill could not
+// be read back, so it would be gone without a word and never pushed.
+TEST_F(BillDaoTest, NonFiniteAmountsAreRefusedByEveryWriteAndNothingOfItIsWritten) {
+    struct Write {
+        const char* name;
+        std::function<void(BillDao&, const Bill&)> run;
+    };
+    const Write writes[] = {
+        {"saveAll", [](BillDao& dao, const Bill& bad) { dao.saveAll({ptr(makeBill(2, 200)), ptr(bad)}); }},
+        {"insertOrReplace", [](BillDao& dao, const Bill& bad) { dao.insertOrReplace(bad); }},
+        {"updateFields", [](BillDao& dao, const Bill& bad) { dao.updateFields(1, {{QStringLiteral("money"), bad.money}}); }},
+        {"updateFieldsBy",
+         [](BillDao& dao, const Bill& bad) {
+             dao.updateFieldsBy({QStringLiteral("userid")}, {QStringLiteral("u1")},
+                                {{QStringLiteral("status"), 0}, {QStringLiteral("money"), bad.money}});
+         }},
+        {"savePullResult",
+         [](BillDao& dao, const Bill& bad) {
+             SyncResultPull pull;
+             pull.changes = QList<Bill>{makeBill(2, 200, Bill::kTypeSpend, Bill::kStatusSynced), bad};
+             pull.deletes = QList<qint64>{1};
+             dao.savePullResult(pull);
+         }},
+    };
+    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : values) {
+        for (const Write& write : writes) {
+            SCOPED_TRACE(std::string(write.name) + " " + std::to_string(value));
+            _dao.deleteAll();
+            save({makeBill(1, 100, Bill::kTypeSpend, Bill::kStatusSynced)});
+            Bill bad = makeBill(3, 300);
+            bad.money = value;
+            try {
+                write.run(_dao, bad);
+                ADD_FAILURE() << "the write should be refused";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String("user_bill.money is not a finite number"))) << e.what();
+            }
+            EXPECT_FALSE(db().inTransaction());
+            EXPECT_EQ(rows(QStringLiteral("SELECT id, money, status FROM user_bill")), QStringList{"1|10|1"});
+        }
+    }
 }
 
 TEST_F(BillDaoTest, PullPageIsAllOrNothing) {

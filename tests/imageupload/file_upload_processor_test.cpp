@@ -247,6 +247,25 @@ TEST_F(UploadQueueTest, ImagesArePreparedAsJpegInPrivateUniqueFiles) {
     EXPECT_EQ(kept.bytes, heif);
 }
 
+// A file of another format than a bill image's (an SVG named .jpg) is not
+// prepared: the reason is in its upload log, and nothing goes up.
+TEST_F(UploadQueueTest, AFileOfAnotherFormatIsRefusedAtPreparation) {
+    const QString source = _home.file(QStringLiteral("drawing.jpg"));
+    QFile out(source);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>");
+    out.close();
+    FileItemPtr item = FileItem::fromPath(source);
+    item->fileKey = QStringLiteral("svg");
+    FileUploadLogManager::updateLog(QStringLiteral("svg"), std::make_shared<FileUploadLog>());
+
+    EXPECT_FALSE(QCoro::waitFor(ImageFileProcess().preProcessFile(item)));
+    const auto& steps = FileUploadLogManager::getLog(QStringLiteral("svg"))->steps();
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[1].message, QStringLiteral("预处理图片失败: not a JPEG, PNG, WebP, GIF, BMP or HEIC picture"));
+    EXPECT_TRUE(QDir(ImageFileProcess::tempFolder()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(UploadQueueTest, AFinishedUploadIsStoredAndSeedsTheImageCache) {
     const FileItemPtr item = FileItem::fromPath(writePicture(QStringLiteral("photo.png"), "png"));
     imageUploadProcessor().addUploadFiles({item});

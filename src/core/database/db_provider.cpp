@@ -1,11 +1,15 @@
 #include "core/database/db_provider.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/database/db_error.h"
 #include "core/database/db_schema.h"
@@ -134,11 +138,25 @@ std::optional<DbRow> readLegacyTag(const DbRow& row) {
     return tag;
 }
 
+// Whether this process may write the file or folder: its owner's write bit
+// is set and the system grants write access. A file or folder whose owner
+// may not write it was made so on purpose, and is respected even by a
+// process that could write it anyway.
+bool dbProviderMayWrite(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return false;
+    return (st.st_mode & S_IWUSR) && ::access(native.constData(), W_OK) == 0;
+}
+
+QString dbProviderFolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
 // Creates a missing database file owner-only, and takes group and other
 // access away from an existing one, keeping the owner's bits as they are.
 // SQLite gives its journal files the permissions of the database file.
-// True when the owner may not write the file: it is then opened read-only
-// and its mode is left alone, since someone made it so on purpose.
+// True when the file may not be written, or its folder may not (where no
+// journal can be made): it is then opened read-only, and neither the file's
+// mode nor anything beside it is changed.
 bool prepareFile(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
@@ -149,9 +167,20 @@ bool prepareFile(const QString& path) {
         file.close();
         return false;
     }
+    if (!dbProviderMayWrite(path) || !dbProviderMayWrite(dbProviderFolderOf(path))) return true;
     const QFileDevice::Permissions permissions = file.permissions();
-    if (!(permissions & QFileDevice::WriteOwner)) return true;
     if (permissions & kOthers) QFile::setPermissions(path, permissions & kOwnerBits);
+    // Journal files an earlier read-only open left without write access
+    // would make every write of this one fail.
+    for (const QString& suffix : kSidecars) {
+        const QString sidecar = path + suffix;
+        if (!QFileInfo::exists(sidecar) || dbProviderMayWrite(sidecar)) continue;
+        if (QFile::setPermissions(sidecar, kOwnerOnly)) {
+            logger::loge(QStringLiteral("Gave the journal file %1 back its owner's write access").arg(sidecar));
+        } else {
+            logger::loge(QStringLiteral("The journal file %1 may not be written; changes may fail").arg(sidecar));
+        }
+    }
     return false;
 }
 
@@ -181,7 +210,10 @@ void useWriteAheadLog(SqliteConnection& db) {
 void usePageCache(SqliteConnection& db) { db.exec(QStringLiteral("PRAGMA cache_size=-32768")); }
 
 QString readOnlyMessage(const QString& path) {
-    return QStringLiteral("The database file %1 is read-only: your bills can be viewed, but changes cannot be saved.").arg(path);
+    const bool folderWritable = dbProviderMayWrite(dbProviderFolderOf(path));
+    const QString what = folderWritable ? QStringLiteral("The database file %1 is read-only")
+                                        : QStringLiteral("The folder of the database file %1 is read-only");
+    return what.arg(path) + QStringLiteral(": your bills can be viewed, but changes cannot be saved.");
 }
 
 }  // namespace
@@ -444,7 +476,19 @@ void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion
             break;
         }
         case Step::CleanImportBills: {
-            if (!db.tableExists(QStringLiteral("user_bill"))) break;
+            const QStringList columns = db.columnNames(QStringLiteral("user_bill"));
+            if (columns.isEmpty()) break;
+            // A file that lacks a column the clean-up reads (a damaged one)
+            // holds no bill it could match: the column is added with its
+            // default once the ladder is done.
+            const QStringList needed = {QStringLiteral("userid"), QStringLiteral("status"), QStringLiteral("packid")};
+            const auto lacking = std::find_if(needed.begin(), needed.end(), [&columns](const QString& c) {
+                return !columns.contains(c, Qt::CaseInsensitive);
+            });
+            if (lacking != needed.end()) {
+                logger::loge(QStringLiteral("user_bill lacks its column %1; no import bills to clean up").arg(*lacking));
+                break;
+            }
             const auto& provider = loginUserIdProvider();
             const int count = deleteWrongDeletedImportBills(db, provider ? provider() : QString());
             logger::logd(QStringLiteral("deleteWrongDeletedImportBills count=%1").arg(count));

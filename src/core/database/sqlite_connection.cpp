@@ -1,8 +1,12 @@
 #include "core/database/sqlite_connection.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include "core/database/db_error.h"
+#include "utils/logger.h"
 
 namespace {
 
@@ -10,12 +14,41 @@ namespace {
 // waited for this long before a call fails as busy.
 constexpr int kBusyTimeoutMs = 200;
 
+// Whether the file's header marks it as a write-ahead-log database (the
+// file format's write or read version 2).
+bool sqliteConnectionIsWalFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && (header[18] == 2 || header[19] == 2);
+}
+
+// The URI of a read-only open, which never creates, changes or removes a
+// file. A write-ahead-log file is read with its -wal and -shm files when
+// both are there; without them a read-only connection would create them
+// beside it (with the file's own, read-only mode, which then blocks every
+// later writer), or fail in a folder where it cannot. It is then read as
+// immutable: the main file alone, without locks.
+QByteArray sqliteConnectionReadOnlyUri(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(absolute, QByteArrayLiteral("/"));
+    const bool hasLog = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (!sqliteConnectionIsWalFile(path) || (hasLog && QFileInfo::exists(path + QStringLiteral("-shm"))))
+        return uri + QByteArrayLiteral("?mode=ro");
+    if (hasLog && QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        logger::loge(QStringLiteral("%1 is read-only and its -shm file is missing: the changes still in its -wal file "
+                                    "are not shown")
+                         .arg(path));
+    }
+    return uri + QByteArrayLiteral("?immutable=1");
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
-    const QByteArray file = path.toUtf8();
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const QByteArray file = readOnly ? sqliteConnectionReadOnlyUri(path) : path.toUtf8();
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();

@@ -13,7 +13,8 @@ struct sqlite3;
 class SqliteConnection {
 public:
     // Opens (and, when missing, creates) the file read-write; with readOnly,
-    // opens an existing file for reading only.
+    // opens an existing file for reading only, creating and changing nothing
+    // on disk (no journal files beside it either).
     static std::unique_ptr<SqliteConnection> open(const QString& path, bool readOnly = false);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;

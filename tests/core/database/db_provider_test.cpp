@@ -390,6 +390,12 @@ TEST_F(DbProviderTest, OlderFileLackingATableOrColumnIsBroughtToTheSchemaAndKeep
          "added the missing column user_bill.username"},
         {"737 without a not-null column with a default", 737,
          "ALTER TABLE currency3 DROP COLUMN iscommon", "added the missing column currency3.iscommon"},
+        // The import clean-up of the step 900 reads these; it finds nothing
+        // to clean, and the columns come with their defaults.
+        {"500 without the bills' pack id", 500, "ALTER TABLE user_bill DROP COLUMN packid",
+         "added the missing column user_bill.packid"},
+        {"899 without the bills' status", 899, "ALTER TABLE user_bill DROP COLUMN status",
+         "added the missing column user_bill.status"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,6 +499,110 @@ TEST_F(DbProviderTest, TheOwnersModeBitsAreKeptAndAReadOnlyFileIsOpenedReadOnly)
         EXPECT_EQ(dbtest::userVersion(dbPath()), c.expectedState == State::Ready ? 939 : c.version);
         QFile::remove(dbPath());
     }
+}
+
+// The names of the files beside the database file (its journals), in order.
+QStringList dbProviderTestJournalFiles(const QString& path) {
+    const QFileInfo info(path);
+    QStringList names = QDir(info.path()).entryList({info.fileName() + QStringLiteral("-*")}, QDir::Files);
+    names.sort();
+    return names;
+}
+
+// Leaves the latest bill only in the -wal file, as a program that ended
+// before it folded its log into the file does, with -wal and -shm beside.
+void dbProviderTestBillOnlyInTheLog(const QString& path, qint64 id) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const QByteArray sql = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                          "INSERT INTO user_bill (id, userid, money, status) VALUES (%1, 'u1', 7.5, 1);")
+                               .arg(id)
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void dbProviderTestSetMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
+
+// A file or folder that may not be written is read where it lies: nothing
+// is created, changed or removed beside it, and a later writable start
+// finds the file as it was.
+TEST_F(DbProviderTest, AReadOnlyFileOrFolderIsReadInPlaceAndLeavesNothingBesideIt) {
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool writtenBefore;  // the program wrote it (in write-ahead-log mode)
+        bool logLeftOver;    // and its latest bill is still only in the -wal file
+    };
+    const Case cases[] = {
+        {"read-only file the program wrote", 0444, 0700, true, false},
+        {"read-only file never opened by the program", 0444, 0700, false, false},
+        {"writable file in a read-only folder", 0644, 0500, true, false},
+        {"read-only file in a read-only folder", 0444, 0500, true, false},
+        {"read-only file whose log was not folded in", 0444, 0700, true, true},
+        {"read-only folder with a log not folded in", 0644, 0500, true, true},
+    };
+    const QString folder = _home.file(QStringLiteral("profile"));
+    const QString path = QDir(folder).filePath(QStringLiteral("zeltoapp.db"));
+    qputenv("ZELTO_HOME", folder.toLocal8Bit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        makeOldFile(path, 939);
+        if (c.writtenBefore) {
+            DBProvider::db().database();
+            DBProvider::db().close();
+        }
+        if (c.logLeftOver) dbProviderTestBillOnlyInTheLog(path, 2);
+        dbProviderTestSetMode(path, c.fileMode);
+        const QStringList beside = dbProviderTestJournalFiles(path);
+        ASSERT_EQ(beside, c.logLeftOver ? QStringList({"zeltoapp.db-shm", "zeltoapp.db-wal"}) : QStringList());
+        const QByteArray before = fileBytes(path);
+        dbProviderTestSetMode(folder, c.folderMode);
+
+        const DbOpenStatus status = DBProvider::db().tryOpen();
+        EXPECT_EQ(status.state, DbOpenStatus::State::ReadOnly) << status.message.toStdString();
+        EXPECT_TRUE(status.message.contains(QLatin1String("changes cannot be saved"))) << status.message.toStdString();
+        EXPECT_EQ(dbProviderTestJournalFiles(path), beside);
+        const auto bill = BillDao().findItemById(1);
+        ASSERT_TRUE(bill);
+        EXPECT_EQ(bill->at("money"), 12.5);
+        EXPECT_EQ(BillDao().findItemById(2).has_value(), c.logLeftOver) << "the bill still in the log is shown";
+        EXPECT_THROW(BillDao().deleteSyncedData(), DbError);
+        DBProvider::db().close();
+        EXPECT_EQ(dbProviderTestJournalFiles(path), beside);
+        EXPECT_EQ(modeOf(path), c.fileMode);
+        EXPECT_EQ(fileBytes(path), before);
+
+        // Made writable again, the file opens for writing as usual.
+        dbProviderTestSetMode(folder, 0700);
+        dbProviderTestSetMode(path, 0600);
+        const DbOpenStatus writable = DBProvider::db().tryOpen();
+        EXPECT_EQ(writable.state, DbOpenStatus::State::Ready) << writable.message.toStdString();
+        EXPECT_EQ(BillDao().deleteSyncedData(), c.logLeftOver ? 2 : 1);
+        DBProvider::db().close();
+        EXPECT_EQ(dbtest::query(path, QStringLiteral("SELECT count(*) FROM user_bill")), QStringList{"0"});
+    }
+    dbProviderTestSetMode(folder, 0700);
+}
+
+// Journal files that an earlier read-only open left read-only are given
+// back to their owner, so that the writable start can write.
+TEST_F(DbProviderTest, JournalFilesLeftReadOnlyAreMadeWritableForAWritableStart) {
+    makeOldFile(dbPath(), 939);
+    DBProvider::db().database();
+    DBProvider::db().close();
+    dbProviderTestBillOnlyInTheLog(dbPath(), 2);
+    for (const char* suffix : {"-wal", "-shm"}) dbProviderTestSetMode(dbPath() + QLatin1String(suffix), 0444);
+
+    const DbOpenStatus status = DBProvider::db().tryOpen();
+    EXPECT_EQ(status.state, DbOpenStatus::State::Ready) << status.message.toStdString();
+    for (const char* suffix : {"-wal", "-shm"}) EXPECT_EQ(modeOf(dbPath() + QLatin1String(suffix)), 0600u) << suffix;
+    EXPECT_TRUE(logHas(QStringLiteral("Gave the journal file")));
+    EXPECT_EQ(BillDao().deleteSyncedData(), 2);
 }
 
 // New files, upgraded files and files of this version made before the

@@ -154,20 +154,31 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
 TEST_F(DataSyncPullTest, AnUnreadablePulledBillHoldsItsBooksTimeAndIsAskedForAgain) {
     struct Case {
         const char* name;
-        json bad;           // the unreadable item, in the second page (book 5)
-        bool twice;         // again in the third page
-        json expectedTimes; // what is stored after the pull
+        json bad;            // the unreadable item
+        bool twice;          // again in the third page
+        json expectedTimes;  // what is stored after the pull
+        int page = 2;        // the page that holds it: 1 (asked for no book) or 2 (asked for book 5)
     };
     const json missingUser = {{"id", 9003}, {"bookid", 5}, {"type", 0}, {"money", 1.5}, {"status", 1}, {"time", 100}};
     const json bookOfWrongKind = {{"id", 9003}, {"userid", "u1"}, {"bookid", json::array({5})}, {"type", 0},
                                   {"money", 1.5}, {"status", 1}, {"time", 100}};
+    const json noTimeNorBook = {{"id", 9003}, {"userid", "u1"}, {"type", 0}, {"money", 1.5}, {"status", 1}};
+    const json otherBook = {{"id", 9003}, {"bookid", 8}, {"type", 0}, {"money", 1.5}, {"status", 1}, {"time", 100}};
+    const json everyTime = {{"5", 50}, {"-1", 1000}, {"3", 100}, {"8", 400}};
     const Case cases[] = {
         // Book 5's times of this page and later ones are not taken; the
         // books before it and after it advance.
-        {"a bill without its user", missingUser, true, {{"5", 50}, {"-1", 1000}, {"3", 100}, {"8", 400}}},
-        // An item that does not tell its book holds every later time.
-        {"not a bill at all", 42, false, {{"5", 50}, {"-1", 1000}, {"3", 100}}},
-        {"a book id of the wrong kind", bookOfWrongKind, false, {{"5", 50}, {"-1", 1000}, {"3", 100}}},
+        {"a bill without its user", missingUser, true, everyTime},
+        // An item that does not tell its book belongs to the book its page
+        // was asked for, not to the default book -1.
+        {"a bill without its time and its book", noTimeNorBook, false, everyTime},
+        {"not a bill at all", 42, false, everyTime},
+        {"a book id of the wrong kind", bookOfWrongKind, false, everyTime},
+        // A bill that names another book holds that one too.
+        {"a bill of another book", otherBook, false, {{"5", 50}, {"-1", 1000}, {"3", 100}}},
+        // The first page is asked for no book: every later time is held,
+        // that page's own included.
+        {"a bill without its time and its book on the first page", noTimeNorBook, false, {{"5", 50}, {"-1", 1000}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,8 +195,10 @@ TEST_F(DataSyncPullTest, AnUnreadablePulledBillHoldsItsBooksTimeAndIsAskedForAga
         };
         json third = json::array({bill(9004, 5)});
         if (c.twice) third.push_back(c.bad);
-        for (const json& script : {page(json::array({bill(9001, 3)}), 5, 0, true, {{"3", 100}}),
-                                   page(json::array({bill(9002, 5), c.bad}), 5, 2, true, {{"5", 200}}),
+        json first = json::array({bill(9001, 3)});
+        json second = json::array({bill(9002, 5)});
+        (c.page == 1 ? first : second).push_back(c.bad);
+        for (const json& script : {page(first, 5, 0, true, {{"3", 100}}), page(second, 5, 2, true, {{"5", 200}}),
                                    page(third, 8, 0, true, {{"5", 300}}),
                                    page(json::array({bill(9005, 8)}), -1, 0, false, {{"8", 400}, {"-1", 1772503200}})})
             ASSERT_TRUE(_server->script(script));

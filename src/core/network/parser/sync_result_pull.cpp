@@ -7,11 +7,10 @@ using namespace json_utils;
 
 namespace {
 
-// The book an unreadable pulled bill belongs to, read as the bill reader
-// reads it (no "bookid" is the local default book -1); none when the item
-// does not tell.
+// The book an unreadable pulled bill names; none when it names none (the
+// book its page was asked for then tells), or none that can be read.
 std::optional<qint64> bookOfPulledItem(const Json& item) {
-    if (!item.is_object()) return std::nullopt;
+    if (!item.is_object() || !item.contains("bookid") || item["bookid"].is_null()) return std::nullopt;
     try {
         return decimalIntOr(item, "bookid", -1);
     } catch (const std::exception&) {

@@ -89,14 +89,17 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     bool tooMany = false;
     // Books whose time must not move past a bill that could not be read:
     // from the page that held it on, their times are not taken, so the next
-    // pull asks for them again. When a bill does not tell its book, no time
-    // of any book is taken from then on. The whole-pull time "-1" stays too.
+    // pull asks for them again. That is the book the page was asked for (and
+    // the one the bill names, if it names another). The first page is asked
+    // for no book in particular: a bill there holds the time of every book
+    // from then on. The whole-pull time "-1" stays too.
     QSet<QString> heldBooks;
     bool holdAll = false;
     int unreadable = 0;
     while (isRunning) {
         logger::logd(QStringLiteral("==========拉取翻页参数，curBookId=%1 pageOffset=%2").arg(bookId).arg(offset));
         const PageOutcome page = co_await _pullDataInner(userId, bookId, stored, offset, sign);
+        const bool askedForABook = requests > 0;
         ++requests;
         if (page.failed) {
             failed = true;
@@ -106,6 +109,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
             recordUnreadablePulledBill(item);
             ++unreadable;
             if (item.bookId) heldBooks.insert(QString::number(*item.bookId));
+            if (askedForABook) heldBooks.insert(QString::number(bookId));
             else holdAll = true;
             heldBooks.insert(QStringLiteral("-1"));
         }

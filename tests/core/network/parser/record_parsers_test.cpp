@@ -27,6 +27,7 @@
 #include "core/network/parser/login_record_list_parser.h"
 #include "core/network/parser/saving_plan_deposit_result.h"
 #include "core/network/parser/sync_result_parser.h"
+#include "core/network/parser/sync_result_pull.h"
 #include "core/network/parser/user_parser.h"
 #include "support/qt_printers.h"
 #include "utils/logger.h"
@@ -266,6 +267,30 @@ TEST_F(RecordParsers, ListsKeepReadableItemsInOrder) {
         EXPECT_EQ(k.parser(J(R"({"total":0})")), "");  // no "list": an empty list
         EXPECT_EQ(k.parser(J(R"({"list":{}})")), "fail");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A pulled bill that cannot be read is kept aside with the book it names,
+// and with none when it names none (its page's book then tells).
+TEST(SyncResultPullReading, UnreadableBillsKeepTheBookTheyNameIfAny) {
+    const Json data = Json::parse(R"({"changes": [
+        {"id": 1, "userid": "u1", "type": 0, "money": 1.5, "status": 1, "time": 100, "bookid": 3},
+        {"id": 2, "type": 0, "money": 1.5, "status": 1, "time": 100, "bookid": 3},
+        {"id": 3, "userid": "u1", "type": 0, "money": 1.5, "status": 1},
+        {"id": 4, "type": 0, "money": 1.5, "status": 1, "time": 100, "bookid": "7"}],
+        "deletes": [], "bookid": -1, "pageoffset": 0, "hasmore": 0, "count": 4})");
+    const SyncResultPull pull = SyncResultPull::fromJson(data);
+    ASSERT_TRUE(pull.changes);
+    ASSERT_EQ(pull.changes->size(), 1);
+    EXPECT_EQ(pull.changes->at(0).id, 1);
+    ASSERT_EQ(pull.unreadable.size(), 3);
+    EXPECT_EQ(pull.unreadable[0].bookId, std::optional<qint64>(3));
+    EXPECT_TRUE(pull.unreadable[0].error.contains(QLatin1String("userid"))) << pull.unreadable[0].error.toStdString();
+    EXPECT_EQ(pull.unreadable[1].bookId, std::nullopt);
+    EXPECT_EQ(pull.unreadable[2].bookId, std::optional<qint64>(7));
 }
 
 }  // namespace
