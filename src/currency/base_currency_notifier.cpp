@@ -10,11 +10,12 @@ QString BaseCurrencyNotifier::value() const {
 }
 
 void BaseCurrencyNotifier::set(const QString& code) {
-    const QString before = value();
+    // The configs may already hold the new code (they are written first), so
+    // every set tells the watching views.
     _userId = LoginSession::current().loginUserId();
     _code = code;
     _read = true;
-    if (before != code) notifyListeners();
+    notifyListeners();
 }
 
 void BaseCurrencyNotifier::resetForTests() {

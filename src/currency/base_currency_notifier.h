@@ -11,8 +11,7 @@ class BaseCurrencyNotifier : public ChangeNotifier {
 public:
     // The code for the logged-in user.
     QString value() const;
-    // Changes the code for the logged-in user and tells the listeners when
-    // it differs.
+    // Changes the code for the logged-in user and tells the listeners.
     void set(const QString& code);
     void resetForTests();
 

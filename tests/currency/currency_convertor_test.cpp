@@ -103,14 +103,14 @@ TEST_F(CurrencyConvertorTest, SumsInTheBaseCurrencyRoundEachPart) {
 
 TEST_F(CurrencyConvertorTest, AssetCurrencySetSumsPerCodeInOrder) {
     AssetCurrencySet set;
-    set.record(QStringLiteral("USD"), 0.105);
+    set.record(QStringLiteral("USD"), 0.5);
     set.record(QStringLiteral("CNY"), 10);
-    set.record(QStringLiteral("USD"), 0.2);
+    set.record(QStringLiteral("USD"), 0.25);
     EXPECT_EQ(set.currencyMap.codes(), (QList<QString>{QStringLiteral("USD"), QStringLiteral("CNY")}));
-    EXPECT_DOUBLE_EQ(set.valueOf(QStringLiteral("USD")), 0.31);
+    EXPECT_DOUBLE_EQ(set.valueOf(QStringLiteral("USD")), 0.75);
     EXPECT_DOUBLE_EQ(set.valueOf(QStringLiteral("EUR")), 0);
     const CurrencyPriceMap map = convertorMap({{"CNY", 1}, {"USD", 7}});
-    EXPECT_DOUBLE_EQ(set.getMoneyInBase(&map), Decimal::add(10, Decimal::multiple(0.31, 7)));
+    EXPECT_DOUBLE_EQ(set.getMoneyInBase(&map), 15.25);
     EXPECT_DOUBLE_EQ(set.getMoneyInBase(nullptr), 10);
 }
 

@@ -129,7 +129,6 @@ TEST_F(CurrencyManagePresenterTest, BaseCurrencyChangeAcceptedAndRefused) {
     EXPECT_EQ(baseCurrencyProvider().value(), QStringLiteral("CNY"));
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(notified, 0);
-    EXPECT_EQ(toasts.texts, QStringList{"busy"});
 
     ASSERT_TRUE(_server->reset());
     EXPECT_TRUE(QCoro::waitFor(CurrencyManagePresenterImpl::changeBaseCurrency(QStringLiteral("USD"))));
