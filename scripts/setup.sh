@@ -15,6 +15,7 @@ PACKAGES=(
   qt6-httpserver-dev
   qt6-webengine-dev
   fonts-noto-cjk fonts-noto-color-emoji
+  fonts-material-design-icons-iconfont
 )
 
 # Tools for trying the program in a virtual display (scripts/window.sh).

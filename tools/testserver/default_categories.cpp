@@ -45,8 +45,9 @@ const std::vector<DefaultCategoryGroup>& defaultCategoryTree() {
     return tree;
 }
 
+// The pictures are the client's own assets, by name.
 QString defaultCategoryIcon(const char* name) {
-    return QStringLiteral("cateic_%1.png").arg(QString::fromLatin1(name));
+    return QStringLiteral("assets/category/%1.png").arg(QString::fromLatin1(name));
 }
 
 }  // namespace

@@ -70,33 +70,6 @@ private:
     QColor _color;
 };
 
-class CircleAvatar final : public QWidget {
-public:
-    CircleAvatar(int size, QColor background, QString text, QColor tint, QWidget* parent)
-        : QWidget(parent), _background(std::move(background)), _text(std::move(text)), _tint(std::move(tint)) {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(_background);
-        painter.drawEllipse(QRectF(rect()));
-        QFont font = painter.font();
-        font.setWeight(QFont::ExtraBold);
-        font.setPixelSize(std::max(1, static_cast<int>(width() * 0.6 * 0.7)));
-        painter.setFont(font);
-        painter.setPen(_tint);
-        painter.drawText(rect(), Qt::AlignCenter, _text);
-    }
-
-private:
-    QColor _background;
-    QString _text;
-    QColor _tint;
-};
 
 }  // namespace
 
@@ -156,7 +129,12 @@ QWidget* buildLinearPercentView(double value, const QColor& color, QWidget* pare
 
 QWidget* buildCircleImage(int size, const QColor& background, const QString& placeHolder, const QColor& tint,
                           QWidget* parent) {
-    return new CircleAvatar(size, background, placeHolder, tint, parent);
+    return new CircleImage(size, background, QString(), tint, {.iconData = std::nullopt, .placeHolder = placeHolder}, parent);
+}
+
+QWidget* buildCircleImage(int size, const QColor& background, const QString& address, const QColor& tint,
+                          const CircleImageOptions& options, QWidget* parent) {
+    return new CircleImage(size, background, address, tint, options, parent);
 }
 
 }  // namespace base

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/theme/decorations.h"
+#include "ui/widget/circle_image.h"
 
 class QLabel;
 
@@ -41,8 +42,13 @@ QWidget* divideWidget(QWidget* view, bool bottomOrTop = true, bool enable = true
 // hint colour at 15 %, corners of 2.
 QWidget* buildLinearPercentView(double value, const QColor& color, QWidget* parent = nullptr);
 
-// A round avatar: the placeholder text (weight 800) in the tint colour on
-// the background colour.
+// A round avatar size by size on the background colour: the icon glyph,
+// else without a picture address the placeholder text (weight 800), else
+// the picture (an application asset or a network picture) at 0.6 of the
+// size, each in the tint colour.
+QWidget* buildCircleImage(int size, const QColor& background, const QString& address, const QColor& tint,
+                          const CircleImageOptions& options, QWidget* parent = nullptr);
+// The text case alone.
 QWidget* buildCircleImage(int size, const QColor& background, const QString& placeHolder, const QColor& tint,
                           QWidget* parent = nullptr);
 

@@ -22,6 +22,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
+#include "ui/category/category_item.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -265,27 +266,25 @@ void ChooseCategoryGridView::paintEvent(QPaintEvent*) {
     }
     QFont nameFont = font();
     nameFont.setPixelSize(12);
-    QFont iconFont = font();
-    iconFont.setPixelSize(15);
-    iconFont.setWeight(QFont::Bold);
+    QPointer<ChooseCategoryGridView> self(this);
+    const auto repaint = [self] {
+        if (self) self->update();
+    };
     for (const CategoryGridCell& cell : _cells) {
         bool selected = false;
         QString name = cell.category.name.value_or(QString());
+        QString icon = cell.category.icon.value_or(QString());
         if (chosen && chosen->id == cell.category.id) selected = true;
         if (!cell.isSub && chosen && chosen->parentId.value_or(-1) > 0 && chosen->parentId == cell.category.id) {
+            // The open category shows its chosen subcategory: "Food-Lunch", and its picture when it has one.
             selected = true;
             name += QLatin1Char('-') + chosen->name.value_or(QString());
+            if (chosen->icon && !chosen->icon->isEmpty()) icon = *chosen->icon;
         }
         const int diameter = std::min(36, cell.rect.height() - 24);
         const QRectF circle(cell.rect.center().x() - diameter / 2.0, cell.rect.top() + 4, diameter, diameter);
-        p.setPen(Qt::NoPen);
-        p.setBrush(selected ? accent : base::withOpacity(theme.hintColor, 0.18));
-        p.drawEllipse(circle);
-        const QString iconText = functions::getCategoryFirstChar(
-            selected && name.contains(QLatin1Char('-')) && chosen ? chosen->name.value_or(name) : cell.category.name.value_or(QString()));
-        p.setFont(iconFont);
-        p.setPen(selected ? QColor(Qt::white) : theme.textMain);
-        p.drawText(circle, Qt::AlignCenter, iconText);
+        category_item::paintCategoryIcon(p, circle, cell.category.name.value_or(QString()), icon, selected, accent, true,
+                                         repaint);
         p.setFont(nameFont);
         p.setPen(selected ? accent : theme.textSubtitle);
         const QRect nameRect(cell.rect.left() + 2, int(circle.bottom()) + 2, cell.rect.width() - 4, 18);

@@ -15,7 +15,8 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "responsive/responsive.h"
-#include "ui/widget/icon_widget.h"
+#include "ui/category/category_item.h"
+#include "ui/widget/app_icons.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
@@ -95,16 +96,23 @@ public:
         const int nameHeight = QFontMetrics(nameFont).height();
         const int top = option.rect.top() + std::max(0, (option.rect.height() - size - 6 - nameHeight) / 2);
         const QRectF circle(option.rect.center().x() - size / 2.0, top, size, size);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(base::withOpacity(theme.hintColor, 0.15));
-        painter->drawEllipse(circle);
-        QFont glyph = option.font;
-        const bool picture = IconWidget::isPictureAddress(icon);
-        glyph.setPixelSize(picture ? size / 2 : int(size * 0.6));
-        painter->setFont(glyph);
-        painter->setPen(picture ? theme.hintColor : theme.textMain);
-        // Pictures come from the picture cache; until then the name's first character.
-        painter->drawText(circle, Qt::AlignCenter, picture || icon.isEmpty() ? name.left(1) : icon);
+        // The picture of the icon value; an emoji is shown as itself, a
+        // value without a picture by the name's first character.
+        if (!AppIcons::isTextIcon(icon)) {
+            QPointer<QWidget> viewport(_grid->viewport());
+            category_item::paintCategoryIcon(*painter, circle, name, icon, false, std::nullopt, true, [viewport] {
+                if (viewport) viewport->update();
+            });
+        } else {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(category_item::getCategoryIconBgColor(false));
+            painter->drawEllipse(circle);
+            QFont glyph = option.font;
+            glyph.setPixelSize(int(size * 0.6));
+            painter->setFont(glyph);
+            painter->setPen(theme.textMain);
+            painter->drawText(circle, Qt::AlignCenter, icon);
+        }
         painter->setFont(nameFont);
         painter->setPen(theme.textMain);
         const QRect nameRect(option.rect.left() + 2, int(circle.bottom()) + 6, option.rect.width() - 4, nameHeight);

@@ -17,8 +17,10 @@
 #include "core/image_host_config.h"
 #include "core/network/proxy/proxy_http_overrides.h"
 #include "core/network/shared_http_client.h"
+#include "imageupload/network_image_cache.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
+#include "ui/widget/network_pictures.h"
 #include "ui/widget/picker_fixture.h"
 
 // A picker fixture whose program talks to one zelto-server for the suite,
@@ -45,6 +47,9 @@ protected:
         AccountManager::instance().afterLogin();
     }
     void TearDown() override {
+        // Pictures still loading end here, not in a later test.
+        NetworkPictures::resetForTests();
+        NetworkImageCache::resetForTests();
         PickerFixture::TearDown();
         AbsRequest::setAccountHooks({});
         resetAccounts();
