@@ -40,6 +40,11 @@ void retire(QNetworkAccessManager* client) {
 
 QNetworkAccessManager* SharedHttpClient::client() {
     SharedState& s = sharedHttpState();
+    // The API host can move under a client without a choice being made (the
+    // environment's host, a stored host written meanwhile): a client left on
+    // the old host would send every request there, and a sync would fail on
+    // every batch. The client always works on the host current now.
+    if (s.client && s.baseUrl != ServerHostConfig::getCurrentHost()) drop();
     if (!s.client) {
         s.baseUrl = ServerHostConfig::getCurrentHost();
         QNetworkAccessManager* made = ProxyHttpOverrides::createHttpClient().release();
