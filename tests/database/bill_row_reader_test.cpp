@@ -255,7 +255,7 @@ TEST_F(BillRowReaderTest, ListsAndSearchReadTheSameBillsAsTheJsonPath) {
                         QStringLiteral("time<=?"), QStringLiteral("status!=?")},
                        {QStringLiteral("u1"), Book::kDefaultBookId, range.value(0), range.value(1),
                         Bill::kStatusDeleted},
-                       {.orderCols = BillDao::billOrderCols()}),
+                       {.orderCols = BillDao::billOrderCols(), .whereEquals = false}),
         true);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(dumps(listed), dumps(expected));
