@@ -16,7 +16,7 @@ class QNetworkAccessManager;
 class SharedHttpClient {
 public:
     // The shared client, made when there is none, or made anew when the
-    // current API host is no longer the one it was made on.
+    // environment's API host (ZELTO_API_HOST) changed since it was made.
     static QNetworkAccessManager* client();
     // The API host the shared client was made on (made when there is none).
     static QString baseUrl();

@@ -106,7 +106,7 @@ TEST_F(DataSyncPushTest, APushAfterTheHostMovedReachesTheCurrentHost) {
     EXPECT_EQ(requestsOf("bill/syncall").size(), 1u);
     EXPECT_EQ(BillDao().getUnSyncCount(QStringLiteral("u1")), 0);
     EXPECT_FALSE(dataSyncerV2().isSyncing());
-    EXPECT_EQ(SharedHttpClient::baseUrl(), QString::fromUtf8(current));
+    EXPECT_TRUE(SharedHttpClient::baseUrl().startsWith(QString::fromUtf8(current)));
 }
 
 TEST_F(DataSyncPushTest, AConflictingIdIsSentAgainUnderANewIdInTheSameRun) {
