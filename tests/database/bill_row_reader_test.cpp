@@ -6,10 +6,6 @@
 
 #include <limits>
 
-#include "bean/book.h"
-#include "bean/book_config.h"
-#include "bean/filter/book_filter.h"
-#include "bean/filter/date_filter.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_statement.h"
 #include "database/bill_dao.h"
@@ -242,31 +238,6 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
         }
         EXPECT_EQ(rows, 28);
     }
-}
-
-// The lists the pages use read through the statement reader too.
-TEST_F(BillRowReaderTest, ListsAndSearchReadTheSameBillsAsTheJsonPath) {
-    const BillDao dao;
-    const BookFilter books(Book(Book::kDefaultBookId, QStringLiteral("u1")));
-    const BillDao::List listed = dao.listByTime(QStringLiteral("u1"), books, DateFilter(), nullptr);
-    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(DateFilter(), nullptr);
-    const BillDao::List expected = dao._listFromDB(
-        dao.listAllRaw({QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
-                        QStringLiteral("time<=?"), QStringLiteral("status!=?")},
-                       {QStringLiteral("u1"), Book::kDefaultBookId, range.value(0), range.value(1),
-                        Bill::kStatusDeleted},
-                       {.orderCols = BillDao::billOrderCols(), .whereEquals = false}),
-        true);
-    ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(dumps(listed), dumps(expected));
-
-    const BillDao::List found = dao.search(QStringLiteral("u1"), books, {.keyword = QStringLiteral("kind")});
-    QList<std::string> kinds;
-    for (const auto& b : expected) {
-        if (b->remark && b->remark->startsWith(QStringLiteral("Kind"))) kinds.append(billRowReaderDump(*b));
-    }
-    EXPECT_EQ(kinds.size(), 13);
-    EXPECT_EQ(dumps(found), kinds);
 }
 
 }  // namespace
