@@ -147,10 +147,9 @@ void BM_BillDaoLoadMonth(benchmark::State& state) {
     const BillDao dao;
     qsizetype count = 0;
     for (auto _ : state) {
-        const QList<DbRow> rows =
-            dao.listAllRaw(kMonthConditions, {kUser, kBook, kMonthStart, kMonthEnd, Bill::kStatusDeleted},
-                           {.orderCols = BillDao::billOrderCols(), .whereEquals = false});
-        const BillDao::List bills = dao._listFromDB(rows, true);
+        const BillDao::List bills =
+            dao._listWhere(kMonthConditions, {kUser, kBook, kMonthStart, kMonthEnd, Bill::kStatusDeleted},
+                           {.orderCols = BillDao::billOrderCols(), .whereEquals = false}, true);
         count = bills.size();
         benchmark::DoNotOptimize(bills.data());
     }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <random>
+#include <sqlite3.h>
 
 #include "bean/bill.h"
 #include "bean/book.h"
@@ -182,16 +183,36 @@ DateFilter queryBenchFilter(int kind) {
     }
 }
 
-// The rows of a statement, read as the DAO's base reads them.
+// The rows of a statement with every column taken out once, as the engine
+// hands them over, nothing built from them.
 qsizetype queryBenchPlainRows(const QString& sql, const SqlArgs& args) {
     SqliteStatement statement(DBProvider::db().database(), sql);
     statement.bindAll(args);
+    sqlite3_stmt* stmt = statement.handle();
     qsizetype count = 0;
+    // Unsigned, so that adding up 19-digit ids wraps instead of overflowing.
+    quint64 checksum = 0;
     while (statement.step()) {
-        const DbRow row = statement.row();
-        benchmark::DoNotOptimize(row.size());
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                checksum += quint64(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                checksum += quint64(qint64(sqlite3_column_double(stmt, c)));
+                break;
+            case SQLITE_TEXT:
+                checksum += quint64(sqlite3_column_bytes(stmt, c));
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                break;
+            default:
+                break;
+            }
+        }
         ++count;
     }
+    benchmark::DoNotOptimize(checksum);
     return count;
 }
 

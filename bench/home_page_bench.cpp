@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <random>
+#include <sqlite3.h>
 
 #include "account/account_manager.h"
 #include "bean/bill.h"
@@ -223,7 +224,24 @@ void BM_HomeMonthPlainSql(benchmark::State& state) {
                                                  "AND time >= ? AND time <= ? ORDER BY time DESC"));
         statement.bindAll({book, QString(), db.monthStart(), QDateTime::currentSecsSinceEpoch() + 86400 * 31});
         rows = 0;
-        while (statement.step()) ++rows;
+        // Every column taken out once, as the list's reader takes them.
+        sqlite3_stmt* stmt = statement.handle();
+        quint64 checksum = 0;
+        while (statement.step()) {
+            for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: checksum += quint64(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: checksum += quint64(qint64(sqlite3_column_double(stmt, c))); break;
+                case SQLITE_TEXT:
+                    checksum += quint64(sqlite3_column_bytes(stmt, c));
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                    break;
+                default: break;
+                }
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(checksum);
     }
     state.counters["rows"] = double(rows);
 }

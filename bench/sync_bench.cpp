@@ -179,9 +179,14 @@ public:
     bool seedPullUser() {
         if (_pullSeeded) return true;
         if (!login(kPullUser) || !storeChangedBills(kPullUser, kPullBills, 5000000)) return false;
-        while (BillDao().getUnSyncCount(kPullUser) > 0) {
+        // Each push run must make progress: a run that settles nothing (a
+        // refused batch) ends the seeding instead of repeating it forever.
+        for (int left = BillDao().getUnSyncCount(kPullUser); left > 0;) {
             passSpacing();
             if (!QCoro::waitFor(dataSyncerV2().startPush())) return false;
+            const int now = BillDao().getUnSyncCount(kPullUser);
+            if (now >= left) return false;
+            left = now;
         }
         _pullSeeded = true;
         return true;

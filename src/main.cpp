@@ -11,7 +11,7 @@
 #include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
 #include "ui/bill/widget/network_bill_image_source.h"
-#include "ui/webview/qt_web_engine.h"
+#include "ui/webview/web_engine_plugin.h"
 #include "utils/app_paths.h"
 #include "utils/crash/catcher_init.h"
 
@@ -44,8 +44,8 @@ bool offerNewDatabase() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // 1. The view runtime (the web engine asks to be prepared before it).
-    prepareWebEngine();
+    // 1. The view runtime. The web engine is not part of it: its plugin
+    // loads when the first web page opens.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelto"));
     QApplication::setOrganizationName(QStringLiteral("Zelto"));
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         break;
     }
 
-    installWebEngine();
+    PluginWebEngine::installDefault();
     // The bill views show their pictures from the image cache.
     BillImageSource::install(&NetworkBillImageSource::instance());
     AppMain zelto({.offerNewDatabase = offerNewDatabase});

@@ -6,6 +6,7 @@
 #include "core/database/db_provider.h"
 #include "core/database/db_schema.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_statement.h"
 #include "core/database/sqlite_transaction.h"
 #include "utils/logger.h"
 
@@ -159,6 +160,14 @@ QString BaseDaoCore::escapeKeyword(const QString& text) {
 QString BaseDaoCore::escapeValue() { return QStringLiteral(" ESCAPE '/'"); }
 
 QList<DbRow> BaseDaoCore::listAllRaw(const QStringList& wheres, const SqlArgs& args, const QueryOptions& options) const {
+    SqliteStatement statement = prepareList(wheres, args, options);
+    QList<DbRow> rows;
+    while (statement.step()) rows.append(statement.row());
+    return rows;
+}
+
+SqliteStatement BaseDaoCore::prepareList(const QStringList& wheres, const SqlArgs& args,
+                                         const QueryOptions& options) const {
     const QString table = getTableName();
     const std::optional<QString> where = generateWhereAndSQL(wheres, options.whereEquals);
     const std::optional<QString> order = buildOrderSQL(options.orderCols);
@@ -175,9 +184,7 @@ QList<DbRow> BaseDaoCore::listAllRaw(const QStringList& wheres, const SqlArgs& a
     }
     SqliteStatement statement(database(), sql);
     statement.bindAll(bound);
-    QList<DbRow> rows;
-    while (statement.step()) rows.append(statement.row());
-    return rows;
+    return statement;
 }
 
 std::optional<DbRow> BaseDaoCore::findItemById(const SqlValue& key) const {

@@ -12,6 +12,7 @@
 #include "database/order_by_col.h"
 
 class SqliteConnection;
+class SqliteStatement;
 
 // How a list query is cut and ordered. With whereEquals true the condition
 // list holds column names (each becomes "column=?"); with false it holds
@@ -41,6 +42,10 @@ public:
     // SELECT * with the conditions, order and limit.
     QList<DbRow> listAllRaw(const QStringList& wheres = {}, const SqlArgs& args = {},
                             const QueryOptions& options = {}) const;
+    // The statement of listAllRaw, prepared and bound, for a reader that
+    // takes the rows from it one by one.
+    SqliteStatement prepareList(const QStringList& wheres = {}, const SqlArgs& args = {},
+                                const QueryOptions& options = {}) const;
     // The row whose key equals the key; none for a null key (no query) or
     // when there is no such row.
     std::optional<DbRow> findItemById(const SqlValue& key) const;

@@ -23,6 +23,7 @@
 #include "core/functions/functions.h"
 #include "core/config/user_api_configs.h"
 #include "core/network/parser/sync_result_pull.h"
+#include "database/bill_row_reader.h"
 #include "database/category_dao.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
@@ -171,26 +172,21 @@ QList<OrderByCol> BillDao::billOrderCols(bool asc) {
 
 QString BillDao::buildOrderCols(bool asc) { return buildOrderSQL(billOrderCols(asc)).value_or(QString()); }
 
-BillDao::List BillDao::_listFromDB(const QList<DbRow>& rows, bool withCategory, const ListOptions& options) const {
-    logger::logd(QStringLiteral("listFromDB isEmpty=%1  count=%2")
-                     .arg(rows.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"))
-                     .arg(rows.size()));
-    if (rows.isEmpty()) return {};
+// The loader behind both row readers: `next` hands out the bills of the
+// rows one by one (a null one for a row that gives none or cannot be read)
+// and answers false at the end.
+template <typename NextBill>
+BillDao::List BillDao::_loadBills(qsizetype expected, bool withCategory, const ListOptions& options,
+                                  NextBill next) const {
     QElapsedTimer timer;
     timer.start();
 
     Lookups lookups;
     SubBillCache subBills;
     List result;
-    result.reserve(rows.size());
-    for (const DbRow& row : rows) {
-        Ptr bill;
-        try {
-            bill = parseFromDB(row);
-        } catch (const std::exception& e) {
-            logUnreadableRow(row, e);
-            continue;
-        }
+    result.reserve(expected);
+    Ptr bill;
+    while (next(bill)) {
         if (!bill) continue;
         // Cached before the filter: a refund the filter drops can still
         // belong to a later (older) bill.
@@ -204,7 +200,7 @@ BillDao::List BillDao::_listFromDB(const QList<DbRow>& rows, bool withCategory, 
         if (options.filter && !options.filter(*bill)) continue;
 
         if (withCategory && bill->cateid && *bill->cateid != 0) {
-            const std::optional<Category> category = lookups.category(*bill->cateid);
+            const std::optional<Category>& category = lookups.category(*bill->cateid);
             if (category) {
                 bill->category = category;
                 const qint64 parentId = category->parentId.value_or(-1);
@@ -213,7 +209,7 @@ BillDao::List BillDao::_listFromDB(const QList<DbRow>& rows, bool withCategory, 
         }
         if (bill->extra && bill->extra->tagIDs && !bill->extra->tagIDs->isEmpty()) {
             for (const QString& tagId : *bill->extra->tagIDs) {
-                const std::optional<Tag> tag = lookups.tag(tagId);
+                const std::optional<Tag>& tag = lookups.tag(tagId);
                 if (!tag) continue;
                 if (!bill->tagList) bill->tagList.emplace();
                 bill->tagList->append(*tag);
@@ -223,6 +219,47 @@ BillDao::List BillDao::_listFromDB(const QList<DbRow>& rows, bool withCategory, 
     }
     logger::logd(QStringLiteral("listFromDB count=%1 time-cost=%2ms").arg(result.size()).arg(timer.elapsed()));
     return result;
+}
+
+BillDao::List BillDao::_listFromDB(const QList<DbRow>& rows, bool withCategory, const ListOptions& options) const {
+    logger::logd(QStringLiteral("listFromDB isEmpty=%1  count=%2")
+                     .arg(rows.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"))
+                     .arg(rows.size()));
+    if (rows.isEmpty()) return {};
+    qsizetype i = 0;
+    return _loadBills(rows.size(), withCategory, options, [&](Ptr& bill) {
+        if (i >= rows.size()) return false;
+        const DbRow& row = rows[i++];
+        try {
+            bill = parseFromDB(row);
+        } catch (const std::exception& e) {
+            logUnreadableRow(row, e);
+            bill = nullptr;
+        }
+        return true;
+    });
+}
+
+BillDao::List BillDao::_listFromStatement(SqliteStatement& statement, bool withCategory,
+                                          const ListOptions& options) const {
+    const BillRowReader reader(statement);
+    return _loadBills(0, withCategory, options, [&](Ptr& bill) {
+        if (!statement.step()) return false;
+        try {
+            std::optional<Bill> read = reader.read();
+            bill = read ? std::make_shared<Bill>(std::move(*read)) : nullptr;
+        } catch (const std::exception& e) {
+            logUnreadableRow(statement.row(), e);
+            bill = nullptr;
+        }
+        return true;
+    });
+}
+
+BillDao::List BillDao::_listWhere(const QStringList& wheres, const SqlArgs& args, const QueryOptions& query,
+                                  bool withCategory, const ListOptions& options) const {
+    SqliteStatement statement = prepareList(wheres, args, query);
+    return _listFromStatement(statement, withCategory, options);
 }
 
 std::optional<QList<Bill>> BillDao::_loadSubBills(const std::optional<QList<qint64>>& ids,
@@ -275,9 +312,8 @@ void BillDao::saveAll(const List& bills) const {
 }
 
 BillDao::List BillDao::listUnSync(const QString& userId, int limit) const {
-    const QList<DbRow> rows = listAllRaw({kUnSyncCondition}, {userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack},
-                                         {.limit = limit, .orderCols = billOrderCols(), .whereEquals = false});
-    return _listFromDB(rows, false);
+    return _listWhere({kUnSyncCondition}, {userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack},
+                      {.limit = limit, .orderCols = billOrderCols(), .whereEquals = false}, false);
 }
 
 int BillDao::getUnSyncCount(const QString& userId) const {
@@ -667,8 +703,7 @@ BillDao::List BillDao::_listByTimeRange(const QString& userId, const BillRangeQu
             wheres << QStringLiteral("userid=?");
             args << *query.memberId;
         }
-        const QList<DbRow> rows = listAllRaw(wheres, args, {.orderCols = order, .whereEquals = false});
-        List bills = _listFromDB(rows, true, options);
+        List bills = _listWhere(wheres, args, {.orderCols = order, .whereEquals = false}, true, options);
         if (query.bookIds.size() == 1) return bills;
         result.append(std::move(bills));
     }
@@ -768,10 +803,9 @@ BillDao::List BillDao::__listByCategory(const QString& userId, qint64 bookId, qi
                      QLatin1Char(' ') + ::toString(args));
         logger::logd(QStringLiteral("BillDao-__listByCategory: start=%1 end=%2").arg(start).arg(end));
     }
-    const QList<DbRow> rows = listAllRaw(wheres, args, {.orderCols = billOrderCols(), .whereEquals = false});
     ListOptions options;
     options.filter = withCurrency(dbFilter, currency);
-    List bills = _listFromDB(rows, true, options);
+    List bills = _listWhere(wheres, args, {.orderCols = billOrderCols(), .whereEquals = false}, true, options);
     logger::logd(QStringLiteral("BillDao-__listByCategory: result=%1").arg(bills.size()));
     return bills;
 }
@@ -793,10 +827,9 @@ BillDao::List BillDao::listByTag(const QString& userId, const QSet<QString>& tag
     QString condition = QStringLiteral("userid=?  AND status!=?");
     SqlArgs args = {userId, Bill::kStatusDeleted};
     appendTimeBounds(condition, args, startTime, endTime);
-    const QList<DbRow> rows = listAllRaw({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false});
     ListOptions options;
     if (!tagIds.isEmpty()) options.filter = [tagIds](const Bill& bill) { return billHasAnyTag(bill, tagIds); };
-    return _listFromDB(rows, true, options);
+    return _listWhere({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false}, true, options);
 }
 
 BillDao::List BillDao::listByAsset(const QString& userId, qint64 assetId, qint64 endTimeInSec,
@@ -804,8 +837,7 @@ BillDao::List BillDao::listByAsset(const QString& userId, qint64 assetId, qint64
     QString condition = QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=?");
     SqlArgs args = {userId, assetId, assetId, assetId, Bill::kStatusDeleted};
     appendTimeBounds(condition, args, startTimeInSec, endTimeInSec);
-    const QList<DbRow> rows = listAllRaw({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false});
-    return _listFromDB(rows, true);
+    return _listWhere({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false}, true);
 }
 
 BillDao::List BillDao::listByPackId(const QString& userId, qint64 packId, std::optional<qint64> assetId,
@@ -816,9 +848,7 @@ BillDao::List BillDao::listByPackId(const QString& userId, qint64 packId, std::o
         wheres << QStringLiteral("assetid=?");
         args << *assetId;
     }
-    const QList<DbRow> rows =
-        listAllRaw(wheres, args, {.orderCols = billOrderCols(!sortByTimeDesc), .whereEquals = false});
-    return _listFromDB(rows, true);
+    return _listWhere(wheres, args, {.orderCols = billOrderCols(!sortByTimeDesc), .whereEquals = false}, true);
 }
 
 BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const BillSearchQuery& query) const {
@@ -883,12 +913,8 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
     if (match) sql += keywordPrefilterSql(database(), *match, args);
     sql += QStringLiteral(" ORDER BY ") + buildOrderCols(!query.desc) + QLatin1Char(';');
 
-    QList<DbRow> rows;
-    {
-        SqliteStatement statement(database(), sql);
-        statement.bindAll(args);
-        while (statement.step()) rows.append(statement.row());
-    }
+    SqliteStatement statement(database(), sql);
+    statement.bindAll(args);
 
     const std::optional<BillPredicate> keywordFilter =
         match ? std::optional<BillPredicate>(keywordPredicateOf(*match)) : std::nullopt;
@@ -908,7 +934,7 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
         if (emptyKeyword) return true;
         return keywordFilter && (*keywordFilter)(bill);
     };
-    return _listFromDB(rows, true, options);
+    return _listFromStatement(statement, true, options);
 }
 
 std::optional<BillKeywordMatch> BillDao::_matchKeyword(const QString& userId, qint64 bookId,
@@ -998,8 +1024,6 @@ BillDao::List BillDao::loadBaoxiao(const QString& userId, qint64 bookId, BXFilte
                      QLatin1Char(' '));
         logger::logd(QStringLiteral("=====args ") + ::toString(args));
     }
-    const QList<DbRow> rows = listAllRaw(wheres, args, {.orderCols = billOrderCols(), .whereEquals = false});
-
     const std::optional<BillPredicate> keywordFilter = _buildSearchDBFilter(userId, bookId, keyword, false);
     const bool noKeyword = !keyword || keyword->isEmpty();
     ListOptions options;
@@ -1011,5 +1035,5 @@ BillDao::List BillDao::loadBaoxiao(const QString& userId, qint64 bookId, BXFilte
         if (noKeyword) return true;
         return keywordFilter && (*keywordFilter)(bill);
     };
-    return _listFromDB(rows, true, options);
+    return _listWhere(wheres, args, {.orderCols = billOrderCols(), .whereEquals = false}, true, options);
 }

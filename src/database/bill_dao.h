@@ -22,6 +22,7 @@ class ImageFilter;
 class MoneyFilter;
 class SourceFilter;
 class SqliteConnection;
+class SqliteStatement;
 class SyncResultPull;
 class TagsFilter;
 class TypesFilter;
@@ -142,6 +143,12 @@ public:
     // sub-bills without another query. A row that cannot be read is skipped
     // and logged.
     List _listFromDB(const QList<DbRow>& rows, bool withCategory, const ListOptions& options = {}) const;
+    // The same, reading the rows of a prepared statement over the bill
+    // table column by column (BillRowReader), without a JSON object per row.
+    List _listFromStatement(SqliteStatement& statement, bool withCategory, const ListOptions& options = {}) const;
+    // The bills of listAllRaw's statement, read by _listFromStatement.
+    List _listWhere(const QStringList& wheres, const SqlArgs& args, const QueryOptions& query, bool withCategory,
+                    const ListOptions& options = {}) const;
     // The bills of the ids, from the cache or else read one by one (with
     // category and tags); ids without a bill are left out. None for no ids.
     std::optional<QList<Bill>> _loadSubBills(const std::optional<QList<qint64>>& ids, const SubBillCache& cache) const;
@@ -266,6 +273,8 @@ public:
     static bool isBillOrderColumn(const QString& column);
 
 private:
+    template <typename NextBill>
+    List _loadBills(qsizetype expected, bool withCategory, const ListOptions& options, NextBill next) const;
     void _reId(qint64 oldId) const;
     qint64 _unusedId() const;
     void _rewriteLinks(qint64 oldId, qint64 newId) const;

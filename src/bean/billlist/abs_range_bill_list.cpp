@@ -58,6 +58,18 @@ RangeBillListBase::Entry RangeBillListBase::_newEntry(Bill bill) {
     return Entry{std::shared_ptr<Bill>(node, &node->bill), &node->item};
 }
 
+RangeBillListBase::Entry RangeBillListBase::_newEntry(std::shared_ptr<Bill> bill) {
+    // The bill's own sums beside the handle that keeps the bill: one small
+    // allocation, and the bill itself is not copied.
+    struct SharedNode {
+        std::shared_ptr<Bill> bill;
+        StatSet item;
+    };
+    auto node = std::make_shared<SharedNode>(SharedNode{std::move(bill), StatSet()});
+    Bill* raw = node->bill.get();
+    return Entry{std::shared_ptr<Bill>(node, raw), &node->item};
+}
+
 RangeBillListBase::Entry RangeBillListBase::_makeEntry(Bill bill) const {
     Entry e = _newEntry(std::move(bill));
     *e.item = BillStatItem::fromBill2(*e.bill, false, _countCurrency()).statSet;
@@ -69,6 +81,16 @@ void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool des
     if (list) {
         _entries.reserve(size_t(list->size()));
         for (const Bill& b : *list) _entries.push_back(_newEntry(b));
+    }
+    sortByTimeDesc = desc;
+    _setup();
+}
+
+void RangeBillListBase::refreshShared(QList<std::shared_ptr<Bill>> list, bool desc) {
+    _entries.clear();
+    _entries.reserve(size_t(list.size()));
+    for (std::shared_ptr<Bill>& b : list) {
+        if (b) _entries.push_back(_newEntry(std::move(b)));
     }
     sortByTimeDesc = desc;
     _setup();

@@ -60,6 +60,10 @@ public:
 
     // Replaces the bills with copies of the given ones (none: no bills).
     void refresh(const std::optional<QList<Bill>>& bills, bool sortByTimeDesc = true);
+    // Replaces the bills with the given ones themselves, without copying
+    // them: the list takes them over (it marks the last bill of each group),
+    // so nobody else may change them afterwards. Null items are left out.
+    void refreshShared(QList<std::shared_ptr<Bill>> bills, bool sortByTimeDesc = true);
     // Adds the bills; the list is then sorted newest first.
     void append(const QList<Bill>& bills);
     // Removes the first bill with the bill's id; false when there is none.
@@ -96,6 +100,7 @@ private:
         StatSet* item = nullptr;
     };
     static Entry _newEntry(Bill bill);
+    static Entry _newEntry(std::shared_ptr<Bill> bill);
     struct Span {
         std::shared_ptr<AbsBillGroup> group;
         qsizetype firstBill = 0;

@@ -16,6 +16,11 @@ void HomePageDataList::refresh(const std::optional<QList<Bill>>& bills, const Da
     _list->refresh(bills);
 }
 
+void HomePageDataList::refreshShared(QList<std::shared_ptr<Bill>> bills, const DateFilter& filter) {
+    dateFilter = filter;
+    _list->refreshShared(std::move(bills));
+}
+
 bool HomePageDataList::append(const Bill& bill) {
     _list->append({bill});
     return true;

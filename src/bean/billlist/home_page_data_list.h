@@ -17,6 +17,8 @@ public:
 
     // Keeps the filter and rebuilds the held list from the bills.
     void refresh(const std::optional<QList<Bill>>& bills, const DateFilter& filter);
+    // The same with the loaded bills themselves, taken over without copies.
+    void refreshShared(QList<std::shared_ptr<Bill>> bills, const DateFilter& filter);
     bool remove(const Bill& bill) { return _list->remove(bill); }
     bool update(const std::optional<Bill>& bill) { return _list->update(bill); }
     bool append(const Bill& bill);

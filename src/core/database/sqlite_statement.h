@@ -45,6 +45,9 @@ public:
     DbRow row() const;
 
     const QString& sql() const { return _sql; }
+    // The SQLite statement itself, for readers that take the columns of
+    // each row straight from it.
+    sqlite3_stmt* handle() const { return _stmt; }
 
 private:
     DbRow _columnValue(int index) const;

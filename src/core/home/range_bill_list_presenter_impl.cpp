@@ -12,14 +12,13 @@ std::shared_ptr<HomePageDataList> loadHomePageData(const DateFilter& filter) {
     const std::optional<Book>& book = BookManager::instance().currentBook();
     const BookFilter bookFilter(book);
     const BookConfig* config = book && book->config ? &*book->config : nullptr;
-    const BillDao::List rows = BillDao().listByTime(userId, bookFilter, filter, config);
-    QList<Bill> bills;
-    bills.reserve(rows.size());
-    for (const auto& bill : rows) bills.append(*bill);
+    BillDao::List bills = BillDao().listByTime(userId, bookFilter, filter, config);
+    const qsizetype count = bills.size();
+    // The list takes the loaded bills over: no copy on the way to the view.
     auto data = std::make_shared<HomePageDataList>(filter);
-    data->refresh(bills, filter);
+    data->refreshShared(std::move(bills), filter);
     logger::logd(QStringLiteral("主界面 加载缓存 %1  当前月份 %2 %3")
-                     .arg(bills.size())
+                     .arg(count)
                      .arg(filter.getKey(), filter.getValue()));
     return data;
 }

@@ -14,7 +14,12 @@ namespace {
 struct SharedState {
     QPointer<QNetworkAccessManager> client;
     QString baseUrl;
+    // The environment's API host when the client was made.
+    QString environmentHost;
 };
+
+// The environment's API host overrides every setting (see ServerHostConfig).
+QString sharedHttpEnvironmentHost() { return qEnvironmentVariable("ZELTO_API_HOST"); }
 
 SharedState& sharedHttpState() {
     static SharedState s;
@@ -40,7 +45,13 @@ void retire(QNetworkAccessManager* client) {
 
 QNetworkAccessManager* SharedHttpClient::client() {
     SharedState& s = sharedHttpState();
+    // The environment's host can change under a client without any choice
+    // being made: a client left on the old host would send every request
+    // there, and every batch of a sync would fail. It follows the change.
+    const QString environmentHost = sharedHttpEnvironmentHost();
+    if (s.client && s.environmentHost != environmentHost) drop();
     if (!s.client) {
+        s.environmentHost = environmentHost;
         s.baseUrl = ServerHostConfig::getCurrentHost();
         QNetworkAccessManager* made = ProxyHttpOverrides::createHttpClient().release();
         // The application owns it, so it never outlives the event loop.

@@ -15,7 +15,8 @@ class QNetworkAccessManager;
 // UI thread only.
 class SharedHttpClient {
 public:
-    // The shared client, made when there is none.
+    // The shared client, made when there is none, or made anew when the
+    // environment's API host (ZELTO_API_HOST) changed since it was made.
     static QNetworkAccessManager* client();
     // The API host the shared client was made on (made when there is none).
     static QString baseUrl();

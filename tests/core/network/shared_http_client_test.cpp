@@ -59,6 +59,25 @@ TEST_F(SharedClientTest, DroppedOnHostLocationAndProxyChangesOnly) {
     }
 }
 
+TEST_F(SharedClientTest, FollowsTheEnvironmentsHostWhenItChanges) {
+    freshStart();
+    const bool hadHost = qEnvironmentVariableIsSet("ZELTO_API_HOST");
+    const QByteArray previous = qgetenv("ZELTO_API_HOST");
+    qputenv("ZELTO_API_HOST", "http://127.0.0.1:9/");
+    QPointer<QNetworkAccessManager> before = SharedHttpClient::client();
+    EXPECT_EQ(SharedHttpClient::baseUrl(), QStringLiteral("http://127.0.0.1:9/"));
+    EXPECT_EQ(SharedHttpClient::client(), before.data());  // kept while the host stays
+
+    qputenv("ZELTO_API_HOST", "http://127.0.0.1:10/");
+    EXPECT_NE(SharedHttpClient::client(), before.data());
+    EXPECT_EQ(SharedHttpClient::baseUrl(), QStringLiteral("http://127.0.0.1:10/"));
+    if (hadHost) {
+        qputenv("ZELTO_API_HOST", previous);
+    } else {
+        qunsetenv("ZELTO_API_HOST");
+    }
+}
+
 TEST_F(SharedClientTest, DroppedClientOutlivesItsRequestsInFlight) {
     // A server that accepts and never answers.
     QTcpServer server;

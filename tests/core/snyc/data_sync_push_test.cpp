@@ -3,6 +3,7 @@
 #include "core/home/home_budget_refresh_provider.h"
 #include "core/home/weekly_entry_stat_notifier.h"
 #include "core/network/api/bill_api.h"
+#include "core/network/shared_http_client.h"
 #include "core/snyc/sync_test_support.h"
 #include "support/qt_printers.h"
 
@@ -88,6 +89,24 @@ TEST_F(DataSyncPushTest, AFailedBatchStopsTheRunAndKeepsItsBillsWaiting) {
     ASSERT_TRUE(_server->reset());
     ASSERT_TRUE(run(dataSyncerV2().startPush()));
     EXPECT_EQ(BillDao().getUnSyncCount(QStringLiteral("u1")), 0);
+}
+
+// A client made while the API host was another (one where nothing listens)
+// must not keep every later push there: the push reaches the current host
+// and ends with the bills settled.
+TEST_F(DataSyncPushTest, APushAfterTheHostMovedReachesTheCurrentHost) {
+    const QByteArray current = qgetenv("ZELTO_API_HOST");
+    qputenv("ZELTO_API_HOST", "http://127.0.0.1:9/");
+    ASSERT_EQ(SharedHttpClient::baseUrl(), QStringLiteral("http://127.0.0.1:9/"));
+    qputenv("ZELTO_API_HOST", current);
+
+    login(QStringLiteral("u1"));
+    storeBills(QStringLiteral("u1"), 3);
+    ASSERT_TRUE(run(dataSyncerV2().startPush()));
+    EXPECT_EQ(requestsOf("bill/syncall").size(), 1u);
+    EXPECT_EQ(BillDao().getUnSyncCount(QStringLiteral("u1")), 0);
+    EXPECT_FALSE(dataSyncerV2().isSyncing());
+    EXPECT_TRUE(SharedHttpClient::baseUrl().startsWith(QString::fromUtf8(current)));
 }
 
 TEST_F(DataSyncPushTest, AConflictingIdIsSentAgainUnderANewIdInTheSameRun) {

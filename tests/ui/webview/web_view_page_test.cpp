@@ -1,7 +1,9 @@
 // The embedded web pages on a fake engine: the sign-in return page, the
 // title, the rules of navigation and the user agent, and the panel shown
 // where no engine is installed.
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 #include "core/eventbus/event_bus.h"
@@ -11,6 +13,7 @@
 #include "ui/base/overlay_route.h"
 #include "ui/base/simple_page_bar.h"
 #include "ui/webview/web_engine.h"
+#include "ui/webview/web_engine_plugin.h"
 #include "ui/webview/web_page_parts.h"
 #include "ui/webview/web_view_page.h"
 #include "ui/webview/windows_web_view_page.h"
@@ -183,6 +186,48 @@ TEST_F(WebViewPageTest, WithoutAnEngineThePageSaysWebPagesAreNotSupported) {
     ASSERT_NE(generic, nullptr);
     EXPECT_NE(qobject_cast<WebViewDisabledPanel*>(generic->body()), nullptr);
     EXPECT_EQ(generic->bar()->title(), QString());  // no title given, none loaded
+}
+
+// The engine is a plugin that loads only when a web page opens; a plugin
+// that is missing or is no plugin leaves the program running and the page
+// saying that web pages are not supported.
+TEST_F(WebViewPageTest, EnginePluginLoadsOnFirstPageAndItsAbsenceShowsNotSupported) {
+    QTemporaryDir dir;
+    QFile notAPlugin(dir.filePath(QStringLiteral("not-a-plugin.so")));
+    ASSERT_TRUE(notAPlugin.open(QIODevice::WriteOnly));
+    notAPlugin.write("plain text, not a library");
+    notAPlugin.close();
+    const QString paths[] = {dir.filePath(QStringLiteral("missing.so")), notAPlugin.fileName()};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        PluginWebEngine plugin(path);
+        WebEngine::install(&plugin);
+        EXPECT_FALSE(plugin.attempted());
+
+        WindowsWebViewPage* page = openSignIn();
+        EXPECT_TRUE(plugin.attempted());
+        EXPECT_FALSE(plugin.loaded());
+        EXPECT_EQ(page->enabled(), std::optional<bool>(false));
+        EXPECT_NE(qobject_cast<WebViewDisabledPanel*>(page->body()), nullptr);
+        EXPECT_EQ(page->bar()->title(), QStringLiteral("WeChat"));
+
+        nav()->push(new WebViewPage(QStringLiteral("https://www.zeltoapp.com/"), QStringLiteral("Help"),
+                                    QStringLiteral("https://www.zeltoapp.com/help"), true));
+        flush();
+        auto* generic = qobject_cast<WebViewPage*>(nav()->currentPage());
+        ASSERT_NE(generic, nullptr);
+        EXPECT_NE(qobject_cast<WebViewDisabledPanel*>(generic->body()), nullptr);
+
+        WebEngine::Failure failure;
+        EXPECT_EQ(plugin.createController(window.get(), &failure), nullptr);
+        EXPECT_EQ(failure.code, QStringLiteral("unavailable"));
+        EXPECT_FALSE(failure.message.isEmpty());
+        while (nav()->pageCount() > 1) {
+            nav()->pop();
+            flush();
+        }
+        WebEngine::install(&engine);
+    }
 }
 
 TEST_F(WebViewPageTest, GenericPageLoadsItsAddressUnderTheRules) {

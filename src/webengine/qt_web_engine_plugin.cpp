@@ -1,10 +1,8 @@
-#include "ui/webview/qt_web_engine.h"
-
-#include <QCoreApplication>
+// The web engine's plugin: Qt WebEngine behind the pages' engine interface.
+// Only this file links the engine; the program loads it when the first web
+// page opens.
+#include <QObject>
 #include <QPointer>
-
-#ifdef ZELTO_HAS_WEBENGINE
-
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -15,7 +13,7 @@
 #include <QtWebEngineCore/qtwebenginecoreversion.h>
 
 #include "ui/webview/web_engine.h"
-#include "utils/logger.h"
+#include "ui/webview/web_engine_plugin.h"
 
 namespace {
 
@@ -131,22 +129,16 @@ public:
 
 }  // namespace
 
-void prepareWebEngine() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+class QtWebEnginePlugin final : public QObject, public WebEnginePlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ZeltoWebEnginePlugin_iid)
+    Q_INTERFACES(WebEnginePlugin)
 
-void installWebEngine() {
-    // The engine cannot start without a display server.
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        logger::logd(QStringLiteral("Web engine: not started on the %1 platform").arg(platform));
-        return;
-    }
-    static QtWebEngineBackend engine;
-    WebEngine::install(&engine);
-}
+public:
+    WebEngine* engine() override { return &_engine; }
 
-#else
+private:
+    QtWebEngineBackend _engine;
+};
 
-void prepareWebEngine() {}
-void installWebEngine() {}
-
-#endif
+#include "qt_web_engine_plugin.moc"

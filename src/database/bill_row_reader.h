@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "bean/bill.h"
+
+class SqliteStatement;
+
+// Reads bills straight from the rows of a prepared statement over the bill
+// table: the columns are found by name once, when the reader is made, and
+// each row is read column by column into a Bill, without the JSON object per
+// row that the generic row reader builds. The extra data and the images are
+// JSON texts in the table and are decoded as such.
+//
+// The result is always the one Bill::fromJson gives for the row's JSON form:
+// a value of an unexpected kind (an id stored as text, a time stored as a
+// real number, a missing column) makes the reader take the JSON path for that
+// row, which reads it or throws as it always did. A statement with a column
+// the fast path does not know the meaning of ("category") is read by the JSON
+// path throughout.
+class BillRowReader {
+public:
+    explicit BillRowReader(const SqliteStatement& statement);
+
+    // The bill of the statement's current row; none or a throw exactly
+    // where Bill::fromJson of the row gives none or throws.
+    std::optional<Bill> read() const;
+
+    // Whether the rows are read column by column (false: by the JSON path).
+    bool direct() const { return _direct; }
+
+    enum Column {
+        kId, kUserId, kBookId, kType, kRemark, kMoney, kStatus, kCateId, kTime, kCreateTime, kUpdateTime,
+        kAssetId, kFromId, kTargetId, kDescInfo, kExtra, kFromAct, kTargetAct, kPackId, kPlatform, kUserName,
+        kBookName, kImages, kColumnCount
+    };
+
+private:
+    // False when the row needs the JSON path.
+    bool _readDirect(Bill& bill) const;
+
+    const SqliteStatement& _statement;
+    std::array<int, kColumnCount> _index{};
+    bool _direct = false;
+};

@@ -1,0 +1,58 @@
+#include "ui/webview/web_engine_plugin.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+#include "utils/logger.h"
+
+PluginWebEngine::PluginWebEngine(QString path) : _path(std::move(path)) {}
+
+// The plugin stays loaded for the life of the process: the engine's
+// libraries cannot be unloaded once started.
+PluginWebEngine::~PluginWebEngine() = default;
+
+WebEngine* PluginWebEngine::_load() const {
+    if (_attempted) return _engine;
+    _attempted = true;
+    if (!QFileInfo::exists(_path)) {
+        _error = QStringLiteral("No web engine plugin at %1").arg(_path);
+    } else {
+        _loader = std::make_unique<QPluginLoader>(_path);
+        QObject* instance = _loader->instance();
+        auto* plugin = qobject_cast<WebEnginePlugin*>(instance);
+        if (plugin) _engine = plugin->engine();
+        if (!_engine) {
+            _error = instance ? QStringLiteral("%1 is not a web engine plugin").arg(_path) : _loader->errorString();
+            if (instance) _loader->unload();
+        }
+    }
+    logger::logd(_engine ? QStringLiteral("Web engine: loaded %1").arg(_path)
+                         : QStringLiteral("Web engine: unavailable (%1)").arg(_error));
+    return _engine;
+}
+
+QString PluginWebEngine::runtimeVersion() const {
+    WebEngine* engine = _load();
+    return engine ? engine->runtimeVersion() : QString();
+}
+
+WebController* PluginWebEngine::createController(QWidget* parent, Failure* failure) {
+    if (WebEngine* engine = _load()) return engine->createController(parent, failure);
+    if (failure) *failure = {QStringLiteral("unavailable"), _error};
+    return nullptr;
+}
+
+QString PluginWebEngine::defaultPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zelto-webengine.so");
+}
+
+void PluginWebEngine::installDefault() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        logger::logd(QStringLiteral("Web engine: not started on the %1 platform").arg(platform));
+        return;
+    }
+    static PluginWebEngine engine(defaultPath());
+    WebEngine::install(&engine);
+}
