@@ -20,6 +20,8 @@ MainApp::MainApp(MainWindow* window) : QObject(window), _window(window) {
 
 MainApp::~MainApp() = default;
 
+MainAppWidget* MainApp::view() const { return _view; }
+
 void MainApp::build() {
     if (_view) _view->build();
 }

@@ -18,7 +18,7 @@ public:
     explicit MainApp(MainWindow* window);
     ~MainApp() override;
 
-    MainAppWidget* view() const { return _view; }
+    MainAppWidget* view() const;
     // The view's build after a change of theme or locale.
     void build();
 

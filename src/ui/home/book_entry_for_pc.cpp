@@ -1,5 +1,6 @@
 #include "ui/home/book_entry_for_pc.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>

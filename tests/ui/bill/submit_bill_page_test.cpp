@@ -178,6 +178,53 @@ TEST_F(SubmitBillPageTest, ABillIsRecordedByKeyboardAlone) {
     EXPECT_NE(nav()->currentPage(), page);
 }
 
+// Long amounts typed on the keyboard, then Enter: the money line shows every
+// key taken, and a sum beyond 8 whole digits is refused with its message
+// instead of being saved.
+TEST_F(SubmitBillPageTest, LongAmountsAreShownWholeAndOversizedSumsRefused) {
+    const struct {
+        const char* typed;
+        const char* shown;
+        std::optional<double> saved;
+        QStringList toasts;
+    } cases[] = {
+        {"99999999.99+99999999.99", "99999999.99+99999999.99", std::nullopt,
+         {QStringLiteral("Entered amount is too large")}},
+        {"99999999+.99", "99999999+0.99", 99999999.99, {}},
+        {"12345678.9+1.1", "12345678.9+1.1", 12345680, {}},
+        {"5+123456789", "5+12345678", 12345683, {QStringLiteral("Number length cannot exceed 8 digits")}},
+        {"50000000+50000000-", "50000000+50000000", std::nullopt,
+         {QStringLiteral("Number length cannot exceed 8 digits"), QStringLiteral("Entered amount is too large")}},
+    };
+    RecordingToastSink toasts;
+    ToastSink::install(&toasts);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        toasts.texts.clear();
+        QSet<qint64> before;
+        for (const auto& bill : BillDao().listAll()) before.insert(bill->id);
+        QPointer<SubmitBillPage> page = openPage();
+        type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(page->moneyLabel()->text(), QString::fromLatin1(c.shown));
+        key(page, Qt::Key_Return);
+        BillDao::List bills = BillDao().listAll();
+        bills.removeIf([&](const auto& bill) { return before.contains(bill->id); });
+        if (c.saved) {
+            ASSERT_EQ(bills.size(), 1);
+            EXPECT_EQ(bills.first()->money, *c.saved);
+            EXPECT_TRUE(page.isNull());
+        } else {
+            EXPECT_TRUE(bills.isEmpty());
+            ASSERT_FALSE(page.isNull());
+            EXPECT_EQ(page->moneyLabel()->text(), QString::fromLatin1(c.shown));
+            nav()->pop();
+            flush();
+        }
+        EXPECT_EQ(toasts.texts, c.toasts);
+    }
+    ToastSink::install(nullptr);
+}
+
 TEST_F(SubmitBillPageTest, IdeographicFullStopActsAsThePoint) {
     SubmitBillPage* page = openPage();
     type(QStringLiteral("3"));

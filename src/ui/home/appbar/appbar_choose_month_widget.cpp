@@ -1,5 +1,6 @@
 #include "ui/home/appbar/appbar_choose_month_widget.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
