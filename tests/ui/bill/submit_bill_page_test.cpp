@@ -191,7 +191,7 @@ TEST_F(SubmitBillPageTest, LongAmountsAreShownWholeAndOversizedSumsRefused) {
         {"99999999.99+99999999.99", "99999999.99+99999999.99", std::nullopt,
          {QStringLiteral("Entered amount is too large")}},
         {"99999999+.99", "99999999+0.99", 99999999.99, {}},
-        {"12345678.9+1.1", "12345678.9+1.1", 12345680, {}},
+        {"12345678.9+1.1", "12345678.90+1.1", 12345680, {}},
         {"5+123456789", "5+12345678", 12345683, {QStringLiteral("Number length cannot exceed 8 digits")}},
         {"50000000+50000000-", "50000000+50000000", std::nullopt,
          {QStringLiteral("Number length cannot exceed 8 digits"), QStringLiteral("Entered amount is too large")}},
