@@ -237,7 +237,7 @@ TEST_F(BookRulesTest, SwitchingMakesTheBookCurrentAndRefreshesStaleCategories) {
 
 TEST_F(BookRulesTest, ACopyIsStoredLocallyWithoutAnEventOrRecord) {
     const qint64 source = serverBook(QStringLiteral("Source"), {{"cover", "c.jpg"}});
-    Book original(source, kUser);
+    Book original(source, kBookUser);
     events.clear();
     const std::optional<Book> copy = QCoro::waitFor(BookListPagePresenterImpl::copyBook(original));
     ASSERT_TRUE(copy);

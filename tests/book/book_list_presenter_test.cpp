@@ -30,7 +30,7 @@ TEST_F(BookListPresenterTest, LocalReadIsTheUsersBooksOfTheKindInListOrder) {
     other.userid = QStringLiteral("u2");
     Book shared = book(8, 1, 1, 5);
     shared.userid = QStringLiteral("u2");
-    shared.memberId = kUser;
+    shared.memberId = kBookUser;
     store({book(1, 1, 2, 10), book(2, 0, 0, 10), book(3, 1, 0, 20), book(4, 1, 0, 15), other, shared});
     BookListPresenterImpl presenter;
     EXPECT_EQ(ids(presenter.loadFromDB(book_list::kShown)), (QList<qint64>{4, 3, 8, 1}));
@@ -68,7 +68,7 @@ TEST_F(BookListPresenterTest, NeedRefreshByKindAtTheLifetimeAndOnePast) {
     EXPECT_TRUE(presenter.needRefresh(std::nullopt, book_list::kShown));
     nowMs += 3600000;  // the hidden list is recorded an hour later
     functions::recordExpire(BookListPresenterImpl::refreshKey(book_list::kHidden));
-    nowMs = kStartMs;
+    nowMs = kBookStartMs;
 
     struct Case {
         qint64 ageMs;  // since the shown list was recorded
@@ -84,7 +84,7 @@ TEST_F(BookListPresenterTest, NeedRefreshByKindAtTheLifetimeAndOnePast) {
         {43200000 + 3600001, true, true, true},
     };
     for (const Case& c : cases) {
-        nowMs = kStartMs + c.ageMs;
+        nowMs = kBookStartMs + c.ageMs;
         EXPECT_EQ(presenter.needRefresh(some, book_list::kShown), c.shown) << c.ageMs;
         EXPECT_EQ(presenter.needRefresh(some, book_list::kHidden), c.hidden) << c.ageMs;
         EXPECT_EQ(presenter.needRefresh(some, book_list::kAll), c.all) << c.ageMs;
@@ -147,14 +147,14 @@ TEST_F(BookListPresenterTest, AFailedLoadTellsTheViewAndKeepsEverything) {
 
 TEST_F(BookListPresenterTest, MembersAreReplacedPerBookAndKeptWhenAReplyHasNone) {
     Book withMembers = book(1);
-    withMembers.members = QList<BookMember>{BookMember(1, QStringLiteral("Ann"), kUser),
+    withMembers.members = QList<BookMember>{BookMember(1, QStringLiteral("Ann"), kBookUser),
                                             BookMember(1, QStringLiteral("Bo"), QStringLiteral("u2"))};
     BookListPresenterImpl presenter;
     presenter.saveNewBookList({withMembers}, book_list::kShown);
     EXPECT_EQ(BookMemberDao().listByBook(1).size(), 2);
 
     Book fewer = book(1);
-    fewer.members = QList<BookMember>{BookMember(1, QStringLiteral("Ann"), kUser)};
+    fewer.members = QList<BookMember>{BookMember(1, QStringLiteral("Ann"), kBookUser)};
     Book none = book(2);
     Book empty = book(3);
     empty.members = QList<BookMember>{};
@@ -190,7 +190,7 @@ TEST_F(BookListPresenterTest, TheCurrentBookIsComparedWithTheServersCopy) {
     for (const Case& c : cases) {
         ASSERT_TRUE(_server->reset());
         const qint64 id = serverBook(QStringLiteral("Home"), c.server);
-        Book old(id, kUser);
+        Book old(id, kBookUser);
         old.name = c.oldName;
         old.cover = c.oldCover;
         if (c.oldRange) {
@@ -226,7 +226,7 @@ TEST_F(BookListPresenterTest, ACurrentBookMissingFromTheListFallsBackUnlessItsRo
 
     // Gone from the server: the shown list drops its row and the default
     // book takes over, without "book.submit".
-    ASSERT_TRUE(QCoro::waitFor(BookAPI().remove(kUser, shown)).isSuccess());
+    ASSERT_TRUE(QCoro::waitFor(BookAPI().remove(kBookUser, shown)).isSuccess());
     ASSERT_TRUE(QCoro::waitFor(presenter.loadFromAPI(book_list::kShown)));
     EXPECT_EQ(BookManager::instance().getCurrentBookId(), Book::kDefaultBookId);
     EXPECT_EQ(events, QStringList{QStringLiteral("book.switch")});

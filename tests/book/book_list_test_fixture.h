@@ -30,9 +30,9 @@
 
 namespace booktest {
 
-inline const QString kUser = QStringLiteral("u1");
+inline const QString kBookUser = QStringLiteral("u1");
 // 2026-03-10 11:00:00 UTC.
-inline constexpr qint64 kStartMs = 1773140400000LL;
+inline constexpr qint64 kBookStartMs = 1773140400000LL;
 
 class BookListFixture : public ServerHostTest {
 protected:
@@ -46,7 +46,7 @@ protected:
         KV::init();
         S::load(AppLocale(QStringLiteral("en")));
         ToastSink::install(&toasts);
-        nowMs = kStartMs;
+        nowMs = kBookStartMs;
         zelto::clock::setForTests([this] { return nowMs; });
         AbsRequest::setAccountHooks({[] { return AccountManager::instance().token(); }, [] {}});
         ASSERT_NE(DBProvider::db().tryOpen().state, DbOpenStatus::State::Failed);
@@ -73,7 +73,7 @@ protected:
         DBProvider::db().close();
     }
 
-    static void login(const QString& id = kUser) {
+    static void login(const QString& id = kBookUser) {
         User user;
         user.id = id;
         user.platform = User::kPlatformEmail;
@@ -102,14 +102,14 @@ protected:
     qint64 serverBook(const QString& name, const Json& extra = Json::object()) {
         Json v = extra;
         v["name"] = name.toStdString();
-        const APIResult result = QCoro::waitFor(BookAPI().submit(kUser, v));
+        const APIResult result = QCoro::waitFor(BookAPI().submit(kBookUser, v));
         const Book* book = result.dataAs<Book>();
         EXPECT_TRUE(book) << result.em.value_or(QString()).toStdString();
         return book ? book->bookId : 0;
     }
 
     static Book book(qint64 id, int visible = 1, std::optional<int> sort = 0, qint64 createtime = 0) {
-        Book b(id, kUser);
+        Book b(id, kBookUser);
         b.name = QStringLiteral("Book %1").arg(id);
         b.cover = QStringLiteral("-");
         b.visible = visible;
@@ -133,7 +133,7 @@ protected:
         return out;
     }
 
-    qint64 nowMs = kStartMs;
+    qint64 nowMs = kBookStartMs;
     RecordingToastSink toasts;
     QStringList events;
     std::vector<EventBus::Listener> _listeners;
