@@ -20,7 +20,7 @@ struct BookLabelSpec {
 // What the book cards, label rows and member rows show, without widgets.
 namespace book_card_rules {
 
-inline const QColor kInitialLabelColor{0xFF, 0x12, 0xAA, 0x9C};  // 0xFF12AA9C
+inline const QColor kInitialLabelColor{0x12, 0xAA, 0x9C};        // 0xFF12AA9C
 inline const QColor kSharedLabelColor{0x37, 0x92, 0xFA};         // 0xFF3792FA
 inline const QColor kHiddenLabelColor{0x88, 0x4A, 0x39};         // 0xFF884A39
 inline const QColor kOwnerLabelColor{0x32, 0x6B, 0xEB};          // 0xFF326BEB
