@@ -220,10 +220,10 @@ TEST_F(BookPagesTest, TheSortPageMovesByKeyboardAndSaves) {
 TEST_F(BookPagesTest, ScreenshotsOfTheBookPages) {
     serverBooks();
     // A shared book shows its members, the default book and a long name.
-    Book shared = *BookDao().findById(ids[0]);
     BookListPresenterImpl lists;
     ASSERT_TRUE(QCoro::waitFor(lists.loadFromAPI(book_list::kAll)));
-    shared = *BookDao().findById(ids[0]);
+    ASSERT_TRUE(BookDao().findById(ids[0]));
+    Book shared = *BookDao().findById(ids[0]);
     shared.membercount = 3;
     BookDao().insertOrReplace(shared);
     Book home = Book::newDefaultBook(true);
