@@ -112,9 +112,12 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         const qint64 visibility = intField(request, "t").value_or(-1);
         const Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
         Json list = Json::array();
+        int position = 0;
         for (const Json& id : order) {
-            const Json b = id.is_number_integer() ? bookFor(uid, id.get<qint64>()) : Json();
+            Json b = id.is_number_integer() ? bookFor(uid, id.get<qint64>()) : Json();
             if (!b.is_object() || !isMember(id.get<qint64>(), uid)) continue;
+            // The user's own order, as "book/reorder" left it.
+            b["sort"] = position++;
             if (visibility != -1 && JsonFields::storedInt(b, "visible", 1) != visibility) continue;
             list.push_back(b);
         }

@@ -1,5 +1,6 @@
 #include "ui/base/app_pages.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -14,10 +15,13 @@
 #include "ui/base/app_lock_page.h"
 #include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/submit_bill_page.h"
+#include "ui/book/choose/choose_book_sheet.h"
+#include "ui/book/list/book_list_page.h"
 #include "ui/currency/convertdialog/currency_convert_dialog.h"
 #include "ui/currency/currency_manage_page.h"
 #include "ui/currency/selected_currency_list_sheet.h"
 #include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
@@ -110,9 +114,16 @@ void openBillTagsSelect(QWidget* context, const QList<Tag>& tags, std::function<
 
 void openChooseBookSheet(QWidget* context, const QString& title, qint64 selectedBookId,
                          std::function<void(const Book&)> onPicked) {
-    static_cast<void>(onPicked);
-    openSheetPlaceholder(context, QStringLiteral("ChooseBookSheet"),
-                         QStringLiteral("%1 selected=%2").arg(title).arg(selectedBookId));
+    ChooseBookSheet sheet;
+    sheet.title = title;
+    sheet.selectedId = selectedBookId;
+    // A pick closes the sheet, then goes to the form.
+    auto route = std::make_shared<QPointer<OverlayRoute>>();
+    sheet.callback = [route, onPicked = std::move(onPicked)](const Book& book) {
+        if (*route) (*route)->close();
+        if (onPicked) onPicked(book);
+    };
+    *route = ChooseBookSheet::show(context, std::move(sheet));
 }
 
 void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<void(bool on, int flag)> onDone) {
@@ -132,7 +143,7 @@ void openLab(QWidget* context) { openAppPlaceholder(context, QStringLiteral("Lab
 void openClearBook(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookClearPage")); }
 void openSetting(QWidget* context) { openAppPlaceholder(context, QStringLiteral("SettingPage")); }
 void openCurrency(QWidget* context) { CurrencyManagePage::show(context); }
-void openBookList(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookListPage")); }
+void openBookList(QWidget* context) { BookListPage::start(context); }
 
 void openGuideHome(QWidget* context) { gotoPage(context, new GuideHomePage); }
 void openUserLog(QWidget* context) { gotoPage(context, new UserLogPage); }

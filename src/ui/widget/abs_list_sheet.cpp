@@ -80,6 +80,26 @@ void AbsListSheetWidget::buildTitle() {
 void AbsListSheetWidget::rebuild() {
     if (_disposed) return;
     if (!_titleBuilt) buildTitle();
+    if (!_listAsked) {
+        _listAsked = true;
+        _listWidget = buildListWidget();
+        if (_listWidget) {
+            auto* grid = static_cast<QGridLayout*>(_scroll->parentWidget()->layout());
+            grid->addWidget(_listWidget, 0, 0);
+            _scroll->hide();
+            _empty->raise();
+            _loadingBox->raise();
+        }
+    }
+    if (_listWidget) {
+        updateListWidget();
+        const int count = itemCount();
+        _listWidget->setVisible(count > 0);
+        _empty->setVisible(count == 0);
+        _loadingBox->setVisible(showsLoading());
+        _loadingBox->raise();
+        return;
+    }
     while (QLayoutItem* item = _rows->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

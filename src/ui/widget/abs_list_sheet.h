@@ -53,6 +53,12 @@ protected:
     virtual bool showsLoading() const = 0;
     // The header actions; none by default.
     virtual QList<ActionItem> buildActions() { return {}; }
+    // A sheet that draws its rows in one list view (model and delegate)
+    // gives it here; it is asked once and then stands in place of the row
+    // widgets, and every rebuild calls updateListWidget() instead of
+    // building rows.
+    virtual QWidget* buildListWidget() { return nullptr; }
+    virtual void updateListWidget() {}
 
     // Builds the rows, the empty view and the indicator again from the items.
     void rebuild();
@@ -71,8 +77,10 @@ private:
     QVBoxLayout* _rows;
     EmptyListHintWidget* _empty;
     QWidget* _loadingBox;
+    QWidget* _listWidget = nullptr;
     bool _disposed = false;
     bool _titleBuilt = false;
+    bool _listAsked = false;
 };
 
 // A list sheet over items of type T. It shows what the local source holds at

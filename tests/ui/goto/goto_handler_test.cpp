@@ -5,6 +5,8 @@
 #include "core/platform/url_launcher.h"
 #include "support/qt_printers.h"
 #include "ui/base/app_shell_fixture.h"
+#include "ui/base/overlay_route.h"
+#include "ui/book/list/book_list_page.h"
 #include "ui/currency/currency_manage_page.h"
 #include "ui/goto/goto_handler.h"
 #include "utils/client_settings.h"
@@ -54,7 +56,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"ztgoto://x/open_lab", true, "LabPage"},
         {"ztgoto://x/open_clear", true, "BookClearPage"},
         {"ztgoto://x/open_setting", true, "SettingPage"},
-        {"ztgoto://x/open_book", true, "BookListPage"},
         {"ztgoto://x/open_repeat", true, "CycleListPage tab=0"},
         {"ztgoto://x/open_calendar", true, "CalendarHubPage year=0 month=0"},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
@@ -72,6 +73,16 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     }
     EXPECT_TRUE(launcher.launched.isEmpty());
     EXPECT_TRUE(window->toastLayer()->currentText().isEmpty());
+
+    // The book manager is a page of its own now: a dialog on this desktop
+    // window.
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_book")));
+    flush();
+    ASSERT_NE(nav()->topRoute(), nullptr);
+    EXPECT_NE(nav()->topRoute()->findChild<BookListPage*>(), nullptr);
+    nav()->topRoute()->close();
+    flush();
 }
 
 TEST_F(GotoHandlerTest, CurrencyLinkOpensCurrencyManagementAsASheetOnDesktop) {

@@ -11,6 +11,7 @@
 #include "home_parts_fixture.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/home/appbar/appbar_choose_month_widget.h"
+#include "ui/book/list/book_list_page.h"
 #include "ui/home/book_entry_for_pc.h"
 #include "ui/home/calendar/dashboard_calendar_header_view.h"
 #include "ui/home/main_header_widget.h"
@@ -86,9 +87,7 @@ TEST_F(HomeHeaderWidgetsTest, HeaderOverACoverPictureWithTheBookButton) {
     pill->click();
     flush();
     EXPECT_EQ(taps, 1);
-    auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->target().contains("BookListPage"));
+    EXPECT_FALSE(window->findChildren<BookListPage*>().isEmpty());
 }
 
 TEST_F(HomeHeaderWidgetsTest, LoggedOutAndPlainCovers) {
@@ -170,9 +169,7 @@ TEST_F(HomeHeaderWidgetsTest, BookEntryOpensTheBookList) {
     entry->setFocus();
     QTest::keyClick(entry, Qt::Key_Space);
     flush();
-    auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->target().contains("BookListPage"));
+    EXPECT_FALSE(window->findChildren<BookListPage*>().isEmpty());
 }
 
 TEST_F(HomeHeaderWidgetsTest, PeriodTitleShowsThePeriodAndReportsPicks) {

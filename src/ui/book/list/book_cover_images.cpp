@@ -1,0 +1,67 @@
+#include "ui/book/list/book_cover_images.h"
+
+#include <QImageReader>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include "imageupload/network_image_cache.h"
+
+namespace {
+
+QString bookCoverKey(const QString& address, const QSize& size) {
+    return address + QStringLiteral("#%1x%2").arg(size.width()).arg(size.height());
+}
+
+}  // namespace
+
+BookCoverImages& BookCoverImages::instance() {
+    static BookCoverImages* images = new BookCoverImages;
+    return *images;
+}
+
+std::optional<QImage> BookCoverImages::image(const QString& address, const QSize& pixelSize) {
+    if (pixelSize.isEmpty() || !NetworkImageCache::isLoadable(address)) return std::nullopt;
+    const QString key = bookCoverKey(address, pixelSize);
+    if (std::optional<QImage> kept = NetworkImageCache::instance().memoryImage(key)) return kept;
+    if (_failed.contains(key) || _loading.contains(key)) return std::nullopt;
+    _loading.insert(key);
+    load(address, pixelSize, key);
+    return std::nullopt;
+}
+
+bool BookCoverImages::failed(const QString& address, const QSize& pixelSize) const {
+    return _failed.contains(bookCoverKey(address, pixelSize)) || !NetworkImageCache::isLoadable(address);
+}
+
+QImage BookCoverImages::decodeCovering(const QString& path, const QSize& pixelSize) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    // A picture that says nothing of its size, or claims an enormous one,
+    // is not decoded at all.
+    if (!full.isValid() || qint64(full.width()) * full.height() > kMaxSourcePixels) return {};
+    const QSize wanted = full.scaled(pixelSize, Qt::KeepAspectRatioByExpanding);
+    if (wanted.width() < full.width() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(wanted);
+    const QImage read = reader.read();
+    if (read.isNull()) return {};
+    const QImage covered = read.scaled(pixelSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return covered.copy((covered.width() - pixelSize.width()) / 2, (covered.height() - pixelSize.height()) / 2,
+                        pixelSize.width(), pixelSize.height());
+}
+
+QCoro::Task<> BookCoverImages::load(QString address, QSize pixelSize, QString key) {
+    const ImageFetchResult fetched = co_await NetworkImageCache::instance().getSingleFile(address);
+    QImage image;
+    if (fetched.file) {
+        const QString path = *fetched.file;
+        image = co_await QtConcurrent::run([path, pixelSize] { return decodeCovering(path, pixelSize); });
+    }
+    _loading.remove(key);
+    if (image.isNull()) {
+        _failed.insert(key);
+        co_return;
+    }
+    NetworkImageCache::instance().putMemoryImage(key, image);
+    Q_EMIT imageReady(address);
+}

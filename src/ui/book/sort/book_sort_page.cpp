@@ -1,0 +1,229 @@
+#include "ui/book/sort/book_sort_page.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "book/book_card_rules.h"
+#include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
+#include "responsive/responsive.h"
+#include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
+#include "ui/book/list/book_cover_images.h"
+#include "ui/book/list/book_item_widget.h"
+#include "ui/responsive/responsive_views.h"
+#include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/reorderable_list_view.h"
+#include "ui/widget/zt_activity_indicator.h"
+#include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_widget_support.h"
+
+namespace {
+
+constexpr int kBookSortRowHeight = 56;
+constexpr int kBookSortThumb = 32;
+
+}  // namespace
+
+// --- row -------------------------------------------------------------------
+
+QSize BookItemForSort::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width() > 0 ? option.rect.width() : 320, kBookSortRowHeight};
+}
+
+void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const BookListModel*>(index.model());
+    const Book* book = model ? model->bookAt(index.row()) : nullptr;
+    if (!book) return;
+    const ThemeData& theme = base::theme();
+    const bool first = index.row() == 0;
+    const bool last = index.row() == model->rowCount() - 1;
+    const bool dragged = ReorderableListView::draggedRowOf(option.widget) == index.row();
+    QRectF row(option.rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath surface;
+    const double r = 8;
+    if (dragged) {
+        // The dragged row rises: a soft shadow under a rounded card.
+        for (int i = 4; i >= 1; --i) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(row.adjusted(-i, -i + 3, i, i + 3), r + i, r + i);
+            painter->fillPath(shadow, QColor(0, 0, 0, 10));
+        }
+        surface.addRoundedRect(row, r, r);
+    } else {
+        surface.setFillRule(Qt::WindingFill);
+        surface.addRoundedRect(row, (first || last) ? r : 0, (first || last) ? r : 0);
+        if (!first) surface.addRect(row.adjusted(0, 0, 0, -row.height() / 2));
+        if (!last) surface.addRect(row.adjusted(0, row.height() / 2, 0, 0));
+    }
+    painter->fillPath(surface.simplified(), theme.cardColor);
+    if (option.state & QStyle::State_HasFocus)
+        painter->fillPath(surface.simplified(), base::withOpacity(theme.colorScheme.secondary, 0.10));
+
+    const QRect thumb(int(row.left()) + 16, int(row.top()) + (int(row.height()) - kBookSortThumb) / 2, kBookSortThumb,
+                      kBookSortThumb);
+    QPainterPath thumbShape;
+    thumbShape.addRoundedRect(QRectF(thumb), 6, 6);
+    std::optional<QImage> cover;
+    if (!book->isPureCover()) {
+        const double dpr = option.widget ? option.widget->devicePixelRatioF() : 1.0;
+        cover = BookCoverImages::instance().image(book->getCover(), (QSizeF(thumb.size()) * dpr).toSize());
+    }
+    if (cover) {
+        painter->setClipPath(thumbShape);
+        painter->drawImage(thumb, *cover);
+        painter->setClipping(false);
+    } else {
+        painter->fillPath(thumbShape, book->isPureCover() ? book_card_rules::kPlainThumbColor
+                                                          : base::withOpacity(theme.colorScheme.secondary, 0.55));
+    }
+    const QRect handle(int(row.right()) - 16 - 24, int(row.top()) + (int(row.height()) - 24) / 2, 24, 24);
+    painter->drawPixmap(handle, base::assetPicture(QStringLiteral("assets/icons/ic_sort_drag_handle.svg"), QSize(24, 24),
+                                                   theme.hintColor));
+    QFont font(option.font);
+    font.setPixelSize(theme.bodyLarge.size);
+    painter->setFont(font);
+    painter->setPen(theme.textMain);
+    const QRect text(thumb.right() + 13, int(row.top()), std::max(0, handle.left() - 12 - thumb.right() - 13),
+                     int(row.height()));
+    painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                      QFontMetrics(font).elidedText(book->name.value_or(QStringLiteral("NULL")), Qt::ElideRight,
+                                                    text.width()));
+    if (!last && !dragged) {
+        painter->setPen(QPen(theme.dividerColor, 0.5));
+        painter->drawLine(QPointF(row.left() + 16, row.bottom() + 0.5), QPointF(row.right(), row.bottom() + 0.5));
+    }
+    painter->restore();
+}
+
+// --- page ------------------------------------------------------------------
+
+void BookSortPage::open(QWidget* context) {
+    if (Responsive::isDesktop(context)) {
+        SheetOptions options;
+        options.showAsDialog = true;
+        openSheet(context, [](QWidget*) {
+            auto* page = new BookSortPage(true);
+            page->setMinimumSize(440, 520);
+            return page;
+        }, options);
+        return;
+    }
+    gotoPage(context, new BookSortPage(false));
+}
+
+BookSortPage::BookSortPage(bool showAsDialog, QWidget* parent)
+    : QWidget(parent), _showAsDialog(showAsDialog), _presenter(std::make_unique<BookSortPresenterImpl>()) {
+    setObjectName(QStringLiteral("BookSortPage"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+
+    auto* body = new QWidget(this);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(12, 0, 12, 0);
+    bodyColumn->setSpacing(0);
+    bodyColumn->addWidget(new SortTipsWidget(body));
+    _list = new ReorderableListView(body);
+    _list->setObjectName(QStringLiteral("BookSortList"));
+    _model = new BookListModel(_list);
+    _model->setBooks(_presenter->books());
+    _list->setModel(_model);
+    _list->setItemDelegate(new BookItemForSort(_list));
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    _list->viewport()->setAutoFillBackground(false);
+    _list->setMouseTracking(true);
+    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0, 0));
+    bodyColumn->addWidget(_list, 1);
+    bodyColumn->addWidget(new ResponsiveListFooter(false, body));
+    connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
+        const bool wasChanged = _presenter->changed();
+        _presenter->move(from, to);
+        if (!wasChanged) buildAppBar();
+    });
+    connect(&BookCoverImages::instance(), &BookCoverImages::imageReady, _list,
+            [this](const QString& address) { _model->coverArrived(address); });
+    base::followTheme(this, [this] {
+        update();
+        _list->viewport()->update();
+    });
+    _column->addWidget(body, 1);
+    buildAppBar();
+    _list->setFocus();
+}
+
+BookSortPage::~BookSortPage() = default;
+
+QString BookSortPage::actionState() const {
+    if (!_presenter->changed()) return QStringLiteral("none");
+    return _presenter->saving() ? QStringLiteral("saving") : QStringLiteral("save");
+}
+
+void BookSortPage::buildAppBar() {
+    QList<QWidget*> actions;
+    QPointer<BookSortPage> self(this);
+    if (_presenter->changed()) {
+        if (_presenter->saving()) {
+            auto* spinner = new QToolButton;
+            spinner->setObjectName(QStringLiteral("BookSortSaving"));
+            spinner->setAutoRaise(true);
+            auto* layout = new QVBoxLayout(spinner);
+            layout->setContentsMargins(12, 0, 12, 0);
+            layout->addWidget(new ZTActivityIndicator(base::theme().colorScheme.secondary, 9, spinner), 0, Qt::AlignCenter);
+            spinner->setMinimumSize(48, 40);
+            actions.append(spinner);
+        } else {
+            ZTAppBar::SimpleBarActionOptions save;
+            save.title = S::current().common_save();
+            ThemeTextStyle style = base::theme().bodyLarge;
+            style.weight = 700;
+            style.color = base::theme().colorScheme.secondary;
+            save.titleTextStyle = style;
+            QToolButton* button = ZTAppBar::buildSimpleBarAction([self] {
+                if (self) self->_saveOrders();
+            }, save);
+            button->setObjectName(QStringLiteral("BookSortSave"));
+            actions.append(button);
+        }
+    }
+    ZTAppBarOptions bar;
+    bar.title = S::current().title_book_sort();
+    bar.actions = actions;
+    bar.tapScrollToTop = true;
+    bar.primaryScroll = _list;
+    bar.centerTitle = !Responsive::isMobile(this);
+    if (_showAsDialog) bar.closeIcon = base::Glyph::Close;
+    QWidget* next = ZTAppBar::build(std::move(bar), this);
+    if (_appBar) {
+        _column->replaceWidget(_appBar, next);
+        _appBar->hide();
+        _appBar->deleteLater();
+    } else {
+        _column->insertWidget(0, next);
+    }
+    _appBar = next;
+    _appBar->show();
+}
+
+QCoro::Task<> BookSortPage::_saveOrders() {
+    if (!_presenter->changed() || _presenter->saving()) co_return;
+    QPointer<BookSortPage> self(this);
+    QCoro::Task<bool> saving = _presenter->_saveOrders();
+    buildAppBar();
+    const bool saved = co_await std::move(saving);
+    if (!self) co_return;
+    if (saved) {
+        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        co_return;
+    }
+    buildAppBar();
+}
+
+void BookSortPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }

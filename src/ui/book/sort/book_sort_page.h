@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+#include "book/book_sort_presenter_impl.h"
+
+class BookListModel;
+class QVBoxLayout;
+class ReorderableListView;
+
+// One row of the sort list, painted: the cover thumbnail (32 by 32,
+// corners of 6; grey for a plain cover), the name ("NULL" for none) and the
+// drag handle, on the card colour; the group's first row has rounded top
+// corners, the last rounded bottom corners, every other row a divider.
+class BookItemForSort : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// Puts the shown books in a new order: drag the rows (or Ctrl+Up and
+// Ctrl+Down), then "Save" sends the order to the server and, once it took
+// it, stores it and closes the page.
+class BookSortPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit BookSortPage(bool showAsDialog = false, QWidget* parent = nullptr);
+    ~BookSortPage() override;
+
+    // A dialog with a close button on desktop widths, else a page.
+    static void open(QWidget* context);
+
+    BookSortPresenterImpl& presenter() { return *_presenter; }
+    ReorderableListView* list() const { return _list; }
+    BookListModel* model() const { return _model; }
+    // The app bar's action: "none", "saving" or "save".
+    QString actionState() const;
+    QCoro::Task<> _saveOrders();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildAppBar();
+
+    bool _showAsDialog;
+    std::unique_ptr<BookSortPresenterImpl> _presenter;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _appBar = nullptr;
+    ReorderableListView* _list = nullptr;
+    BookListModel* _model = nullptr;
+};
