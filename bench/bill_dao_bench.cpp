@@ -18,6 +18,7 @@
 #include "core/database/sqlite_transaction.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "database/bill_dao.h"
+#include "sqlite_row_checksum.h"
 
 namespace {
 
@@ -176,26 +177,9 @@ void BM_SqlitePlainLoadMonth(benchmark::State& state) {
         sqlite3_bind_int64(stmt, 4, kMonthEnd);
         sqlite3_bind_int64(stmt, 5, Bill::kStatusDeleted);
         count = 0;
-        // Unsigned, so that adding up 19-digit ids wraps instead of overflowing.
         quint64 checksum = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const int columns = sqlite3_column_count(stmt);
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    checksum += quint64(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    checksum += quint64(qint64(sqlite3_column_double(stmt, c)));
-                    break;
-                case SQLITE_TEXT:
-                    checksum += sqlite3_column_bytes(stmt, c);
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                    break;
-                default:
-                    break;
-                }
-            }
+            checksum += sqliteRowChecksum(stmt);
             ++count;
         }
         sqlite3_finalize(stmt);

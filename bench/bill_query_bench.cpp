@@ -29,6 +29,7 @@
 #include "database/bill_dao.h"
 #include "database/user_budget_dao.h"
 #include "utils/session_test_support.h"
+#include "sqlite_row_checksum.h"
 
 namespace {
 
@@ -190,26 +191,9 @@ qsizetype queryBenchPlainRows(const QString& sql, const SqlArgs& args) {
     statement.bindAll(args);
     sqlite3_stmt* stmt = statement.handle();
     qsizetype count = 0;
-    // Unsigned, so that adding up 19-digit ids wraps instead of overflowing.
     quint64 checksum = 0;
     while (statement.step()) {
-        const int columns = sqlite3_column_count(stmt);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                checksum += quint64(sqlite3_column_int64(stmt, c));
-                break;
-            case SQLITE_FLOAT:
-                checksum += quint64(qint64(sqlite3_column_double(stmt, c)));
-                break;
-            case SQLITE_TEXT:
-                checksum += quint64(sqlite3_column_bytes(stmt, c));
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                break;
-            default:
-                break;
-            }
-        }
+        checksum += sqliteRowChecksum(stmt);
         ++count;
     }
     benchmark::DoNotOptimize(checksum);

@@ -7,7 +7,6 @@
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/currency/currency_list_model.h"
-#include "ui/currency/currency_simple_item_widget.h"
 
 namespace {
 
@@ -20,11 +19,8 @@ ModelListSheetOptions chooseCurrencySheetOptions(const QString& title) {
 }  // namespace
 
 ChooseCurrencyListSheet::ChooseCurrencyListSheet(const QString& title, OnPicked onPicked, QWidget* parent)
-    : ModelListSheet(chooseCurrencySheetOptions(title), new CurrencyListModel(), new CurrencySimpleItemWidget, parent),
-      _onPicked(std::move(onPicked)), _presenter(std::make_unique<CurrencyManagePresenterImpl>()) {
+    : CurrencyPickSheet(chooseCurrencySheetOptions(title), std::move(onPicked), parent) {
     setObjectName(QStringLiteral("ChooseCurrencyListSheet"));
-    _model = static_cast<CurrencyListModel*>(listView()->model());
-    _model->setParent(this);
     setLoading(true);
 }
 
@@ -41,24 +37,15 @@ void ChooseCurrencyListSheet::afterFirstFrame() { loadData(); }
 QCoro::Task<> ChooseCurrencyListSheet::loadData() {
     QPointer<ChooseCurrencyListSheet> self(this);
     setLoading(true);
-    const QList<Currency> local = co_await _presenter->loadFromDB();
+    const QList<Currency> local = co_await presenter().loadFromDB();
     if (!self || !mounted()) co_return;
     _model->setCurrencies(local, std::nullopt);
-    const bool stale = local.isEmpty() || co_await _presenter->needRefresh();
+    const bool stale = local.isEmpty() || co_await presenter().needRefresh();
     if (!self || !mounted()) co_return;
     if (stale) {
-        const std::optional<QList<Currency>> remote = co_await _presenter->loadFromAPI();
+        const std::optional<QList<Currency>> remote = co_await presenter().loadFromAPI();
         if (!self || !mounted()) co_return;
         if (remote) _model->setCurrencies(*remote, std::nullopt);
     }
     setLoading(false);
-}
-
-void ChooseCurrencyListSheet::onRowActivated(int row) {
-    const Currency* currency = _model->currencyAt(row);
-    if (!currency) return;
-    const Currency picked = *currency;
-    const OnPicked onPicked = _onPicked;
-    OverlayRoute::closeRouteOf(this);
-    if (onPicked) onPicked(picked);
 }

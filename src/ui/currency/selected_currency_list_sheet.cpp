@@ -12,7 +12,6 @@
 #include "ui/base/overlay_route.h"
 #include "ui/currency/currency_list_model.h"
 #include "ui/currency/currency_manage_page.h"
-#include "ui/currency/currency_simple_item_widget.h"
 
 namespace {
 
@@ -29,12 +28,8 @@ ModelListSheetOptions selectedCurrencySheetOptions(const QString& title) {
 }  // namespace
 
 SelectedCurrencyListSheet::SelectedCurrencyListSheet(const QString& title, OnPicked onPicked, QWidget* parent)
-    : ModelListSheet(selectedCurrencySheetOptions(title), new CurrencyListModel(), new CurrencySimpleItemWidget,
-                     parent),
-      _onPicked(std::move(onPicked)), _presenter(std::make_unique<CurrencyManagePresenterImpl>()) {
+    : CurrencyPickSheet(selectedCurrencySheetOptions(title), std::move(onPicked), parent) {
     setObjectName(QStringLiteral("SelectedCurrencyListSheet"));
-    _model = static_cast<CurrencyListModel*>(listView()->model());
-    _model->setParent(this);
     _baseListener = baseCurrencyProvider().addListener([this] { showList(_model->currencies()); });
     setLoading(true);
 }
@@ -67,27 +62,18 @@ QCoro::Task<> SelectedCurrencyListSheet::loadData() {
     QPointer<SelectedCurrencyListSheet> self(this);
     const quint64 run = ++_run;
     setLoading(true);
-    const QList<Currency> local = co_await _presenter->listSelected();
+    const QList<Currency> local = co_await presenter().listSelected();
     if (!self || !mounted() || run != _run) co_return;
     showList(local);
-    const bool stale = co_await _presenter->needRefresh();
+    const bool stale = co_await presenter().needRefresh();
     if (!self || !mounted() || run != _run) co_return;
     if (stale) {
-        co_await _presenter->loadFromAPI();
+        co_await presenter().loadFromAPI();
         if (!self || !mounted() || run != _run) co_return;
         // The stored selection again, also after a failed fetch.
-        const QList<Currency> again = co_await _presenter->listSelected();
+        const QList<Currency> again = co_await presenter().listSelected();
         if (!self || !mounted() || run != _run) co_return;
         showList(again);
     }
     setLoading(false);
-}
-
-void SelectedCurrencyListSheet::onRowActivated(int row) {
-    const Currency* currency = _model->currencyAt(row);
-    if (!currency) return;
-    const Currency picked = *currency;
-    const OnPicked onPicked = _onPicked;
-    OverlayRoute::closeRouteOf(this);
-    if (onPicked) onPicked(picked);
 }

@@ -1,9 +1,13 @@
 #include "ui/widget/abs_list_sheet.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/kv/expire_records.h"
@@ -11,6 +15,7 @@
 #include "ui/base/overlay_route.h"
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/list_view_keys.h"
 #include "ui/widget/network_image_wrapper.h"
 #include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_tap_surface.h"
@@ -48,9 +53,11 @@ AbsListSheetWidget::AbsListSheetWidget(ListSheetOptions options, QWidget* parent
     grid->addWidget(_empty, 0, 0);
     grid->addWidget(_loadingBox, 0, 0, Qt::AlignCenter);
     column->addWidget(stack, 1);
-    initState();
-    // Built once the feature sheet is complete, after the first frame.
+    // Built once the feature sheet is complete, after the first frame: its
+    // events (a base constructor would see only its own), then the rows.
     QMetaObject::invokeMethod(this, [this] {
+        if (_disposed) return;
+        initState();
         if (!_titleBuilt) buildTitle();
         rebuild();
         afterFirstFrame();
@@ -135,6 +142,33 @@ void AbsListSheetWidget::rebuild() {
             if (OverlayRoute* route = self ? OverlayRoute::of(self) : nullptr) route->relayout();
         }, Qt::QueuedConnection);
     }
+}
+
+QListView* AbsListSheetWidget::makeSheetListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate,
+                                                 std::function<void(int row)> onActivate) {
+    auto* list = new QListView(this);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setModel(model);
+    delegate->setParent(list);
+    list->setItemDelegate(delegate);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->verticalScrollBar()->setSingleStep(24);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setMouseTracking(true);
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
+    list->viewport()->setAutoFillBackground(false);
+    connect(list, &QListView::clicked, this, [onActivate](const QModelIndex& index) { onActivate(index.row()); });
+    installRowActivationKeys(list, onActivate);
+    base::followTheme(list, [list] {
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        list->setPalette(palette);
+        list->viewport()->update();
+    });
+    return list;
 }
 
 int AbsListSheetWidget::rowCount() const {

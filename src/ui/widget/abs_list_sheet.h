@@ -12,6 +12,9 @@
 #include "core/eventbus/base_state.h"
 #include "ui/widget/sheet_title_widget.h"
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
+class QListView;
 class QScrollArea;
 class QVBoxLayout;
 class EmptyListHintWidget;
@@ -59,6 +62,11 @@ protected:
     // building rows.
     virtual QWidget* buildListWidget() { return nullptr; }
     virtual void updateListWidget() {}
+    // A list view for buildListWidget(): over `model`, drawn by `delegate`
+    // (which it takes over), transparent on the sheet, scrolling by pixel.
+    // A tap, Enter, Return or Space on a row calls onActivate with the row.
+    QListView* makeSheetListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate,
+                                 std::function<void(int row)> onActivate);
 
     // Builds the rows, the empty view and the indicator again from the items.
     void rebuild();

@@ -2,14 +2,11 @@
 
 #include <QList>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
-#include "core/eventbus/base_state.h"
-#include "ui/widget/sheet_title_widget.h"
+#include "ui/widget/abs_list_sheet.h"
 
-class EmptyListHintWidget;
 class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QListView;
@@ -26,26 +23,21 @@ struct ModelListSheetOptions {
     std::optional<QString> emptyHint;  // none: "No data"
 };
 
-// A list sheet whose rows are painted by a delegate over a model, so a long
-// list opens and scrolls at once: the title row with its actions, the list,
-// the empty view while the model has no rows and a spinner while a load
-// runs. A tap, Enter, Return or Space on a row calls onRowActivated; the
-// feature sheet loads the model and decides what a pick does (the sheet does
-// not close by itself).
-class ModelListSheet : public QWidget, public BaseState {
+// A list sheet whose rows are painted by a delegate over a model that the
+// feature sheet loads itself, so a long list opens and scrolls at once. A
+// tap, Enter, Return or Space on a row calls onRowActivated; the feature
+// sheet decides what a pick does (the sheet does not close by itself).
+class ModelListSheet : public AbsListSheetWidget {
     Q_OBJECT
 public:
     ~ModelListSheet() override;
 
     QListView* listView() const { return _list; }
-    EmptyListHintWidget* emptyView() const { return _empty; }
-    QWidget* loadingView() const { return _loadingBox; }
-    SheetTitleWidget* titleWidget() const { return _title; }
     bool loading() const { return _loading; }
-    // False once the sheet is closing; data arriving then is dropped.
-    bool mounted() const { return !_disposed; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return QWidget::hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return QWidget::heightForWidth(width); }
 
 protected:
     // Takes over the delegate; the model stays the caller's (a child of the
@@ -54,24 +46,24 @@ protected:
                    QWidget* parent);
 
     virtual void onRowActivated(int row) { static_cast<void>(row); }
-    // Runs once after the sheet's first frame.
-    virtual void afterFirstFrame() {}
 
     void setLoading(bool loading);
     // Shows the list or the empty view by the model's rows, and fits the
     // height of a shrink-wrapped sheet.
-    void refreshState();
-    void closeEvent(QCloseEvent* event) override;
+    void refreshState() { rebuild(); }
 
 private:
-    void fitHeight();
+    int itemCount() const override;
+    QWidget* buildItemAt(int) override { return nullptr; }
+    bool showsLoading() const override { return _loading; }
+    QList<ActionItem> buildActions() override;
+    QWidget* buildListWidget() override;
+    void updateListWidget() override;
+    int rowsHeight() const;
 
-    ModelListSheetOptions _options;
+    QList<ActionItem> _actions;
+    std::function<void(QWidget* sheet, int index)> _onAction;
     QAbstractItemModel* _model;
-    SheetTitleWidget* _title = nullptr;
     QListView* _list = nullptr;
-    EmptyListHintWidget* _empty = nullptr;
-    QWidget* _loadingBox = nullptr;
     bool _loading = false;
-    bool _disposed = false;
 };

@@ -13,7 +13,6 @@
 #include "ui/book/list/book_cover_images.h"
 #include "ui/book/list/book_item_widget.h"
 #include "ui/book/list/book_list_page.h"
-#include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -150,24 +149,11 @@ ChooseBookState::ChooseBookState(ChooseBookSheet sheet, QWidget* parent)
 }
 
 QWidget* ChooseBookState::buildListWidget() {
-    _list = new QListView(this);
+    _model = new BookListModel(this);
+    _list = makeSheetListView(_model, new BookItemForChooseWidget(&_selection, nullptr), [this](int row) { tapRow(row); });
     _list->setObjectName(QStringLiteral("ChooseBookList"));
-    _model = new BookListModel(_list);
-    _list->setModel(_model);
-    _list->setItemDelegate(new BookItemForChooseWidget(&_selection, _list));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setMouseTracking(true);
-    _list->setUniformItemSizes(false);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    _list->viewport()->setAutoFillBackground(false);
-    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { tapRow(index.row()); });
-    installRowActivationKeys(_list, [this](int row) { tapRow(row); });
     connect(&BookCoverImages::instance(), &BookCoverImages::imageReady, _list,
             [this](const QString& address) { _model->coverArrived(address); });
-    base::followTheme(_list, [this] { _list->viewport()->update(); });
     return _list;
 }
 

@@ -304,7 +304,7 @@ void BookListPage::buildAppBar() {
     if (OverlayRoute::of(this) || _barDesktop) bar.closeIcon = base::Glyph::Close;
     QWidget* next = ZTAppBar::build(std::move(bar), this);
     if (_appBar) {
-        _column->replaceWidget(_appBar, next);
+        delete _column->replaceWidget(_appBar, next);
         _appBar->hide();
         _appBar->deleteLater();
     } else {

@@ -202,7 +202,7 @@ void BookSortPage::buildAppBar() {
     if (_showAsDialog) bar.closeIcon = base::Glyph::Close;
     QWidget* next = ZTAppBar::build(std::move(bar), this);
     if (_appBar) {
-        _column->replaceWidget(_appBar, next);
+        delete _column->replaceWidget(_appBar, next);
         _appBar->hide();
         _appBar->deleteLater();
     } else {
