@@ -145,13 +145,18 @@ QRect ZTDialogReact::placeIn(const QSize& area) const {
     const int maxFrameW = std::max(0, area.width() - inset.left() - inset.right());
     const int maxFrameH = std::max(0, area.height() - inset.top() - inset.bottom());
 
+    // A body's own minimum size wins over the width and height limits; only
+    // the window's edges bound it.
+    const QSize least = _body->minimumSize();
     const bool fillsWidth = _cancel || _confirm;
     int bodyW = fillsWidth ? limit.width() : std::min(_body->sizeHint().width(), limit.width());
+    bodyW = std::max(bodyW, least.width());
     int frameW = std::min(std::max(kZtDialogMinWidth, bodyW + padH), maxFrameW);
     bodyW = std::max(0, frameW - padH);
     int bodyH = _body->hasHeightForWidth() ? _body->heightForWidth(bodyW) : _body->sizeHint().height();
     if (_body->layout() && _body->layout()->hasHeightForWidth()) bodyH = _body->layout()->totalHeightForWidth(bodyW);
     bodyH = std::min(std::max(bodyH, _body->minimumSizeHint().height()), limit.height());
+    bodyH = std::max(bodyH, least.height());
     const int frameH = std::min(bodyH + padV, maxFrameH);
     return QRect((area.width() - frameW) / 2, (area.height() - frameH) / 2, frameW, frameH);
 }

@@ -104,6 +104,19 @@ TEST_F(DialogsTest, ReactBodyLimitsAndInsetFollowTheWindow) {
     ZTDialogReact* dialog = openReact(options);
     EXPECT_LE(dialog->body()->width(), 400);
     EXPECT_LE(dialog->body()->height(), 600);
+
+    // A page shown as a dialog keeps its own minimum size over the limits,
+    // up to the window's edges.
+    const auto pageWithMinimum = [](QSize least) {
+        ZTDialogReact::Options page;
+        page.contentPadding = QMargins();
+        page.content = new QWidget();
+        page.content->setMinimumSize(least);
+        return page;
+    };
+    ZTDialogReact* large = openReact(pageWithMinimum(QSize(460, 700)));
+    EXPECT_EQ(large->placeIn(QSize(1000, 800)).size(), QSize(460, 700));
+    EXPECT_EQ(large->placeIn(QSize(500, 800)).size(), QSize(420, 700));
 }
 
 TEST_F(DialogsTest, TextFieldDialogConfirmsByButtonOrEnterAndCanStayOpen) {
