@@ -92,8 +92,9 @@ TEST_F(CardManagePresenterTest, AFailedFetchKeepsTheListAndTheTable) {
     QCoro::waitFor(presenter.refreshByUser());
     EXPECT_EQ(view.calls, QStringList{"list|server"});
     QCoro::waitFor(presenter.refreshAuto());
-    EXPECT_EQ(idsOf(presenter.allCards()), (QList<qint64>{1, 2}));
-    EXPECT_EQ(storedIds(), (QList<qint64>{1, 2}));
+    // The same place: the newer card first.
+    EXPECT_EQ(idsOf(presenter.allCards()), (QList<qint64>{2, 1}));
+    EXPECT_EQ(storedIds(), (QList<qint64>{2, 1}));
 }
 
 TEST_F(CardManagePresenterTest, TypeChipsCountAllThenEachTypeInFirstSeenOrder) {

@@ -68,14 +68,14 @@ TEST_F(CardSubmitTest, TheNumberIsGroupedByFourAndChecked) {
 TEST_F(CardSubmitTest, TheFieldMessages) {
     const QString name65(65, QLatin1Char('n'));
     EXPECT_EQ(card_submit_rules::validateBank(QStringLiteral("   ")), QStringLiteral("Name cannot be empty"));
-    EXPECT_EQ(card_submit_rules::validateBank(name65), QStringLiteral("Name cannot exceed64characters"));
+    EXPECT_EQ(card_submit_rules::validateBank(name65), QStringLiteral("Name cannot exceed 64 characters"));
     EXPECT_EQ(card_submit_rules::validateBank(QStringLiteral("  ") + name65.left(64) + QStringLiteral("  ")), std::nullopt);
     EXPECT_EQ(card_submit_rules::validateOwner(QString()), std::nullopt);
     EXPECT_EQ(card_submit_rules::validateOwner(QString(33, QLatin1Char('o'))),
-              QStringLiteral("Holder's name cannot exceed32characters"));
+              QStringLiteral("Holder's name cannot exceed 32 characters"));
     EXPECT_EQ(card_submit_rules::validateRemark(QString()), std::nullopt);
     EXPECT_EQ(card_submit_rules::validateRemark(QString(129, QLatin1Char('r'))),
-              QStringLiteral("Remark cannot exceed128characters"));
+              QStringLiteral("Remark cannot exceed 128 characters"));
 }
 
 TEST_F(CardSubmitTest, ANewCardIsSentStoredAndAnnounced) {

@@ -33,6 +33,7 @@
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/tips_sheets.h"
+#include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_chip.h"
 #include "ui/widget/zt_refresh_controls.h"
@@ -308,16 +309,7 @@ void CardManage::buildAppBar() {
     bar.actions = actions;
     bar.tapScrollToTop = true;
     bar.primaryScroll = _list;
-    QWidget* next = ZTAppBar::build(std::move(bar), this);
-    if (_appBar) {
-        _column->replaceWidget(_appBar, next);
-        _appBar->hide();
-        _appBar->deleteLater();
-    } else {
-        _column->insertWidget(0, next);
-    }
-    _appBar = next;
-    _appBar->show();
+    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 QCoro::Task<> CardManage::_refreshByUser() {

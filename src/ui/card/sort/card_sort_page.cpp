@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/theme/theme_helper.h"
@@ -12,10 +11,8 @@
 #include "ui/base/overlay_route.h"
 #include "ui/card/list/card_item_widget.h"
 #include "ui/card/list/card_list_model.h"
-#include "ui/responsive/responsive_views.h"
-#include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
-#include "ui/widget/zt_activity_indicator.h"
+#include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -40,24 +37,14 @@ CardSortPage::CardSortPage(bool dialogMode, QWidget* parent)
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    auto* body = new QWidget(this);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(12, 0, 12, 0);
-    bodyColumn->setSpacing(0);
-    bodyColumn->addWidget(new SortTipsWidget(body));
-    _list = new ReorderableListView(body);
+    _list = new ReorderableListView(this);
     _list->setObjectName(QStringLiteral("CardSortList"));
     _model = new CardListModel(_list);
     _list->setModel(_model);
     _list->setItemDelegate(new CardItemWidget(true, _list));
-    _list->setFrameShape(QFrame::NoFrame);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setMouseTracking(true);
-    bodyColumn->addWidget(_list, 1);
-    bodyColumn->addWidget(new ResponsiveListFooter(false, body));
+    QWidget* body = sort_page::buildBody(_list, this);
     connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
         const bool wasChanged = _presenter->changed();
         _presenter->move(from, to);
@@ -91,33 +78,10 @@ QString CardSortPage::actionState() const {
 }
 
 void CardSortPage::buildAppBar() {
-    QList<QWidget*> actions;
     QPointer<CardSortPage> self(this);
-    if (_presenter->changed()) {
-        if (_presenter->saving()) {
-            auto* spinner = new QToolButton;
-            spinner->setObjectName(QStringLiteral("CardSortSaving"));
-            spinner->setAutoRaise(true);
-            auto* layout = new QVBoxLayout(spinner);
-            layout->setContentsMargins(12, 0, 12, 0);
-            layout->addWidget(new ZTActivityIndicator(base::theme().colorScheme.secondary, 10, spinner), 0,
-                              Qt::AlignCenter);
-            spinner->setMinimumSize(48, 40);
-            actions.append(spinner);
-        } else {
-            ZTAppBar::SimpleBarActionOptions saveAction;
-            saveAction.title = S::current().common_save();
-            ThemeTextStyle style = base::theme().bodyLarge;
-            style.weight = 700;
-            style.color = base::theme().colorScheme.secondary;
-            saveAction.titleTextStyle = style;
-            QToolButton* button = ZTAppBar::buildSimpleBarAction([self] {
-                if (self) self->save();
-            }, saveAction);
-            button->setObjectName(QStringLiteral("CardSortSave"));
-            actions.append(button);
-        }
-    }
+    const QList<QWidget*> actions = sort_page::saveActions(_presenter->changed(), _presenter->saving(), [self] {
+        if (self) self->save();
+    }, QStringLiteral("CardSort"));
     ZTAppBarOptions bar;
     bar.title = S::current().card_sort_title();
     bar.actions = actions;
@@ -125,16 +89,7 @@ void CardSortPage::buildAppBar() {
     bar.primaryScroll = _list;
     bar.centerTitle = false;
     if (_dialogMode) bar.closeIcon = base::Glyph::Close;
-    QWidget* next = ZTAppBar::build(std::move(bar), this);
-    if (_appBar) {
-        _column->replaceWidget(_appBar, next);
-        _appBar->hide();
-        _appBar->deleteLater();
-    } else {
-        _column->insertWidget(0, next);
-    }
-    _appBar = next;
-    _appBar->show();
+    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 QCoro::Task<> CardSortPage::save() {
