@@ -15,7 +15,8 @@ namespace sort_page {
 
 void placeAppBar(QVBoxLayout* column, QWidget*& current, QWidget* next) {
     if (current) {
-        column->replaceWidget(current, next);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete column->replaceWidget(current, next);
         current->hide();
         current->deleteLater();
     } else {

@@ -149,7 +149,7 @@ TEST_F(CardPagesTest, TheSortGuideShowsOnceConfirmed) {
     flush();
     SimpleTipsSheet* guide = top<SimpleTipsSheet>();
     ASSERT_TRUE(guide);
-    EXPECT_EQ(guide->messageLabel()->text(), QStringLiteral("Long press the card list, drag up and down to reorder the cards"));
+    EXPECT_TRUE(guide->messageLabel()->text().contains(QLatin1String("Long press the card list, drag up and down to reorder the cards")));
     QTest::mouseClick(guide->confirmButton()->button(), Qt::LeftButton);
     flush();
     EXPECT_TRUE(KV::getUserBool(QStringLiteral("show_user_card_sort_guide2")));

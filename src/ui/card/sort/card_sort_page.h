@@ -31,6 +31,7 @@ public:
     QString actionState() const;
     QCoro::Task<> save();
     void _loadList();
+    QSize sizeHint() const override { return QSize(480, 600); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -281,6 +281,7 @@ void CardSubmitPage::_onSave() {
     for (int i = 0; i < checks.size(); ++i) {
         const auto& [field, message] = checks[i];
         _errors[i]->setText(message.value_or(QString()));
+        base::styleLabel(_errors[i], t.bodySmall.size, 0, t.colorScheme.error);
         _errors[i]->setVisible(message.has_value());
         field->setStyleSheet(cardSubmitFieldStyle(t, message.has_value()));
         if (message) {

@@ -45,6 +45,7 @@ public:
     void _showTypeList();
     void _onSave();
     QString _getTitleName() const;
+    QSize sizeHint() const override { return QSize(480, 600); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
