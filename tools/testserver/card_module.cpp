@@ -31,6 +31,15 @@ ServerReply CardModule::answer(const QString& path, const ServerRequest& request
     }
     if (!v || !v->is_object() || !v->contains("type")) return refuse(QStringLiteral("v must be a card with a type"));
     Json card = *v;
+    // An edit keeps the card's creation time and place in the list; a new
+    // card (id -1) gets a fresh id, is created now and goes first.
+    const std::optional<qint64> id = card.contains("id") ? readJsonId(card["id"]) : std::nullopt;
+    const Json stored = id && *id > 0 ? findRecord(module, uid, name, QString::number(*id)) : Json();
+    if (stored.is_object()) {
+        card["createtime"] = stored.value("createtime", Json());
+        card["sort"] = stored.value("sort", Json(0));
+    }
     if (!card.contains("createtime") || card["createtime"].is_null()) card["createtime"] = QDateTime::currentSecsSinceEpoch();
+    if (!card.contains("sort") || card["sort"].is_null()) card["sort"] = 0;
     return ok(upsertRecord(module, uid, name, card));
 }

@@ -17,6 +17,7 @@
 #include "ui/bill/submit_bill_page.h"
 #include "ui/book/choose/choose_book_sheet.h"
 #include "ui/book/list/book_list_page.h"
+#include "ui/card/list/card_manage.h"
 #include "ui/currency/convertdialog/currency_convert_dialog.h"
 #include "ui/currency/currency_manage_page.h"
 #include "ui/currency/selected_currency_list_sheet.h"
@@ -145,6 +146,7 @@ void openSetting(QWidget* context) { openAppPlaceholder(context, QStringLiteral(
 void openCurrency(QWidget* context) { CurrencyManagePage::show(context); }
 void openBookList(QWidget* context) { BookListPage::start(context); }
 
+void openCardManage(QWidget* context) { CardManage::open(context); }
 void openGuideHome(QWidget* context) { gotoPage(context, new GuideHomePage); }
 void openUserLog(QWidget* context) { gotoPage(context, new UserLogPage); }
 

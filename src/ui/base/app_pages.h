@@ -74,6 +74,8 @@ void openCurrency(QWidget* context);
 void openBookList(QWidget* context);
 // The installments and recurring bills on the tab `tab` (0: installments).
 void openRepeat(QWidget* context, int tab = 0);
+// The card list.
+void openCardManage(QWidget* context);
 // The help centre with its common questions.
 void openGuideHome(QWidget* context);
 // The logged-in user's operation log.

@@ -18,7 +18,6 @@ QString PlaceholderPage::titleFor(const QString& target) {
     if (page == QLatin1String("BudgetManagePage")) return s.budget_manage_title();
     if (page == QLatin1String("AssetListPage")) return s.asset_title();
     if (page == QLatin1String("BxManagePage")) return s.baoxiao_title();
-    if (page == QLatin1String("CardManage")) return s.card_manage_title();
     if (page == QLatin1String("SettingsPage") || page == QLatin1String("SettingPage")) return s.title_settings_about();
     if (page == QLatin1String("CalendarHubPage")) return s.calendar_hub_title();
     if (page == QLatin1String("LoginPage")) return s.login();

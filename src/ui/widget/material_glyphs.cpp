@@ -68,6 +68,7 @@ constexpr std::array kMaterialGlyphCodes = {
     MaterialGlyphCode{"restaurant_menu", 0xe561},
     MaterialGlyphCode{"savings", 0xe2eb},
     MaterialGlyphCode{"school", 0xe80c},
+    MaterialGlyphCode{"settings", 0xe8b8},
     MaterialGlyphCode{"shopping_basket", 0xe8cb},
     MaterialGlyphCode{"shopping_cart", 0xe8cc},
     MaterialGlyphCode{"show_chart", 0xe6e1},

@@ -28,6 +28,7 @@
 #include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/sheet_title_widget.h"
+#include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_simple_dialog.h"
@@ -302,16 +303,7 @@ void BookListPage::buildAppBar() {
     bar.tapScrollToTop = true;
     bar.primaryScroll = _grid;
     if (OverlayRoute::of(this) || _barDesktop) bar.closeIcon = base::Glyph::Close;
-    QWidget* next = ZTAppBar::build(std::move(bar), this);
-    if (_appBar) {
-        delete _column->replaceWidget(_appBar, next);
-        _appBar->hide();
-        _appBar->deleteLater();
-    } else {
-        _column->insertWidget(0, next);
-    }
-    _appBar = next;
-    _appBar->show();
+    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 void BookListPage::resizeEvent(QResizeEvent* event) {

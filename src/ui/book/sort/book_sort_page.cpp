@@ -19,6 +19,7 @@
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/zt_activity_indicator.h"
+#include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -125,24 +126,14 @@ BookSortPage::BookSortPage(bool showAsDialog, QWidget* parent)
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    auto* body = new QWidget(this);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(12, 0, 12, 0);
-    bodyColumn->setSpacing(0);
-    bodyColumn->addWidget(new SortTipsWidget(body));
-    _list = new ReorderableListView(body);
+    _list = new ReorderableListView(this);
     _list->setObjectName(QStringLiteral("BookSortList"));
     _model = new BookListModel(_list);
     _model->setBooks(_presenter->books());
     _list->setModel(_model);
     _list->setItemDelegate(new BookItemForSort(_list));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setMouseTracking(true);
     if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0, 0));
-    bodyColumn->addWidget(_list, 1);
-    bodyColumn->addWidget(new ResponsiveListFooter(false, body));
+    QWidget* body = sort_page::buildBody(_list, this);
     connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
         const bool wasChanged = _presenter->changed();
         _presenter->move(from, to);
@@ -167,32 +158,10 @@ QString BookSortPage::actionState() const {
 }
 
 void BookSortPage::buildAppBar() {
-    QList<QWidget*> actions;
     QPointer<BookSortPage> self(this);
-    if (_presenter->changed()) {
-        if (_presenter->saving()) {
-            auto* spinner = new QToolButton;
-            spinner->setObjectName(QStringLiteral("BookSortSaving"));
-            spinner->setAutoRaise(true);
-            auto* layout = new QVBoxLayout(spinner);
-            layout->setContentsMargins(12, 0, 12, 0);
-            layout->addWidget(new ZTActivityIndicator(base::theme().colorScheme.secondary, 9, spinner), 0, Qt::AlignCenter);
-            spinner->setMinimumSize(48, 40);
-            actions.append(spinner);
-        } else {
-            ZTAppBar::SimpleBarActionOptions save;
-            save.title = S::current().common_save();
-            ThemeTextStyle style = base::theme().bodyLarge;
-            style.weight = 700;
-            style.color = base::theme().colorScheme.secondary;
-            save.titleTextStyle = style;
-            QToolButton* button = ZTAppBar::buildSimpleBarAction([self] {
-                if (self) self->_saveOrders();
-            }, save);
-            button->setObjectName(QStringLiteral("BookSortSave"));
-            actions.append(button);
-        }
-    }
+    const QList<QWidget*> actions = sort_page::saveActions(_presenter->changed(), _presenter->saving(), [self] {
+        if (self) self->_saveOrders();
+    }, QStringLiteral("BookSort"));
     ZTAppBarOptions bar;
     bar.title = S::current().title_book_sort();
     bar.actions = actions;
@@ -200,16 +169,7 @@ void BookSortPage::buildAppBar() {
     bar.primaryScroll = _list;
     bar.centerTitle = !Responsive::isMobile(this);
     if (_showAsDialog) bar.closeIcon = base::Glyph::Close;
-    QWidget* next = ZTAppBar::build(std::move(bar), this);
-    if (_appBar) {
-        delete _column->replaceWidget(_appBar, next);
-        _appBar->hide();
-        _appBar->deleteLater();
-    } else {
-        _column->insertWidget(0, next);
-    }
-    _appBar = next;
-    _appBar->show();
+    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 QCoro::Task<> BookSortPage::_saveOrders() {

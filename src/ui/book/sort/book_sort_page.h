@@ -42,6 +42,7 @@ public:
     // The app bar's action: "none", "saving" or "save".
     QString actionState() const;
     QCoro::Task<> _saveOrders();
+    QSize sizeHint() const override { return QSize(460, 560); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -86,7 +86,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
         app_pages::openPlaceholder(this, QStringLiteral("BudgetManagePage"),
                                    QStringLiteral("period=") + homeTimeProvider().value().getValue());
     else if (key == kSearch) app_pages::openPlaceholder(this, QStringLiteral("SearchPage"));
-    else if (key == kCards) app_pages::openPlaceholder(this, QStringLiteral("CardManage"));
+    else if (key == kCards) app_pages::openCardManage(this);
     else if (key == kFeedback) app_pages::openGuideHome(this);
     else if (key == kSettings) app_pages::openPlaceholder(this, QStringLiteral("SettingsPage"));
     else if (key == kInstallRepeat) app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskTabPage"), QStringLiteral("tab=0"));

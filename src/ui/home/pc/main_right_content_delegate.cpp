@@ -7,6 +7,7 @@
 #include "core/home/home_switch_providers.h"
 #include "core/home/left_side_entries.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/card/list/card_manage.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/home_watch.h"
@@ -69,7 +70,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
     if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
     if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));
-    if (key == kCards) return placeholder(QStringLiteral("CardManage"));
+    if (key == kCards) return new CardManage(parent);
     if (key == kFeedback) return new GuideHomePage(parent);
     if (key == kSettings) return placeholder(QStringLiteral("SettingsPage"));
     if (key == kInstallRepeat) return placeholder(QStringLiteral("RepeatTaskTabPage tab=0"));
