@@ -156,11 +156,7 @@ void LoginRecordManagePage::start(QWidget* context) {
     if (Responsive::isTablet(context) || Responsive::isDesktop(context)) {
         SheetOptions options;
         options.showAsDialog = true;
-        openSheet(context, [](QWidget* route) {
-            auto* page = new LoginRecordManagePage(route);
-            page->setMinimumSize(480, 420);
-            return page;
-        }, options);
+        openSheet(context, [](QWidget* route) { return new LoginRecordManagePage(route); }, options);
     } else {
         gotoPage(context, new LoginRecordManagePage());
     }
