@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "account/wechat_auth_helper.h"
 #include "core/app_startup.h"
 #include "core/instance_lock.h"
 #include "core/platform/native_method_channel.h"
@@ -11,7 +12,9 @@
 #include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
 #include "ui/bill/widget/network_bill_image_source.h"
+#include "ui/base/navigation.h"
 #include "ui/webview/web_engine_plugin.h"
+#include "ui/webview/windows_web_view_page.h"
 #include "utils/app_paths.h"
 #include "utils/crash/catcher_init.h"
 
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
     PluginWebEngine::installDefault();
     // The bill views show their pictures from the image cache.
     BillImageSource::install(&NetworkBillImageSource::instance());
+    // WeChat's QR sign-in opens in the embedded web page.
+    WeChatAuthHelper::setWebAuthOpener([](QObject* context, const QString& url, const QString& title) {
+        if (auto* widget = qobject_cast<QWidget*>(context)) gotoPage(widget, new WindowsWebViewPage(url, title));
+    });
     AppMain zelto({.offerNewDatabase = offerNewDatabase});
     if (!zelto.start()) return 1;
 

@@ -58,7 +58,12 @@ std::optional<QString> environmentHost() {
 QString resHost() {
     HostState& s = serverHostState();
     if (!s.resHost) {
-        QString value = readText(QString::fromLatin1(kResHostKey)).value_or(QString());
+        // ZELTO_RES_HOST, when it holds an allowed server address, stands in
+        // for the resource host (a local server's random avatars).
+        QString value = qEnvironmentVariable("ZELTO_RES_HOST").trimmed();
+        if (!value.isEmpty() && !value.endsWith(QLatin1Char('/'))) value.append(QLatin1Char('/'));
+        if (!value.isEmpty() && !HostPolicy::checkServerHost(value, QStringLiteral("ZELTO_RES_HOST"))) value.clear();
+        if (value.isEmpty()) value = readText(QString::fromLatin1(kResHostKey)).value_or(QString());
         if (value.isEmpty() || !HostPolicy::checkResourceHost(value, QStringLiteral("stored resource host")))
             value = HostSettings::current().resHost;
         s.resHost = value;

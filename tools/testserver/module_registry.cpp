@@ -6,6 +6,7 @@
 #include "account_module.h"
 #include "asset_line_module.h"
 #include "asset_module.h"
+#include "avatar_module.h"
 #include "baoxiao_module.h"
 #include "bill_module.h"
 #include "book_module.h"
@@ -56,6 +57,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<CrashServiceModule>(state, options.crashAppSecret));
     registry.add(std::make_unique<ConfigKitModule>(state));
     registry.add(std::make_unique<StorageModule>(state));
+    registry.add(std::make_unique<AvatarModule>());
     return registry;
 }
 

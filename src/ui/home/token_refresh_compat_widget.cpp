@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 
 #include "account/account_manager.h"
+#include "account/login_token_refresher.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/account/login_page.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
 #include "ui/widget/zt_widget_support.h"
 
-bool TokenRefreshCompatWidget::needRefresh() {
-    const AccountManager& account = AccountManager::instance();
-    return account.user().has_value() && account.token().has_value() && account.token()->isEmpty();
-}
+bool TokenRefreshCompatWidget::needRefresh() { return LoginTokenRefresher::needRefresh(); }
 
 TokenRefreshCompatWidget::TokenRefreshCompatWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TokenRefreshCompatWidget"));
@@ -63,6 +63,6 @@ TokenRefreshCompatWidget::TokenRefreshCompatWidget(QWidget* parent) : QWidget(pa
     });
     connect(_button, &QPushButton::clicked, this, [this] {
         AccountManager::instance().onLogout();
-        app_pages::openPlaceholder(this, QStringLiteral("LoginPage"));
+        gotoPage(this, new LoginPage());
     });
 }

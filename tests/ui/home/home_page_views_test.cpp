@@ -217,7 +217,8 @@ protected:
         if (auto* entry = qobject_cast<SubmitBillPage*>(nav()->currentPage()))
             return QStringLiteral("SubmitBillPage type=%1").arg(entry->presenter().args().initType);
         auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
-        return page ? page->target() : QString();
+        if (page) return page->target();
+        return nav()->currentPage() ? nav()->currentPage()->objectName() : QString();
     }
     static QStringList titles(const QList<LeftSideItemWidget*>& items) {
         QStringList out;
@@ -347,7 +348,7 @@ TEST_F(HomePageViewsTest, TheDrawerPushesItsPagesAndItsHeaderOpensTheLogin) {
               (QStringList{"Budgets", "Search", "Cards", "Installment Recurring", "Savings", "Feedback", "Settings"}));
     drawer->header()->tap();
     flush();
-    EXPECT_EQ(topPage(), QStringLiteral("AccountInfoPage false"));
+    EXPECT_EQ(topPage(), QStringLiteral("AccountInfoPage"));
 }
 
 TEST_F(HomePageViewsTest, TheTabBarReportsItsTabsAndItsAddButtonOpensSpendingOrIncome) {

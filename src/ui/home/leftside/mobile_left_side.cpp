@@ -12,6 +12,8 @@
 #include "core/home/left_side_entries.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/account/account_info_page.h"
+#include "ui/account/login_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
@@ -43,8 +45,8 @@ QString LeftSideHeaderMobile::nameText() const { return _name->text(); }
 void LeftSideHeaderMobile::tap() {
     // The drawer closes; the page opens over the home.
     OverlayRoute::closeRouteOf(this);
-    if (_loggedIn) app_pages::openPlaceholder(this, QStringLiteral("AccountInfoPage"), QStringLiteral("false"));
-    else app_pages::openPlaceholder(this, QStringLiteral("LoginPage"));
+    if (_loggedIn) gotoPage(this, new AccountInfoPage());
+    else gotoPage(this, new LoginPage());
 }
 
 void LeftSideHeaderMobile::mouseReleaseEvent(QMouseEvent* event) {

@@ -12,7 +12,9 @@
 #include "core/home/left_side_entries.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/account/account_info_page.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
 #include "ui/home/home_watch.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -102,7 +104,7 @@ LeftSideHeaderPC::LeftSideHeaderPC(const std::optional<User>& user, QWidget* par
 
 void LeftSideHeaderPC::mouseReleaseEvent(QMouseEvent* event) {
     if (_hasUser && event->button() == Qt::LeftButton)
-        app_pages::openPlaceholder(this, QStringLiteral("AccountInfoPage"), QStringLiteral("false"));
+        gotoPage(this, new AccountInfoPage());
 }
 
 MainLeftSideItemAsset::MainLeftSideItemAsset(bool selected, std::function<void(const QString&)> onTap, QWidget* parent)

@@ -14,7 +14,9 @@
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
+#include "ui/account/login_page.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
 #include "ui/home/home_parts.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/zt_widget_support.h"
@@ -124,7 +126,7 @@ LoginTipsRow::LoginTipsRow(QWidget* parent) : QWidget(parent) {
 }
 
 void LoginTipsRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) app_pages::openPlaceholder(this, QStringLiteral("LoginPage"));
+    if (event->button() == Qt::LeftButton) gotoPage(this, new LoginPage());
 }
 
 namespace {
@@ -257,7 +259,7 @@ LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
     column->addSpacing(12);
     column->addWidget(note);
     QObject::connect(login, &QPushButton::clicked, this,
-                     [this] { app_pages::openPlaceholder(this, QStringLiteral("LoginPage")); });
+                     [this] { gotoPage(this, new LoginPage()); });
     QObject::connect(tryIt, &QPushButton::clicked, this, [this] { app_pages::openSubmitBill(this); });
     base::followTheme(this, [card, welcome, titles, hints, note, login, tryIt] {
         const ThemeData& t = base::theme();

@@ -1,0 +1,53 @@
+#include "account/register_info_presenter_impl.h"
+
+#include "account/account_manager.h"
+#include "account/login_presenter_impl.h"
+#include "core/functions/functions.h"
+#include "core/kv/kv.h"
+#include "core/network/api/account_api.h"
+#include "core/network/parser/login_data.h"
+#include "generated/l10n/s.h"
+
+RegisterInfoPresenterImpl::RegisterInfoPresenterImpl(QString account, QString code)
+    : _account(std::move(account)), _code(std::move(code)) {}
+
+RegisterInfoPresenterImpl::~RegisterInfoPresenterImpl() { *_alive = false; }
+
+std::optional<QString> RegisterInfoPresenterImpl::validateNickname(const QString& nickname) {
+    if (nickname.trimmed().isEmpty()) return S::current().nickname_input_hint();
+    return std::nullopt;
+}
+
+std::optional<QString> RegisterInfoPresenterImpl::validatePassword(const QString& password) {
+    return LoginPresenterImpl::validatePassword(password);
+}
+
+void RegisterInfoPresenterImpl::_setBusy(bool busy) {
+    _busy = busy;
+    if (_busyListener) _busyListener();
+}
+
+QCoro::Task<bool> RegisterInfoPresenterImpl::submitProfile(const QString& nicknameText, const QString& passwordText) {
+    if (_busy || validateNickname(nicknameText) || validatePassword(passwordText)) co_return false;
+    const QString nickname = nicknameText.trimmed();
+    const QString password = passwordText.trimmed();
+    _setBusy(true);
+    const std::shared_ptr<bool> alive = _alive;
+    const APIResult result = co_await AccountAPI().registerAccount(nickname, _gender, password, _code, _account,
+                                                                   _avatar.value_or(QString()));
+    if (!result.isSuccess()) {
+        if (*alive) _setBusy(false);
+        co_return false;
+    }
+    const LoginData* login = result.dataAs<LoginData>();
+    if (login && accountManager().onPreLogin(login->user, login->token)) {
+        accountManager().afterLogin();
+    } else {
+        // The account exists, but this device holds no login for it.
+        accountManager().onPreLogin(std::nullopt, std::nullopt);
+        functions::toast(S::lookup(QStringLiteral("login_failed_suffix")));
+    }
+    KV::saveSysString(QStringLiteral("login_account"), _account);
+    KV::saveSysInt(QStringLiteral("login_platform"), LoginPresenterImpl::platformOfAccount(_account));
+    co_return true;
+}

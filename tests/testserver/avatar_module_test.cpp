@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "support/test_server.h"
+
+namespace {
+
+TEST(AvatarModuleTest, ServesTheNumberedPicturesOnly) {
+    TestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    QImage first;
+    for (int n : {1, 2, 748}) {
+        const TestServer::Reply reply = server.call("GET", QStringLiteral("avatar/randv1_%1.png").arg(n));
+        ASSERT_EQ(reply.status, 200) << n;
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reply.body, "PNG")) << n;
+        EXPECT_EQ(image.size(), QSize(160, 160));
+        // Opaque inside the disc, clear in the corner.
+        EXPECT_EQ(qAlpha(image.pixel(80, 80)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        if (n == 1) first = image;
+        else EXPECT_NE(image, first);
+    }
+    for (const char* path : {"avatar/randv1_0.png", "avatar/randv1_749.png", "avatar/randv1_01.png", "avatar/other.png"})
+        EXPECT_EQ(server.call("GET", QString::fromLatin1(path)).status, 404) << path;
+}
+
+}  // namespace
