@@ -5,6 +5,7 @@
 #include "bill_view_fixture.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "bean/billlist/range_bill_lists.h"
