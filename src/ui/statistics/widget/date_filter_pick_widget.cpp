@@ -149,6 +149,8 @@ DateFilterPickWidget::DateFilterPickWidget(Params params, QWidget* parent)
     _center = new DateFilterPickCenter(this);
     _next = new MonthSwitchArrowButton(false, [this] { _onAdd(false); }, this);
     connect(_center, &QAbstractButton::clicked, this, &DateFilterPickWidget::chooseMonth);
+    _previous->installEventFilter(this);
+    _next->installEventFilter(this);
     _row->addStretch(1);
     _row->addWidget(_previous);
     _row->addWidget(_center);
@@ -232,4 +234,15 @@ void DateFilterPickWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool DateFilterPickWidget::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == _previous || watched == _next) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            _onAdd(key == Qt::Key_Left);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -56,6 +56,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Left and Right on a focused arrow step too (buttons would move the focus).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _onAdd(bool previous);
