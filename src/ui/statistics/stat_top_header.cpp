@@ -94,7 +94,7 @@ StatTopItemsWidget::StatTopItemsWidget(std::shared_ptr<StatPageProviders> provid
                                        const TimeRangeStatistics& statistics, CellAction onAction, QWidget* parent)
     : QWidget(parent), _providers(std::move(providers)), _rangeStat(statistics), _onAction(std::move(onAction)) {
     setObjectName(QStringLiteral("StatTopItemsWidget"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(kStatTopGap);
@@ -180,13 +180,6 @@ void StatTopItemsWidget::_layoutCells() {
     updateGeometry();
 }
 
-int StatTopItemsWidget::heightForWidth(int) const {
-    const int shown = (_collapsed && _cells.size() > 4) ? 4 : int(_cells.size());
-    const int rows = (shown + _columns - 1) / std::max(1, _columns);
-    int h = 12 + _title->sizeHint().height() + kStatTopGap + rows * kStatTopCellHeight + std::max(0, rows - 1) * kStatTopGap + 12;
-    if (_cells.size() > 4) h += kStatTopGap + 28;
-    return h;
-}
 
 void StatTopItemsWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -66,9 +66,6 @@ public:
     // The amount as the card writes it, in the chosen currency's sign.
     QString getValue(double amount) const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "support/qt_printers.h"
+#include "ui/chart/chart_support.h"
 #include "ui/home/home_parts_fixture.h"
 #include "ui/statistics/bill_stat_page.h"
 #include "ui/statistics/chart_wrappers.h"
@@ -30,7 +31,12 @@ protected:
     void SetUp() override {
         HomePartsFixture::SetUp();
         zelto::clock::setForTests([this] { return _nowMs; });
+        chart_support::setAnimationsEnabled(false);
         login();
+    }
+    void TearDown() override {
+        chart_support::setAnimationsEnabled(true);
+        HomePartsFixture::TearDown();
     }
     void advanceMs(qint64 ms) { _nowMs += ms; }
     qint64 _nowMs = kNowMs;
