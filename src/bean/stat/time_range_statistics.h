@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ public:
     std::optional<QList<MemberStat>> memberStats;
     QList<Bill> bills;
     std::optional<QSet<QString>> filteredCurrencies;  // left out by the currency filter
+    // The source currencies of the period's bills before the currency
+    // filter, in the order first met.
+    QStringList allCurrencies;
 
     // Categories largest first (spending by spending, income by income);
     // members by spending. Periods keep their order.

@@ -27,6 +27,8 @@
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
 #include "ui/home/user_log_page.h"
+#include "ui/calendarhub/calendar_hub_page.h"
+#include "ui/statistics/bill_stat_page.h"
 
 namespace {
 
@@ -136,7 +138,9 @@ void openSearch(QWidget* context, const QString& keyword) {
                        keyword.isEmpty() ? QString() : QStringLiteral("keyword=") + keyword);
 }
 
-void openBillStat(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BillStatPage")); }
+void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter) {
+    BillStatPage::open(context, dateFilter);
+}
 void openBudget(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BudgetManagePage")); }
 void openImport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ImportPage")); }
 void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ExportPage")); }
@@ -155,7 +159,7 @@ void openRepeat(QWidget* context, int tab) {
 }
 
 void openCalendar(QWidget* context, int year, int month) {
-    openAppPlaceholder(context, QStringLiteral("CalendarHubPage"), QStringLiteral("year=%1 month=%2").arg(year).arg(month));
+    CalendarHubPage::open(context, year, month);
 }
 
 }  // namespace app_pages

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "bean/filter/date_filter.h"
+
 #include <QList>
 
 class Asset;
@@ -61,7 +63,8 @@ void openChooseBookSheet(QWidget* context, const QString& title, qint64 selected
 void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<void(bool on, int flag)> onDone);
 // The search page; `keyword` is what the user already typed.
 void openSearch(QWidget* context, const QString& keyword = QString());
-void openBillStat(QWidget* context);
+// The statistics page, on the period when one is given (else the current month).
+void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter = std::nullopt);
 void openBudget(QWidget* context);
 void openImport(QWidget* context);
 void openExport(QWidget* context);

@@ -35,8 +35,7 @@ QList<QWidget*> homeBillListActions(QWidget* context) {
     c->setObjectName(QStringLiteral("HomeCalendarAction"));
     QToolButton* st = ZTAppBar::buildSimpleBarAction(
         [context] {
-            app_pages::openPlaceholder(context, QStringLiteral("BillStatPage"),
-                                       QStringLiteral("filter=") + homeTimeProvider().value().getValue());
+            app_pages::openBillStat(context, homeTimeProvider().value());
         },
         stat);
     st->setObjectName(QStringLiteral("HomeStatAction"));

@@ -7,6 +7,7 @@
 #include "ui/base/app_shell_fixture.h"
 #include "ui/base/overlay_route.h"
 #include "ui/book/list/book_list_page.h"
+#include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/currency/currency_manage_page.h"
 #include "ui/goto/goto_handler.h"
 #include "utils/client_settings.h"
@@ -57,7 +58,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"ztgoto://x/open_clear", true, "BookClearPage"},
         {"ztgoto://x/open_setting", true, "SettingPage"},
         {"ztgoto://x/open_repeat", true, "CycleListPage tab=0"},
-        {"ztgoto://x/open_calendar", true, "CalendarHubPage year=0 month=0"},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
         {"webview", true, ""},
         {"syswebview", true, ""},
@@ -73,6 +73,13 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     }
     EXPECT_TRUE(launcher.launched.isEmpty());
     EXPECT_TRUE(window->toastLayer()->currentText().isEmpty());
+
+    // The calendar is a page of its own, on the current month.
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_calendar")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 2);
+    EXPECT_NE(window->findChild<CalendarHubPage*>(), nullptr);
 
     // The book manager is a page of its own now: a dialog on this desktop
     // window.

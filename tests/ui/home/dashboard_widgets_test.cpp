@@ -10,6 +10,7 @@
 #include "core/home/home_category_statistics.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
+#include "core/stat/stat_filter_providers.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/chart/chart_builders.h"
@@ -23,6 +24,7 @@
 #include "ui/home/dashboard/category_stat_item_widget_simple.h"
 #include "ui/home/dashboard/summary/dashboard_summary_widget.h"
 #include "ui/home/pc/main_dashboard_page.h"
+#include "ui/statistics/bill_stat_page.h"
 #include "ui/widget/switch_button.h"
 
 namespace {
@@ -231,9 +233,12 @@ TEST_F(DashboardWidgetsTest, SummaryTilesAndBalance) {
     EXPECT_EQ(summary->tiles().at(2)->value(), QStringLiteral("-") + sign + QStringLiteral("150.50"));
     EXPECT_EQ(summary->tiles().at(0)->value(), sign + QStringLiteral("250.50"));
     EXPECT_EQ(summary->tiles().at(2)->color(), base::getBillColor(5, false, base::theme().textMain));
+    // A tap opens the statistics on the dashboard's period.
     QTest::mouseClick(summary->tiles().at(1), Qt::LeftButton);
     flush();
-    EXPECT_NE(qobject_cast<PlaceholderPage*>(nav()->currentPage()), nullptr);
+    auto* stat = qobject_cast<BillStatPage*>(nav()->currentPage());
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->providers().statDateFilterProvider.value(), DateFilter::create(2024, 6));
 }
 
 TEST_F(DashboardWidgetsTest, DashboardColumnWithDataAndEmpty) {

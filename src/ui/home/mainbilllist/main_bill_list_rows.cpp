@@ -52,7 +52,7 @@ MainBillListTopHeaderMobile::MainBillListTopHeaderMobile(QWidget* parent) : QWid
 }
 
 void MainBillListTopHeaderMobile::tap() {
-    app_pages::openPlaceholder(this, QStringLiteral("BillStatPage"), QStringLiteral("filter=") + _filter.getValue());
+    app_pages::openBillStat(this, _filter);
 }
 
 void MainBillListTopHeaderMobile::mouseReleaseEvent(QMouseEvent* event) {

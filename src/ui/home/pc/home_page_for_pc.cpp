@@ -177,8 +177,7 @@ void HomePageForPC::_build() {
     stat.tooltips = s.statistics_title();
     QToolButton* statButton = ZTAppBar::buildSimpleBarAction(
         [this] {
-            app_pages::openPlaceholder(this, QStringLiteral("BillStatPage"),
-                                       QStringLiteral("filter=") + homeTimeProvider().value().getValue());
+            app_pages::openBillStat(this, homeTimeProvider().value());
         },
         stat);
     statButton->setObjectName(QStringLiteral("HomeStatAction"));

@@ -12,6 +12,7 @@
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/home_watch.h"
 #include "ui/home/pc/home_page_for_pc.h"
+#include "ui/statistics/bill_stat_page.h"
 
 MainRightSide::MainRightSide(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainRightSide"));
@@ -65,7 +66,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     using namespace left_side;
     auto placeholder = [parent](const QString& name) { return new PlaceholderPage(name, false, parent); };
     if (key == kBills) return new MainRightSide(parent);
-    if (key == kStats) return placeholder(QStringLiteral("BillStatPage"));
+    if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return placeholder(QStringLiteral("AssetListPage"));
     if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
     if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));

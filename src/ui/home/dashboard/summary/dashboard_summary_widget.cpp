@@ -152,5 +152,5 @@ void DashboardSummaryWidget::_rebuild() {
 }
 
 void DashboardSummaryWidget::openStatistics() {
-    app_pages::openPlaceholder(this, QStringLiteral("BillStatPage"), homeDataProvider().value().dateFilter.getTitle());
+    app_pages::openBillStat(this, homeDataProvider().value().dateFilter);
 }

@@ -1,0 +1,161 @@
+// Statistics of a year among 100,000 bills over five years in one book:
+// the engine beside the plain SQL aggregate of the same rows, and the
+// statistics page opened on that year until painted.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include "bean/bill.h"
+#include "bean/book.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/date_filter.h"
+#include "core/database/db_provider.h"
+#include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_statement.h"
+#include "core/database/sqlite_transaction.h"
+#include "core/eventbus/event_bus.h"
+#include "core/kv/kv.h"
+#include "core/stat/local_stat_helper.h"
+#include "database/bill_dao.h"
+#include "ui/statistics/bill_stat_page.h"
+#include "utils/session_test_support.h"
+
+namespace {
+
+constexpr int kStatBenchBills = 100000;
+const QString kStatBenchUser = QStringLiteral("20001");
+
+// One book of 60 categories (12 parents with 4 subs each) and bills spread
+// evenly over 2020 to 2024: spending, income, transfers with fees and
+// reimbursable spending.
+class StatBenchDatabase {
+public:
+    static StatBenchDatabase& instance() {
+        static StatBenchDatabase db;
+        return db;
+    }
+
+private:
+    StatBenchDatabase() {
+        qputenv("ZELTO_HOME", _home.path().toUtf8());
+        DBProvider::db().close();
+        KV::resetForTests();
+        KV::init();
+        _session.userId = kStatBenchUser;
+        SqliteConnection& db = DBProvider::db().database();
+        SqliteTransaction transaction(db);
+        for (int p = 0; p < 12; ++p) {
+            const qint64 parent = 500 + p * 10;
+            db.execute(QStringLiteral("INSERT INTO category (id, name, type, parentid, level, userid, bookid) VALUES "
+                                      "(?, ?, ?, -1, 1, ?, -1)"),
+                       {parent, QStringLiteral("Parent %1").arg(p), p < 9 ? 0 : 1, kStatBenchUser});
+            for (int s = 1; s <= 4; ++s) {
+                db.execute(QStringLiteral("INSERT INTO category (id, name, type, parentid, level, userid, bookid) "
+                                          "VALUES (?, ?, ?, ?, 2, ?, -1)"),
+                           {parent + s, QStringLiteral("Child %1-%2").arg(p).arg(s), p < 9 ? 0 : 1, parent,
+                            kStatBenchUser});
+            }
+        }
+        const qint64 first = QDate(2020, 1, 1).startOfDay().toSecsSinceEpoch();
+        const qint64 span = QDate(2025, 1, 1).startOfDay().toSecsSinceEpoch() - first;
+        BillDao::List bills;
+        bills.reserve(kStatBenchBills);
+        quint32 seed = 7;
+        const auto next = [&seed](quint32 n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        for (int i = 0; i < kStatBenchBills; ++i) {
+            auto b = std::make_shared<Bill>();
+            b->id = 1600000000000000000 + qint64(i) * 997;
+            b->userid = kStatBenchUser;
+            b->bookId = -1;
+            b->time = first + span * i / kStatBenchBills;
+            b->status = Bill::kStatusSynced;
+            b->money = double(next(50000) + 1) / 100;
+            const quint32 kind = next(100);
+            const quint32 parent = kind < 75 ? next(9) : 9 + next(3);
+            b->cateid = 500 + parent * 10 + next(5);
+            if (kind < 70) {
+                b->type = Bill::kTypeSpend;
+            } else if (kind < 75) {
+                b->type = Bill::kTypeBaoxiao;
+                b->cateid = 500 + next(9) * 10;
+            } else if (kind < 90) {
+                b->type = Bill::kTypeIncome;
+            } else {
+                b->type = Bill::kTypeTransfer;
+                b->cateid = -1;
+                b->extra.emplace();
+                b->extra->transfee = next(4) == 0 ? 1.5 : 0;
+            }
+            bills.append(std::move(b));
+        }
+        BillDao().saveAll(bills);
+        transaction.commit();
+    }
+
+    QTemporaryDir _home;
+    FakeLoginSession _session;
+};
+
+void BM_StatYearEngine(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    const DateFilter year = DateFilter::newYearFilter(2024);
+    const BookFilter books(Book(-1, kStatBenchUser));
+    qsizetype count = 0;
+    for (auto _ : state) {
+        const TimeRangeStatistics stats = LocalStatHelper().stat({&year, &books});
+        count = stats.bills.size();
+        benchmark::DoNotOptimize(stats.statSet.totalSpend());
+    }
+    state.counters["bills"] = double(count);
+}
+BENCHMARK(BM_StatYearEngine)->Unit(benchmark::kMillisecond);
+
+// The same rows summed by type and category in one statement.
+void BM_StatYearPlainSql(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    const qint64 start = QDate(2024, 1, 1).startOfDay().toSecsSinceEpoch();
+    const qint64 end = QDate(2025, 1, 1).startOfDay().toSecsSinceEpoch() - 1;
+    for (auto _ : state) {
+        SqliteStatement statement(DBProvider::db().database(),
+                                  QStringLiteral("SELECT type, cateid, SUM(money), COUNT(*) FROM bill WHERE userid=? "
+                                                 "AND bookid=? AND time>=? AND time<=? AND status!=? "
+                                                 "GROUP BY type, cateid"));
+        statement.bindAll({kStatBenchUser, qint64(-1), start, end, qint64(Bill::kStatusDeleted)});
+        double total = 0;
+        while (statement.step()) total += sqlite3_column_double(statement.handle(), 2);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_StatYearPlainSql)->Unit(benchmark::kMillisecond);
+
+// Opening the statistics page on the year until its first result is painted.
+void BM_StatPageOpenYear(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(1200, 700);
+        auto* page = new BillStatPage(DateFilter::newYearFilter(2024), true, &window);
+        page->resize(1200, 700);
+        window.show();
+        for (int i = 0; i < 2000 && page->presenter().delivered() == 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::sendPostedEvents();
+        const QImage picture = window.grab().toImage();
+        benchmark::DoNotOptimize(picture.constBits());
+        state.PauseTiming();
+        window.close();
+        delete page;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EventBus::resetForTests();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StatPageOpenYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace

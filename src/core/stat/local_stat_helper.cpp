@@ -1,0 +1,382 @@
+#include "core/stat/local_stat_helper.h"
+
+#include <QDate>
+#include <QSet>
+#include <memory>
+
+#include "account/account_manager.h"
+#include "bean/book_config.h"
+#include "bean/stat/bill_stat_item.h"
+#include "core/config/user_api_configs.h"
+#include "database/bill_dao.h"
+#include "database/category_dao.h"
+#include "generated/l10n/s.h"
+#include "utils/clock.h"
+#include "utils/date_time_extension.h"
+#include "utils/logger.h"
+
+namespace {
+
+enum class LocalStatSeries { none, day, month, year };
+
+QDate localStatDateOf(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); }
+
+// Which series a period gets; day counts are local calendar days.
+LocalStatSeries localStatSeriesOf(const DateFilter& filter, qint64 first, qint64 last) {
+    if (filter.year > 0 && filter.month > 0) return LocalStatSeries::day;
+    if (filter.start && filter.end) {
+        const qint64 days = localStatDateOf(first).daysTo(localStatDateOf(last)) + 1;
+        return days <= 365 ? LocalStatSeries::day : LocalStatSeries::year;
+    }
+    if (filter.year > 0) return LocalStatSeries::month;
+    if (!filter.start && !filter.end) return LocalStatSeries::year;
+    return LocalStatSeries::none;
+}
+
+QString localStatBillCurrency(const Bill& bill, const QString& base) {
+    if (bill.extra && bill.extra->curr && bill.extra->curr->srcSymbol && !bill.extra->curr->srcSymbol->isEmpty())
+        return *bill.extra->curr->srcSymbol;
+    return base;
+}
+
+void localStatAddByKind(const Bill& bill, double amount, StatSet& set) {
+    if (bill.isAllSpend() || bill.hasBaoxiaoedCompat()) {
+        set.addPureSpend(amount);
+    } else if (bill.isAllIncome()) {
+        set.addPureIncome(amount);
+    }
+}
+
+}  // namespace
+
+CategoryStat& LocalStatHelper::CateMap::getOrCreate(qint64 id, const std::function<Category()>& category) {
+    const auto found = index.constFind(id);
+    if (found != index.constEnd()) return stats[*found];
+    index.insert(id, stats.size());
+    stats.append(CategoryStat(category()));
+    return stats.last();
+}
+
+LocalStatHelper::CateMap& LocalStatHelper::SubMaps::forParent(qint64 parentId) {
+    const auto found = index.constFind(parentId);
+    if (found != index.constEnd()) return maps[*found];
+    index.insert(parentId, maps.size());
+    maps.append(CateMap());
+    return maps.last();
+}
+
+TimeRangeStatistics LocalStatHelper::stat(const QList<const TextFilter*>& filters) {
+    const DateFilter* dateFilter = nullptr;
+    const BookFilter* bookFilter = nullptr;
+    const BookMemberFilter* memberFilter = nullptr;
+    const CurrencyFilter* currencyFilter = nullptr;
+    for (const TextFilter* filter : filters) {
+        if (!filter) continue;
+        if (auto* d = dynamic_cast<const DateFilter*>(filter)) dateFilter = d;
+        else if (auto* b = dynamic_cast<const BookFilter*>(filter)) bookFilter = b;
+        else if (auto* m = dynamic_cast<const BookMemberFilter*>(filter)) memberFilter = m;
+        else if (auto* c = dynamic_cast<const CurrencyFilter*>(filter)) currencyFilter = c;
+    }
+    if (!dateFilter || !bookFilter || bookFilter->isEmpty()) return TimeRangeStatistics();
+
+    std::optional<QSet<QString>> members;
+    if (memberFilter && memberFilter->hasValue()) {
+        members.emplace();
+        for (const BookMember& member : memberFilter->members) members->insert(member.userId);
+    }
+
+    QStringList currencies;
+    QSet<QString> seen;
+    const QString base = UserApiConfigs::getBaseCurrency();
+    const std::optional<QString> wanted =
+        currencyFilter ? std::optional<QString>(currencyFilter->currency) : std::nullopt;
+
+    BillTimeListOptions options;
+    options.loadParentCategory = true;
+    options.dbFilter = [&](const Bill& bill) {
+        // The members first: the currencies offered are those of the members' bills.
+        if (members && !members->contains(bill.userid)) return false;
+        const QString symbol = localStatBillCurrency(bill, base);
+        if (!seen.contains(symbol)) {
+            seen.insert(symbol);
+            currencies.append(symbol);
+        }
+        return !wanted || *wanted == symbol;
+    };
+    const std::optional<BookConfig> config = bookFilter->getBookConfig();
+    const QString userId = AccountManager::instance().getLoginUserId();
+    BillDao::List rows =
+        BillDao().listByTime(userId, *bookFilter, *dateFilter, config ? &*config : nullptr, options);
+
+    QList<Bill> bills;
+    bills.reserve(rows.size());
+    for (BillDao::Ptr& row : rows) {
+        if (row) bills.append(std::move(*row));
+    }
+    rows.clear();
+
+    TimeRangeStatistics result = processStat(*dateFilter, *bookFilter, currencyFilter, std::move(bills));
+    result.allCurrencies = currencies;
+    logger::logd(QStringLiteral("stat allCurrencies=") + currencies.join(QLatin1Char(',')));
+    return result;
+}
+
+TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                                 const CurrencyFilter* currencyFilter, QList<Bill> bills) {
+    _parentCache.clear();
+    _memberIndex.clear();
+    _members.clear();
+    _loginUserId = AccountManager::instance().getLoginUserId();
+    if (const auto& user = AccountManager::instance().user()) _loginUserName = user->name;
+
+    if (bookFilter.books.size() > 1) Bill::sortByTime(std::span<Bill>(bills.data(), bills.size()), true);
+    const QString wanted = currencyFilter ? currencyFilter->currency : UserApiConfigs::getBaseCurrency();
+
+    const std::optional<BookConfig> config = bookFilter.getBookConfig();
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, config ? &*config : nullptr);
+    const qint64 first = range.value(0);
+    const qint64 last = range.value(1);
+    const LocalStatSeries series = localStatSeriesOf(dateFilter, first, last);
+
+    TimeRangeStatistics result;
+    StatSet total;
+    QList<std::shared_ptr<TimeGroupStat>> groups;
+    std::shared_ptr<DayStat> openDay;
+    std::shared_ptr<MonthStat> openMonth;
+    std::shared_ptr<YearStat> openYear;
+    int dayGroupsClosed = 0;
+    QDate previous;
+
+    CateMap spendParents;
+    CateMap incomeParents;
+    SubMaps spendSubs;
+    SubMaps incomeSubs;
+
+    for (const Bill& bill : bills) {
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(bill.time);
+        const QDate day = when.date();
+        switch (series) {
+            case LocalStatSeries::day:
+                if (!previous.isValid() || day != previous) {
+                    if (openDay) {
+                        groups.append(openDay);
+                        ++dayGroupsClosed;
+                    }
+                    openDay = std::make_shared<DayStat>();
+                    openDay->label = DateTimeExtension::formattedMonthDate(when);
+                    openDay->time = bill.time;
+                }
+                break;
+            case LocalStatSeries::month:
+                if (!previous.isValid() || day.year() != previous.year() || day.month() != previous.month()) {
+                    if (openMonth) groups.append(openMonth);
+                    openMonth = std::make_shared<MonthStat>();
+                    openMonth->label = DateTimeExtension::formattedMonthShort(when);
+                    openMonth->month = day.month();
+                }
+                break;
+            case LocalStatSeries::year:
+                if (!previous.isValid() || day.year() != previous.year()) {
+                    if (openYear) groups.append(openYear);
+                    openYear = std::make_shared<YearStat>();
+                    openYear->label = DateTimeExtension::formattedYear(when);
+                    openYear->year = day.year();
+                }
+                break;
+            case LocalStatSeries::none:
+                break;
+        }
+        previous = day;
+
+        const BillStatItem item = BillStatItem::fromBill2(bill, false, wanted);
+        if (openDay) openDay->statSet.copy(item.statSet);
+        if (openMonth) openMonth->statSet.copy(item.statSet);
+        if (openYear) openYear->statSet.copy(item.statSet);
+        total.copy(item.statSet);
+
+        _onAddMemberStat(item.statSet, bill.userid, bill.userName);
+
+        double amount = 0;
+        CateMap* parents = nullptr;
+        SubMaps* subs = nullptr;
+        switch (bill.type) {
+            case Bill::kTypeSpend:
+            case Bill::kTypeInterestPaid:
+                amount = item.statSet.pureSpend;
+                parents = &spendParents;
+                subs = &spendSubs;
+                break;
+            case Bill::kTypeIncome:
+            case Bill::kTypeInterestReceived:
+                amount = item.statSet.pureIncome;
+                parents = &incomeParents;
+                subs = &incomeSubs;
+                break;
+            case Bill::kTypeBaoxiao:
+                amount = item.statSet.baoxiaoSpend;
+                parents = &spendParents;
+                subs = &spendSubs;
+                break;
+            default:
+                break;
+        }
+        if (parents && amount > 0) _processCateStat(bill, amount, *parents, *subs);
+    }
+
+    result.statSet = total;
+    const S& s = S::current();
+    const auto appendAverage = [&](std::shared_ptr<TimeGroupStat> average, qint64 count) {
+        const std::optional<StatSet> set = getAverageStatSet(total, count);
+        if (!set) return;
+        average->isAverage = true;
+        average->averageCount = count;
+        average->statSet = *set;
+        groups.append(std::move(average));
+    };
+    switch (series) {
+        case LocalStatSeries::year: {
+            if (openYear) groups.append(openYear);
+            const qint64 n = groups.size();
+            auto average = std::make_shared<YearStat>();
+            average->label = s.average();
+            appendAverage(average, n);
+            result.timeGroupStats = groups;
+            break;
+        }
+        case LocalStatSeries::month: {
+            if (openMonth) groups.append(openMonth);
+            const qint64 n = groups.size();
+            auto average = std::make_shared<MonthStat>();
+            average->label = s.average();
+            appendAverage(average, n);
+            result.timeGroupStats = groups;
+            break;
+        }
+        case LocalStatSeries::day:
+            // A series needs two days or more.
+            if (dayGroupsClosed > 0) {
+                groups.append(openDay);
+                // Days up to the later of today and the newest bill's day, within the period.
+                const QDate today = localStatDateOf(zelto::clock::nowSeconds());
+                const QDate newest = localStatDateOf(static_cast<const DayStat&>(*groups.first()).time);
+                QDate end = std::max(today, newest);
+                end = std::min(end, localStatDateOf(last));
+                const qint64 d = localStatDateOf(first).daysTo(end) + 1;
+                logger::logd(QStringLiteral("stat day count=%1").arg(d));
+                auto average = std::make_shared<DayStat>();
+                average->label = s.average();
+                average->time = -1;
+                appendAverage(average, d);
+                result.timeGroupStats = groups;
+            }
+            break;
+        case LocalStatSeries::none:
+            break;
+    }
+
+    _outputSubCateList(spendParents, spendSubs);
+    _outputSubCateList(incomeParents, incomeSubs);
+    QList<CategoryStat> spend = std::move(spendParents.stats);
+    QList<CategoryStat> income = std::move(incomeParents.stats);
+    addSpecialTypeCategoryStat(spend, total.transferFee, kFeeId, s.fee(), QStringLiteral("cate_special_fee.png"));
+    addSpecialTypeCategoryStat(spend, total.baoxiaoSpend, kBaoxiaoSpendId, s.baoxiao_spend(),
+                               QStringLiteral("cate_special_bx.png"));
+    addSpecialTypeCategoryStat(income, total.baoxiaoIncome, kBaoxiaoIncomeId, s.baoxiao_income(),
+                               QStringLiteral("cate_special_bx.png"));
+    addSpecialTypeCategoryStat(spend, total.refundSpend, kRefundSpendId, s.refund_spend_title(),
+                               QStringLiteral("cate_special_refund.png"));
+    addSpecialTypeCategoryStat(income, total.refundIncome, kRefundIncomeId, s.refund_income_title(),
+                               QStringLiteral("cate_special_refund.png"));
+    result.spendCateStats = std::move(spend);
+    result.incomeCateStats = std::move(income);
+    result.memberStats = std::move(_members);
+    result.bills = std::move(bills);
+    return result;
+}
+
+std::optional<StatSet> LocalStatHelper::getAverageStatSet(const StatSet& total, qint64 count) {
+    if (count < 1) return std::nullopt;
+    // A plain division: the average is not rounded like a sum.
+    StatSet set;
+    set.pureSpend = total.totalSpend() / double(count);
+    set.pureIncome = total.totalIncome() / double(count);
+    if (set.pureSpend > 0) set.spendCount = 1;
+    if (set.pureIncome > 0) set.incomeCount = 1;
+    return set;
+}
+
+void LocalStatHelper::addSpecialTypeCategoryStat(QList<CategoryStat>& list, double amount, qint64 id,
+                                                 const QString& name, const QString& iconFile) {
+    if (!(amount > 0)) return;
+    CategoryStat stat(Category::buildTypedCategory(int(id), name, QStringLiteral("assets/icons/") + iconFile));
+    stat.statSet.addPureSpend(amount);
+    list.append(std::move(stat));
+}
+
+void LocalStatHelper::_processCateStat(const Bill& bill, double amount, CateMap& parents, SubMaps& subs) {
+    if (!bill.category) return;
+    const Category& category = *bill.category;
+    const qint64 parentId = category.parentId.value_or(-1);
+    const int level = category.level.value_or(1);
+    if (level == 2 && parentId > 0) {
+        __process_single_cate_stat(bill, amount, subs.forParent(parentId));
+        CategoryStat& parent = parents.getOrCreate(parentId, [&] {
+            std::optional<Category> found = _parentCategory(bill, parentId);
+            return found ? *found : _buildEmptyParentCategory(parentId, bill.type);
+        });
+        localStatAddByKind(bill, amount, parent.statSet);
+        return;
+    }
+    if (level == 1 && parentId == -1) __process_single_cate_stat(bill, amount, parents);
+    // Any other category stays out of the category rows; the bill still counts elsewhere.
+}
+
+CategoryStat& LocalStatHelper::__process_single_cate_stat(const Bill& bill, double amount, CateMap& map) {
+    CategoryStat& stat = map.getOrCreate(bill.cateid.value_or(bill.category->id.value_or(-1)), [&] { return *bill.category; });
+    localStatAddByKind(bill, amount, stat.statSet);
+    if (amount != 0 && stat.cateName && stat.cateName->level.value_or(1) == 1 && stat.cateName->parentId.value_or(-1) == -1)
+        stat.addSelfValue(amount);
+    return stat;
+}
+
+std::optional<Category> LocalStatHelper::_parentCategory(const Bill& bill, qint64 parentId) {
+    if (bill.parentCategory && bill.parentCategory->id == parentId) return bill.parentCategory;
+    const auto cached = _parentCache.constFind(parentId);
+    if (cached != _parentCache.constEnd()) return *cached;
+    std::optional<Category> found;
+    if (auto row = CategoryDao().findById(SqlValue(parentId))) found = *row;
+    _parentCache.insert(parentId, found);
+    return found;
+}
+
+Category LocalStatHelper::_buildEmptyParentCategory(qint64 parentId, qint64 billType) {
+    Category c(QString::number(parentId), int(billType));
+    c.id = parentId;
+    c.parentId = -1;
+    c.level = 1;
+    return c;
+}
+
+void LocalStatHelper::_outputSubCateList(CateMap& parents, SubMaps& subs) {
+    for (CategoryStat& parent : parents.stats) {
+        if (!parent.cateName || !parent.cateName->id) continue;
+        const auto found = subs.index.constFind(*parent.cateName->id);
+        if (found == subs.index.constEnd()) continue;
+        parent.subList = subs.maps.at(*found).stats;
+    }
+}
+
+void LocalStatHelper::_onAddMemberStat(const StatSet& contribution, const QString& userId,
+                                       const std::optional<QString>& userName) {
+    auto found = _memberIndex.constFind(userId);
+    if (found == _memberIndex.constEnd()) {
+        found = _memberIndex.insert(userId, _members.size());
+        _members.append(MemberStat());
+    }
+    MemberStat& member = _members[*found];
+    std::optional<QString> name = userName;
+    if ((!name || name->isEmpty()) && !userId.isEmpty() && userId == _loginUserId) name = _loginUserName;
+    member.userid = userId;
+    member.userName = name && !name->isEmpty() ? *name : QStringLiteral("None");
+    member.statSet.copy(contribution);
+}

@@ -1,0 +1,353 @@
+// The statistics engine on a real database file, in Europe/Berlin across
+// both clock changes: series and averages, categories, special rows,
+// members and currencies.
+#include "core/stat/local_stat_helper.h"
+
+#include <gtest/gtest.h>
+
+#include "account/account_manager.h"
+#include "bean/book.h"
+#include "bean/user.h"
+#include "core/config/user_api_configs.h"
+#include "core/kv/kv.h"
+#include "database/bill_dao.h"
+#include "database/category_dao.h"
+#include "database/db_test_support.h"
+#include "generated/intl/messages_all.h"
+#include "generated/l10n/s.h"
+#include "support/qt_printers.h"
+#include "support/test_home.h"
+#include "utils/clock.h"
+
+namespace {
+
+const QString kStatMe = QStringLiteral("u1");
+const QString kStatOther = QStringLiteral("u2");
+constexpr qint64 kStatShared = 7;
+
+qint64 statAt(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toSecsSinceEpoch(); }
+
+class LocalStatHelperTest : public dbtest::DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        zelto::intl::resetForTests();
+        S::load(AppLocale(QStringLiteral("en")));
+        KV::resetForTests();
+        UserApiConfigs::resetForTests();
+        AccountManager::resetForTests();
+        KV::init();
+        User user;
+        user.id = kStatMe;
+        user.name = QStringLiteral("Me");
+        user.time = 1600000000;
+        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
+        setToday(QDate(2024, 6, 10));
+    }
+    void TearDown() override {
+        zelto::clock::setForTests({});
+        AccountManager::resetForTests();
+        UserApiConfigs::resetForTests();
+        KV::resetForTests();
+        DbFixture::TearDown();
+    }
+
+    static void setToday(QDate day) {
+        const qint64 ms = QDateTime(day, QTime(15, 0)).toMSecsSinceEpoch();
+        zelto::clock::setForTests([ms] { return ms; });
+    }
+
+    static Bill bill(qint64 id, int type, double money, qint64 time, qint64 cate = 0, qint64 book = -1,
+                     const QString& user = kStatMe) {
+        Bill b;
+        b.id = id;
+        b.userid = user;
+        b.type = type;
+        b.money = money;
+        b.time = time;
+        b.bookId = book;
+        b.cateid = cate;
+        b.status = Bill::kStatusSynced;
+        return b;
+    }
+    static Category category(qint64 id, int type, qint64 parent = -1) {
+        Category c(QStringLiteral("cate%1").arg(id), type);
+        c.id = id;
+        c.userid = kStatMe;
+        c.parentId = parent;
+        c.level = parent > 0 ? 2 : 1;
+        c.bookId = -1;
+        return c;
+    }
+    static void save(const QList<Bill>& bills) {
+        BillDao::List list;
+        for (const Bill& b : bills) list.append(std::make_shared<Bill>(b));
+        BillDao().saveAll(list);
+    }
+    static void saveCategories(const QList<Category>& categories) {
+        CategoryDao::List list;
+        for (const Category& c : categories) list.append(std::make_shared<Category>(c));
+        CategoryDao().saveAll(list);
+    }
+
+    static TimeRangeStatistics run(const DateFilter& date, QList<qint64> books = {-1},
+                                   const std::optional<BookMemberFilter>& members = std::nullopt,
+                                   const std::optional<QString>& currency = std::nullopt) {
+        BookFilter bookFilter;
+        for (qint64 id : books) bookFilter.addBook(Book(id, kStatMe));
+        CurrencyFilter currencyFilter;
+        if (currency) currencyFilter.currency = *currency;
+        return LocalStatHelper().stat(
+            {&date, &bookFilter, members ? &*members : nullptr, currency ? &currencyFilter : nullptr});
+    }
+
+    static DateFilter range(QDate start, std::optional<QDate> end) {
+        DateFilter f;
+        f.setTimeRangeFilter(start.startOfDay(), end ? std::optional<QDateTime>(end->startOfDay()) : std::nullopt);
+        return f;
+    }
+
+    ScopedTimeZone _tz{"Europe/Berlin"};
+};
+
+struct StatSeriesCase {
+    const char* name;
+    DateFilter filter;
+    QList<qint64> billTimes;
+    // The series' entries (not the average): their kind and key.
+    char kind;  // 'd' days, 'm' months, 'y' years, '-' none
+    QList<qint64> keys;  // day of month, month or year, newest first
+    qint64 averageCount;  // 0: no average row
+};
+
+TEST_F(LocalStatHelperTest, SeriesAndAveragesFollowTheLocalCalendar) {
+    const StatSeriesCase cases[] = {
+        // March 2024 loses an hour on the 31st: still 31 days.
+        {"a past month with the spring change", DateFilter::create(2024, 3),
+         {statAt(2024, 3, 31, 9), statAt(2024, 3, 20), statAt(2024, 3, 5)}, 'd', {31, 20, 5}, 31},
+        {"a past month with the autumn change", DateFilter::create(2024, 10),
+         {statAt(2024, 10, 31), statAt(2024, 10, 27, 9), statAt(2024, 10, 1)}, 'd', {31, 27, 1}, 31},
+        {"the current month counts up to today", DateFilter::create(2024, 6),
+         {statAt(2024, 6, 9), statAt(2024, 6, 2)}, 'd', {9, 2}, 10},
+        {"a later bill of this month counts up to its day", DateFilter::create(2024, 6),
+         {statAt(2024, 6, 20), statAt(2024, 6, 2)}, 'd', {20, 2}, 20},
+        {"one day only gives no series", DateFilter::create(2024, 3),
+         {statAt(2024, 3, 5, 18), statAt(2024, 3, 5, 9)}, '-', {}, 0},
+        {"a year by its months", DateFilter::newYearFilter(2023),
+         {statAt(2023, 5, 3), statAt(2023, 5, 1), statAt(2023, 3, 8)}, 'm', {5, 3}, 2},
+        {"365 days by day", range(QDate(2023, 1, 1), QDate(2023, 12, 31)),
+         {statAt(2023, 12, 31), statAt(2023, 1, 1)}, 'd', {31, 1}, 365},
+        {"366 days by year", range(QDate(2024, 1, 1), QDate(2024, 12, 31)),
+         {statAt(2024, 5, 1), statAt(2024, 1, 1)}, 'y', {2024}, 1},
+        {"all time by year", DateFilter(), {statAt(2024, 2, 1), statAt(2023, 7, 1)}, 'y', {2024, 2023}, 2},
+        {"a range with one end gives no series", range(QDate(2024, 1, 1), std::nullopt),
+         {statAt(2024, 5, 1), statAt(2024, 1, 1)}, '-', {}, 0},
+    };
+    qint64 nextId = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillDao().deleteAll();
+        QList<Bill> bills;
+        for (qint64 t : c.billTimes) bills.append(bill(nextId++, Bill::kTypeSpend, 31, t, 100));
+        saveCategories({category(100, 0)});
+        save(bills);
+
+        const TimeRangeStatistics stats = run(c.filter);
+        EXPECT_EQ(stats.statSet.totalSpend(), 31.0 * c.billTimes.size());
+        EXPECT_EQ(stats.bills.size(), c.billTimes.size());
+        ASSERT_TRUE(stats.spendCateStats);
+        ASSERT_EQ(stats.spendCateStats->size(), 1);
+        if (c.kind == '-') {
+            EXPECT_FALSE(stats.timeGroupStats) << stats.timeGroupStats->size();
+            continue;
+        }
+        ASSERT_TRUE(stats.timeGroupStats);
+        QList<qint64> keys;
+        const TimeGroupStat* average = nullptr;
+        for (const auto& entry : *stats.timeGroupStats) {
+            if (entry->isAverage) {
+                average = entry.get();
+                continue;
+            }
+            if (c.kind == 'd') {
+                auto* day = dynamic_cast<const DayStat*>(entry.get());
+                ASSERT_NE(day, nullptr);
+                keys.append(QDateTime::fromSecsSinceEpoch(day->time).date().day());
+            } else if (c.kind == 'm') {
+                auto* month = dynamic_cast<const MonthStat*>(entry.get());
+                ASSERT_NE(month, nullptr);
+                keys.append(month->month);
+            } else {
+                auto* year = dynamic_cast<const YearStat*>(entry.get());
+                ASSERT_NE(year, nullptr);
+                keys.append(year->year);
+            }
+        }
+        EXPECT_EQ(keys, c.keys);
+        ASSERT_NE(average, nullptr);
+        EXPECT_EQ(average, stats.timeGroupStats->last().get());
+        EXPECT_EQ(average->averageCount, c.averageCount);
+        EXPECT_DOUBLE_EQ(average->statSet.pureSpend, 31.0 * c.billTimes.size() / double(c.averageCount));
+    }
+}
+
+TEST_F(LocalStatHelperTest, SeriesTitlesAndAverageLabel) {
+    saveCategories({category(100, 0)});
+    save({bill(1, Bill::kTypeSpend, 10, statAt(2023, 5, 3), 100), bill(2, Bill::kTypeSpend, 10, statAt(2023, 3, 3), 100)});
+    const TimeRangeStatistics stats = run(DateFilter::newYearFilter(2023));
+    ASSERT_TRUE(stats.timeGroupStats);
+    ASSERT_EQ(stats.timeGroupStats->size(), 3);
+    EXPECT_EQ(static_cast<const MonthStat&>(*stats.timeGroupStats->at(0)).label, QStringLiteral("May"));
+    EXPECT_EQ(static_cast<const MonthStat&>(*stats.timeGroupStats->at(1)).label, QStringLiteral("Mar"));
+    EXPECT_EQ(static_cast<const MonthStat&>(*stats.timeGroupStats->at(2)).label, QStringLiteral("Average"));
+}
+
+TEST_F(LocalStatHelperTest, CategoriesWithSubCategoriesAndMissingParents) {
+    // 100 with its sub 101; 201 is a sub of 200, which the table lacks.
+    saveCategories({category(100, 0), category(101, 0, 100), category(201, 0, 200), category(300, 1)});
+    const qint64 t = statAt(2024, 3, 5);
+    save({bill(1, Bill::kTypeSpend, 10, t, 100), bill(2, Bill::kTypeSpend, 25, t, 101),
+          bill(3, Bill::kTypeSpend, 7, t, 201), bill(4, Bill::kTypeIncome, 50, t, 300),
+          bill(5, Bill::kTypeTransfer, 99, t), bill(6, Bill::kTypeCreditRepay, 40, t)});
+    TimeRangeStatistics stats = run(DateFilter::create(2024, 3));
+    ASSERT_TRUE(stats.spendCateStats);
+    ASSERT_EQ(stats.spendCateStats->size(), 2);
+    // Entries come in the order first met (the newest bill first).
+    EXPECT_EQ(stats.spendCateStats->at(0).cateName->id, 200);
+    stats.prepare();
+    const CategoryStat& food = stats.spendCateStats->at(0);
+    EXPECT_EQ(food.cateName->id, 100);
+    EXPECT_EQ(food.statSet.totalSpend(), 35);
+    EXPECT_EQ(food.selfValue, 10);
+    ASSERT_TRUE(food.hasSubList());
+    ASSERT_EQ(food.subList->size(), 1);
+    EXPECT_EQ(food.subList->at(0).cateName->id, 101);
+    EXPECT_EQ(food.subList->at(0).statSet.totalSpend(), 25);
+
+    const CategoryStat& lost = stats.spendCateStats->at(1);
+    EXPECT_EQ(lost.cateName->id, 200);
+    EXPECT_EQ(lost.title(), QStringLiteral("200"));
+    EXPECT_EQ(lost.statSet.totalSpend(), 7);
+
+    ASSERT_EQ(stats.incomeCateStats->size(), 1);
+    EXPECT_EQ(stats.incomeCateStats->at(0).statSet.totalIncome(), 50);
+    EXPECT_EQ(stats.statSet.transfer, 99);
+    EXPECT_EQ(stats.statSet.creditHuanKuan, 40);
+}
+
+TEST_F(LocalStatHelperTest, SpecialRowsForFeesReimbursementsAndRefunds) {
+    saveCategories({category(100, 0), category(300, 1)});
+    const qint64 t = statAt(2024, 3, 5);
+    const struct {
+        const char* name;
+        double reimbursed;
+        double categoryAmount;  // on the reimbursable bill's category
+        qint64 specialId;
+        double specialAmount;
+    } cases[] = {
+        {"reimbursed 70 of 100", 70, 30, LocalStatHelper::kBaoxiaoSpendId, 30},
+        {"reimbursed 120 of 100", 120, 0, LocalStatHelper::kBaoxiaoIncomeId, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillDao().deleteAll();
+        Bill reimbursable = bill(1, Bill::kTypeBaoxiao, 100, t, 100);
+        reimbursable.extra.emplace();
+        reimbursable.extra->bxs = BillAmountMap{{2, c.reimbursed}};
+        Bill received = bill(2, Bill::kTypeBaoxiaoed, c.reimbursed, t + 60);
+        save({reimbursable, received});
+        const TimeRangeStatistics stats = run(DateFilter::create(2024, 3));
+        double onCategory = 0;
+        for (const CategoryStat& s : *stats.spendCateStats)
+            if (s.cateName->id == 100) onCategory = s.statSet.totalSpend();
+        EXPECT_EQ(onCategory, c.categoryAmount);
+        const QList<CategoryStat>& list =
+            c.specialId == LocalStatHelper::kBaoxiaoIncomeId ? *stats.incomeCateStats : *stats.spendCateStats;
+        ASSERT_FALSE(list.isEmpty());
+        const CategoryStat& special = list.last();
+        EXPECT_EQ(special.cateName->id, c.specialId);
+        EXPECT_TRUE(special.cateName->isSpecialType);
+        // Held as plain spending in either list; shown by its value.
+        EXPECT_EQ(special.statSet.pureSpend, c.specialAmount);
+        EXPECT_EQ(special.getValue(), c.specialAmount);
+    }
+
+    // A transfer fee gives the "Fee" row; transfers make no category.
+    BillDao().deleteAll();
+    Bill moved = bill(3, Bill::kTypeTransfer, 500, t);
+    moved.extra.emplace();
+    moved.extra->transfee = 2.5;
+    save({moved});
+    const TimeRangeStatistics fees = run(DateFilter::create(2024, 3));
+    ASSERT_EQ(fees.spendCateStats->size(), 1);
+    EXPECT_EQ(fees.spendCateStats->at(0).cateName->id, LocalStatHelper::kFeeId);
+    EXPECT_EQ(fees.spendCateStats->at(0).title(), QStringLiteral("Fee"));
+    EXPECT_EQ(fees.spendCateStats->at(0).cateName->icon, QStringLiteral("assets/icons/cate_special_fee.png"));
+    EXPECT_EQ(fees.spendCateStats->at(0).statSet.pureSpend, 2.5);
+}
+
+TEST_F(LocalStatHelperTest, MembersAndCurrencies) {
+    saveCategories({category(100, 0)});
+    const qint64 t = statAt(2024, 3, 5);
+    const auto inCurrency = [](Bill b, const QString& symbol, double base) {
+        b.extra.emplace();
+        b.extra->curr.emplace();
+        b.extra->curr->srcSymbol = symbol;
+        b.extra->curr->srcValue = b.money;
+        b.extra->curr->baseSymbol = QStringLiteral("CNY");
+        b.extra->curr->baseValue = base;
+        return b;
+    };
+    Bill mine = bill(1, Bill::kTypeSpend, 10, t, 100, kStatShared, kStatMe);
+    Bill theirs = inCurrency(bill(2, Bill::kTypeSpend, 20, t + 10, 100, kStatShared, kStatOther), QStringLiteral("USD"), 140);
+    theirs.userName = QStringLiteral("Ann");
+    Bill nameless = bill(3, Bill::kTypeSpend, 5, t + 20, 100, kStatShared, QStringLiteral("u3"));
+    Bill mineUsd = inCurrency(bill(4, Bill::kTypeSpend, 3, t + 30, 100, kStatShared, kStatMe), QStringLiteral("USD"), 21);
+    save({mine, theirs, nameless, mineUsd});
+
+    const TimeRangeStatistics all = run(DateFilter::create(2024, 3), {kStatShared});
+    ASSERT_TRUE(all.memberStats);
+    QMap<QString, QString> names;
+    for (const MemberStat& m : *all.memberStats) names.insert(m.userid, m.userName);
+    EXPECT_EQ(names.value(kStatMe), QStringLiteral("Me"));
+    EXPECT_EQ(names.value(kStatOther), QStringLiteral("Ann"));
+    EXPECT_EQ(names.value(QStringLiteral("u3")), QStringLiteral("None"));
+    // In the order first met, newest bill first.
+    EXPECT_EQ(all.allCurrencies, (QStringList{QStringLiteral("USD"), QStringLiteral("CNY")}));
+    EXPECT_EQ(all.statSet.totalSpend(), 10 + 140 + 5 + 21);
+
+    // USD only: the USD bills in their own amounts; every currency offered.
+    const TimeRangeStatistics usd = run(DateFilter::create(2024, 3), {kStatShared}, std::nullopt, QStringLiteral("USD"));
+    EXPECT_EQ(usd.bills.size(), 2);
+    EXPECT_EQ(usd.statSet.totalSpend(), 23);
+    EXPECT_EQ(usd.allCurrencies.size(), 2);
+
+    // Chosen members keep the currency filter; the currencies are theirs.
+    BookMemberFilter members;
+    members.addMember(BookMember(kStatShared, QStringLiteral("Me"), kStatMe));
+    const TimeRangeStatistics mineOnly = run(DateFilter::create(2024, 3), {kStatShared}, members);
+    EXPECT_EQ(mineOnly.bills.size(), 2);
+    EXPECT_EQ(mineOnly.allCurrencies, (QStringList{QStringLiteral("USD"), QStringLiteral("CNY")}));
+    const TimeRangeStatistics mineUsdOnly =
+        run(DateFilter::create(2024, 3), {kStatShared}, members, QStringLiteral("USD"));
+    ASSERT_EQ(mineUsdOnly.bills.size(), 1);
+    EXPECT_EQ(mineUsdOnly.bills.at(0).id, 4);
+}
+
+TEST_F(LocalStatHelperTest, NothingToReadGivesAnEmptyResult) {
+    save({bill(1, Bill::kTypeSpend, 10, statAt(2024, 3, 5))});
+    const DateFilter month = DateFilter::create(2024, 3);
+    const BookFilter none;
+    for (const TimeRangeStatistics& stats :
+         {LocalStatHelper().stat({&month, &none}), LocalStatHelper().stat({&month}),
+          LocalStatHelper().stat({nullptr, &none})}) {
+        EXPECT_EQ(stats.statSet, StatSet());
+        EXPECT_FALSE(stats.spendCateStats);
+        EXPECT_FALSE(stats.timeGroupStats);
+        EXPECT_FALSE(stats.memberStats);
+        EXPECT_TRUE(stats.allCurrencies.isEmpty());
+    }
+    EXPECT_FALSE(LocalStatHelper::getAverageStatSet(StatSet(), 0));
+}
+
+}  // namespace
