@@ -9,6 +9,7 @@
 #include "ui/category/category_item.h"
 #include "ui/category/category_list_model.h"
 #include "ui/widget/reorderable_list_view.h"
+#include "ui/widget/sort_list_support.h"
 #include "ui/widget/zt_widget_support.h"
 
 QSize CategorySortWidget::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -26,24 +27,7 @@ void CategorySortWidget::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRectF row(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const double r = 8;
-    QPainterPath surface;
-    if (dragged) {
-        for (int i = 4; i >= 1; --i) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(row.adjusted(-i, -i + 3, i, i + 3), r + i, r + i);
-            painter->fillPath(shadow, QColor(0, 0, 0, 10));
-        }
-        surface.addRoundedRect(row, r, r);
-    } else {
-        surface.setFillRule(Qt::WindingFill);
-        surface.addRoundedRect(row, (first || last) ? r : 0, (first || last) ? r : 0);
-        if (!first) surface.addRect(row.adjusted(0, 0, 0, -row.height() / 2));
-        if (!last) surface.addRect(row.adjusted(0, row.height() / 2, 0, 0));
-    }
-    painter->fillPath(surface.simplified(), theme.cardColor);
-    if (option.state & QStyle::State_HasFocus)
-        painter->fillPath(surface.simplified(), base::withOpacity(theme.colorScheme.secondary, 0.10));
+    sort_list::paintRowCard(*painter, row, first, last, dragged, (option.state & QStyle::State_HasFocus) != 0);
     // Half of the list-row insets: 8 on the left, none on the right.
     const int size = category_item::getCategoryIconSize();
     const QRectF icon(row.left() + 8, row.top() + (row.height() - size) / 2, size, size);
@@ -63,9 +47,6 @@ void CategorySortWidget::paint(QPainter* painter, const QStyleOptionViewItem& op
                      int(row.height()));
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(font).elidedText(category->name.value_or(QString()), Qt::ElideRight, text.width()));
-    if (!last && !dragged) {
-        painter->setPen(QPen(theme.dividerColor, 0.5));
-        painter->drawLine(QPointF(row.left() + 16, row.bottom() + 0.5), QPointF(row.right(), row.bottom() + 0.5));
-    }
+    if (!last && !dragged) sort_list::paintRowDivider(*painter, row, row.left() + 16);
     painter->restore();
 }

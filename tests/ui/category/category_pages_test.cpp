@@ -3,6 +3,7 @@
 // check page and the management page, by keyboard, and their pictures.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>

@@ -18,6 +18,7 @@
 #include "ui/responsive/responsive_views.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
+#include "ui/widget/sort_list_support.h"
 #include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
@@ -46,25 +47,7 @@ void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QRectF row(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath surface;
-    const double r = 8;
-    if (dragged) {
-        // The dragged row rises: a soft shadow under a rounded card.
-        for (int i = 4; i >= 1; --i) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(row.adjusted(-i, -i + 3, i, i + 3), r + i, r + i);
-            painter->fillPath(shadow, QColor(0, 0, 0, 10));
-        }
-        surface.addRoundedRect(row, r, r);
-    } else {
-        surface.setFillRule(Qt::WindingFill);
-        surface.addRoundedRect(row, (first || last) ? r : 0, (first || last) ? r : 0);
-        if (!first) surface.addRect(row.adjusted(0, 0, 0, -row.height() / 2));
-        if (!last) surface.addRect(row.adjusted(0, row.height() / 2, 0, 0));
-    }
-    painter->fillPath(surface.simplified(), theme.cardColor);
-    if (option.state & QStyle::State_HasFocus)
-        painter->fillPath(surface.simplified(), base::withOpacity(theme.colorScheme.secondary, 0.10));
+    sort_list::paintRowCard(*painter, row, first, last, dragged, (option.state & QStyle::State_HasFocus) != 0);
 
     const QRect thumb(int(row.left()) + 16, int(row.top()) + (int(row.height()) - kBookSortThumb) / 2, kBookSortThumb,
                       kBookSortThumb);
@@ -95,10 +78,7 @@ void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(font).elidedText(book->name.value_or(QStringLiteral("NULL")), Qt::ElideRight,
                                                     text.width()));
-    if (!last && !dragged) {
-        painter->setPen(QPen(theme.dividerColor, 0.5));
-        painter->drawLine(QPointF(row.left() + 16, row.bottom() + 0.5), QPointF(row.right(), row.bottom() + 0.5));
-    }
+    if (!last && !dragged) sort_list::paintRowDivider(*painter, row, row.left() + 16);
     painter->restore();
 }
 
@@ -169,30 +149,10 @@ QString BookSortPage::actionState() const {
 void BookSortPage::buildAppBar() {
     QList<QWidget*> actions;
     QPointer<BookSortPage> self(this);
-    if (_presenter->changed()) {
-        if (_presenter->saving()) {
-            auto* spinner = new QToolButton;
-            spinner->setObjectName(QStringLiteral("BookSortSaving"));
-            spinner->setAutoRaise(true);
-            auto* layout = new QVBoxLayout(spinner);
-            layout->setContentsMargins(12, 0, 12, 0);
-            layout->addWidget(new ZTActivityIndicator(base::theme().colorScheme.secondary, 9, spinner), 0, Qt::AlignCenter);
-            spinner->setMinimumSize(48, 40);
-            actions.append(spinner);
-        } else {
-            ZTAppBar::SimpleBarActionOptions save;
-            save.title = S::current().common_save();
-            ThemeTextStyle style = base::theme().bodyLarge;
-            style.weight = 700;
-            style.color = base::theme().colorScheme.secondary;
-            save.titleTextStyle = style;
-            QToolButton* button = ZTAppBar::buildSimpleBarAction([self] {
-                if (self) self->_saveOrders();
-            }, save);
-            button->setObjectName(QStringLiteral("BookSortSave"));
-            actions.append(button);
-        }
-    }
+    if (_presenter->changed())
+        actions.append(sort_list::buildSaveAction(_presenter->saving(), [self] {
+            if (self) self->_saveOrders();
+        }, QStringLiteral("BookSort")));
     ZTAppBarOptions bar;
     bar.title = S::current().title_book_sort();
     bar.actions = actions;
@@ -200,16 +160,7 @@ void BookSortPage::buildAppBar() {
     bar.primaryScroll = _list;
     bar.centerTitle = !Responsive::isMobile(this);
     if (_showAsDialog) bar.closeIcon = base::Glyph::Close;
-    QWidget* next = ZTAppBar::build(std::move(bar), this);
-    if (_appBar) {
-        _column->replaceWidget(_appBar, next);
-        _appBar->hide();
-        _appBar->deleteLater();
-    } else {
-        _column->insertWidget(0, next);
-    }
-    _appBar = next;
-    _appBar->show();
+    sort_list::replaceAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 QCoro::Task<> BookSortPage::_saveOrders() {

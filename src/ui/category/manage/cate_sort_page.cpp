@@ -1,11 +1,12 @@
 #include "ui/category/manage/cate_sort_page.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include "core/platform/delays.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
@@ -16,6 +17,7 @@
 #include "ui/responsive/responsive_views.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
+#include "ui/widget/sort_list_support.h"
 #include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
@@ -99,30 +101,10 @@ void CateSortPage::_loadData() {
 void CateSortPage::buildAppBar() {
     QList<QWidget*> actions;
     QPointer<CateSortPage> self(this);
-    if (_changed) {
-        if (_saving) {
-            auto* spinner = new QToolButton;
-            spinner->setObjectName(QStringLiteral("CateSortSaving"));
-            spinner->setAutoRaise(true);
-            auto* layout = new QVBoxLayout(spinner);
-            layout->setContentsMargins(12, 0, 12, 0);
-            layout->addWidget(new ZTActivityIndicator(base::theme().colorScheme.secondary, 9, spinner), 0, Qt::AlignCenter);
-            spinner->setMinimumSize(48, 40);
-            actions.append(spinner);
-        } else {
-            ZTAppBar::SimpleBarActionOptions save;
-            save.title = S::current().common_save();
-            ThemeTextStyle style = base::theme().bodyLarge;
-            style.weight = 700;
-            style.color = base::theme().colorScheme.secondary;
-            save.titleTextStyle = style;
-            QToolButton* button = ZTAppBar::buildSimpleBarAction([self] {
-                if (self) self->_saveOrders();
-            }, save);
-            button->setObjectName(QStringLiteral("CateSortSave"));
-            actions.append(button);
-        }
-    }
+    if (_changed)
+        actions.append(sort_list::buildSaveAction(_saving, [self] {
+            if (self) self->_saveOrders();
+        }, QStringLiteral("CateSort")));
     ZTAppBarOptions bar;
     bar.title = title();
     bar.actions = actions;
@@ -130,16 +112,7 @@ void CateSortPage::buildAppBar() {
     bar.primaryScroll = _listView;
     bar.centerTitle = !Responsive::isMobile(this);
     if (_isSheet) bar.closeIcon = base::Glyph::Close;
-    QWidget* next = ZTAppBar::build(std::move(bar), this);
-    if (_appBar) {
-        _column->replaceWidget(_appBar, next);
-        _appBar->hide();
-        _appBar->deleteLater();
-    } else {
-        _column->insertWidget(0, next);
-    }
-    _appBar = next;
-    _appBar->show();
+    sort_list::replaceAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 QCoro::Task<bool> CateSortPage::_saveOrders() {

@@ -5,13 +5,14 @@
 #include <QToolButton>
 #include <algorithm>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include "core/platform/delays.h"
 #include <QVBoxLayout>
 
+#include "core/platform/delays.h"
 #include "account/account_manager.h"
 #include "book/book_manager.h"
 #include "category/category_manage_rules.h"
@@ -95,7 +96,10 @@ void CategoryManageCardDelegate::paint(QPainter* painter, const QStyleOptionView
 
 // --- list ------------------------------------------------------------------
 
-CateManageListView::CateManageListView(CateManageSinglePage* page, QWidget* parent) : QListView(parent), _page(page) {}
+CateManageListView::CateManageListView(CateManageSinglePage* page, QWidget* parent) : QListView(parent), _page(page) {
+    // The cards keep 12 from the sides.
+    setViewportMargins(12, 0, 12, 0);
+}
 
 int CateManageListView::partAt(const QPoint& position, int* row) const {
     const QModelIndex index = indexAt(position);
@@ -189,7 +193,6 @@ CateManageSinglePage::CateManageSinglePage(int type, Book book, std::function<vo
     _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _view->setViewportMargins(12, 0, 12, 0);
     _view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     _view->viewport()->setAutoFillBackground(false);
     _view->setMouseTracking(true);

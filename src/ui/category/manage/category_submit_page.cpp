@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
-#include "core/platform/delays.h"
 #include <QVBoxLayout>
 
+#include "core/platform/delays.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
 #include "core/theme/theme_helper.h"
