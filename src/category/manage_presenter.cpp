@@ -112,18 +112,16 @@ QCoro::Task<Presenter::SubmitMultipleResult> ManagePresenter::submitMultiple(qin
     }
     EventBus::instance().sendEvent(EventNames::categoryReorder, type);
     std::optional<QList<CategoryIcon>> repeats;
-    if (result.json && result.json->is_object()) {
-        const auto data = result.json->find("data");
-        if (data != result.json->end() && data->is_object() && data->contains("repeats")) {
-            repeats.emplace();
-            const auto& list = (*data)["repeats"];
-            if (list.is_array()) {
-                for (const auto& item : list) {
-                    try {
-                        if (std::optional<CategoryIcon> icon = CategoryIcon::fromJson(item)) repeats->append(*icon);
-                    } catch (const std::exception&) {
-                        // A repeat of another shape names nothing to show.
-                    }
+    // "repeats" of the reply's data, when the key is there.
+    if (result.json && result.json->is_object() && result.json->contains("repeats")) {
+        repeats.emplace();
+        const auto& list = (*result.json)["repeats"];
+        if (list.is_array()) {
+            for (const auto& item : list) {
+                try {
+                    if (std::optional<CategoryIcon> icon = CategoryIcon::fromJson(item)) repeats->append(*icon);
+                } catch (const std::exception&) {
+                    // A repeat of another shape names nothing to show.
                 }
             }
         }

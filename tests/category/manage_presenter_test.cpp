@@ -129,10 +129,10 @@ TEST_F(ManagePresenterTest, DeleteMovesTheLocalBillsToTheReplacement) {
         SCOPED_TRACE(c.name);
         categoryEvents.clear();
         const QList<Category> tree = refreshed(-1, 0);
-        // A top-level category without subcategories goes; the first one takes over.
+        // A subcategory goes; the first top-level category takes over.
         std::optional<Category> doomed;
         for (const Category& top : tree)
-            if (top.getSubListCount() == 0 && top.editable.value_or(1) == 1) doomed = top;
+            if (top.getSubListCount() > 0) doomed = top.subList->first();
         ASSERT_TRUE(doomed);
         const qint64 target = tree.first().id.value_or(0);
         storeBill(1, *doomed->id);
@@ -298,11 +298,14 @@ TEST_F(ManagePresenterTest, ManagementRules) {
 }
 
 TEST_F(ManagePresenterTest, ChangeLevelAndMoveStoreTheServersCategory) {
-    QList<Category> tree = refreshed(-1, 0);
+    refreshed(-1, 0);
+    ASSERT_TRUE(QCoro::waitFor(ManagePresenter().submit(-1, -1, -1, QStringLiteral("Solo"), std::nullopt, 0)));
+    categoryEvents.clear();
+    QList<Category> tree = BasePresenter().loadList(-1, 0);
     std::optional<Category> parent, single;
     for (const Category& top : tree) {
         if (top.getSubListCount() >= 1 && !parent) parent = top;
-        if (top.getSubListCount() == 0 && top.editable.value_or(1) == 1) single = top;
+        if (top.name == QStringLiteral("Solo")) single = top;
     }
     ASSERT_TRUE(parent && single);
     EXPECT_TRUE(QCoro::waitFor(CategoryManageRules::changeLevel(*single, *parent->id)));
