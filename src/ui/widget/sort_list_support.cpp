@@ -63,7 +63,7 @@ void paintRowDivider(QPainter& painter, const QRectF& row, double dividerLeft) {
 
 void replaceAppBar(QVBoxLayout* column, QWidget*& current, QWidget* next) {
     if (current) {
-        column->replaceWidget(current, next);
+        delete column->replaceWidget(current, next);
         current->hide();
         current->deleteLater();
     } else {

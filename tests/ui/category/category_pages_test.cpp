@@ -236,7 +236,7 @@ TEST_F(CategoryPagesTest, TheEditorLimitsTheNameAndAsksFromEightIcons) {
 TEST_F(CategoryPagesTest, TheDeleteCheckPageNeedsAReplacementAndMovesTheBills) {
     std::optional<Category> found;
     for (const Category& c : tree)
-        if (c.getSubListCount() == 0 && c.editable.value_or(1) == 1) found = c;
+        if (c.getSubListCount() > 0) found = c.subList->first();
     ASSERT_TRUE(found);
     const Category doomed = *found;
     const Category target = tree.at(0);
