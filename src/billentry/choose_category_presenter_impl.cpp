@@ -9,36 +9,20 @@
 #include "core/kv/kv_keys.h"
 #include "core/network/api/api_result.h"
 #include "core/network/api/category_api.h"
+#include "category/manage_presenter.h"
 #include "database/category_dao.h"
 #include "responsive/responsive.h"
 #include "utils/logger.h"
 
 namespace {
 
-constexpr qint64 kCategoryRefreshLifetimeMs = 86400000;
-
 QCoro::Task<> chooseCategoryFetch(qint64 bookId, int type, ICategoryRefresher::Done done) {
-    const QString userId = AccountManager::instance().getLoginUserId();
-    const APIResult result = co_await CategoryAPI().list(userId, bookId, type);
-    if (!result.isSuccess()) {
+    const QList<QList<Category>> lists = co_await ManagePresenter().refresh(bookId, type);
+    // Type -1 (both trees, the book list's switch) hands back the spending one.
+    const QList<Category>& ofType = type == 1 ? lists.value(1) : lists.value(0);
+    if (ofType.isEmpty() && lists.value(0).isEmpty() && lists.value(1).isEmpty()) {
         done(std::nullopt);
         co_return;
-    }
-    const QList<Category>* tree = result.dataAs<QList<Category>>();
-    if (!tree) {
-        done(std::nullopt);
-        co_return;
-    }
-    QList<Category> ofType;
-    for (const Category& category : *tree)
-        if ((type == 0) == (category.type == 0)) ofType.append(category);
-    try {
-        CategoryDao::List rows;
-        for (const Category& category : ofType) rows.append(std::make_shared<Category>(category));
-        if (!rows.isEmpty()) CategoryDao().saveNewList(userId, rows, type, true);
-        functions::recordExpire(KVKeys::getCategoryRefreshTime(bookId, type));
-    } catch (const std::exception& error) {
-        logger::loge(QStringLiteral("Storing categories failed: ") + QString::fromUtf8(error.what()));
     }
     done(ofType);
 }
@@ -46,7 +30,7 @@ QCoro::Task<> chooseCategoryFetch(qint64 bookId, int type, ICategoryRefresher::D
 class ServerCategoryRefresher final : public ICategoryRefresher {
 public:
     bool needRefresh(qint64 bookId, int type) override {
-        return functions::isExpired(KVKeys::getCategoryRefreshTime(bookId, type), kCategoryRefreshLifetimeMs);
+        return ManagePresenter::needRefresh(bookId, type);
     }
     void refresh(qint64 bookId, int type, Done done) override {
         // Logged out, the server answers with its default tree for the
@@ -123,10 +107,7 @@ void ChooseCategoryPresenterImpl::_redraw() const {
 
 void ChooseCategoryPresenterImpl::_initCategoryList() {
     const qint64 bookId = _inputs.bookId ? _inputs.bookId() : -1;
-    QList<Category> tree;
-    for (const CategoryDao::Ptr& category :
-         CategoryDao().getListByType(AccountManager::instance().getLoginUserId(), bookId, _inputs.type))
-        tree.append(*category);
+    const QList<Category> tree = BasePresenter().loadList(bookId, _inputs.type);
     _setSelectedCategory(tree, false);
     _refreshList(tree, true);
     _updateCategoryList();
@@ -134,10 +115,7 @@ void ChooseCategoryPresenterImpl::_initCategoryList() {
 
 void ChooseCategoryPresenterImpl::_loadListFromDB() {
     const qint64 bookId = _inputs.bookId ? _inputs.bookId() : -1;
-    QList<Category> tree;
-    for (const CategoryDao::Ptr& category :
-         CategoryDao().getListByType(AccountManager::instance().getLoginUserId(), bookId, _inputs.type))
-        tree.append(*category);
+    const QList<Category> tree = BasePresenter().loadList(bookId, _inputs.type);
     _refreshList(tree, true);
 }
 

@@ -54,8 +54,9 @@ bool BookListPagePresenterImpl::switchToBook(const Book& book, const std::shared
     if (!BookManager::instance().switchBook(book)) return false;
     homeBudgetEnableProvider().set(budget_helper::enableBudgetEntry(BookManager::instance().getCurrentBookId()));
     if (refresher) {
-        for (int type : {0, 1})
-            if (refresher->needRefresh(book.bookId, type)) refresher->refresh(book.bookId, type, [](const std::optional<QList<Category>>&) {});
+        // Both trees in one call when either is stale.
+        if (refresher->needRefresh(book.bookId, 0) || refresher->needRefresh(book.bookId, 1))
+            refresher->refresh(book.bookId, -1, [](const std::optional<QList<Category>>&) {});
     }
     return true;
 }

@@ -226,7 +226,8 @@ TEST_F(BookRulesTest, SwitchingMakesTheBookCurrentAndRefreshesStaleCategories) {
     EXPECT_EQ(events, QStringList{QStringLiteral("book.switch")});
     EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("账本切换完毕")});
     EXPECT_FALSE(homeBudgetEnableProvider().value());
-    EXPECT_EQ(refresher->asked, QStringList{QStringLiteral("12_1")});
+    // One stale type refreshes both trees in one call.
+    EXPECT_EQ(refresher->asked, QStringList{QStringLiteral("12_-1")});
     // The current book again: nothing.
     EXPECT_FALSE(BookListPagePresenterImpl::switchToBook(target, refresher));
     EXPECT_EQ(toasts.texts.size(), 1);

@@ -106,7 +106,7 @@ TEST_F(EndpointModulesTest, LoggedOutUserGetsTheDefaultTreeInTheRequestsLanguage
     for (const json& c : income["data"]["list"]) EXPECT_EQ(c["type"], 1);
 }
 
-TEST_F(EndpointModulesTest, EachUsersBookKeepsItsOwnTreeAndItsChanges) {
+TEST_F(EndpointModulesTest, ASharedBookHasOneTreeTheLocalBookOnePerUser) {
     const json first = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
     const json top = first["data"]["list"][0];
     EXPECT_EQ(top["userid"], "7");
@@ -118,11 +118,16 @@ TEST_F(EndpointModulesTest, EachUsersBookKeepsItsOwnTreeAndItsChanges) {
     ASSERT_EQ(added["ec"], 200) << added.dump();
     EXPECT_EQ(added["data"]["level"], 2);
 
+    // Every member of book 3 sees and changes the one tree.
     const json again = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
     EXPECT_EQ(again["data"]["list"][0]["sublist"].back()["name"], "Tea");
-    const json otherUser = post(QStringLiteral("category/listv2"), {{"uid", "8"}, {"bookid", "3"}});
-    EXPECT_NE(otherUser["data"]["list"][0]["id"], top["id"]);
-    EXPECT_EQ(otherUser["data"]["list"][0]["sublist"].back()["name"], "Drinks");
+    const json otherMember = post(QStringLiteral("category/listv2"), {{"uid", "8"}, {"bookid", "3"}});
+    EXPECT_EQ(otherMember["data"]["list"][0]["id"], top["id"]);
+    EXPECT_EQ(otherMember["data"]["list"][0]["sublist"].back()["name"], "Tea");
+    // The local book's trees stay apart.
+    const json local7 = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "-1"}});
+    const json local8 = post(QStringLiteral("category/listv2"), {{"uid", "8"}, {"bookid", "-1"}});
+    EXPECT_NE(local7["data"]["list"][0]["id"], local8["data"]["list"][0]["id"]);
 
     // The default category cannot be deleted; another can, with its subcategories.
     qint64 defaultId = 0;
@@ -130,10 +135,39 @@ TEST_F(EndpointModulesTest, EachUsersBookKeepsItsOwnTreeAndItsChanges) {
         if (c["editable"] == 0) defaultId = c["id"].get<qint64>();
     const json refused = post(QStringLiteral("category/deletev2"), {{"uid", "7"}, {"did", QString::number(defaultId)}});
     EXPECT_EQ(refused["ec"], 400);
-    const json deleted = post(QStringLiteral("category/deletev2"), {{"uid", "7"}, {"did", QString::number(top["id"].get<qint64>())}});
+    const json deleted = post(QStringLiteral("category/deletev2"), {{"uid", "8"}, {"did", QString::number(top["id"].get<qint64>())}});
     EXPECT_EQ(deleted["data"]["v"], 1);
     const json after = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
     EXPECT_NE(after["data"]["list"][0]["id"], top["id"]);
+}
+
+TEST_F(EndpointModulesTest, CategoryBillsAreCountedAndMovedInTheSyncStore) {
+    const json tree = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}, {"t", "0"}})["data"]["list"];
+    ASSERT_GE(tree.size(), 3u);
+    const qint64 doomed = tree[0]["id"].get<qint64>();
+    const qint64 target = tree[1]["id"].get<qint64>();
+    const QString doomedText = QString::number(doomed);
+    auto push = [](const QString& uid, const json& bills) {
+        return post(QStringLiteral("bill/syncall"),
+                    {{"uid", uid}, {"v", QString::fromStdString(json{{"bills", {{"changelist", bills.dump()}}}}.dump())}});
+    };
+    auto bill = [](qint64 id, const char* uid, qint64 cate) {
+        return json{{"id", id}, {"userid", uid}, {"bookid", 3}, {"money", 1.5}, {"status", 2}, {"cateid", cate}};
+    };
+    ASSERT_EQ(push("7", json::array({bill(1, "7", doomed), bill(2, "7", doomed), bill(3, "7", target)}))["ec"], 200);
+    ASSERT_EQ(push("8", json::array({bill(4, "8", doomed)}))["ec"], 200);
+
+    const json check = post(QStringLiteral("category/deletecheckv2"), {{"uid", "7"}, {"did", doomedText}});
+    EXPECT_EQ(check["data"]["count"], 2);
+    EXPECT_EQ(check["data"]["other"], 1);
+    // Bills need a replacement; then they all move to it.
+    EXPECT_EQ(post(QStringLiteral("category/deletev2"), {{"uid", "7"}, {"did", doomedText}})["ec"], 400);
+    const json deleted = post(QStringLiteral("category/deletev2"),
+                              {{"uid", "7"}, {"did", doomedText}, {"newcateid", QString::number(target)}});
+    ASSERT_EQ(deleted["data"]["v"], 1) << deleted.dump();
+    const json moved = post(QStringLiteral("category/deletecheckv2"), {{"uid", "7"}, {"did", QString::number(target)}});
+    EXPECT_EQ(moved["data"]["count"], 3);
+    EXPECT_EQ(moved["data"]["other"], 1);
 }
 
 TEST_F(EndpointModulesTest, RequiredFieldsAreChecked) {

@@ -13,6 +13,22 @@ const QString& categoryModuleName() {
 
 QString categoryBookKey(qint64 book) { return QStringLiteral("book/%1").arg(book); }
 
+// Whose rows hold a book's tree: the local book -1 is each user's own, any
+// other book's tree is one for all of its members (stored without a user).
+QString categoryTreeOwner(const QString& uid, qint64 book) { return book > 0 ? QString() : uid; }
+
+// The members of a book as the book module keeps them; none when the book
+// module does not know the book.
+std::optional<QStringList> categoryBookMembers(const ServerState& state, qint64 book) {
+    const nlohmann::ordered_json* members =
+        state.find(QStringLiteral("book"), QString(), QStringLiteral("members/%1").arg(book));
+    if (!members || !members->is_array()) return std::nullopt;
+    QStringList out;
+    for (const auto& uid : *members)
+        if (uid.is_string()) out.append(QString::fromStdString(uid.get<std::string>()));
+    return out;
+}
+
 // Top-level categories (of the type, when given), each with its "sublist".
 nlohmann::ordered_json categoryTree(const nlohmann::ordered_json& flat, std::optional<qint64> type) {
     nlohmann::ordered_json tree = nlohmann::ordered_json::array();
@@ -47,20 +63,31 @@ CategoryModule::CategoryModule(ServerState& state)
 CategoryModule::Json CategoryModule::bookCategories(const QString& uid, qint64 book, const ServerRequest& request) {
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     if (uid.isEmpty()) return DefaultCategories::build(QString(), -1, chinese, nullptr);
-    if (const Json* stored = _state.find(categoryModuleName(), uid, categoryBookKey(book))) return *stored;
+    if (const Json* stored = _state.find(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book)))
+        return *stored;
     Json list = DefaultCategories::build(uid, book, chinese, [this] { return newId(); });
     save(uid, book, list);
     return list;
 }
 
 void CategoryModule::save(const QString& uid, qint64 book, const Json& list) {
-    _state.put(categoryModuleName(), uid, categoryBookKey(book), list);
+    _state.put(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book), list);
+}
+
+bool CategoryModule::mayUse(const QString& uid, qint64 book) const {
+    if (book <= 0) return true;
+    const std::optional<QStringList> members = categoryBookMembers(_state, book);
+    return !members || members->contains(uid);
 }
 
 std::optional<std::pair<qint64, int>> CategoryModule::locate(const QString& uid, qint64 id) const {
-    for (const auto& [key, list] : _state.rows(categoryModuleName(), uid)) {
-        const int index = indexById(list, id);
-        if (index >= 0) return std::make_pair(key.mid(5).toLongLong(), index);
+    for (const QString& owner : {uid, QString()}) {
+        for (const auto& [key, list] : _state.rows(categoryModuleName(), owner)) {
+            const qint64 book = key.mid(5).toLongLong();
+            if (owner.isEmpty() && !mayUse(uid, book)) continue;
+            const int index = indexById(list, id);
+            if (index >= 0) return std::make_pair(book, index);
+        }
     }
     return std::nullopt;
 }
@@ -71,19 +98,27 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
         return ok(listData(DefaultCategories::icons(DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang"))))));
     if (path == QLatin1String("category/listv2")) {
         const qint64 book = intField(request, "bookid").value_or(-1);
+        if (!mayUse(uid, book)) return refuse(QStringLiteral("Not a member of this book"));
         return ok(listData(categoryTree(bookCategories(uid, book, request), intField(request, "t"))));
     }
     if (path == QLatin1String("category/reorder2")) {
         const auto order = jsonField(request, "v");
         if (!order || !order->is_array()) return refuse(QStringLiteral("v must be a list of ids"));
-        for (const auto& [key, stored] : std::map<QString, Json>(_state.rows(categoryModuleName(), uid))) {
-            Json list = stored;
-            for (size_t i = 0; i < order->size(); ++i) {
-                const auto id = readJsonId((*order)[i]);
-                const int index = id ? indexById(list, *id) : -1;
-                if (index >= 0) list[size_t(index)]["sort"] = int(i);
+        for (const QString& owner : {uid, QString()}) {
+            for (const auto& [key, stored] : std::map<QString, Json>(_state.rows(categoryModuleName(), owner))) {
+                if (owner.isEmpty() && !mayUse(uid, key.mid(5).toLongLong())) continue;
+                Json list = stored;
+                bool changed = false;
+                for (size_t i = 0; i < order->size(); ++i) {
+                    const auto id = readJsonId((*order)[i]);
+                    const int index = id ? indexById(list, *id) : -1;
+                    if (index >= 0) {
+                        list[size_t(index)]["sort"] = int(i);
+                        changed = true;
+                    }
+                }
+                if (changed) _state.put(categoryModuleName(), owner, key, list);
             }
-            _state.put(categoryModuleName(), uid, key, list);
         }
         return ok();
     }
@@ -98,6 +133,7 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
             if (!where) return notFound(QStringLiteral("category"));
             book = where->first;
         }
+        if (!mayUse(uid, book)) return refuse(QStringLiteral("Not a member of this book"));
         Json list = bookCategories(uid, book, request);
         if (parent > 0 && indexById(list, parent) < 0) return notFound(QStringLiteral("parent category"));
         auto make = [&](const QString& name, const QString& icon) {
@@ -144,7 +180,8 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
                     JsonFields::storedText(c, "name") == name.toStdString())
                     present = true;
             if (present) {
-                repeats.push_back(name.toStdString());
+                repeats.push_back(Json{{"name", name.toStdString()},
+                                       {"icon", JsonFields::text(icon, "icon", QString()).toStdString()}});
                 continue;
             }
             Json c = make(name, JsonFields::text(icon, "icon", QString()));
@@ -161,18 +198,24 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
     const auto where = locate(uid, id);
     if (!where) return notFound(QStringLiteral("category"));
     const auto [book, index] = *where;
-    Json list = _state.value(categoryModuleName(), uid, categoryBookKey(book));
-    if (path == QLatin1String("category/deletecheckv2")) {
-        qint64 count = 0;
-        for (const auto& [key, row] : _state.rows(QStringLiteral("sync"), uid)) {
-            if (!key.startsWith(QLatin1String("bill/")) || row.value("deleted", false)) continue;
-            if (readJsonId(row["bill"].value("cateid", Json())) == id) ++count;
-        }
-        return ok(Json{{"count", count}, {"other", 0}});
-    }
+    Json list = _state.value(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book));
+    const auto [own, others] = billCounts(uid, id);
+    if (path == QLatin1String("category/deletecheckv2")) return ok(Json{{"count", own}, {"other", others}});
     if (path == QLatin1String("category/deletev2")) {
         if (list[size_t(index)].value("editable", 1) != 1)
             return refuse(QStringLiteral("The default category cannot be deleted"));
+        const qint64 replacement = intField(request, "newcateid").value_or(-1);
+        std::optional<std::pair<qint64, int>> target;
+        if (replacement > 0) {
+            target = locate(uid, replacement);
+            if (!target || replacement == id) return notFound(QStringLiteral("new category"));
+        }
+        if ((own > 0 || others > 0) && !target)
+            return refuse(QStringLiteral("Choose a new category for the bills of this category"));
+        const bool otherBook = target && target->first != book;
+        if (otherBook && own == 0 && others > 0)
+            return refuse(QStringLiteral("Others' bills are still in this category"));
+        if (target) moveBills(uid, id, replacement, otherBook ? std::optional<qint64>(target->first) : std::nullopt);
         Json kept = Json::array();
         for (const Json& c : list)
             if (readJsonId(c["id"]) != id && readJsonId(c.value("parentid", Json(-1))) != id) kept.push_back(c);
@@ -198,4 +241,31 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
     const Json saved = c;
     save(uid, book, list);
     return ok(saved);
+}
+
+std::pair<qint64, qint64> CategoryModule::billCounts(const QString& uid, qint64 id) const {
+    qint64 own = 0, others = 0;
+    for (const auto& [user, rows] : _state.users(QStringLiteral("sync"))) {
+        for (const auto& [key, row] : rows) {
+            if (!key.startsWith(QLatin1String("bill/")) || row.value("deleted", false) || !row.contains("bill")) continue;
+            if (readJsonId(row["bill"].value("cateid", Json())) != id) continue;
+            (user == uid ? own : others) += 1;
+        }
+    }
+    return {own, others};
+}
+
+void CategoryModule::moveBills(const QString& uid, qint64 id, qint64 replacement, std::optional<qint64> newBook) {
+    for (const auto& [user, rows] : std::map<QString, ServerState::Rows>(_state.users(QStringLiteral("sync")))) {
+        // Into another book only the user's own bills go; others' stay.
+        if (newBook && user != uid) continue;
+        for (const auto& [key, stored] : rows) {
+            if (!key.startsWith(QLatin1String("bill/")) || !stored.contains("bill")) continue;
+            if (readJsonId(stored["bill"].value("cateid", Json())) != id) continue;
+            Json row = stored;
+            row["bill"]["cateid"] = replacement;
+            if (newBook) row["bill"]["bookid"] = *newBook;
+            _state.put(QStringLiteral("sync"), user, key, row);
+        }
+    }
 }

@@ -5,17 +5,22 @@
 // The category module: the two-level category tree of each user and book.
 // A book's tree starts as the default tree (DefaultCategories) in the
 // language of the request that first asks for it; a logged-out request
-// (no "uid") gets the default tree with fixed ids and book -1.
+// (no "uid") gets the default tree with fixed ids and book -1. The local
+// book -1 has a tree per user; any other book one tree for all its members.
 //   category/listv2         "bookid", optional "t" -> {"list": top-level
 //                           categories, each with its "sublist"}
 //   category/iconlist       -> {"list": icon groups and icons}
 //   category/submitv2       "v" name, "t", "icon", optional "bookid", "did"
 //                           (editing), "parentid" -> the category
 //   category/submitmultiple "v" icons, "t", optional "bookid", "parentid" ->
-//                           {"list", "repeats": names already there}
-//   category/deletecheckv2  "did" -> {"count": its bills, "other": 0}
+//                           {"list", "repeats": [{"name", "icon"}] already there}
+//   category/deletecheckv2  "did" -> {"count": the user's bills of it,
+//                           "other": everyone else's} (the sync store)
 //   category/deletev2       "did", optional "newcateid" -> {"v": 1}; the
-//                           default category of a type is refused
+//                           bills move to "newcateid" (into its book only
+//                           the user's); refused for the default category,
+//                           for bills without a replacement, and for only
+//                           others' bills with a replacement in another book
 //   category/movesubcate    "uid", "did", "parentid" -> the category
 //   category/changelevel    "did", optional "parentid" -> the category
 //   category/reorder2       "v" ids in order
@@ -33,4 +38,12 @@ private:
     // Where the category of the id is: book and index; none when unknown.
     std::optional<std::pair<qint64, int>> locate(const QString& uid, qint64 id) const;
     void save(const QString& uid, qint64 book, const Json& list);
+    // False for a shared book the user is no member of.
+    bool mayUse(const QString& uid, qint64 book) const;
+    // The bills of the category in the sync store: the user's, and everyone
+    // else's.
+    std::pair<qint64, qint64> billCounts(const QString& uid, qint64 id) const;
+    // Gives the category's bills the replacement (and, for a replacement in
+    // another book, the user's bills that book).
+    void moveBills(const QString& uid, qint64 id, qint64 replacement, std::optional<qint64> newBook);
 };

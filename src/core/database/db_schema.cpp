@@ -306,9 +306,11 @@ const std::array<DbTable, 23> kTables = {{
 }};
 
 // The bill lists of a period and the search read one book's bills in time
-// order (the id, being the row id, ends the index).
+// order (the id, being the row id, ends the index). Deleting a category
+// moves its bills to the replacement by category id.
 constexpr DbIndex kIndexes[] = {
     {"idx_user_bill_book_time", "user_bill", "bookid, time, packid"},
+    {"idx_user_bill_cateid", "user_bill", "cateid"},
 };
 
 }  // namespace

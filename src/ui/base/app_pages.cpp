@@ -18,6 +18,8 @@
 #include "ui/book/choose/choose_book_sheet.h"
 #include "ui/book/list/book_list_page.h"
 #include "ui/card/list/card_manage.h"
+#include "ui/category/manage/category_manage_page.h"
+#include "ui/category/manage/category_submit_page.h"
 #include "ui/currency/convertdialog/currency_convert_dialog.h"
 #include "ui/currency/currency_manage_page.h"
 #include "ui/currency/selected_currency_list_sheet.h"
@@ -81,7 +83,7 @@ void openPlaceholder(QWidget* context, const QString& page, const QString& argum
 }
 
 void openCategoryManage(QWidget* context, qint64 bookId, int tab) {
-    openAppPlaceholder(context, QStringLiteral("CategoryManagePage"), QStringLiteral("bookId=%1 tab=%2").arg(bookId).arg(tab));
+    CategoryManagePage::start(context, bookId, tab);
 }
 
 void openSingleStat(QWidget* context, const Category& category) {
@@ -90,8 +92,7 @@ void openSingleStat(QWidget* context, const Category& category) {
 }
 
 void openCategorySubmit(QWidget* context, const Category& parent, int type) {
-    openAppPlaceholder(context, QStringLiteral("CategorySubmitPage"),
-                       QStringLiteral("parent=%1 type=%2").arg(parent.id.value_or(-1)).arg(type));
+    CategorySubmitPage::start(context, parent.bookId, type, std::nullopt, parent);
 }
 
 void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone,

@@ -264,31 +264,18 @@ void ChooseCategoryGridView::paintEvent(QPaintEvent*) {
         box.addRoundedRect(QRectF(_subBox), 8, 8);
         p.fillPath(box, tint);
     }
-    QFont nameFont = font();
-    nameFont.setPixelSize(12);
     QPointer<ChooseCategoryGridView> self(this);
     const auto repaint = [self] {
         if (self) self->update();
     };
     for (const CategoryGridCell& cell : _cells) {
-        bool selected = false;
-        QString name = cell.category.name.value_or(QString());
-        QString icon = cell.category.icon.value_or(QString());
-        if (chosen && chosen->id == cell.category.id) selected = true;
-        if (!cell.isSub && chosen && chosen->parentId.value_or(-1) > 0 && chosen->parentId == cell.category.id) {
-            // The open category shows its chosen subcategory: "Food-Lunch", and its picture when it has one.
-            selected = true;
-            name += QLatin1Char('-') + chosen->name.value_or(QString());
-            if (chosen->icon && !chosen->icon->isEmpty()) icon = *chosen->icon;
-        }
-        const int diameter = std::min(36, cell.rect.height() - 24);
-        const QRectF circle(cell.rect.center().x() - diameter / 2.0, cell.rect.top() + 4, diameter, diameter);
-        category_item::paintCategoryIcon(p, circle, cell.category.name.value_or(QString()), icon, selected, accent, true,
-                                         repaint);
-        p.setFont(nameFont);
-        p.setPen(selected ? accent : theme.textSubtitle);
-        const QRect nameRect(cell.rect.left() + 2, int(circle.bottom()) + 2, cell.rect.width() - 4, 18);
-        p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, p.fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+        const bool selected = chosen && chosen->id == cell.category.id;
+        // The open category shows its chosen subcategory: "Food-Lunch", and
+        // its picture when it has one.
+        const bool showsSub = !cell.isSub && chosen && chosen->parentId.value_or(-1) > 0 &&
+                              chosen->parentId == cell.category.id;
+        category_item::buildCategoryItemForSelect(p, cell.rect, cell.category, selected || showsSub, accent,
+                                                  showsSub ? &*chosen : nullptr, true, repaint);
     }
     if (_cells.isEmpty()) {
         p.setPen(theme.hintColor);

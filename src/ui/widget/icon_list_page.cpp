@@ -70,8 +70,9 @@ private:
 // character of the name) above the name.
 class IconCellDelegate : public QStyledItemDelegate {
 public:
-    IconCellDelegate(const int* iconSize, const QListView* grid, QObject* parent)
-        : QStyledItemDelegate(parent), _iconSize(iconSize), _grid(grid) {}
+    IconCellDelegate(const int* iconSize, const QListView* grid, const std::function<bool(int row)>* selected,
+                     QObject* parent)
+        : QStyledItemDelegate(parent), _iconSize(iconSize), _grid(grid), _selected(selected) {}
 
     // Exactly a grid cell, so the view never wraps early.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return _grid->gridSize(); }
@@ -81,6 +82,7 @@ public:
         const QString icon = index.data(CategoryIconListModel::IconRole).toString();
         const QString name = index.data(Qt::DisplayRole).toString();
         const int size = *_iconSize;
+        const bool selected = *_selected && (*_selected)(index.row());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (option.state & (QStyle::State_HasFocus | QStyle::State_MouseOver)) {
@@ -100,12 +102,12 @@ public:
         // value without a picture by the name's first character.
         if (!AppIcons::isTextIcon(icon)) {
             QPointer<QWidget> viewport(_grid->viewport());
-            category_item::paintCategoryIcon(*painter, circle, name, icon, false, std::nullopt, true, [viewport] {
+            category_item::paintCategoryIcon(*painter, circle, name, icon, selected, std::nullopt, true, [viewport] {
                 if (viewport) viewport->update();
             });
         } else {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(category_item::getCategoryIconBgColor(false));
+            painter->setBrush(category_item::getCategoryIconBgColor(selected));
             painter->drawEllipse(circle);
             QFont glyph = option.font;
             glyph.setPixelSize(int(size * 0.6));
@@ -114,7 +116,7 @@ public:
             painter->drawText(circle, Qt::AlignCenter, icon);
         }
         painter->setFont(nameFont);
-        painter->setPen(theme.textMain);
+        painter->setPen(selected ? theme.colorScheme.secondary : theme.textMain);
         const QRect nameRect(option.rect.left() + 2, int(circle.bottom()) + 6, option.rect.width() - 4, nameHeight);
         painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop,
                           QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
@@ -124,6 +126,7 @@ public:
 private:
     const int* _iconSize;
     const QListView* _grid;
+    const std::function<bool(int row)>* _selected;
 };
 
 QListView* iconListView(QWidget* parent) {
@@ -185,7 +188,11 @@ IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget
     _grid = iconListView(nullptr);
     _grid->setObjectName(QStringLiteral("IconListGrid"));
     _grid->setModel(_gridModel);
-    _grid->setItemDelegate(new IconCellDelegate(&_shape.iconSize, _grid, _grid));
+    _cellSelected = [this](int row) {
+        const QList<CategoryIcon>& icons = shownIcons();
+        return _isSelected && row >= 0 && row < icons.size() && _isSelected(icons.at(row));
+    };
+    _grid->setItemDelegate(new IconCellDelegate(&_shape.iconSize, _grid, &_cellSelected, _grid));
     _grid->setViewMode(QListView::IconMode);
     _grid->setFlow(QListView::LeftToRight);
     _grid->setWrapping(true);
@@ -217,7 +224,18 @@ void IconListPage::showEvent(QShowEvent* event) {
     if (_started) return;
     _started = true;
     // The first load runs once the first frame is up.
+    if (_deferredStart) return;
     QTimer::singleShot(0, this, [this] { _initData(); });
+}
+
+void IconListPage::loadNow() {
+    _started = true;
+    _initData();
+}
+
+void IconListPage::setSelectedIcons(std::function<bool(const CategoryIcon&)> isSelected) {
+    _isSelected = std::move(isSelected);
+    _grid->viewport()->update();
 }
 
 bool IconListPage::eventFilter(QObject* watched, QEvent* event) {
@@ -232,7 +250,7 @@ void IconListPage::resizeEvent(QResizeEvent* event) {
 }
 
 void IconListPage::_layoutGrid() {
-    _shape = gridFor(Responsive::windowSize(this));
+    _shape = _shapeFor ? _shapeFor(Responsive::windowSize(this)) : gridFor(Responsive::windowSize(this));
     // The view lays a wrapping grid out in its largest viewport less room
     // for a vertical scroll bar, shown or not.
     const int bar = _grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
@@ -257,7 +275,10 @@ QCoro::Task<> IconListPage::refreshData() {
     const std::optional<QList<CategoryIcon>> fresh = co_await _presenter.refresh();
     if (!guard) co_return;
     // A failed call keeps what is shown, and the next opening asks again.
-    if (!fresh) co_return;
+    if (!fresh) {
+        Q_EMIT refreshRefused();
+        co_return;
+    }
     _onGetData(*fresh, std::nullopt);
     functions::recordExpire(kRefreshKey);
 }
@@ -282,6 +303,7 @@ void IconListPage::_onGetData(const QList<CategoryIcon>& list, const std::option
     }
     if (open) _groups.append(*open);
     _rebuild();
+    Q_EMIT groupsChanged();
 }
 
 void IconListPage::search(const QString& keyword) { _onGetData(_presenter.getAll(keyword), keyword); }
@@ -317,6 +339,11 @@ void IconListPage::clickItem(int row) {
 }
 
 void IconListPage::_onClickItem(const CategoryIcon& icon) {
+    if (_onTapped) {
+        _onTapped(icon);
+        _grid->viewport()->update();
+        return;
+    }
     if (_lastChosen && _lastChosen->icon == icon.icon && _lastChosen->name == icon.name &&
         _lastChosen->groupName == icon.groupName)
         return;

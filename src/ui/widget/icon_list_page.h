@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "bean/category_icon.h"
-#include "ui/category/category_icon_presenter.h"
+#include "category/category_icon_presenter.h"
 
 class QListView;
 class QStringListModel;
@@ -51,6 +51,17 @@ public:
     explicit IconListPage(std::function<void(const QString&)> onChosen, QWidget* parent = nullptr);
 
     void search(const QString& keyword);
+    // Every tap on an icon goes here instead of the chosen callback (the
+    // caller keeps its own choice).
+    void setOnIconTapped(std::function<void(const CategoryIcon&)> onTapped) { _onTapped = std::move(onTapped); }
+    // Draws the icons it names as chosen.
+    void setSelectedIcons(std::function<bool(const CategoryIcon&)> isSelected);
+    // The grid's shape for a window in place of gridFor.
+    void setGridShapeSource(std::function<GridShape(const QSizeF&)> shapeFor) { _shapeFor = std::move(shapeFor); }
+    // The caller starts the first load itself (loadNow) instead of the first
+    // frame doing it.
+    void setDeferredStart(bool deferred) { _deferredStart = deferred; }
+    void loadNow();
     // The server refresh (also the pull action of the grid).
     QCoro::Task<> refreshData();
 
@@ -66,6 +77,12 @@ public:
     ZTRefreshIndicator* refreshIndicator() const { return _refresh; }
     void clickItem(int row);
 
+Q_SIGNALS:
+    // The groups were built again (from the table or the server).
+    void groupsChanged();
+    // The server refused the refresh; what is shown stays.
+    void refreshRefused();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +96,11 @@ private:
     void _rebuild();
 
     std::function<void(const QString&)> _onChosen;
+    std::function<void(const CategoryIcon&)> _onTapped;
+    std::function<bool(const CategoryIcon&)> _isSelected;
+    std::function<bool(int row)> _cellSelected;
+    std::function<GridShape(const QSizeF&)> _shapeFor;
+    bool _deferredStart = false;
     CategoryIconPresenter _presenter;
     QList<CategoryIconGroup> _groups;
     QList<CategoryIcon> _searchResults;

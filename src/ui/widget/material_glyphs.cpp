@@ -21,6 +21,7 @@ struct MaterialGlyphCode {
 constexpr std::array kMaterialGlyphCodes = {
     MaterialGlyphCode{"account_balance", 0xe84f},
     MaterialGlyphCode{"account_balance_wallet", 0xe850},
+    MaterialGlyphCode{"add_circle_outline", 0xe148},
     MaterialGlyphCode{"apartment", 0xea40},
     MaterialGlyphCode{"bar_chart", 0xe26b},
     MaterialGlyphCode{"bolt", 0xea0b},
@@ -45,6 +46,7 @@ constexpr std::array kMaterialGlyphCodes = {
     MaterialGlyphCode{"fitness_center", 0xeb43},
     MaterialGlyphCode{"flight", 0xe539},
     MaterialGlyphCode{"handyman", 0xf10b},
+    MaterialGlyphCode{"help_outline", 0xe8fd},
     MaterialGlyphCode{"house", 0xea44},
     MaterialGlyphCode{"key", 0xe73c},
     MaterialGlyphCode{"local_cafe", 0xe541},

@@ -1,5 +1,7 @@
 #include "ui/widget/sort_page_support.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,6 +12,7 @@
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_widget_support.h"
 
 namespace sort_page {
 
@@ -63,6 +66,32 @@ QWidget* buildBody(ReorderableListView* list, QWidget* parent) {
     column->addWidget(list, 1);
     column->addWidget(new ResponsiveListFooter(false, body));
     return body;
+}
+
+void paintRowCard(QPainter& painter, const QRectF& row, bool first, bool last, bool dragged, bool focused) {
+    const ThemeData& theme = base::theme();
+    const double r = 8;
+    QPainterPath surface;
+    if (dragged) {
+        for (int i = 4; i >= 1; --i) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(row.adjusted(-i, -i + 3, i, i + 3), r + i, r + i);
+            painter.fillPath(shadow, QColor(0, 0, 0, 10));
+        }
+        surface.addRoundedRect(row, r, r);
+    } else {
+        surface.setFillRule(Qt::WindingFill);
+        surface.addRoundedRect(row, (first || last) ? r : 0, (first || last) ? r : 0);
+        if (!first) surface.addRect(row.adjusted(0, 0, 0, -row.height() / 2));
+        if (!last) surface.addRect(row.adjusted(0, row.height() / 2, 0, 0));
+    }
+    painter.fillPath(surface.simplified(), theme.cardColor);
+    if (focused) painter.fillPath(surface.simplified(), base::withOpacity(theme.colorScheme.secondary, 0.10));
+}
+
+void paintRowDivider(QPainter& painter, const QRectF& row, double dividerLeft) {
+    painter.setPen(QPen(base::theme().dividerColor, 0.5));
+    painter.drawLine(QPointF(dividerLeft, row.bottom() + 0.5), QPointF(row.right(), row.bottom() + 0.5));
 }
 
 }  // namespace sort_page

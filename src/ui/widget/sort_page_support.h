@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <functional>
 
+class QPainter;
 class QVBoxLayout;
 class QWidget;
 class ReorderableListView;
@@ -25,5 +27,12 @@ QList<QWidget*> saveActions(bool changed, bool saving, std::function<void()> onS
 // The body of a sort page: the drag hint, the list (transparent, no frame)
 // and the list footer, 12 from the sides.
 QWidget* buildBody(ReorderableListView* list, QWidget* parent);
+
+// The card colour of a row of one card: the first row with rounded top
+// corners, the last with rounded bottom corners, a dragged row raised on a
+// soft shadow, the focused row tinted; the divider under every row but the
+// last (from `dividerLeft`).
+void paintRowCard(QPainter& painter, const QRectF& row, bool first, bool last, bool dragged, bool focused);
+void paintRowDivider(QPainter& painter, const QRectF& row, double dividerLeft);
 
 }  // namespace sort_page

@@ -41,7 +41,7 @@ QCoro::Task<APIResult> CategoryAPI::submit(const QString& userId, std::optional<
     request.userId(userId)
         .value(name)
         .type(type)
-        .param(QStringLiteral("icon"), icon)
+        .param(QStringLiteral("icon"), icon.isEmpty() ? std::nullopt : std::optional<QString>(icon))
         .bookId(bookId)
         .dataId(categoryIdAboveZero(categoryId))
         .param(QStringLiteral("parentid"), categoryIdAboveZero(parentId));

@@ -10,6 +10,9 @@
 struct DeleteCategoryCheckResult {
     int count = 0;
     int other = 0;
+    // Not read from the reply: the user's local bills of the category that
+    // wait for the push (the server cannot count them yet).
+    int pending = 0;
 };
 
 // "count" and "other" of the reply's data object (each 0 when absent); a

@@ -18,8 +18,8 @@
 #include "ui/responsive/responsive_views.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
-#include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/sort_page_support.h"
+#include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -47,25 +47,7 @@ void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QRectF row(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath surface;
-    const double r = 8;
-    if (dragged) {
-        // The dragged row rises: a soft shadow under a rounded card.
-        for (int i = 4; i >= 1; --i) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(row.adjusted(-i, -i + 3, i, i + 3), r + i, r + i);
-            painter->fillPath(shadow, QColor(0, 0, 0, 10));
-        }
-        surface.addRoundedRect(row, r, r);
-    } else {
-        surface.setFillRule(Qt::WindingFill);
-        surface.addRoundedRect(row, (first || last) ? r : 0, (first || last) ? r : 0);
-        if (!first) surface.addRect(row.adjusted(0, 0, 0, -row.height() / 2));
-        if (!last) surface.addRect(row.adjusted(0, row.height() / 2, 0, 0));
-    }
-    painter->fillPath(surface.simplified(), theme.cardColor);
-    if (option.state & QStyle::State_HasFocus)
-        painter->fillPath(surface.simplified(), base::withOpacity(theme.colorScheme.secondary, 0.10));
+    sort_page::paintRowCard(*painter, row, first, last, dragged, (option.state & QStyle::State_HasFocus) != 0);
 
     const QRect thumb(int(row.left()) + 16, int(row.top()) + (int(row.height()) - kBookSortThumb) / 2, kBookSortThumb,
                       kBookSortThumb);
@@ -96,10 +78,7 @@ void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(font).elidedText(book->name.value_or(QStringLiteral("NULL")), Qt::ElideRight,
                                                     text.width()));
-    if (!last && !dragged) {
-        painter->setPen(QPen(theme.dividerColor, 0.5));
-        painter->drawLine(QPointF(row.left() + 16, row.bottom() + 0.5), QPointF(row.right(), row.bottom() + 0.5));
-    }
+    if (!last && !dragged) sort_page::paintRowDivider(*painter, row, row.left() + 16);
     painter->restore();
 }
 

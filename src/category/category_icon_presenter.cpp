@@ -1,4 +1,4 @@
-#include "ui/category/category_icon_presenter.h"
+#include "category/category_icon_presenter.h"
 
 #include <QDebug>
 

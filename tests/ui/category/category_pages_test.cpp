@@ -1,0 +1,350 @@
+// The category pages in a window against zelto-server: the choose sheet's
+// levels and exclusions, the sort page, the editor's limits, the delete
+// check page and the management page, by keyboard, and their pictures.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include "category/manage_presenter.h"
+#include "core/eventbus/event_names.h"
+#include "database/bill_dao.h"
+#include "database/category_dao.h"
+#include "support/recording_toasts.h"
+#include "ui/base/app_pages.h"
+#include "ui/category/category_item.h"
+#include "ui/category/category_list_model.h"
+#include "ui/category/choose/choose_category_sheet_widget.h"
+#include "ui/category/manage/cate_sort_page.h"
+#include "ui/category/manage/category_delete_check_page.h"
+#include "ui/category/manage/category_manage_page.h"
+#include "ui/category/manage/category_submit_page.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/reorderable_list_view.h"
+#include "ui/widget/server_picker_fixture.h"
+
+namespace {
+
+class CategoryPagesTest : public ServerPickerFixture {
+protected:
+    void SetUp() override {
+        ServerPickerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        BookManager::instance().init();
+        ToastSink::install(&toasts);
+        tree = QCoro::waitFor(ManagePresenter().refresh(-1, 0)).value(0);
+        ASSERT_GE(tree.size(), 3);
+    }
+    void TearDown() override {
+        ToastSink::install(nullptr);
+        ServerPickerFixture::TearDown();
+    }
+    template <typename T>
+    T* top() const {
+        for (T* w : window->findChildren<T*>())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    void closeAll() {
+        while (topRoute()) topRoute()->close();
+        while (nav()->pageCount() > 0 && nav()->pop()) {}
+        flush();
+    }
+    ChooseCategorySheetWidget* openSheet(int level, std::optional<QList<qint64>> exclude, bool showBook = false) {
+        ChooseCategorySheet sheet;
+        sheet.title = QStringLiteral("Choose");
+        sheet.bookId = -1;
+        sheet.level = level;
+        sheet.excludeIds = std::move(exclude);
+        sheet.showBook = showBook;
+        sheet.callback = [this](const Category& category, const std::optional<Book>& book) {
+            picked = category;
+            pickedBook = book;
+        };
+        ChooseCategorySheet::show(window.get(), sheet);
+        flush();
+        ChooseCategorySheetWidget* widget = top<ChooseCategorySheetWidget>();
+        EXPECT_TRUE(widget && waitFor([widget] { return !widget->loading(); }));
+        flush();
+        return widget;
+    }
+    const Category* parentWithSubs(int atLeast) const {
+        for (const Category& c : tree)
+            if (c.getSubListCount() >= atLeast) return &c;
+        return nullptr;
+    }
+    static QList<qint64> ids(const QList<Category>& list) {
+        QList<qint64> out;
+        for (const Category& c : list) out.append(c.id.value_or(0));
+        return out;
+    }
+
+    RecordingToastSink toasts;
+    QList<Category> tree;
+    std::optional<Category> picked;
+    std::optional<Book> pickedBook;
+};
+
+TEST_F(CategoryPagesTest, TheChooseSheetFlattensByLevelAndLeavesOutExclusions) {
+    const Category* parent = parentWithSubs(2);
+    ASSERT_TRUE(parent);
+    const qint64 pid = *parent->id;
+    struct Case {
+        const char* name;
+        int level;
+        std::optional<QList<qint64>> exclude;
+        bool parentShown;
+        int subsShown;
+    };
+    const Case cases[] = {
+        {"level 1", 1, std::nullopt, true, 0},
+        {"level 2", 2, std::nullopt, true, parent->getSubListCount()},
+        {"parent left out", 2, QList<qint64>{pid}, false, parent->getSubListCount()},
+        {"a sub left out", 2, QList<qint64>{parent->subList->first().id.value_or(0)}, true, parent->getSubListCount() - 1},
+    };
+    for (const Case& c : cases) {
+        const QList<Category> flat = ChooseCategorySheetWidget::_filterList(tree, c.level, c.exclude);
+        const QList<qint64> shown = ids(flat);
+        EXPECT_EQ(shown.contains(pid), c.parentShown) << c.name;
+        int subs = 0;
+        for (const Category& sub : flat) subs += sub.parentId == pid ? 1 : 0;
+        EXPECT_EQ(subs, c.subsShown) << c.name;
+        if (c.level == 2 && c.parentShown && c.subsShown == parent->getSubListCount()) {
+            // The subcategories follow their parent directly, in order.
+            const int at = int(shown.indexOf(pid));
+            for (int i = 0; i < parent->getSubListCount(); ++i) EXPECT_EQ(shown[at + 1 + i], parent->subList->at(i).id);
+        }
+    }
+    EXPECT_EQ(category_item::chooseSheetIndent(tree.first()), 16);
+    EXPECT_EQ(category_item::chooseSheetIndent(parent->subList->first()), 62);
+
+    // In the window: the local rows at once, no server call; Down and Enter pick.
+    const int listed = int(requestsTo("category/listv2", 0).size());
+    ChooseCategorySheetWidget* sheet = openSheet(2, QList<qint64>{pid}, true);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(int(requestsTo("category/listv2", 0).size()), listed);
+    ASSERT_TRUE(sheet->bookInUse());
+    EXPECT_EQ(sheet->bookInUse()->bookId, -1);
+    sheet->listView()->setFocus();
+    QTest::keyClick(sheet->listView(), Qt::Key_Down);
+    QTest::keyClick(sheet->listView(), Qt::Key_Return);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->id, sheet->items().at(1).id);
+    ASSERT_TRUE(pickedBook);
+    EXPECT_EQ(pickedBook->bookId, -1);
+    // Switching to the book in use reloads nothing.
+    EXPECT_FALSE(sheet->_switchToBook(*pickedBook));
+    closeAll();
+
+    // An empty local list asks the server.
+    CategoryDao().deleteAll();
+    sheet = openSheet(1, std::nullopt);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->items().size(), tree.size());
+    EXPECT_GT(int(requestsTo("category/listv2", 0).size()), listed);
+    closeAll();
+}
+
+TEST_F(CategoryPagesTest, TheSortPageReordersByKeyboardAndSavesOnce) {
+    CateSortPage::start(window.get(), -1, 0);
+    flush();
+    CateSortPage* page = top<CateSortPage>();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->loaded());
+    delays.advance(250);
+    flush();
+    ASSERT_TRUE(page->loaded());
+    EXPECT_EQ(ids(page->list()), ids(tree));
+    EXPECT_EQ(page->title(), QStringLiteral("Sort Parent Categories"));
+    page->listView()->setFocus();
+    page->listView()->setCurrentIndex(page->listView()->model()->index(0, 0));
+    QTest::keyClick(page->listView(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(page->changed());
+    EXPECT_EQ(page->list().at(1).id, tree.at(0).id);
+    // Moving it back keeps "Save" offered.
+    QTest::keyClick(page->listView(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(page->changed());
+    QTest::keyClick(page->listView(), Qt::Key_Down, Qt::ControlModifier);
+    QPointer<CateSortPage> guard(page);
+    EXPECT_TRUE(QCoro::waitFor(page->_saveOrders()));
+    flush();
+    EXPECT_FALSE(guard && guard->isVisible());
+    const QList<Category> stored = BasePresenter().loadList(-1, 0);
+    EXPECT_EQ(stored.at(1).id, tree.at(0).id);
+    EXPECT_EQ(stored.at(0).id, tree.at(1).id);
+
+    // A subcategory level is titled with its parent.
+    const Category* parent = parentWithSubs(2);
+    ASSERT_TRUE(parent);
+    CateSortPage sub(-1, 0, *parent, false);
+    EXPECT_EQ(sub.title(), QStringLiteral("[") + *parent->name + QStringLiteral("] Sort Subcategories"));
+}
+
+TEST_F(CategoryPagesTest, TheEditorLimitsTheNameAndAsksFromEightIcons) {
+    const Category* parent = parentWithSubs(1);
+    ASSERT_TRUE(parent);
+    CategorySubmitPage::start(window.get(), -1, 0, std::nullopt, *parent);
+    flush();
+    CategorySubmitPage* page = top<CategorySubmitPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), QString::fromUtf8("添加二级分类"));
+    delays.advance(250);
+    ASSERT_TRUE(waitFor([page] { return !page->iconList()->groups().isEmpty(); }));
+    // At most 20 characters; spaces alone are refused.
+    page->nameField()->setFocus();
+    QTest::keyClicks(page->nameField(), QString(25, QLatin1Char('x')));
+    EXPECT_EQ(page->nameField()->text().size(), CategorySubmitPage::kNameMaxLength);
+    page->nameField()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(QCoro::waitFor(page->_onSubmit()));
+    EXPECT_EQ(toasts.texts.last(), QString::fromUtf8("请输入分类名称"));
+    // A chosen icon names the new category; a second tap changes nothing.
+    const CategoryIcon first = page->iconList()->shownIcons().first();
+    page->_onClickItem(first);
+    EXPECT_EQ(page->nameField()->text(), first.name.value_or(QString()).left(20));
+    page->nameField()->setText(QStringLiteral("Tea time"));
+    page->_onClickItem(first);
+    EXPECT_EQ(page->nameField()->text(), QStringLiteral("Tea time"));
+    EXPECT_TRUE(QCoro::waitFor(page->_onSubmit()));
+    EXPECT_EQ(ManagePresenter().loadSubList(*parent->id).last().name, QStringLiteral("Tea time"));
+    closeAll();
+
+    // Several at once: from eight a question comes first.
+    CategorySubmitPage::start(window.get(), -1, 0);
+    flush();
+    page = top<CategorySubmitPage>();
+    ASSERT_TRUE(page);
+    delays.advance(250);
+    ASSERT_TRUE(waitFor([page] { return !page->iconList()->groups().isEmpty(); }));
+    KV::saveUserBool(CategorySubmitPage::kMultiShowKey, true);
+    page->_setMultiple(true, true);
+    EXPECT_FALSE(page->nameField()->isVisible());
+    QList<CategoryIcon> all;
+    for (const CategoryIconGroup& group : page->iconList()->groups()) all += group.icons;
+    ASSERT_GE(all.size(), 8);
+    for (int i = 0; i < 7; ++i) page->_onClickItem(all[i]);
+    OverlayRoute* before = topRoute();
+    page->_onClickItem(all[7]);
+    EXPECT_EQ(page->chosenIcons().size(), 8);
+    page->_onSubmitMultiple();
+    flush();
+    EXPECT_NE(topRoute(), before) << "the question is shown";
+    closeAll();
+}
+
+TEST_F(CategoryPagesTest, TheDeleteCheckPageNeedsAReplacementAndMovesTheBills) {
+    std::optional<Category> found;
+    for (const Category& c : tree)
+        if (c.getSubListCount() > 0) found = c.subList->first();
+    ASSERT_TRUE(found);
+    const Category doomed = *found;
+    const Category target = tree.at(0);
+    Bill b;
+    b.id = 501;
+    b.userid = QStringLiteral("u1");
+    b.cateid = *doomed.id;
+    b.status = 2;
+    ASSERT_TRUE(BillDao().insertOrReplace(b));
+    DeleteCategoryCheckResult result;
+    result.pending = 1;
+    CategoryDeleteCheckPage::start(window.get(), doomed, result);
+    flush();
+    CategoryDeleteCheckPage* page = top<CategoryDeleteCheckPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->replacementLabel()->text(), QStringLiteral("Not selected"));
+    EXPECT_FALSE(page->deleteButton()->isVisible());
+    shot(QStringLiteral("category_delete_check_unchosen"));
+    page->_onChosen(target, Book::newDefaultBook());
+    EXPECT_TRUE(page->deleteButton()->isVisible());
+    EXPECT_TRUE(page->deleteButton()->isEnabled());
+    EXPECT_TRUE(page->linesLabel()->text().contains(QStringLiteral("will be moved to")));
+    EXPECT_TRUE(QCoro::waitFor(page->_doDelete()));
+    flush();
+    EXPECT_EQ(BillDao().findById(501)->cateid, target.id);
+    EXPECT_FALSE(CategoryDao().findById(*doomed.id));
+}
+
+TEST_F(CategoryPagesTest, TheManagementPageOpensCardsAndKeepsTheDeleteRules) {
+    app_pages::openCategoryManage(window.get(), -1, 0);
+    flush();
+    CategoryManagePage* page = top<CategoryManagePage>();
+    ASSERT_TRUE(page);
+    delays.advance(250);
+    flush();
+    CateManageSinglePage* tab = page->tab(0);
+    ASSERT_TRUE(tab->loaded());
+    EXPECT_EQ(ids(tab->list()), ids(tree));
+    // Enter opens the focused card, again closes it.
+    CateManageListView* list = tab->listView();
+    list->setFocus();
+    const Category* parent = parentWithSubs(1);
+    ASSERT_TRUE(parent);
+    const int row = int(ids(tree).indexOf(*parent->id));
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(tab->isExpanded(*parent->id));
+    // A parent with subcategories cannot be deleted.
+    tab->_beforeDeleteCheck(*parent);
+    EXPECT_EQ(toasts.texts.last(), QString::fromUtf8("此分类下有二级分类，所以不能删除"));
+    // Other type's events leave this tab; a delete reloads both.
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(tab->isExpanded(*parent->id));
+    // The segments switch the tab.
+    page->_onPageChange(1);
+    EXPECT_EQ(page->currentType(), 1);
+    delays.advance(250);
+    flush();
+    EXPECT_TRUE(waitFor([page] { return page->tab(1)->loaded(); }));
+    closeAll();
+}
+
+TEST_F(CategoryPagesTest, ScreenshotsOfTheCategoryPages) {
+    const auto close = [this] { closeAll(); };
+    const Category* parent = parentWithSubs(2);
+    ASSERT_TRUE(parent);
+    renderLooks(QStringLiteral("category_manage"), [&] {
+        app_pages::openCategoryManage(window.get(), -1, 0);
+        flush();
+        delays.advance(250);
+        flush();
+        if (CategoryManagePage* page = top<CategoryManagePage>()) {
+            const int row = int(ids(page->tab(0)->list()).indexOf(*parent->id));
+            page->tab(0)->toggle(row);
+        }
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("category_submit"), [&] {
+        CategorySubmitPage::start(window.get(), -1, 0);
+        flush();
+        delays.advance(250);
+        if (CategorySubmitPage* page = top<CategorySubmitPage>())
+            waitFor([page] { return !page->iconList()->groups().isEmpty(); });
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("category_sort"), [&] {
+        CateSortPage::start(window.get(), -1, 0);
+        flush();
+        delays.advance(250);
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("category_choose"), [&] {
+        openSheet(2, std::nullopt, true);
+    }, close);
+    renderLooks(QStringLiteral("category_delete_check"), [&] {
+        DeleteCategoryCheckResult result;
+        result.count = 3;
+        result.other = 2;
+        CategoryDeleteCheckPage::start(window.get(), tree.at(1), result);
+        flush();
+        if (CategoryDeleteCheckPage* page = top<CategoryDeleteCheckPage>()) {
+            Book other = Book::newDefaultBook();
+            other.bookId = 42;
+            other.name = QStringLiteral("Trip");
+            page->_onChosen(tree.at(0), other);
+        }
+        flush();
+    }, close);
+}
+
+}  // namespace
