@@ -4,6 +4,7 @@
 #include "billentry/bill_entry_state.h"
 #include "billentry/choose_category_presenter_impl.h"
 #include "billentry/submit_bill_presenter_impl.h"
+#include "category/base_presenter.h"
 #include "database/category_dao.h"
 #include "core/snyc/sync_test_support.h"
 #include "database/asset_dao.h"
@@ -51,9 +52,11 @@ TEST_F(SubmitBillPushTest, ASavedBillReachesTheServer) {
 }
 
 // Without an account the chooser still gets the server's default tree and
-// keeps it for the local book, so a first bill can be recorded at once.
+// keeps it for the local book under the logged-out id, so a first bill can
+// be recorded at once.
 TEST_F(SubmitBillPushTest, LoggedOutTheChooserGetsTheDefaultCategories) {
-    ASSERT_TRUE(CategoryDao().getListByType(QString(), -1, 0).isEmpty());
+    const QString local = BasePresenter::localUserId();
+    ASSERT_TRUE(CategoryDao().getListByType(local, -1, 0).isEmpty());
     ChooseCategoryNotifier choice;
     ChooseCategoryPresenterImpl::Inputs inputs;
     inputs.bookId = [] { return qint64(-1); };
@@ -65,7 +68,7 @@ TEST_F(SubmitBillPushTest, LoggedOutTheChooserGetsTheDefaultCategories) {
     if (presenter.tree().isEmpty()) loop.exec();
     ASSERT_FALSE(presenter.tree().isEmpty());
     EXPECT_TRUE(presenter.choice().has_value());
-    const auto stored = CategoryDao().getListByType(QString(), -1, 0);
+    const auto stored = CategoryDao().getListByType(local, -1, 0);
     EXPECT_EQ(stored.size(), presenter.tree().size());
     const auto asked = requestsOf("category/listv2");
     ASSERT_FALSE(asked.empty());
