@@ -109,6 +109,18 @@ OverlayRoute* openSheet(QWidget* context, const SheetBuilder& builder, const She
     return showPanelRoute(context, sheet, true, &placeNavBottomSheet);
 }
 
+void openDialogOrPage(QWidget* context, QSize least, const std::function<QWidget*(bool asDialog)>& make) {
+    if (Responsive::isDesktop(context)) {
+        openSheet(context, [least, make](QWidget*) {
+            QWidget* page = make(true);
+            page->setMinimumSize(least);
+            return page;
+        });
+        return;
+    }
+    gotoPage(context, make(false));
+}
+
 QCoro::Task<> waitClosed(OverlayRoute* route) {
     QPointer<OverlayRoute> guard(route);
     if (!guard || guard->isClosed()) co_return;

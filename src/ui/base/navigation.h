@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,10 @@ QCoro::Task<> showSheet(QWidget* context, SheetBuilder builder, SheetOptions opt
 
 // The sheet itself, opened at once (for callers that do not await).
 OverlayRoute* openSheet(QWidget* context, const SheetBuilder& builder, const SheetOptions& options = {});
+
+// Opens a page as a dialog of at least `least` on desktop-wide windows, else
+// as a full page; `make` builds the page for the form it takes.
+void openDialogOrPage(QWidget* context, QSize least, const std::function<QWidget*(bool asDialog)>& make);
 
 // Shows a dialog frame in a modal route of the context's navigator.
 OverlayRoute* showDialogRoute(QWidget* context, ZTDialogReact* dialog, bool barrierDismissible = true);

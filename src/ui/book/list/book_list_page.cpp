@@ -192,15 +192,7 @@ void BookListPage::setCategoryRefresherForTests(std::shared_ptr<ICategoryRefresh
 void BookListPage::start(QWidget* context) { open(context, book_list::kShown); }
 
 void BookListPage::open(QWidget* context, int listType) {
-    if (Responsive::isDesktop(context)) {
-        openSheet(context, [listType](QWidget*) {
-            auto* page = new BookListPage(listType);
-            page->setMinimumSize(460, 520);
-            return page;
-        });
-        return;
-    }
-    gotoPage(context, new BookListPage(listType));
+    openDialogOrPage(context, QSize(460, 520), [listType](bool) { return new BookListPage(listType); });
 }
 
 QString BookListPage::bodyState() const {

@@ -85,17 +85,7 @@ void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& optio
 // --- page ------------------------------------------------------------------
 
 void BookSortPage::open(QWidget* context) {
-    if (Responsive::isDesktop(context)) {
-        SheetOptions options;
-        options.showAsDialog = true;
-        openSheet(context, [](QWidget*) {
-            auto* page = new BookSortPage(true);
-            page->setMinimumSize(440, 520);
-            return page;
-        }, options);
-        return;
-    }
-    gotoPage(context, new BookSortPage(false));
+    openDialogOrPage(context, QSize(440, 520), [](bool asDialog) { return new BookSortPage(asDialog); });
 }
 
 BookSortPage::BookSortPage(bool showAsDialog, QWidget* parent)

@@ -17,17 +17,7 @@
 #include "ui/widget/zt_widget_support.h"
 
 void CardSortPage::open(QWidget* context) {
-    if (Responsive::isDesktop(context)) {
-        SheetOptions options;
-        options.showAsDialog = true;
-        openSheet(context, [](QWidget*) {
-            auto* page = new CardSortPage(true);
-            page->setMinimumSize(460, 560);
-            return page;
-        }, options);
-        return;
-    }
-    gotoPage(context, new CardSortPage(false));
+    openDialogOrPage(context, QSize(460, 560), [](bool asDialog) { return new CardSortPage(asDialog); });
 }
 
 CardSortPage::CardSortPage(bool dialogMode, QWidget* parent)

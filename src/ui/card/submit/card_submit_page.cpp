@@ -170,15 +170,7 @@ CardSubmitPage::~CardSubmitPage() { _presenter->detachView(); }
 
 void CardSubmitPage::show(QWidget* context, const std::optional<Card>& initCard) {
     if (!AccountManager::instance().checkLogin()) return;
-    if (Responsive::isDesktop(context)) {
-        openSheet(context, [initCard](QWidget*) {
-            auto* page = new CardSubmitPage(initCard, true);
-            page->setMinimumSize(440, 520);
-            return page;
-        });
-        return;
-    }
-    gotoPage(context, new CardSubmitPage(initCard, false));
+    openDialogOrPage(context, QSize(440, 520), [initCard](bool asDialog) { return new CardSubmitPage(initCard, asDialog); });
 }
 
 QWidget* CardSubmitPage::buildField(QLineEdit* field, QLabel* label, QLabel* error) {

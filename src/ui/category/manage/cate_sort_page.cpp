@@ -23,17 +23,9 @@
 #include "ui/widget/zt_widget_support.h"
 
 void CateSortPage::start(QWidget* context, qint64 bookId, int type, const std::optional<Category>& parentCate) {
-    if (Responsive::isDesktop(context)) {
-        SheetOptions options;
-        options.showAsDialog = true;
-        openSheet(context, [bookId, type, parentCate](QWidget*) {
-            auto* page = new CateSortPage(bookId, type, parentCate, true);
-            page->setMinimumSize(440, 560);
-            return page;
-        }, options);
-        return;
-    }
-    gotoPage(context, new CateSortPage(bookId, type, parentCate, false));
+    openDialogOrPage(context, QSize(440, 560), [bookId, type, parentCate](bool asDialog) {
+        return new CateSortPage(bookId, type, parentCate, asDialog);
+    });
 }
 
 CateSortPage::CateSortPage(qint64 bookId, int type, std::optional<Category> parentCate, bool isSheet, QWidget* parent)
