@@ -7,9 +7,9 @@
 
 namespace book_card_rules {
 
-QList<BookLabelSpec> labelsOf(const Book& book) {
+QList<BookLabelLook> labelsOf(const Book& book) {
     const S& s = S::current();
-    QList<BookLabelSpec> out;
+    QList<BookLabelLook> out;
     if (book.bookId == Book::kDefaultBookId) out.append({s.book_default_name(), kInitialLabelColor, false});
     if (book.membercount > 1) out.append({s.book_label_share(), kSharedLabelColor, false});
     if (book.visible != 1) out.append({s.common_hidden(), kHiddenLabelColor, false});
@@ -24,7 +24,7 @@ std::optional<QString> memberCountText(const Book& book) {
 
 bool hasLabelRow(const Book& book) { return !labelsOf(book).isEmpty() || memberCountText(book).has_value(); }
 
-BookLabelSpec ownerLabel() { return {S::current().book_member_role_owner(), kOwnerLabelColor, true}; }
+BookLabelLook ownerLabel() { return {S::current().book_member_role_owner(), kOwnerLabelColor, true}; }
 
 std::optional<QString> quitButtonText(const QString& ownerId, const QString& memberUserId) {
     if (BookMember::canRemoveMember(ownerId, memberUserId)) return S::current().common_remove();

@@ -10,11 +10,11 @@
 // One label of a book's label row: the text, its colour, and whether it is
 // drawn solid (white text on the colour) or tinted (the text in the colour
 // on the colour at low opacity).
-struct BookLabelSpec {
+struct BookLabelLook {
     QString text;
     QColor color;
     bool solid = false;
-    bool operator==(const BookLabelSpec&) const = default;
+    bool operator==(const BookLabelLook&) const = default;
 };
 
 // What the book cards, label rows and member rows show, without widgets.
@@ -30,14 +30,14 @@ inline const QColor kPlainThumbColor{0xE0, 0xE0, 0xE0};          // 0xFFE0E0E0
 // The labels under a book's name, in order: "Initial Book" for the default
 // book, "Shared" for a book with more than one member, "Hidden" for a
 // hidden book.
-QList<BookLabelSpec> labelsOf(const Book& book);
+QList<BookLabelLook> labelsOf(const Book& book);
 // "3 Members" for a book of two or more members; none otherwise.
 std::optional<QString> memberCountText(const Book& book);
 // Whether a label row shows at all.
 bool hasLabelRow(const Book& book);
 
 // The "Creator" label of a book's owner.
-BookLabelSpec ownerLabel();
+BookLabelLook ownerLabel();
 
 // The text of a member row's button for the logged-in user: "Remove" on
 // another member's row of an own book, "Quit" on the own row of someone

@@ -23,7 +23,7 @@ class BookRulesTest : public BookListFixture {};
 
 QStringList bookRulesLabelTexts(const Book& b) {
     QStringList out;
-    for (const BookLabelSpec& spec : book_card_rules::labelsOf(b)) out.append(spec.text);
+    for (const BookLabelLook& label : book_card_rules::labelsOf(b)) out.append(label.text);
     if (const auto count = book_card_rules::memberCountText(b)) out.append(*count);
     return out;
 }
@@ -50,7 +50,7 @@ TEST_F(BookRulesTest, LabelRowByBook) {
         EXPECT_EQ(bookRulesLabelTexts(b), c.labels) << c.id << " " << c.visible << " " << c.members;
         EXPECT_EQ(book_card_rules::hasLabelRow(b), !c.labels.isEmpty());
     }
-    const BookLabelSpec owner = book_card_rules::ownerLabel();
+    const BookLabelLook owner = book_card_rules::ownerLabel();
     EXPECT_EQ(owner.text, QStringLiteral("Creator"));
     EXPECT_TRUE(owner.solid);
     EXPECT_EQ(book_card_rules::labelsOf(book(-1)).first().color, QColor::fromRgb(0x12, 0xAA, 0x9C));

@@ -31,9 +31,10 @@ ModelListSheet::ModelListSheet(ModelListSheetOptions options, QAbstractItemModel
     _list->setUniformItemSizes(true);
     // Placed in the sheet with its first rows.
     _list->hide();
-    connect(model, &QAbstractItemModel::modelReset, this, &ModelListSheet::refreshState);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &ModelListSheet::refreshState);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &ModelListSheet::refreshState);
+    // The list or the empty view follows the model's rows.
+    connect(model, &QAbstractItemModel::modelReset, this, &ModelListSheet::rebuild);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ModelListSheet::rebuild);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ModelListSheet::rebuild);
 }
 
 ModelListSheet::~ModelListSheet() = default;

@@ -48,9 +48,6 @@ protected:
     virtual void onRowActivated(int row) { static_cast<void>(row); }
 
     void setLoading(bool loading);
-    // Shows the list or the empty view by the model's rows, and fits the
-    // height of a shrink-wrapped sheet.
-    void refreshState() { rebuild(); }
 
 private:
     int itemCount() const override;

@@ -17,8 +17,8 @@ QFont bookLabelCountFont(const QFont& base) {
     return font;
 }
 
-BaseListLabelWidget* bookLabelWidgetOf(const BookLabelSpec& spec, QWidget* parent) {
-    return new BaseListLabelWidget(spec.text, spec.color, spec.solid, parent);
+BaseListLabelWidget* bookLabelWidgetOf(const BookLabelLook& label, QWidget* parent) {
+    return new BaseListLabelWidget(label.text, label.color, label.solid, parent);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ QWidget* BookLabelWrapper::newLayout(QWidget* context, const Book& book) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const BookLabelSpec& spec : book_card_rules::labelsOf(book)) layout->addWidget(bookLabelWidgetOf(spec, row));
+    for (const BookLabelLook& label : book_card_rules::labelsOf(book)) layout->addWidget(bookLabelWidgetOf(label, row));
     if (const std::optional<QString> count = book_card_rules::memberCountText(book)) {
         auto* text = new QLabel(*count, row);
         text->setTextFormat(Qt::PlainText);
@@ -63,10 +63,10 @@ int BookLabelWrapper::paintRow(QPainter* painter, const QRect& rect, const Book&
     const int height = rowHeight(book, base);
     if (height == 0) return 0;
     int x = rect.left();
-    for (const BookLabelSpec& spec : book_card_rules::labelsOf(book)) {
-        const int labelHeight = BaseListLabelWidget::sizeFor(spec.text, base).height();
-        x += BaseListLabelWidget::paint(painter, QPoint(x, rect.top() + (height - labelHeight) / 2), spec.text,
-                                        spec.color, spec.solid, base);
+    for (const BookLabelLook& label : book_card_rules::labelsOf(book)) {
+        const int labelHeight = BaseListLabelWidget::sizeFor(label.text, base).height();
+        x += BaseListLabelWidget::paint(painter, QPoint(x, rect.top() + (height - labelHeight) / 2), label.text,
+                                        label.color, label.solid, base);
     }
     if (const std::optional<QString> count = book_card_rules::memberCountText(book)) {
         painter->save();
