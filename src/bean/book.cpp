@@ -81,6 +81,19 @@ bool Book::isMember() const {
     return !isBookOwner(me) && memberId && *memberId == me;
 }
 
+namespace {
+const QString& bookFixedDefaultName() {
+    static const QString name = QStringLiteral("初始账本");
+    return name;
+}
+}  // namespace
+
+QString Book::shownName() const {
+    if (bookId == kDefaultBookId && (!name || name->isEmpty() || *name == bookFixedDefaultName()))
+        return S::current().book_default_name();
+    return name.value_or(QString());
+}
+
 Book Book::newDefaultBook(bool localized) {
     Book b(kDefaultBookId, LoginSession::current().loginUserId());
     b.visible = 1;
@@ -90,7 +103,7 @@ Book Book::newDefaultBook(bool localized) {
         b.name = S::current().book_default_name();
         b.typeName = S::current().book_type_richang();
     } else {
-        b.name = QStringLiteral("初始账本");
+        b.name = bookFixedDefaultName();
     }
     return b;
 }

@@ -55,6 +55,10 @@ public:
     // is). With `localized`, its name and type name come from the catalog;
     // without (start-up, before any screen), the name is the fixed "初始账本".
     static Book newDefaultBook(bool localized = false);
+    // The name to show: the catalog's default book name for the default book
+    // while it has none or still carries the fixed start-up name; the empty
+    // text for another book without a name.
+    QString shownName() const;
 
     // The default cover photo and the custom-cover background, on the
     // resource host; made on first use.

@@ -166,19 +166,21 @@ TEST_F(BookRulesTest, ASavedOrderGoesToTheServerThenTheLocalTable) {
     store({hidden});
 
     BookSortPresenterImpl sort;
-    ASSERT_EQ(ids(sort.books()), (QList<qint64>{a, b, c}));
+    // The server lists the user's default book first.
+    constexpr qint64 own = Book::kDefaultBookId;
+    ASSERT_EQ(ids(sort.books()), (QList<qint64>{own, a, b, c}));
     EXPECT_FALSE(sort.changed());
     EXPECT_FALSE(sort.move(0, 0));
-    EXPECT_FALSE(sort.move(0, 3));
-    EXPECT_TRUE(sort.move(2, 0));
+    EXPECT_FALSE(sort.move(0, 4));
+    EXPECT_TRUE(sort.move(3, 0));
     EXPECT_TRUE(sort.changed());
     events.clear();
     EXPECT_TRUE(QCoro::waitFor(sort._saveOrders()));
     const QList<Json> sent = requestsTo("book/reorder");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(Json::parse(sent[0]["form"].value("v", std::string("null"))), Json({c, a, b}));
-    EXPECT_EQ(ids(lists.loadFromDB(book_list::kShown)), (QList<qint64>{c, a, b}));
-    for (const auto& [id, position] : {std::pair{c, 0}, std::pair{a, 1}, std::pair{b, 2}})
+    EXPECT_EQ(Json::parse(sent[0]["form"].value("v", std::string("null"))), Json({c, own, a, b}));
+    EXPECT_EQ(ids(lists.loadFromDB(book_list::kShown)), (QList<qint64>{c, own, a, b}));
+    for (const auto& [id, position] : {std::pair{c, 0}, std::pair{own, 1}, std::pair{a, 2}, std::pair{b, 3}})
         EXPECT_EQ(BookDao().findById(id)->sort, position);
     EXPECT_EQ(BookDao().findById(99)->sort, 7);  // hidden books keep theirs
     EXPECT_EQ(events, QStringList{QStringLiteral("book_refresh_local:1")});
@@ -187,7 +189,7 @@ TEST_F(BookRulesTest, ASavedOrderGoesToTheServerThenTheLocalTable) {
     BookDao().deleteAll();
     const std::optional<QList<Book>> again = QCoro::waitFor(lists.loadFromAPI(book_list::kShown));
     ASSERT_TRUE(again);
-    EXPECT_EQ(ids(*again), (QList<qint64>{c, a, b}));
+    EXPECT_EQ(ids(*again), (QList<qint64>{c, own, a, b}));
 }
 
 TEST_F(BookRulesTest, ARefusedSaveKeepsTheStoredOrderAndCanBeTriedAgain) {

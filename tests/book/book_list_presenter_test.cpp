@@ -98,16 +98,17 @@ TEST_F(BookListPresenterTest, UnforcedRefreshOfAnEmptyListShowsItThenTheServersL
     RecordingBookListView view;
     BookListPresenterImpl presenter(&view);
     QCoro::waitFor(presenter.refresh(book_list::kShown, false));
-    EXPECT_EQ(view.calls, (QStringList{QStringLiteral("0/more"), QStringLiteral("1/finished")}));
-    EXPECT_EQ(ids(view.last), QList<qint64>{id});
-    EXPECT_EQ(ids(presenter.loadFromDB(book_list::kShown)), QList<qint64>{id});
+    // The user's default book comes first in the server's list.
+    EXPECT_EQ(view.calls, (QStringList{QStringLiteral("0/more"), QStringLiteral("2/finished")}));
+    EXPECT_EQ(ids(view.last), (QList<qint64>{Book::kDefaultBookId, id}));
+    EXPECT_EQ(ids(presenter.loadFromDB(book_list::kShown)), (QList<qint64>{Book::kDefaultBookId, id}));
     EXPECT_FALSE(functions::isExpired(BookListPresenterImpl::refreshKey(book_list::kShown), book_list::kRefreshLifetimeMs));
 
     // Fresh now: the next unforced refresh stays local.
     view.calls.clear();
     const qsizetype asked = requestsTo("book/list").size();
     QCoro::waitFor(presenter.refresh(book_list::kShown, false));
-    EXPECT_EQ(view.calls, QStringList{QStringLiteral("1/finished")});
+    EXPECT_EQ(view.calls, QStringList{QStringLiteral("2/finished")});
     EXPECT_EQ(requestsTo("book/list").size(), asked);
 }
 
@@ -125,6 +126,7 @@ TEST_F(BookListPresenterTest, LoggedOutAForcedRefreshDoesNothingAndAnUnforcedOne
 
 TEST_F(BookListPresenterTest, AnEmptyServerListClearsItsKindOnlyAndRecordsNothing) {
     store({book(1, 1), book(2, 0)});
+    ASSERT_TRUE(_server->script({{"path", "book/list"}, {"ec", 200}, {"data", {{"list", Json::array()}}}, {"times", 1}}));
     BookListPresenterImpl presenter;
     const std::optional<QList<Book>> list = QCoro::waitFor(presenter.loadFromAPI(book_list::kShown));
     ASSERT_TRUE(list);
@@ -216,7 +218,7 @@ TEST_F(BookListPresenterTest, ACurrentBookMissingFromTheListFallsBackUnlessItsRo
     const qint64 shown = serverBook(QStringLiteral("Shown"));
     BookListPresenterImpl presenter;
     ASSERT_TRUE(QCoro::waitFor(presenter.loadFromAPI(book_list::kShown)));
-    BookManager::instance().switchBook(presenter.loadFromDB(book_list::kShown).first(), false);
+    BookManager::instance().switchBook(*BookDao().findById(shown), false);
 
     // The hidden list does not hold it, but its row is still stored: it stays.
     events.clear();

@@ -238,18 +238,64 @@ TEST_F(EndpointModulesTest, ABookIsSharedThroughItsInvitationCode) {
     ASSERT_EQ(joined["ec"], 200) << joined.dump();
     EXPECT_EQ(joined["data"]["v"]["membercount"], 2);
     const json list8 = post(QStringLiteral("book/list"), {{"uid", "8"}, {"t", "-1"}});
-    ASSERT_EQ(list8["data"]["list"].size(), 1u);
+    ASSERT_EQ(list8["data"]["list"].size(), 2u);  // the own default book, then the joined one
+    EXPECT_EQ(list8["data"]["list"][1]["bookid"].get<qint64>(), book.toLongLong());
 
     // Only the owner deletes the book; a member removes only himself.
     EXPECT_EQ(post(QStringLiteral("book/delete"), {{"uid", "8"}, {"bookid", book}})["ec"], 400);
     EXPECT_EQ(post(QStringLiteral("book/quit"), {{"uid", "8"}, {"bookid", book}, {"v", "7"}})["ec"], 400);
     EXPECT_EQ(post(QStringLiteral("book/quit"), {{"uid", "8"}, {"bookid", book}, {"v", "8"}})["ec"], 200);
-    EXPECT_TRUE(post(QStringLiteral("book/list"), {{"uid", "8"}, {"t", "-1"}})["data"]["list"].empty());
+    const json left = post(QStringLiteral("book/list"), {{"uid", "8"}, {"t", "-1"}})["data"]["list"];
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["bookid"], -1);
 
     // Hiding is the member's own: the shown list loses it, the hidden list has it.
     EXPECT_EQ(post(QStringLiteral("book/visible"), {{"uid", "7"}, {"bookid", book}})["ec"], 200);
-    EXPECT_TRUE(post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "1"}})["data"]["list"].empty());
-    EXPECT_EQ(post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "0"}})["data"]["list"].size(), 1u);
+    const json shown = post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "1"}})["data"]["list"];
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["bookid"], -1);
+    const json hidden = post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "0"}})["data"]["list"];
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0]["bookid"].get<qint64>(), book.toLongLong());
+}
+
+// A new account finds its private default book in the list: named in the
+// request's language until renamed, configured and renamed through the calls
+// of any book, but never hidden, shared or deleted.
+TEST_F(EndpointModulesTest, EveryUserHasAPrivateDefaultBook) {
+    const json english = post(QStringLiteral("book/list"), {{"uid", "31"}, {"t", "1"}})["data"]["list"];
+    ASSERT_EQ(english.size(), 1u);
+    EXPECT_EQ(english[0]["bookid"], -1);
+    EXPECT_EQ(english[0]["userid"], "31");
+    EXPECT_EQ(english[0]["name"], "Initial Book");
+    EXPECT_EQ(post(QStringLiteral("book/list"), {{"uid", "31"}, {"t", "-1"}}, "zh-CN")["data"]["list"][0]["name"],
+              "初始账本");
+
+    EXPECT_EQ(post(QStringLiteral("book/config"), {{"uid", "31"}, {"did", "-1"}, {"v", R"({"range":"m5"})"}})["ec"], 200);
+    const json renamed = post(QStringLiteral("book/submit"), {{"uid", "31"}, {"v", R"({"bookid":-1,"name":"Home"})"}});
+    ASSERT_EQ(renamed["ec"], 200) << renamed.dump();
+    EXPECT_EQ(renamed["data"]["v"]["bookid"], -1);
+    const json after = post(QStringLiteral("book/list"), {{"uid", "31"}, {"t", "-1"}}, "zh-CN")["data"]["list"];
+    ASSERT_EQ(after.size(), 1u);  // edited in place, not made anew
+    EXPECT_EQ(after[0]["name"], "Home");
+    EXPECT_EQ(json::parse(after[0]["config"].get<std::string>())["range"], "m5");
+    // Another user's default book is untouched.
+    EXPECT_EQ(post(QStringLiteral("book/list"), {{"uid", "32"}, {"t", "-1"}})["data"]["list"][0]["name"], "Initial Book");
+
+    for (const char* path : {"book/delete", "book/visible", "book/invitecode"})
+        EXPECT_EQ(post(QString::fromLatin1(path), {{"uid", "31"}, {"bookid", "-1"}})["ec"], 400) << path;
+    const json members = post(QStringLiteral("book/members"), {{"uid", "31"}, {"bookid", "-1"}})["data"]["list"];
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0]["id"], "31");
+
+    // Copying it makes an ordinary book, listed after it.
+    const json copy = post(QStringLiteral("book/copy"), {{"uid", "31"}, {"v", "-1"}});
+    ASSERT_EQ(copy["ec"], 200) << copy.dump();
+    EXPECT_GT(copy["data"]["v"]["bookid"].get<qint64>(), 0);
+    EXPECT_EQ(copy["data"]["v"]["name"], "Home");
+    const json two = post(QStringLiteral("book/list"), {{"uid", "31"}, {"t", "-1"}})["data"]["list"];
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0]["bookid"], -1);
 }
 
 TEST_F(EndpointModulesTest, RecordsOfTheListModulesKeepTheirOrderAndIds) {
@@ -333,8 +379,8 @@ TEST_F(StateFileTest, StateSurvivesARestartAndRequestsNeedTheUsersToken) {
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     const json books = postTo(server, QStringLiteral("book/list"), {{"uid", user.uid}, {"t", "-1"}}, "en", user.token);
     ASSERT_EQ(books["ec"], 200) << books.dump();
-    ASSERT_EQ(books["data"]["list"].size(), 1u);
-    EXPECT_EQ(books["data"]["list"][0]["name"], "Home");
+    ASSERT_EQ(books["data"]["list"].size(), 2u);  // the default book, then the one made
+    EXPECT_EQ(books["data"]["list"][1]["name"], "Home");
     const json pulled = postTo(server, QStringLiteral("syncv2/pull"),
                                {{"uid", user.uid}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}}, "en",
                                user.token);

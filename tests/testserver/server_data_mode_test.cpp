@@ -199,7 +199,9 @@ TEST_F(DataModeTest, AValueOfTheWrongKindIsRefusedAndNothingOfItIsStored) {
         const json assets = post(QStringLiteral("asset/list"), {{"uid", uid}, {"status", "0"}}, user.token);
         ASSERT_EQ(assets["ec"], 200) << assets.dump();
         EXPECT_TRUE(assets["data"]["list"].empty());
-        EXPECT_TRUE(post(QStringLiteral("book/list"), {{"uid", uid}, {"t", "-1"}}, user.token)["data"]["list"].empty());
+        const json books = post(QStringLiteral("book/list"), {{"uid", uid}, {"t", "-1"}}, user.token)["data"]["list"];
+        ASSERT_EQ(books.size(), 1u);  // only the user's default book
+        EXPECT_EQ(books[0]["bookid"], -1);
         const json categories = post(QStringLiteral("category/listv2"), {{"uid", uid}, {"bookid", "-1"}}, user.token);
         EXPECT_EQ(categories.dump().find("\"Ok\""), std::string::npos);
         EXPECT_EQ(post(QStringLiteral("account/login"), {{"v", "x@b.c"}, {"pwd", "0123456789abcdef0123456789abcdef"}})["ec"], 400);

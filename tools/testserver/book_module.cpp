@@ -1,5 +1,6 @@
 #include "book_module.h"
 
+#include "default_categories.h"
 #include "json_fields.h"
 
 #include <QDateTime>
@@ -13,6 +14,15 @@ const QString& bookModuleName() {
 }
 
 QString bookKey(qint64 id) { return QStringLiteral("book/%1").arg(id); }
+
+// Every user has a private default book, id -1: listed first until the user
+// reorders, never hidden, shared or deleted. Only what the user changed of it
+// is stored; its name follows the request's language until renamed.
+constexpr qint64 kBookModuleDefaultId = -1;
+const QString& bookModuleDefaultKey() {
+    static const QString key = QStringLiteral("default");
+    return key;
+}
 QString bookMembersKey(qint64 id) { return QStringLiteral("members/%1").arg(id); }
 
 nlohmann::ordered_json bookIdList(const QStringList& ids) {
@@ -60,6 +70,32 @@ QStringList BookModule::members(qint64 id) const {
 
 bool BookModule::isMember(qint64 id, const QString& uid) const { return members(id).contains(uid); }
 
+EndpointModule::Json BookModule::memberEntry(const QString& member, qint64 bookId) const {
+    const Json profile = _state.value(QStringLiteral("account"), member, QStringLiteral("profile"));
+    return {{"id", member.toStdString()},
+            {"bookid", bookId},
+            {"name", profile.is_object() ? profile.value("name", Json()) : Json()},
+            {"avatar", profile.is_object() ? profile.value("avatar", Json()) : Json()}};
+}
+
+EndpointModule::Json BookModule::defaultBookFor(const QString& uid, bool chinese) const {
+    const Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
+    Json b;
+    b["bookid"] = kBookModuleDefaultId;
+    b["userid"] = uid.toStdString();
+    b["name"] = stored.contains("name") ? stored["name"] : Json(chinese ? "初始账本" : "Initial Book");
+    b["cover"] = stored.contains("cover") ? stored["cover"] : Json();
+    b["createtime"] = 0;
+    b["sort"] = 0;
+    b["type"] = stored.contains("type") ? stored["type"] : Json();
+    b["typename"] = stored.contains("typename") ? stored["typename"] : Json();
+    b["config"] = stored.contains("config") ? stored["config"] : Json("{}");
+    b["visible"] = 1;
+    b["membercount"] = 1;
+    b["memberid"] = uid.toStdString();
+    return b;
+}
+
 EndpointModule::Json BookModule::bookFor(const QString& uid, qint64 id) const {
     Json b = book(id);
     if (!b.is_object()) return nullptr;
@@ -95,6 +131,7 @@ EndpointModule::Json BookModule::createBook(const QString& uid, const Json& sour
 
 ServerReply BookModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);
+    const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     if (path == QLatin1String("book/typeList")) {
         Json list = Json::array();
         list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
@@ -110,12 +147,15 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     }
     if (path == QLatin1String("book/list")) {
         const qint64 visibility = intField(request, "t").value_or(-1);
-        const Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+        Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+        if (!bookListHas(order, kBookModuleDefaultId)) order.insert(order.begin(), kBookModuleDefaultId);
         Json list = Json::array();
         int position = 0;
         for (const Json& id : order) {
-            Json b = id.is_number_integer() ? bookFor(uid, id.get<qint64>()) : Json();
-            if (!b.is_object() || !isMember(id.get<qint64>(), uid)) continue;
+            if (!id.is_number_integer()) continue;
+            const qint64 bookId = id.get<qint64>();
+            Json b = bookId == kBookModuleDefaultId ? defaultBookFor(uid, chinese) : bookFor(uid, bookId);
+            if (!b.is_object() || (bookId != kBookModuleDefaultId && !isMember(bookId, uid))) continue;
             // The user's own order, as "book/reorder" left it.
             b["sort"] = position++;
             if (visibility != -1 && JsonFields::storedInt(b, "visible", 1) != visibility) continue;
@@ -128,6 +168,14 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
         JsonFields::check(*v, {{"name", "s"}, {"cover", "s"}, {"type", "i"}, {"typename", "s"}}, "v");
         const auto id = v->contains("bookid") ? readJsonId((*v)["bookid"]) : std::nullopt;
+        if (id && *id == kBookModuleDefaultId) {
+            Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
+            for (const char* key : {"name", "cover", "type", "typename"})
+                if (v->contains(key)) stored[key] = (*v)[key];
+            if (v->contains("range")) stored["config"] = Json{{"range", (*v)["range"]}}.dump();
+            _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);
+            return ok(Json{{"v", defaultBookFor(uid, chinese)}});
+        }
         if (!id || *id <= 0) return ok(Json{{"v", createBook(uid, *v)}});
         Json b = book(*id);
         if (!b.is_object()) return notFound(QStringLiteral("book"));
@@ -143,6 +191,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         const auto ids = jsonField(request, "v");
         if (!ids || !ids->is_array()) return refuse(QStringLiteral("v must be a list of ids"));
         Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+        if (!bookListHas(order, kBookModuleDefaultId)) order.insert(order.begin(), kBookModuleDefaultId);
         Json objects = Json::array();
         for (const Json& id : order) objects.push_back({{"id", id}});
         Json sorted = Json::array();
@@ -170,6 +219,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     // The rest name one book the user must be a member of.
     const char* idField = path == QLatin1String("book/config") ? "did" : path == QLatin1String("book/copy") ? "v" : "bookid";
     const qint64 id = intField(request, idField).value_or(0);
+    if (id == kBookModuleDefaultId) return answerDefaultBook(path, uid, request, chinese);
     Json b = book(id);
     if (!b.is_object() || !isMember(id, uid)) return notFound(QStringLiteral("book"));
     const bool owner = JsonFields::storedText(b, "userid") == uid.toStdString();
@@ -199,13 +249,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     }
     if (path == QLatin1String("book/members")) {
         Json list = Json::array();
-        for (const QString& member : members(id)) {
-            const Json profile = _state.value(QStringLiteral("account"), member, QStringLiteral("profile"));
-            list.push_back({{"id", member.toStdString()},
-                            {"bookid", id},
-                            {"name", profile.is_object() ? profile.value("name", Json()) : Json()},
-                            {"avatar", profile.is_object() ? profile.value("avatar", Json()) : Json()}});
-        }
+        for (const QString& member : members(id)) list.push_back(memberEntry(member, id));
         return ok(listData(list));
     }
     if (path == QLatin1String("book/quit")) {
@@ -227,11 +271,40 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     }
     if (path == QLatin1String("data/mergebook")) {
         const qint64 target = intField(request, "did").value_or(0);
-        if (!book(target).is_object() || !isMember(target, uid)) return notFound(QStringLiteral("target book"));
+        if (target != kBookModuleDefaultId && (!book(target).is_object() || !isMember(target, uid)))
+            return notFound(QStringLiteral("target book"));
         return ok();
     }
     // data/clearbook
     if (intField(request, "start").value_or(0) > intField(request, "end").value_or(0))
         return refuse(QStringLiteral("start must not follow end"));
     return ok();
+}
+
+ServerReply BookModule::answerDefaultBook(const QString& path, const QString& uid, const ServerRequest& request,
+                                          bool chinese) {
+    if (path == QLatin1String("book/config")) {
+        const auto v = jsonField(request, "v");
+        if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
+        Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
+        stored["config"] = v->dump();
+        _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);
+        return ok();
+    }
+    if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, defaultBookFor(uid, chinese))}});
+    if (path == QLatin1String("book/members")) {
+        return ok(listData(Json::array({memberEntry(uid, kBookModuleDefaultId)})));
+    }
+    if (path == QLatin1String("data/mergebook") || path == QLatin1String("data/clearbook")) {
+        if (path == QLatin1String("data/clearbook") &&
+            intField(request, "start").value_or(0) > intField(request, "end").value_or(0))
+            return refuse(QStringLiteral("start must not follow end"));
+        const qint64 target = intField(request, "did").value_or(kBookModuleDefaultId);
+        if (path == QLatin1String("data/mergebook") && (target == kBookModuleDefaultId || !book(target).is_object() ||
+                                                        !isMember(target, uid)))
+            return notFound(QStringLiteral("target book"));
+        return ok();
+    }
+    // book/delete, book/visible, book/quit, book/invitecode
+    return refuse(QStringLiteral("The default book cannot be hidden, shared or deleted"));
 }

@@ -4,7 +4,10 @@
 
 // The book module, with "data/clearbook", "data/mergebook" and
 // "settings/headimages": books shared by their members, invitation codes,
-// and each member's own order and hidden books.
+// and each member's own order and hidden books. Every user also has a private
+// default book, id -1, listed first until reordered; it is renamed, given a
+// cover, copied and configured like any other, but never hidden, shared or
+// deleted.
 //   book/list        "uid", "t" (-1 all, 0 hidden, 1 shown) -> {"list"}
 //   book/submit      "uid", "v" {"name", "cover", "type", "bookid", "range"}
 //                    -> {"v": the book}; the owner edits, a member may not
@@ -37,4 +40,8 @@ private:
     // The book as a member sees it.
     Json bookFor(const QString& uid, qint64 id) const;
     Json createBook(const QString& uid, const Json& source);
+    Json memberEntry(const QString& member, qint64 bookId) const;
+    // The user's default book (id -1) and the calls that name it.
+    Json defaultBookFor(const QString& uid, bool chinese) const;
+    ServerReply answerDefaultBook(const QString& path, const QString& uid, const ServerRequest& request, bool chinese);
 };

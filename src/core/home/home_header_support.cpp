@@ -59,7 +59,7 @@ bool isBookPayload(const QVariant& argument, qint64 bookId) {
 }
 
 QString bookTitle(const std::optional<Book>& book) {
-    if (book && book->name && !book->name->isEmpty()) return *book->name;
+    if (book && book->name && !book->name->isEmpty()) return book->shownName();
     return S::current().book_default_name();
 }
 

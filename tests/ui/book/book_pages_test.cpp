@@ -37,7 +37,8 @@ protected:
     }
 
     // Books on the server for u1, in order: "Household" (shared by 3),
-    // "Trip to Lisbon", "Workshop" and the hidden "Old flat".
+    // "Trip to Lisbon", "Workshop", the hidden "Old flat" and last the user's
+    // own default book.
     void serverBooks() {
         for (const char* name : {"Household", "Trip to Lisbon", "Workshop", "Old flat"}) {
             const APIResult made = QCoro::waitFor(BookAPI().submit(QStringLiteral("u1"), Json{{"name", name}, {"cover", "-"}}));
@@ -45,6 +46,8 @@ protected:
             ids.append(made.dataAs<Book>()->bookId);
         }
         ASSERT_TRUE(QCoro::waitFor(BookAPI().changeVisible(QStringLiteral("u1"), ids.last())).isSuccess());
+        ASSERT_TRUE(QCoro::waitFor(BookAPI().reorder(QStringLiteral("u1"), ids + QList<qint64>{Book::kDefaultBookId}))
+                        .isSuccess());
     }
 
     template <typename T>
@@ -74,7 +77,7 @@ TEST_F(BookPagesTest, TheManagerShowsTheServersBooksAndSwitchesByKeyboard) {
     BookListPage* page = openList();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->bodyState(), QStringLiteral("grid"));
-    EXPECT_EQ(page->grid()->bookModel()->rowCount(), 3);
+    EXPECT_EQ(page->grid()->bookModel()->rowCount(), 4);
     EXPECT_EQ(page->columns(), 1);
     EXPECT_EQ(page->grid()->bookModel()->bookAt(0)->name, QStringLiteral("Household"));
 
@@ -128,7 +131,7 @@ TEST_F(BookPagesTest, HiddenBooksPageAndTheRefreshEventsOfEachKind) {
     BookDao().insertOrReplace(hiddenExtra);
     eventBus().sendEvent(EventNames::bookRefreshLocal, QVariantList{1});
     flush();
-    EXPECT_EQ(shown->books().size(), 4);
+    EXPECT_EQ(shown->books().size(), 5);
     EXPECT_EQ(hidden->books().size(), 1);
     eventBus().sendEvent(EventNames::bookRefreshLocal);
     flush();
@@ -155,7 +158,7 @@ TEST_F(BookPagesTest, ThePickerMarksTheBookAndPicksByKeyboard) {
     flush();
     ChooseBookState* sheet = top<ChooseBookState>();
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(waitFor([sheet] { return sheet->items().size() == 3 && !sheet->loading(); }));
+    ASSERT_TRUE(waitFor([sheet] { return sheet->items().size() == 4 && !sheet->loading(); }));
     EXPECT_TRUE(sheet->selection().isChosen(ids[2]));
     EXPECT_EQ(sheet->listView()->currentIndex().row(), 2);
     QTest::keyClick(sheet->listView(), Qt::Key_Up);
@@ -186,12 +189,12 @@ TEST_F(BookPagesTest, APickerOfAllBooksWithSelectAll) {
     flush();
     ChooseBookState* state = top<ChooseBookState>();
     ASSERT_TRUE(state);
-    ASSERT_TRUE(waitFor([state] { return state->items().size() == 4 && !state->loading(); }));
+    ASSERT_TRUE(waitFor([state] { return state->items().size() == 5 && !state->loading(); }));
     state->tapRow(1);
     state->tapRow(0);
     EXPECT_EQ(taps, (QList<qint64>{ids[1], ids[0]}));
     EXPECT_EQ(state->selection().chosenIds(), QSet<qint64>{ids[1]});
-    EXPECT_EQ(state->selectAll().size(), 4);
+    EXPECT_EQ(state->selectAll().size(), 5);
     EXPECT_TRUE(state->selectAll().isEmpty());
 }
 
@@ -204,7 +207,7 @@ TEST_F(BookPagesTest, TheSortPageMovesByKeyboardAndSaves) {
     BookSortPage* sort = top<BookSortPage>();
     ASSERT_TRUE(sort);
     EXPECT_EQ(sort->actionState(), QStringLiteral("none"));
-    EXPECT_EQ(sort->model()->rowCount(), 3);
+    EXPECT_EQ(sort->model()->rowCount(), 4);
     sort->list()->setCurrentIndex(sort->model()->index(2, 0));
     QTest::keyClick(sort->list(), Qt::Key_Up, Qt::ControlModifier);
     QTest::keyClick(sort->list(), Qt::Key_Up, Qt::ControlModifier);

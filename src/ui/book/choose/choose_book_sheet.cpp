@@ -124,7 +124,7 @@ void BookItemForChooseWidget::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(titleFont);
     painter->setPen(theme.textMain);
     painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                      titleMetrics.elidedText(book->name.value_or(QString()), Qt::ElideRight, textWidth));
+                      titleMetrics.elidedText(book->shownName(), Qt::ElideRight, textWidth));
     if (labels > 0)
         BookLabelWrapper::paintRow(painter, QRect(textLeft, top + titleMetrics.height() + 4, textWidth, labels), *book,
                                    option.font);

@@ -81,7 +81,7 @@ int BookListModel::rowCount(const QModelIndex& parent) const { return parent.isV
 QVariant BookListModel::data(const QModelIndex& index, int role) const {
     const Book* book = bookAt(index.row());
     if (!book) return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return book->name.value_or(QString());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return book->shownName();
     return {};
 }
 
@@ -182,7 +182,7 @@ void BookItemWidget::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setFont(nameFont);
     painter->setPen(text);
     painter->drawText(nameBox, Qt::AlignCenter,
-                      nameMetrics.elidedText(book->name.value_or(QString()), Qt::ElideRight, nameBox.width()));
+                      nameMetrics.elidedText(book->shownName(), Qt::ElideRight, nameBox.width()));
     if (shared) {
         y += nameMetrics.height() + 4;
         const QString count = QString::number(book->membercount);

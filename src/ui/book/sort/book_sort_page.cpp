@@ -76,7 +76,7 @@ void BookItemForSort::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRect text(thumb.right() + 13, int(row.top()), std::max(0, handle.left() - 12 - thumb.right() - 13),
                      int(row.height()));
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                      QFontMetrics(font).elidedText(book->name.value_or(QStringLiteral("NULL")), Qt::ElideRight,
+                      QFontMetrics(font).elidedText(book->name ? book->shownName() : QStringLiteral("NULL"), Qt::ElideRight,
                                                     text.width()));
     if (!last && !dragged) sort_page::paintRowDivider(*painter, row, row.left() + 16);
     painter->restore();

@@ -147,7 +147,7 @@ void ChooseCategorySheetWidget::tapRow(int row) {
 QList<ActionItem> ChooseCategorySheetWidget::buildActions() {
     if (!_sheet.showBook) return {};
     ActionItem action;
-    action.text = _book ? _book->name.value_or(S::current().book()) : S::current().book();
+    action.text = _book && _book->name ? _book->shownName() : S::current().book();
     action.icon = base::Glyph::ChevronRight;
     action.textBeforeIcon = true;
     action.highlight = true;

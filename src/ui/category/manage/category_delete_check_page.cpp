@@ -127,7 +127,7 @@ void CategoryDeleteCheckPage::rebuild() {
     const bool otherBook = replacementInOtherBook();
     _replacementBook->setVisible(otherBook);
     if (otherBook) {
-        _replacementBook->setText(S::current().book() + QStringLiteral(": ") + _newBook->name.value_or(QString()));
+        _replacementBook->setText(S::current().book() + QStringLiteral(": ") + _newBook->shownName());
         _replacementBook->setStyleSheet(
             QStringLiteral("color: %1; font-size: %2px;").arg(theme.hintColor.name()).arg(theme.bodySmall.size));
     }
