@@ -89,7 +89,11 @@ void ProcessButton::applyTheme() {
     const ColorScheme& scheme = base::theme().colorScheme;
     const QColor background = _options.bgColor.value_or(scheme.secondary);
     const QColor foreground = _options.textColor.value_or(scheme.onSecondary);
-    setStyleSheet(processButtonSheet(background, foreground, 4, 0, 0));
+    // The label's colour goes in the sheet too: under a style sheet a child's
+    // own palette loses to the sheet once the button is polished.
+    setStyleSheet(processButtonSheet(background, foreground, 4, 0, 0) +
+                  QStringLiteral("\nQLabel#ProcessButtonText { color: %1; background: transparent; }")
+                      .arg(processButtonCss(foreground)));
     base::styleLabel(_text, 0, 500, foreground);
     _spinner->setColor(foreground);
 }
