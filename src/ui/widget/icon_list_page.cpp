@@ -1,5 +1,7 @@
 #include "ui/widget/icon_list_page.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -46,23 +48,48 @@ public:
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
         }
-        QFont font = option.font;
-        font.setPixelSize(14);
-        font.setWeight(selected ? QFont::Bold : QFont::Normal);
+        const QRect textBox = box.adjusted(6, 0, -6, 0).toRect();
+        const QString text = index.data().toString();
+        const QFont font = fittedFont(option.font, text, textBox.width(), selected);
         painter->setFont(font);
         painter->setPen(selected ? theme.colorScheme.secondary : theme.textMain);
-        painter->drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, index.data().toString());
+        painter->drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, shownText(font, text, textBox.width()));
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QFont font = option.font;
-        font.setPixelSize(14);
         const int width = std::max(40, option.rect.width() > 0 ? option.rect.width() : 80);
-        const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, width - 16, 1000), Qt::TextWordWrap, index.data().toString());
-        return QSize(width, text.height() + 16 + 8);
+        const QString text = index.data().toString();
+        const QFont font = fittedFont(option.font, text, width - 12, true);
+        const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, width - 12, 1000), Qt::TextWordWrap,
+                                                          shownText(font, text, width - 12));
+        return QSize(width, box.height() + 16 + 8);
     }
 
 private:
+    // A narrow column (a phone-wide window) shrinks the heading from 14 down
+    // to 11 pixels until its longest word fits; a word still too long is
+    // elided rather than cut at both ends.
+    static QFont fittedFont(const QFont& base, const QString& text, int width, bool bold) {
+        QFont font = base;
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int px = 14; px >= 11; --px) {
+            font.setPixelSize(px);
+            const QFontMetrics metrics(font);
+            const bool fits = std::all_of(words.begin(), words.end(),
+                                          [&](const QString& w) { return metrics.horizontalAdvance(w) <= width; });
+            if (fits) break;
+        }
+        return font;
+    }
+    static QString shownText(const QFont& font, const QString& text, int width) {
+        const QFontMetrics metrics(font);
+        QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& w : words)
+            if (metrics.horizontalAdvance(w) > width) w = metrics.elidedText(w, Qt::ElideRight, width);
+        return words.join(QLatin1Char(' '));
+    }
+
     const int* _selected;
 };
 
@@ -179,6 +206,9 @@ IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget
     _headings->setItemDelegate(new IconHeadingDelegate(&_selectedGroup, _headings));
     _headings->setContentsMargins(8, 12, 8, 12);
     _headings->setSpacing(4);
+    // The narrow heading column keeps its width for the names; it still
+    // scrolls by wheel and keys.
+    _headings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(_headings, &QListView::clicked, this, [this](const QModelIndex& index) { selectGroup(index.row()); });
     installRowActivationKeys(_headings, [this](int r) { selectGroup(r); });
     _line = new QWidget(this);
