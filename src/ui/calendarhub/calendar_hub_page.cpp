@@ -121,9 +121,8 @@ void CalendarHubPage::_build() {
     bar.closeIcon = base::Glyph::Close;
     auto* weekStart = ZTAppBar::buildSimpleBarAction([self] {
         if (self) self->_showWeekStartPicker();
-    }, {.iconAsset = QString(), .title = QString(), .tooltips = s.title_week_start()});
+    }, {.tooltips = s.title_week_start(), .materialGlyph = QStringLiteral("date_range")});
     weekStart->setObjectName(QStringLiteral("CalendarWeekStartAction"));
-    weekStart->setIcon(QIcon(AppIcons::glyphPixmap(QStringLiteral("date_range"), 24, base::theme().appBarForeground)));
     bar.actions = {weekStart};
     column->addWidget(ZTAppBar::build(std::move(bar), _content));
 

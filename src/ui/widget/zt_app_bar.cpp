@@ -12,6 +12,7 @@
 #include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
 #include "ui/base/overlay_route.h"
+#include "ui/widget/app_icons.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ QToolButton* ZTAppBar::buildSimpleBarAction(std::function<void()> onPressed, con
     QObject::connect(button, &QToolButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed) onPressed();
     });
-    const bool iconic = options.icon.has_value() || !options.iconAsset.isEmpty();
+    const bool iconic = options.icon.has_value() || !options.iconAsset.isEmpty() || !options.materialGlyph.isEmpty();
     if (iconic) {
         button->setFixedSize(40, 40);
         button->setIconSize(QSize(24, 24));
@@ -205,6 +206,9 @@ QToolButton* ZTAppBar::buildSimpleBarAction(std::function<void()> onPressed, con
             button->setStyleSheet(appBarToolButtonSheet(iconColor));
         } else if (!options.iconAsset.isEmpty()) {
             button->setIcon(QIcon(base::assetPicture(options.iconAsset, QSize(24, 24), iconColor)));
+            button->setStyleSheet(appBarToolButtonSheet(iconColor));
+        } else if (!options.materialGlyph.isEmpty()) {
+            button->setIcon(QIcon(AppIcons::glyphPixmap(options.materialGlyph, 24, iconColor, button->devicePixelRatioF())));
             button->setStyleSheet(appBarToolButtonSheet(iconColor));
         } else {
             const ThemeTextStyle style =

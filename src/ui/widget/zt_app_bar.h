@@ -57,6 +57,8 @@ public:
         QString title;
         std::optional<ThemeTextStyle> titleTextStyle;
         QString tooltips;
+        // A glyph of the icon font by name ("help_outline", "settings").
+        QString materialGlyph;
     };
     static QToolButton* buildSimpleBarAction(std::function<void()> onPressed, const SimpleBarActionOptions& options,
                                              QWidget* parent = nullptr);

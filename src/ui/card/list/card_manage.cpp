@@ -289,18 +289,11 @@ void CardManage::buildAppBar() {
     actions.append(addButton);
     ZTAppBar::SimpleBarActionOptions options;
     options.tooltips = s.common_option();
-    options.title = QStringLiteral(" ");
+    options.materialGlyph = QStringLiteral("settings");
     QToolButton* optionsButton = ZTAppBar::buildSimpleBarAction([self] {
         if (self) self->_showOptionDialog();
     }, options);
     optionsButton->setObjectName(QStringLiteral("CardManageOptions"));
-    optionsButton->setText(QString());
-    optionsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    optionsButton->setIconSize(QSize(22, 22));
-    base::followTheme(optionsButton, [optionsButton] {
-        optionsButton->setIcon(QIcon(AppIcons::glyphPixmap(QStringLiteral("settings"), 22, base::theme().appBarForeground,
-                                                           optionsButton->devicePixelRatioF())));
-    });
     actions.append(optionsButton);
 
     ZTAppBarOptions bar;

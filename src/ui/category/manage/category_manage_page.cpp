@@ -569,11 +569,10 @@ CategoryManagePage::CategoryManagePage(Book book, int initType, QWidget* parent)
     });
     ZTAppBar::SimpleBarActionOptions help;
     help.tooltips = S::current().common_help();
+    help.materialGlyph = QStringLiteral("help_outline");
     QToolButton* helpButton = ZTAppBar::buildSimpleBarAction([self] {
         if (self) self->showGuide();
     }, help);
-    helpButton->setIcon(QIcon(AppIcons::glyphPixmap(QStringLiteral("help_outline"), 22, base::theme().appBarForeground,
-                                                    devicePixelRatioF())));
     helpButton->setObjectName(QStringLiteral("CateManageHelp"));
     ZTAppBarOptions bar;
     bar.titleWidget = _segments;
