@@ -187,13 +187,27 @@ SqliteStatement BaseDaoCore::prepareList(const QStringList& wheres, const SqlArg
     return statement;
 }
 
-std::optional<DbRow> BaseDaoCore::findItemById(const SqlValue& key) const {
+std::optional<DbRow> BaseDaoCore::findItemById(const SqlValue& key) const { return KeyLookup(*this).find(key); }
+
+BaseDaoCore::KeyLookup::KeyLookup(const BaseDaoCore& dao) : _dao(dao) {}
+
+BaseDaoCore::KeyLookup::~KeyLookup() = default;
+
+std::optional<DbRow> BaseDaoCore::KeyLookup::find(const SqlValue& key) {
     if (key.isNull()) return std::nullopt;
-    SqliteStatement statement(database(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1")
-                                              .arg(quoted(getTableName()), quoted(getPKName())));
-    statement.bind(1, key);
-    if (!statement.step()) return std::nullopt;
-    return statement.row();
+    if (_statement) {
+        _statement->reset();
+    } else {
+        _statement = std::make_unique<SqliteStatement>(
+            database(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1")
+                            .arg(quoted(_dao.getTableName()), quoted(_dao.getPKName())));
+    }
+    _statement->bind(1, key);
+    std::optional<DbRow> row;
+    if (_statement->step()) row = _statement->row();
+    // Done with the row: the statement holds no read open between keys.
+    _statement->reset();
+    return row;
 }
 
 bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {

@@ -49,6 +49,22 @@ public:
     // The row whose key equals the key; none for a null key (no query) or
     // when there is no such row.
     std::optional<DbRow> findItemById(const SqlValue& key) const;
+
+    // findItemById for many keys in a row (the categories and tags of a
+    // bill list): the statement is prepared once, on the first key, and run
+    // again for each further key. Lives no longer than the DAO it reads.
+    class KeyLookup {
+    public:
+        explicit KeyLookup(const BaseDaoCore& dao);
+        ~KeyLookup();
+        KeyLookup(const KeyLookup&) = delete;
+        KeyLookup& operator=(const KeyLookup&) = delete;
+        std::optional<DbRow> find(const SqlValue& key);
+
+    private:
+        const BaseDaoCore& _dao;
+        std::unique_ptr<SqliteStatement> _statement;
+    };
     // Writes one row with INSERT OR REPLACE: a row with the same key is
     // replaced whole (columns the row leaves out take their defaults).
     bool insertOrReplaceRow(const DbRow& row) const;
@@ -135,6 +151,11 @@ public:
     // for no row, and for a row that cannot be read (logged).
     Ptr findById(const SqlValue& key) const {
         const std::optional<DbRow> row = findItemById(key);
+        return row ? readRow(*row) : nullptr;
+    }
+    // The same through a lookup made over this DAO.
+    Ptr findById(KeyLookup& lookup, const SqlValue& key) const {
+        const std::optional<DbRow> row = lookup.find(key);
         return row ? readRow(*row) : nullptr;
     }
 

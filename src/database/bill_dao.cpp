@@ -62,7 +62,7 @@ public:
     std::optional<Category> category(qint64 id) {
         auto it = _categories.find(id);
         if (it == _categories.end()) {
-            const CategoryRows::Ptr found = _categoryRows.findById(id);
+            const CategoryRows::Ptr found = _categoryRows.findById(_categoryLookup, id);
             it = _categories.insert(id, found ? std::optional<Category>(*found) : std::nullopt);
         }
         return *it;
@@ -71,7 +71,7 @@ public:
     std::optional<Tag> tag(const QString& id) {
         auto it = _tags.find(id);
         if (it == _tags.end()) {
-            const TagRows::Ptr found = _tagRows.findById(id);
+            const TagRows::Ptr found = _tagRows.findById(_tagLookup, id);
             it = _tags.insert(id, found ? std::optional<Tag>(*found) : std::nullopt);
         }
         return *it;
@@ -80,6 +80,9 @@ public:
 private:
     CategoryRows _categoryRows;
     TagRows _tagRows;
+    // One statement each for the whole list.
+    BaseDaoCore::KeyLookup _categoryLookup{_categoryRows};
+    BaseDaoCore::KeyLookup _tagLookup{_tagRows};
     QHash<qint64, std::optional<Category>> _categories;
     QHash<QString, std::optional<Tag>> _tags;
 };

@@ -163,6 +163,26 @@ TEST_F(BaseDaoTest, ListsFindsAndDeletes) {
     EXPECT_EQ(ids(_dao.listAll()), (QList<qint64>{3}));
 }
 
+// One lookup's statement, run again key after key, gives what findById
+// gives for each: a missing or null key between found ones changes nothing,
+// and a row written between two keys is seen.
+TEST_F(BaseDaoTest, KeyLookupFindsEachKeyInTurn) {
+    _dao.saveAll({budget(1, "u1", 10), budget(2, "u2", 20)});
+    BaseDaoCore::KeyLookup lookup(_dao);
+    const auto money = [&](const SqlValue& key) -> std::optional<double> {
+        const auto found = _dao.findById(lookup, key);
+        return found ? found->money : std::nullopt;
+    };
+    EXPECT_EQ(money(2), 20.0);
+    EXPECT_EQ(money(7), std::nullopt);
+    EXPECT_EQ(money(nullptr), std::nullopt);
+    EXPECT_EQ(money(1), 10.0);
+    EXPECT_EQ(money(2), 20.0);
+    _dao.insertOrReplace(budget(3, "u3", 30));
+    EXPECT_EQ(money(3), 30.0);
+    EXPECT_THROW(BaseDaoCore::KeyLookup(MissingTableDao()).find(1), DbError);
+}
+
 TEST_F(BaseDaoTest, SavingAnExistingKeyReplacesTheWholeRow) {
     auto first = budget(1, "u1", 10);
     first->createtime = 77;
