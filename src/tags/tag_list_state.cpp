@@ -95,9 +95,11 @@ QCoro::Task<bool> TagListState::_doAddNewTag(std::optional<QString> groupId, QSt
         try {
             same = TagDao().findByName(trimmed, groupId);
             // Ungrouped tags may be stored with no group id or an empty one.
-            if (!same && (!groupId || groupId->isEmpty()))
-                for (const auto& tag : TagDao().listByGroupId(std::nullopt))
+            if (!same && (!groupId || groupId->isEmpty())) {
+                const TagDao::List ungrouped = TagDao().listByGroupId(std::nullopt);
+                for (const auto& tag : ungrouped)
                     if (tag->name == trimmed) same = tag;
+            }
         } catch (const std::exception& e) {
             logger::loge(QStringLiteral("TagListState: ") + QString::fromUtf8(e.what()));
         }
@@ -114,8 +116,10 @@ QCoro::Task<bool> TagListState::_doAddNewTag(std::optional<QString> groupId, QSt
         _tagBusy = true;
         changed();
     }
-    const bool stored = co_await tagListStateSubmit(groupId, trimmed, color,
-                                                    editTag ? std::optional<QString>(editTag->id) : std::nullopt, opener);
+    std::optional<QString> tagId;
+    if (editTag) tagId = editTag->id;
+    QCoro::Task<bool> submitting = tagListStateSubmit(groupId, trimmed, color, tagId, opener);
+    const bool stored = co_await std::move(submitting);
     if (!*alive) co_return stored;
     if (!showLoadingDialog) {
         _tagBusy = false;
@@ -126,7 +130,8 @@ QCoro::Task<bool> TagListState::_doAddNewTag(std::optional<QString> groupId, QSt
 }
 
 QCoro::Task<bool> TagListState::_doChangeTagGroup(Tag tag, TagGroup group) {
-    co_return co_await _doAddNewTag(group.id, tag.name, tag.color, tag, true);
+    const bool stored = co_await _doAddNewTag(std::optional<QString>(group.id), tag.name, tag.color, tag, true);
+    co_return stored;
 }
 
 QCoro::Task<bool> TagListState::_doArchiveTag(Tag tag) {
@@ -165,8 +170,9 @@ QCoro::Task<bool> TagListState::_doAddNewGroup(std::optional<TagGroup> group, QS
     const std::shared_ptr<bool> alive = _alive;
     _groupBusy = true;
     changed();
-    const APIResult result = co_await TagAPI().submitGroup(
-        tagListStateUser(), group ? std::optional<QString>(group->id) : std::nullopt, trimmed);
+    std::optional<QString> groupId;
+    if (group) groupId = group->id;
+    const APIResult result = co_await TagAPI().submitGroup(tagListStateUser(), groupId, trimmed);
     bool stored = false;
     if (result.isSuccess()) {
         if (const TagGroup* saved = result.dataAs<TagGroup>()) {

@@ -48,7 +48,12 @@ QCoro::Task<std::optional<TagDao::GroupList>> TagManagePresenterImpl::loadFromAP
     }
     TagDao::GroupList groups;
     if (reply)
-        for (const TagGroup& group : *reply) groups.append(std::make_shared<TagGroup>(group));
+        for (const TagGroup& group : *reply) {
+            auto copy = std::make_shared<TagGroup>(group);
+            // The tags without group: nameless, as the local tables give them.
+            if (copy->id.isEmpty()) copy->name = std::nullopt;
+            groups.append(std::move(copy));
+        }
     try {
         if (!TagDao().saveAllTags(groups)) co_return std::nullopt;
     } catch (const std::exception& e) {

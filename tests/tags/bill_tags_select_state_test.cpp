@@ -82,7 +82,7 @@ TEST_F(BillTagsSelectStateTest, TheServerIsAskedAtMostHourlyWhileGroupsAreStored
     EXPECT_TRUE(toasts.texts.isEmpty());  // silent
 }
 
-TEST_F(BillTagsSelectStateTest, DISABLED_ASearchCountsMatchesAndTakesTheKeywordLiterally) {
+TEST_F(BillTagsSelectStateTest, ASearchCountsMatchesAndTakesTheKeywordLiterally) {
     TagManagePresenterImpl loader(-1, nullptr);
     QCoro::waitFor(loader.loadFromAPI(true));
     serverTag(std::nullopt, QStringLiteral("50%_off"));

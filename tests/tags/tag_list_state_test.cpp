@@ -41,7 +41,7 @@ protected:
     int loadingClosed = 0;
 };
 
-TEST_F(TagListStateTest, DISABLED_DuplicatesAreRefusedBeforeAnyPost) {
+TEST_F(TagListStateTest, DuplicatesAreRefusedBeforeAnyPost) {
     struct Case {
         const char* name;
         std::function<QCoro::Task<bool>(TagListState&)> run;
@@ -75,7 +75,7 @@ TEST_F(TagListStateTest, DISABLED_DuplicatesAreRefusedBeforeAnyPost) {
     EXPECT_TRUE(QCoro::waitFor(state->_doAddNewTag(trips.id, QStringLiteral("Tea"), std::nullopt, tea)));
 }
 
-TEST_F(TagListStateTest, DISABLED_ANewTagIsSentStoredAndCounted) {
+TEST_F(TagListStateTest, ANewTagIsSentStoredAndCounted) {
     struct Case {
         const char* name;
         bool inGroup;
@@ -111,7 +111,7 @@ TEST_F(TagListStateTest, DISABLED_ANewTagIsSentStoredAndCounted) {
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(TagListStateTest, DISABLED_DeletingATagSendsTheTwoEventsInOrder) {
+TEST_F(TagListStateTest, DeletingATagSendsTheTwoEventsInOrder) {
     EXPECT_TRUE(QCoro::waitFor(state->_doDeleteTag(bus)));
     EXPECT_EQ(events, (QStringList{"bill.main_refresh_local", "asset.detail_change_single"}));
     EXPECT_FALSE(TagDao().findById(bus.id));
@@ -125,7 +125,7 @@ TEST_F(TagListStateTest, DISABLED_DeletingATagSendsTheTwoEventsInOrder) {
     EXPECT_EQ(counterSum(), 3);
 }
 
-TEST_F(TagListStateTest, DISABLED_ArchiveChangeGroupAndGroupOperationsSendNoEvent) {
+TEST_F(TagListStateTest, ArchiveChangeGroupAndGroupOperationsSendNoEvent) {
     EXPECT_TRUE(QCoro::waitFor(state->_doArchiveTag(bus)));
     EXPECT_EQ(TagDao().findById(bus.id)->status, Tag::kStatusArchived);
     EXPECT_EQ(localText(Tag::kStatusNormal), QStringLiteral("Trips:|-:Tea"));
@@ -140,7 +140,7 @@ TEST_F(TagListStateTest, DISABLED_ArchiveChangeGroupAndGroupOperationsSendNoEven
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(TagListStateTest, DISABLED_AGroupDeleteLeavesItsTagsUngrouped) {
+TEST_F(TagListStateTest, AGroupDeleteLeavesItsTagsUngrouped) {
     EXPECT_TRUE(QCoro::waitFor(state->_doDeleteGroup(trips)));
     EXPECT_FALSE(TagGroupDao().findById(trips.id));
     const QStringList either{"-:Bus,Tea", "-:Tea,Bus"};
@@ -152,7 +152,7 @@ TEST_F(TagListStateTest, DISABLED_AGroupDeleteLeavesItsTagsUngrouped) {
     EXPECT_TRUE(either.contains(localText())) << localText().toStdString();
 }
 
-TEST_F(TagListStateTest, DISABLED_ARefusedGroupChangesNothingAndClearsTheBusyFlag) {
+TEST_F(TagListStateTest, ARefusedGroupChangesNothingAndClearsTheBusyFlag) {
     failPath("tag/submitgroup");
     EXPECT_FALSE(QCoro::waitFor(state->_doAddNewGroup(std::nullopt, QStringLiteral("Home"))));
     EXPECT_FALSE(state->groupBusy());

@@ -28,7 +28,7 @@ protected:
     TagViewRecorder view;
 };
 
-TEST_F(TagManagePresenterTest, DISABLED_LoadAutoShowsTheCacheThenAsksWithTheLastFetchTime) {
+TEST_F(TagManagePresenterTest, LoadAutoShowsTheCacheThenAsksWithTheLastFetchTime) {
     struct Case {
         const char* name;
         bool cached;            // the local tables were filled by an earlier load

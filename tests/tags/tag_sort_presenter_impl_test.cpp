@@ -81,7 +81,7 @@ TEST_F(TagSortPresenterTest, SavingWritesPositionsFromZeroAfterTheServerTookThem
     EXPECT_EQ(counters[2], 2);
 }
 
-TEST_F(TagSortPresenterTest, DISABLED_ARefusedOrderWritesNothingAndStaysToSave) {
+TEST_F(TagSortPresenterTest, ARefusedOrderWritesNothingAndStaysToSave) {
     failPath("tag/reordertag");
     auto p = TagSortPresenterImpl::forTags(trips.id);
     p->_loadList();
@@ -97,7 +97,7 @@ TEST_F(TagSortPresenterTest, DISABLED_ARefusedOrderWritesNothingAndStaysToSave) 
     EXPECT_TRUE(p->changed());
 }
 
-TEST_F(TagSortPresenterTest, DISABLED_TheUngroupedTagsSortTogether) {
+TEST_F(TagSortPresenterTest, TheUngroupedTagsSortTogether) {
     serverTag(std::nullopt, QStringLiteral("Tea"));
     serverTag(std::nullopt, QStringLiteral("Rent"));
     TagManagePresenterImpl loader(-1, nullptr);

@@ -9,6 +9,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "core/functions/functions.h"
+#include "core/kv/expire_records.h"
 #include "core/functions/toast_sink.h"
 #include "core/network/api/tag_api.h"
 #include "core/theme/theme_helper.h"
@@ -34,6 +36,7 @@
 #include "ui/tags/sort/tag_sort_pages.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
+#include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_tap_surface.h"
 
@@ -168,7 +171,7 @@ TEST_F(TagPagesTest, GroupCardsOfferOnlyTheirGivenActions) {
     EXPECT_EQ(adds, 1);
 }
 
-TEST_F(TagPagesTest, DISABLED_ThePickerWorksByKeyboardAndPublishesEveryToggle) {
+TEST_F(TagPagesTest, ThePickerWorksByKeyboardAndPublishesEveryToggle) {
     seed();
     functions::recordExpire(TagManagePresenterImpl::kRefreshKey);
     QList<QList<Tag>> changes;
@@ -206,7 +209,7 @@ TEST_F(TagPagesTest, DISABLED_ThePickerWorksByKeyboardAndPublishesEveryToggle) {
     EXPECT_EQ(changes.size(), 2);
 }
 
-TEST_F(TagPagesTest, DISABLED_QuickAddMakesATagFromTheSearchText) {
+TEST_F(TagPagesTest, QuickAddMakesATagFromTheSearchText) {
     seed();
     functions::recordExpire(TagManagePresenterImpl::kRefreshKey);
     BillTagsSelectWidget::show(nav(), {}, {});
@@ -268,7 +271,7 @@ TEST_F(TagPagesTest, TheEditDialogsPaletteNameAndSave) {
     EXPECT_EQ(base::colorToHex(QColor::fromRgba(colors.last())), QStringLiteral("123456"));
 }
 
-TEST_F(TagPagesTest, DISABLED_ManagementLoadsArchivesAndRestores) {
+TEST_F(TagPagesTest, ManagementLoadsArchivesAndRestores) {
     seed();
     gotoPage(nav(), new TagManagePage);
     auto* page = shown<TagManagePage>();
@@ -301,7 +304,7 @@ TEST_F(TagPagesTest, DISABLED_ManagementLoadsArchivesAndRestores) {
     EXPECT_FALSE(page->refreshButton()->refreshing());
 }
 
-TEST_F(TagPagesTest, DISABLED_DeletingATagNeedsTheConfirmationAndTheCode) {
+TEST_F(TagPagesTest, DeletingATagNeedsTheConfirmationAndTheCode) {
     seed();
     zelto::random::setForTests([](quint32 bound) { return bound == 9000 ? 1234u : 0u; });
     gotoPage(nav(), new TagManagePage);
@@ -329,7 +332,7 @@ TEST_F(TagPagesTest, DISABLED_DeletingATagNeedsTheConfirmationAndTheCode) {
     zelto::random::setForTests({});
 }
 
-TEST_F(TagPagesTest, DISABLED_SortPagesSaveTheNewOrderOrStayOpenWhenRefused) {
+TEST_F(TagPagesTest, SortPagesSaveTheNewOrderOrStayOpenWhenRefused) {
     seed();
     for (bool refuse : {true, false}) {
         SCOPED_TRACE(refuse ? "refused" : "saved");
@@ -362,7 +365,7 @@ TEST_F(TagPagesTest, DISABLED_SortPagesSaveTheNewOrderOrStayOpenWhenRefused) {
     EXPECT_EQ(groups[1]->sort, 1);
 }
 
-TEST_F(TagPagesTest, DISABLED_TheFormRowKeepsItsOwnTags) {
+TEST_F(TagPagesTest, TheFormRowKeepsItsOwnTags) {
     seed();
     QList<QList<Tag>> changes;
     SelectTagsListTile::Options options;
@@ -382,7 +385,7 @@ TEST_F(TagPagesTest, DISABLED_TheFormRowKeepsItsOwnTags) {
     delete tile;
 }
 
-TEST_F(TagPagesTest, DISABLED_Screenshots) {
+TEST_F(TagPagesTest, Screenshots) {
     seed();
     functions::recordExpire(TagManagePresenterImpl::kRefreshKey);
     const auto close = [this] { closeAll(); };

@@ -12,10 +12,8 @@
 #include "responsive/responsive.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
-#include "ui/responsive/responsive_views.h"
-#include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
-#include "ui/widget/sort_list_rows.h"
+#include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -72,8 +70,11 @@ void TagSortRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QRectF row(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    sort_list::paintRowSurface(painter, row, first, last, dragged, option.state & QStyle::State_HasFocus);
-    const QRectF content = sort_list::paintHandle(painter, row);
+    sort_page::paintRowCard(*painter, row, first, last, dragged, (option.state & QStyle::State_HasFocus) != 0);
+    const QRect handle(int(row.right()) - 16 - 24, int(row.top()) + (int(row.height()) - 24) / 2, 24, 24);
+    painter->drawPixmap(handle, base::assetPicture(QStringLiteral("assets/icons/ic_sort_drag_handle.svg"), QSize(24, 24),
+                                                   theme.hintColor));
+    const QRectF content(row.left(), row.top(), std::max(0.0, handle.left() - 12 - row.left()), row.height());
     QFont font(option.font);
     font.setPixelSize(theme.bodyLarge.size);
     font.setBold(true);
@@ -83,7 +84,7 @@ void TagSortRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect text = content.adjusted(16, 0, 0, 0).toRect();
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(font).elidedText(item->name, Qt::ElideRight, text.width()));
-    sort_list::paintDivider(painter, row, last, dragged);
+    if (!last && !dragged) sort_page::paintRowDivider(*painter, row, row.left() + 16);
     painter->restore();
 }
 
@@ -95,25 +96,15 @@ TagSortPageBase::TagSortPageBase(std::unique_ptr<TagSortPresenterImpl> presenter
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
-    auto* body = new QWidget(this);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(12, 0, 12, 0);
-    bodyColumn->setSpacing(0);
-    bodyColumn->addWidget(new SortTipsWidget(body));
-    _list = new ReorderableListView(body);
+    _list = new ReorderableListView(this);
     _list->setObjectName(QStringLiteral("TagSortList"));
     _model = new TagSortListModel(_list);
     _presenter->_loadList();
     _model->setRows(_presenter->rows());
     _list->setModel(_model);
     _list->setItemDelegate(new TagSortRowDelegate(_list));
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    _list->viewport()->setAutoFillBackground(false);
-    _list->setMouseTracking(true);
     if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0, 0));
-    bodyColumn->addWidget(_list, 1);
-    bodyColumn->addWidget(new ResponsiveListFooter(false, body));
+    QWidget* body = sort_page::buildBody(_list, this);
     connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
         const bool wasChanged = _presenter->changed();
         _presenter->move(from, to);
@@ -139,14 +130,14 @@ void TagSortPageBase::buildAppBar() {
     QPointer<TagSortPageBase> self(this);
     ZTAppBarOptions bar;
     bar.title = _title;
-    bar.actions = sort_list::saveActions(_presenter->changed(), _presenter->saving(), [self] {
+    bar.actions = sort_page::saveActions(_presenter->changed(), _presenter->saving(), [self] {
         if (self) self->save();
     }, QStringLiteral("TagSort"));
     bar.tapScrollToTop = true;
     bar.primaryScroll = _list;
     bar.centerTitle = false;
     if (_showClose) bar.closeIcon = base::Glyph::Close;
-    sort_list::replaceAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
+    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 
 QCoro::Task<> TagSortPageBase::save() {
@@ -171,7 +162,7 @@ TagGroupSortPage::TagGroupSortPage(bool showClose, QWidget* parent)
 }
 
 void TagGroupSortPage::open(QWidget* context) {
-    sort_list::openSortPage(context, [](bool showClose) { return new TagGroupSortPage(showClose); });
+    openDialogOrPage(context, QSize(440, 520), [](bool showClose) { return new TagGroupSortPage(showClose); });
 }
 
 TagSortPage::TagSortPage(const std::optional<QString>& groupId, bool showClose, QWidget* parent)
@@ -180,5 +171,5 @@ TagSortPage::TagSortPage(const std::optional<QString>& groupId, bool showClose, 
 }
 
 void TagSortPage::open(QWidget* context, const std::optional<QString>& groupId) {
-    sort_list::openSortPage(context, [groupId](bool showClose) { return new TagSortPage(groupId, showClose); });
+    openDialogOrPage(context, QSize(440, 520), [groupId](bool showClose) { return new TagSortPage(groupId, showClose); });
 }
