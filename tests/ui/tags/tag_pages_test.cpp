@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "billentry/bill_entry_state.h"
 #include "core/functions/functions.h"
 #include "core/kv/expire_records.h"
 #include "core/functions/toast_sink.h"
@@ -23,6 +24,7 @@
 #include "ui/base/navigator.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
+#include "ui/bill/widget/entry_chips.h"
 #include "ui/widget/zt_widget_support.h"
 #include "ui/tags/common/select_tags_list_tile.h"
 #include "ui/tags/common/tag_group_sections.h"
@@ -385,6 +387,27 @@ TEST_F(TagPagesTest, TheFormRowKeepsItsOwnTags) {
     delete tile;
 }
 
+TEST_F(TagPagesTest, TheEntryTagsChipOpensThePickerAndKeepsItsChoice) {
+    seed();
+    functions::recordExpire(TagManagePresenterImpl::kRefreshKey);
+    BillEntryState entry;
+    auto* chip = new BillTagsChipWidget(entry, true, nav());
+    chip->show();
+    QTest::mouseClick(chip, Qt::LeftButton);
+    flush();
+    auto* picker = shown<BillTagsSelectWidget>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return picker->state().shownCount() == 6; }));
+    picker->state().toggle(bus);
+    picker->state().toggle(tea);
+    EXPECT_EQ(entry.billTags.value().size(), 2);
+    EXPECT_EQ(chip->label(), QStringLiteral(" #(2) "));
+    // Closed by tapping outside: the choice stays with the entry.
+    closeAll();
+    EXPECT_EQ(entry.billTags.value().size(), 2);
+    delete chip;
+}
+
 TEST_F(TagPagesTest, Screenshots) {
     seed();
     functions::recordExpire(TagManagePresenterImpl::kRefreshKey);
@@ -397,10 +420,15 @@ TEST_F(TagPagesTest, Screenshots) {
         gotoPage(nav(), new TagManagePage);
         waitFor([this] { return shown<TagManagePage>()->listPage()->state().groups().size() == 3; });
     }, close);
+    // An archived tag for the archived page.
+    ASSERT_TRUE(QCoro::waitFor(TagAPI().archiveTag(QStringLiteral("u1"), bus.id)).isSuccess());
+    TagManagePresenterImpl loader(-1, nullptr);
+    QCoro::waitFor(loader.loadFromAPI(true));
     renderLooks(QStringLiteral("tags_archive"), [this] {
         auto* page = new TagManagePage;
         gotoPage(nav(), page);
         page->setIndex(1);
+        waitFor([page] { return page->archivePage() && !page->archivePage()->state().empty(); });
     }, close);
     renderLooks(QStringLiteral("tags_edit_dialog"), [this] { EditTagDialog::show(nav(), bus, {}); }, close);
     renderLooks(QStringLiteral("tags_sort"), [this] { TagSortPage::open(nav(), trips.id); }, close);
