@@ -1,8 +1,6 @@
 #include "ui/tags/common/tag_widget.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,7 +70,7 @@ void paint(QPainter* painter, const QRectF& rect, const QString& name, const Loo
 // --- TagWidget ---------------------------------------------------------------
 
 TagWidget::TagWidget(const Tag& tag, int size, int style, QWidget* parent)
-    : QWidget(parent), _tag(tag), _size(size), _style(style) {
+    : ZTTapSurface(parent), _tag(tag), _size(size), _style(style) {
     setObjectName(QStringLiteral("TagWidget"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setToolTip(_tag.name);
@@ -80,10 +78,18 @@ TagWidget::TagWidget(const Tag& tag, int size, int style, QWidget* parent)
 }
 
 void TagWidget::setOnTap(std::function<void(const Tag&)> onTap) {
-    _onTap = std::move(onTap);
-    setFocusPolicy(_onTap ? Qt::StrongFocus : Qt::NoFocus);
-    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAttribute(Qt::WA_Hover, bool(_onTap));
+    _onTapTag = std::move(onTap);
+    if (!_onTapTag) {
+        ZTTapSurface::setOnTap({});
+        return;
+    }
+    ZTTapSurface::setOnTap([this] {
+        // Copies: the action may close what holds this chip.
+        const Tag tag = _tag;
+        const std::function<void(const Tag&)> action = _onTapTag;
+        action(tag);
+    });
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TagWidget::setMargin(const QMargins& margin) {
@@ -107,43 +113,9 @@ QSize TagWidget::minimumSizeHint() const {
 
 void TagWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const double shade = !_onTap ? 0 : _pressed ? 0.10 : _hover ? 0.05 : 0;
+    const double shade = !tappable() ? 0 : pressed() ? 0.10 : hovered() ? 0.05 : 0;
     tag_chip::paint(&painter, QRectF(rect().marginsRemoved(_margin)), _tag.name, look(), metrics(), font(), shade,
-                    hasFocus() && _onTap);
-}
-
-void TagWidget::mousePressEvent(QMouseEvent* event) {
-    if (!_onTap || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    _pressed = true;
-    update();
-}
-
-void TagWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (!_onTap || !_pressed) return QWidget::mouseReleaseEvent(event);
-    _pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint())) _onTap(_tag);
-}
-
-void TagWidget::keyPressEvent(QKeyEvent* event) {
-    if (_onTap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        _onTap(_tag);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TagWidget::enterEvent(QEnterEvent* event) {
-    _hover = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void TagWidget::leaveEvent(QEvent* event) {
-    _hover = false;
-    _pressed = false;
-    update();
-    QWidget::leaveEvent(event);
+                    hasFocus() && tappable());
 }
 
 // --- TagsLayoutTiny ----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bean/tag.h"
+#include "ui/widget/zt_tap_surface.h"
 
 class QPainter;
 struct ThemeData;
@@ -49,7 +50,7 @@ void paint(QPainter* painter, const QRectF& rect, const QString& name, const Loo
 // One tag as a chip: its name on one line in the style's colours, the
 // size's inset, corner and font. With a tap action it reacts to the
 // pointer, Enter and Space; the margin goes around it.
-class TagWidget : public QWidget {
+class TagWidget : public ZTTapSurface {
     Q_OBJECT
 public:
     TagWidget(const Tag& tag, int size = tag_chip::kNormal, int style = tag_chip::kColorTint, QWidget* parent = nullptr);
@@ -67,20 +68,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Tag _tag;
     int _size;
     int _style;
     QMargins _margin;
-    std::function<void(const Tag&)> _onTap;
-    bool _hover = false;
-    bool _pressed = false;
+    std::function<void(const Tag&)> _onTapTag;
 };
 
 // The tags under a bill: small colour-tint chips in a row only as wide as

@@ -46,8 +46,6 @@ ArchiveTagPage::~ArchiveTagPage() {
     _state->setLoadingOpener({});
 }
 
-void ArchiveTagPage::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
-
 void ArchiveTagPage::rebuild() {
     TagDao::GroupList shown;
     for (const auto& group : _state->groups())

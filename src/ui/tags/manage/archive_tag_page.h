@@ -27,9 +27,6 @@ public:
     void _doEditTag(const Tag& tag);
     void _onDeleteTag(const Tag& tag);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
 

@@ -210,8 +210,6 @@ TagListPage::~TagListPage() {
     _state->setLoadingOpener({});
 }
 
-void TagListPage::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
-
 void TagListPage::rebuild() {
     _buttons->setBusy(_state->tagBusy(), _state->groupBusy());
     _groups->sections().setGroups(_state->groups());

@@ -60,9 +60,6 @@ public:
     void _showTagOption(const Tag& tag);
     void _showGroupOption(const TagGroup& group);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
 

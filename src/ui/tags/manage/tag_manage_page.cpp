@@ -1,6 +1,5 @@
 #include "ui/tags/manage/tag_manage_page.h"
 
-#include <QDesktopServices>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
@@ -10,7 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/kv/kv.h"
+#include "core/functions/functions.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/tags/manage/archive_tag_page.h"
@@ -19,6 +18,7 @@
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/client_settings.h"
 
 TagManagePage::TagManagePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TagManagePage"));
@@ -47,7 +47,7 @@ TagManagePage::TagManagePage(QWidget* parent) : QWidget(parent) {
     help->setMinimumSize(40, 40);
     help->setToolTip(QStringLiteral("Help"));
     connect(help, &QToolButton::clicked, this, [] {
-        if (const auto url = helpUrl()) QDesktopServices::openUrl(QUrl(*url));
+        if (const auto url = helpUrl()) functions::openUrl(*url, false);
     });
 
     ZTAppBarOptions bar;
@@ -111,8 +111,7 @@ QCoro::Task<> TagManagePage::_refreshByPC() {
 }
 
 std::optional<QString> TagManagePage::helpUrl() {
-    const QString text = KV::getSysString(kHelpUrlKey).value_or(kDefaultHelpUrl);
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(ClientSettings::current().docsSiteBaseUrl + QStringLiteral("/tags.html"), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;

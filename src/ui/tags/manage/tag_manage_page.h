@@ -18,11 +18,6 @@ class ZTRefreshAppBarButton;
 class TagManagePage : public QWidget {
     Q_OBJECT
 public:
-    // The preference holding the help page's address; an address that is
-    // not http(s) is never opened.
-    static inline const QString kHelpUrlKey = QStringLiteral("tags_help_url");
-    static inline const QString kDefaultHelpUrl = QStringLiteral("https://help.varneltech.com/zelto/tags");
-
     explicit TagManagePage(QWidget* parent = nullptr);
 
     int index() const { return _index; }
@@ -32,7 +27,8 @@ public:
     QTabBar* tabBar() const { return _tabs; }
     ZTRefreshAppBarButton* refreshButton() const { return _refresh; }
     QCoro::Task<> _refreshByPC();
-    // The help address to open, none when it is not a web address.
+    // The tags help page on the documentation site; none unless it is an
+    // http(s) address, which alone goes to the system browser.
     static std::optional<QString> helpUrl();
 
 protected:

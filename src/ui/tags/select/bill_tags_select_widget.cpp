@@ -115,8 +115,6 @@ OverlayRoute* BillTagsSelectWidget::show(QWidget* context, const QList<Tag>& ini
     return *route;
 }
 
-void BillTagsSelectWidget::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
-
 void BillTagsSelectWidget::rebuild() {
     _spinner->setVisible(_state->loading());
     _search->setQuickAddAllowed(_state->matchedCount() == 0);

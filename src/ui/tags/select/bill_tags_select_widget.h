@@ -36,9 +36,6 @@ public:
     QLineEdit* searchField() const { return _field; }
     void _onConfirm();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
 
