@@ -36,10 +36,13 @@ QFont fontFor(const Metrics& metrics, const QFont& base) {
 }
 
 QSize chipSize(const QString& name, const Metrics& metrics, const QFont& base, int maxWidth) {
-    const QFontMetrics fm(fontFor(metrics, base));
-    int w = fm.horizontalAdvance(name) + 2 * metrics.insetH + 2;
+    return chipSize(name, metrics, QFontMetrics(fontFor(metrics, base)), maxWidth);
+}
+
+QSize chipSize(const QString& name, const Metrics& metrics, const QFontMetrics& chipFont, int maxWidth) {
+    int w = chipFont.horizontalAdvance(name) + 2 * metrics.insetH + 2;
     if (maxWidth > 0) w = std::min(w, maxWidth);
-    return {w, fm.height() + 2 * metrics.insetV};
+    return {w, chipFont.height() + 2 * metrics.insetV};
 }
 
 void paint(QPainter* painter, const QRectF& rect, const QString& name, const Look& look, const Metrics& metrics,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QMargins>
 #include <QWidget>
 #include <functional>
@@ -39,6 +40,8 @@ Look lookFor(int style, const std::optional<QColor>& tagColor, const ThemeData& 
 QFont fontFor(const Metrics& metrics, const QFont& base);
 // The chip's size for the name, at most maxWidth wide (0: no limit).
 QSize chipSize(const QString& name, const Metrics& metrics, const QFont& base, int maxWidth = 0);
+// The same with the metrics of fontFor(metrics, base), for many chips.
+QSize chipSize(const QString& name, const Metrics& metrics, const QFontMetrics& chipFont, int maxWidth = 0);
 // Paints the chip in rect: the background, the border and the name on one
 // line, cut with an ellipsis. `shade` darkens or lightens for hover and
 // press (0: none); `focus` draws the keyboard ring.
