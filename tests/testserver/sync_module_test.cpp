@@ -151,4 +151,40 @@ TEST_F(SyncModuleTest, SeededCategoriesComeWithTheirBookAndTagsWithTagList) {
     EXPECT_EQ(post(QStringLiteral("tag/list"), {{"uid", "8"}, {"status", "-1"}, {"lasttime", "0"}})["data"]["list"], json::array());
 }
 
+TEST_F(SyncModuleTest, TagListIsCompleteUnlessTheClientSawTheLastChange) {
+    auto clock = [](qint64 ms) {
+        ASSERT_EQ(_server->call("POST", QStringLiteral("__control/clock"), QByteArray::fromStdString(json{{"ms", ms}}.dump())).status,
+                  200);
+    };
+    auto list = [](const char* lasttime) {
+        return post(QStringLiteral("tag/list"), {{"uid", "7"}, {"status", "-1"}, {"lasttime", QString::fromLatin1(lasttime)}});
+    };
+    clock(1000000);
+    // No change yet: an empty list whatever the time.
+    EXPECT_EQ(list("0")["data"]["list"], json::array());
+    EXPECT_EQ(post(QStringLiteral("tag/submitgroup"), {{"uid", "7"}, {"v", "Trips"}})["ec"], 200);
+    struct Case {
+        const char* lasttime;
+        size_t groups;
+    };
+    for (const Case& c : {Case{"0", 1}, Case{"999999", 1}, Case{"1000000", 1}, Case{"1000001", 0}, Case{"", 1}}) {
+        SCOPED_TRACE(c.lasttime);
+        const json reply = list(c.lasttime);
+        EXPECT_EQ(reply["ec"], 200);
+        EXPECT_EQ(reply["data"]["list"].size(), c.groups);
+    }
+    // A later change (also an archive or a reorder) makes the list complete again.
+    clock(2000000);
+    const json tag = post(QStringLiteral("tag/submittag"), {{"uid", "7"}, {"v", R"({"groupid":null,"name":"Bus","color":null})"}});
+    EXPECT_EQ(list("1000001")["data"]["list"].size(), 2u);
+    EXPECT_EQ(list("2000001")["data"]["list"].size(), 0u);
+    clock(3000000);
+    const json archived = post(QStringLiteral("tag/archivetag"), {{"uid", "7"}, {"did", QString::fromStdString(tag["data"]["id"].get<std::string>())}});
+    EXPECT_EQ(archived["data"]["status"], 2);
+    EXPECT_EQ(list("2000001")["data"]["list"].size(), 2u);
+    // Archiving an archived tag returns it to normal.
+    const json back = post(QStringLiteral("tag/archivetag"), {{"uid", "7"}, {"did", QString::fromStdString(tag["data"]["id"].get<std::string>())}});
+    EXPECT_EQ(back["data"]["status"], 1);
+}
+
 }  // namespace

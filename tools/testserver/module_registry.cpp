@@ -33,15 +33,15 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
                                               std::function<qint64()> clock) {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
-    registry.add(std::make_unique<SyncModule>(state));
+    registry.add(std::make_unique<SyncModule>(state, clock));
     // One module per API class of the client.
-    registry.add(std::make_unique<AccountModule>(state, outbox, std::move(clock), options.codeDigestText));
+    registry.add(std::make_unique<AccountModule>(state, outbox, clock, options.codeDigestText));
     registry.add(std::make_unique<UserModule>(state));
     registry.add(std::make_unique<ClientModule>(state));
     registry.add(std::make_unique<CommonModule>(state));
     registry.add(std::make_unique<BookModule>(state));
     registry.add(std::make_unique<CategoryModule>(state));
-    registry.add(std::make_unique<TagModule>(state));
+    registry.add(std::make_unique<TagModule>(state, clock));
     registry.add(std::make_unique<CurrencyModule>(state));
     registry.add(std::make_unique<CardModule>(state));
     registry.add(std::make_unique<BudgetModule>(state));

@@ -1,6 +1,7 @@
 #include "sync_module.h"
 
 #include "json_fields.h"
+#include "tag_module.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -41,7 +42,7 @@ QString pageSign(qint64 book, qint64 offset) { return QStringLiteral("b%1o%2").a
 
 }  // namespace
 
-SyncModule::SyncModule(ServerState& state) : _state(state) {
+SyncModule::SyncModule(ServerState& state, std::function<qint64()> clock) : _state(state), _clock(std::move(clock)) {
     for (const auto& [uid, rows] : _state.users(QStringLiteral("sync"))) {
         UserData& user = _users[uid];
         for (const auto& [key, value] : rows) {
@@ -87,9 +88,13 @@ ServerReply SyncModule::handle(const ServerRequest& request) {
     if (request.path == QLatin1String("bill/syncall")) return push(*uid, request);
     if (request.path == QLatin1String("syncv2/pull")) return pull(*uid, request);
     if (request.path == QLatin1String("testsync/seed")) return seed(*uid, request);
-    // tag/list
+    // tag/list: the complete list unless the client has seen the last change.
     nlohmann::ordered_json data;
-    data["list"] = _state.value(QStringLiteral("tag"), *uid, QStringLiteral("groups"), Json::array());
+    const qint64 lastTime = request.field(QStringLiteral("lasttime")).value_or(QString()).toLongLong();
+    const std::optional<qint64> changed = TagModule::lastChange(_state, *uid);
+    const bool complete = lastTime <= 0 || !changed || lastTime <= *changed;
+    data["list"] = complete ? _state.value(QStringLiteral("tag"), *uid, QStringLiteral("groups"), Json::array())
+                            : Json::array();
     return ServerReply::envelope(200, QString(), data);
 }
 
@@ -269,6 +274,7 @@ ServerReply SyncModule::seed(const QString& uid, const ServerRequest& request) {
     if (v->contains("taggroups")) {
         if (!(*v)["taggroups"].is_array()) return badRequest(QStringLiteral("taggroups must be a list"));
         _state.put(QStringLiteral("tag"), uid, QStringLiteral("groups"), (*v)["taggroups"]);
+        TagModule::markChanged(_state, uid, _clock ? _clock() : QDateTime::currentMSecsSinceEpoch());
     }
     return ServerReply::envelope(200, QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <functional>
 #include <QString>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,7 +26,10 @@
 //                   last page also carries "-1": the server's clock in
 //                   seconds. The categories of a book come with its first page.
 //   "tag/list"      answers the user's tag groups (with their tags) as
-//                   {"list": [...]}; the tag module keeps them.
+//                   {"list": [...]}; the tag module keeps them. The list is
+//                   complete for "lasttime" 0 (or missing) and for a
+//                   "lasttime" not after the user's last tag change, and
+//                   empty ("nothing changed") otherwise.
 //   "testsync/seed" (tests only) stores categories and tag groups of a user:
 //                   form "uid" and "v": {"categories": [...], "taggroups": [...]};
 //                   categories replace those of their book, tag groups replace
@@ -39,7 +43,8 @@ class SyncModule final : public Module {
 public:
     static constexpr int kPageSize = 100;
 
-    explicit SyncModule(ServerState& state);
+    // `clock` gives the server's time in ms (for the last tag change).
+    explicit SyncModule(ServerState& state, std::function<qint64()> clock = {});
 
     QStringList paths() const override;
     ServerReply handle(const ServerRequest& request) override;
@@ -65,6 +70,7 @@ private:
     void store(const QString& uid, const Change& change, qint64 book);
 
     ServerState& _state;
+    std::function<qint64()> _clock;
 
     QHash<QString, UserData> _users;
     // bill id -> owning user, over all users

@@ -26,7 +26,8 @@ size_t groupIndex(nlohmann::ordered_json& groups, const std::string& id, const Q
     nlohmann::ordered_json group;
     group["id"] = id;
     group["userid"] = uid.toStdString();
-    group["name"] = nullptr;
+    // The ungrouped tags' group has the empty name: a group map needs one.
+    group["name"] = id.empty() ? nlohmann::ordered_json("") : nlohmann::ordered_json();
     group["bookid"] = nullptr;
     group["sort"] = int(groups.size());
     group["createtime"] = QDateTime::currentSecsSinceEpoch();
@@ -37,7 +38,7 @@ size_t groupIndex(nlohmann::ordered_json& groups, const std::string& id, const Q
 
 }  // namespace
 
-TagModule::TagModule(ServerState& state)
+TagModule::TagModule(ServerState& state, std::function<qint64()> clock)
     : EndpointModule(state, {
                                 {"tag/submittag", "uid v"},
                                 {"tag/archivetag", "uid did"},
@@ -46,7 +47,18 @@ TagModule::TagModule(ServerState& state)
                                 {"tag/deletegroup", "uid did"},
                                 {"tag/reordergroup", "uid v"},
                                 {"tag/reordertag", "uid v"},
-                            }) {}
+                            }),
+      _clock(std::move(clock)) {}
+
+std::optional<qint64> TagModule::lastChange(const ServerState& state, const QString& uid) {
+    const Json value = state.value(QStringLiteral("tag"), uid, QStringLiteral("changed"));
+    if (!value.is_number_integer()) return std::nullopt;
+    return value.get<qint64>();
+}
+
+void TagModule::markChanged(ServerState& state, const QString& uid, qint64 ms) {
+    state.put(QStringLiteral("tag"), uid, QStringLiteral("changed"), ms);
+}
 
 EndpointModule::Json TagModule::groups(const QString& uid) const {
     return collection(QStringLiteral("tag"), uid, QStringLiteral("groups"));
@@ -62,6 +74,7 @@ void TagModule::saveGroups(const QString& uid, Json list) {
     }
     if (ungrouped.is_object() && !ungrouped["tags"].empty()) out.push_back(ungrouped);
     setCollection(QStringLiteral("tag"), uid, QStringLiteral("groups"), out);
+    markChanged(_state, uid, _clock ? _clock() : QDateTime::currentMSecsSinceEpoch());
 }
 
 ServerReply TagModule::answer(const QString& path, const ServerRequest& request) {
@@ -113,7 +126,8 @@ ServerReply TagModule::answer(const QString& path, const ServerRequest& request)
             saveGroups(uid, list);
             return ok();
         }
-        tag["status"] = 2;
+        // Archiving an archived tag returns it to normal.
+        tag["status"] = tag.value("status", 1) == 2 ? 1 : 2;
         tag["updatetime"] = now;
         list[where->first]["tags"][where->second] = tag;
         saveGroups(uid, list);

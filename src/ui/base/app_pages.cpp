@@ -31,22 +31,12 @@
 #include "ui/home/user_log_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/statistics/bill_stat_page.h"
+#include "ui/tags/select/bill_tags_select_widget.h"
 
 namespace {
 
 void openAppPlaceholder(QWidget* context, const QString& page, const QString& arguments = QString()) {
     gotoPage(context, new PlaceholderPage(app_pages::placeholderName(page, arguments)));
-}
-
-// A sheet naming a picker that is not built yet; it closes with its barrier
-// or Escape and answers nothing.
-void openSheetPlaceholder(QWidget* context, const QString& page, const QString& arguments) {
-    const QString name = app_pages::placeholderName(page, arguments);
-    openSheet(context, [name](QWidget*) {
-        auto* panel = new PlaceholderPage(name, false);
-        panel->setMinimumSize(320, 200);
-        return panel;
-    });
 }
 
 }  // namespace
@@ -112,8 +102,7 @@ void openSelectedCurrencySheet(QWidget* context, const QString& title, std::func
 }
 
 void openBillTagsSelect(QWidget* context, const QList<Tag>& tags, std::function<void(const QList<Tag>&)> onChanged) {
-    static_cast<void>(onChanged);
-    openSheetPlaceholder(context, QStringLiteral("BillTagsSelectWidget"), QStringLiteral("tags=%1").arg(tags.size()));
+    BillTagsSelectWidget::show(context, tags, std::move(onChanged));
 }
 
 void openChooseBookSheet(QWidget* context, const QString& title, qint64 selectedBookId,

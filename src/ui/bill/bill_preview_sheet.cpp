@@ -27,6 +27,7 @@
 #include "ui/bill/bill_data_helper.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/bill/bill_page_links.h"
+#include "ui/tags/common/tag_widget.h"
 #include "ui/bill/list/bill_item_delegate.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
@@ -386,16 +387,8 @@ QWidget* BillPreviewSheet::buildCard() {
         QStringList names;
         for (const Tag& tag : *_bill.tagList) {
             names.append(tag.name);
-            auto* chip = new QPushButton(tag.name);
-            chip->setCursor(Qt::PointingHandCursor);
-            base::followTheme(chip, [chip] {
-                const ThemeData& t = base::theme();
-                chip->setStyleSheet(QStringLiteral("QPushButton { font-size: 12px; color: %1; background: %2;"
-                                                   " border: none; border-radius: 10px; padding: 3px 10px; }")
-                                        .arg(t.chipLabel.name(QColor::HexArgb), t.chipBackground.name(QColor::HexArgb)));
-            });
-            const QString id = tag.id, name = tag.name;
-            connect(chip, &QPushButton::clicked, this, [this, id, name] { BillPageLinks::current().openTagStat(this, id, name); });
+            auto* chip = new TagWidget(tag, tag_chip::kNormal, tag_chip::kColorTint);
+            chip->setOnTap([this](const Tag& t) { BillPageLinks::current().openTagStat(this, t.id, t.name); });
             flow->addWidget(chip);
         }
         addRow(rows, s.tag(), {chips}, {names.join(QStringLiteral(", "))}, {});

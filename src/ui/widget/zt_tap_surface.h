@@ -28,6 +28,9 @@ public:
     void tap();
 
 protected:
+    // The pointer is over the surface, or pressing it.
+    bool hovered() const { return _hover; }
+    bool pressed() const { return _pressed; }
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
