@@ -60,8 +60,9 @@ void buildCategoryIconView(QPainter& painter, const QRectF& box, const QString& 
     painter.drawEllipse(badge);
     const QColor tint = isSelected ? selectedColor.value_or(theme.colorScheme.secondary) : theme.hintColor;
     const QRectF inner = badge.adjusted(1, 1, -1, -1);
-    const QSize size(qMax(1, qRound(inner.width())), qMax(1, qRound(inner.height())));
-    painter.drawPixmap(inner.toRect(), base::assetPicture(QStringLiteral("assets/icons/ic_category_more.png"), size, tint));
+    // The badge's picture resolves to an icon-font glyph, like the category icons.
+    const AppIcons::Resolved picture = AppIcons::resolve(QStringLiteral("assets/icons/ic_category_more.png"));
+    AppIcons::paint(painter, inner, picture, tint, tint, {});
     painter.restore();
 }
 

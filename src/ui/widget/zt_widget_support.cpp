@@ -173,11 +173,6 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         for (double y : {7.5, 12.0, 16.5}) p.drawEllipse(QPointF(12, y), 1.5, 1.5);
-    } else if (name == QLatin1String("assets/icons/ic_category_more.png")) {
-        // The badge of a category with sub-categories: three dots in a row.
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
-        for (double x : {5.0, 12.0, 19.0}) p.drawEllipse(QPointF(x, 12), 2.6, 2.6);
     } else if (name.startsWith(QLatin1String("assets/settings/"))) {
         // Settings rows: a rounded tile with a ring, in the secondary colour.
         const QColor fill = tint.value_or(theme.colorScheme.secondary);
@@ -198,7 +193,7 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_appbar_filter.png"), QStringLiteral("assets/icons/ic_appbar_stat.png"),
         QStringLiteral("assets/icons/ic_appbar_calendar.png"), QStringLiteral("assets/icons/ic_appbar_drawer.png"),
         QStringLiteral("assets/icons/ic_calculator_delete.png"), QStringLiteral("assets/icons/ic_switch_account.png"),
-        QStringLiteral("assets/icons/ic_more_circle_vert.svg"), QStringLiteral("assets/icons/ic_category_more.png"),
+        QStringLiteral("assets/icons/ic_more_circle_vert.svg"),
     };
     return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }
