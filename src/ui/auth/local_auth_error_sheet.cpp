@@ -92,6 +92,7 @@ LocalAuthErrorSheet::LocalAuthErrorSheet(QWidget* parent) : QWidget(parent) {
     auto* close = new ZTSecondaryButton(S::current().common_close(), [this] { closeSheet(); }, this);
     close->setObjectName(QStringLiteral("AuthErrorClose"));
     close->setMinimumHeight(44);
+    close->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(close);
     setMinimumWidth(360);
 }

@@ -59,16 +59,20 @@ LabsPage::LabsPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     AppTheme::AppBarOptions bar;
     bar.centerTitle = true;
     outer->addWidget(AppTheme::buildAppBar(S::current().labs_title(), bar, this));
     outer->addWidget(scroll, 1);
     _body = new QWidget(scroll);
+    // The rows follow the width of the window; long texts wrap or are cut.
+    _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _column = new QVBoxLayout(_body);
     _column->setContentsMargins(16, 16, 16, 16);
     _column->setSpacing(0);
     scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);
     QPointer<LabsPage> self(this);
     _syncListener = syncStateProvider().addListener([self] {
         if (self) QTimer::singleShot(0, self, [self] { if (self) self->rebuild(); });

@@ -71,7 +71,7 @@ SettingsPageContent::SettingsPageContent(bool isPC, QWidget* parent) : QWidget(p
     outer->addWidget(_stack);
     LazyLoadEmptyPageOptions lazy;
     lazy.title = S::current().title_settings_about();
-    lazy.centerTitle = !Responsive::isMobile(this);
+    lazy.centerTitle = isPC || !Responsive::isMobile(this);
     _stack->addWidget(new LazyLoadEmptyPage(lazy, _stack));
 
     auto* loadedPage = new QWidget(_stack);
@@ -82,19 +82,23 @@ SettingsPageContent::SettingsPageContent(bool isPC, QWidget* parent) : QWidget(p
     _scroll->setObjectName(QStringLiteral("SettingsList"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     AppTheme::AppBarOptions bar;
-    bar.centerTitle = !Responsive::isMobile(this);
+    bar.centerTitle = isPC || !Responsive::isMobile(this);
     bar.tapScrollToTop = true;
     bar.primaryScroll = _scroll;
     column->addWidget(AppTheme::buildAppBar(S::current().title_settings_about(), bar, loadedPage));
     column->addWidget(_scroll, 1);
     _body = new QWidget(_scroll);
+    // The rows follow the width of the window; long texts wrap or are cut.
+    _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _body->setAutoFillBackground(false);
     _column = new QVBoxLayout(_body);
     _column->setContentsMargins(kSettingsInset, 0, kSettingsInset, 0);
     _column->setSpacing(0);
     _scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);
     _stack->addWidget(loadedPage);
 
     // The states that other pages change and the rows show.
@@ -243,6 +247,10 @@ void SettingsPageContent::rebuild() {
             options.onTap = [self, id] { if (self) self->tapRow(id); };
         auto* tile = new ZTListTile(row.title, _buildTrailing(row, nullptr), options, _body);
         tile->setObjectName(QStringLiteral("SettingsRow_") + id);
+        // Long subtitles wrap under the title on narrow windows.
+        if (!row.subTitle.isEmpty())
+            for (QLabel* label : tile->findChildren<QLabel*>())
+                if (label->text() == row.subTitle) label->setWordWrap(true);
         tile->setFocusPolicy(row.kind == SettingsRow::Kind::Info ? Qt::NoFocus : Qt::StrongFocus);
         tile->setBottomLine(!last);
         tile->setAccessibleName(row.spokenLabel.isEmpty() ? row.title : row.spokenLabel);

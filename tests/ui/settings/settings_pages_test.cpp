@@ -22,6 +22,10 @@
 #include "ui/auth/security_protect_option_sheet.h"
 #include "ui/base/app_shell_fixture.h"
 #include "ui/base/fps_overlay.h"
+#include "ui/base/main_app.h"
+#include "ui/base/main_app_widget.h"
+#include "ui/bill/list/bill_list_model.h"
+#include "ui/bill/list/bill_list_view.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
@@ -267,6 +271,37 @@ TEST_F(SettingsPagesTest, ErrorSheetLogsOutAndClearsTheLock) {
     EXPECT_FALSE(AccountManager::instance().isLogin());
     EXPECT_FALSE(LocalAuthKit::hasSecurityCode());
     delete page;
+}
+
+// Whether any bill list of the window shows the bill.
+bool settingsWindowShowsBill(QWidget* window, qint64 billId) {
+    for (BillListView* list : window->findChildren<BillListView*>())
+        if (list->billModel()->rowOfBill(billId) >= 0) return true;
+    return false;
+}
+
+TEST_F(SettingsPagesTest, LogOutFromTheLockLeavesNoBillOfTheUserOnTheHome) {
+    login(QStringLiteral("700010"));
+    Bill mine = fixtures::bill(4242, 0, 18.5, now / 1000 - 3600);
+    mine.userid = QStringLiteral("700010");
+    mine.status = Bill::kStatusSynced;
+    BillDao().saveAll({std::make_shared<Bill>(mine)});
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(LocalAuthKit::Security_Protect_CODE, QStringLiteral("2580")));
+    auto* app = new MainApp(window.get());
+    MainAppWidget* view = app->view();
+    for (int i = 0; i < 30 && !settingsWindowShowsBill(window.get(), 4242); ++i) advance(100);
+    ASSERT_TRUE(view->isLocked());
+    EXPECT_TRUE(settingsWindowShowsBill(window.get(), 4242));  // under the cover
+    auto* lock = qobject_cast<LocalAuthPage*>(view->lockPage());
+    ASSERT_NE(lock, nullptr);
+    LocalAuthErrorSheet::open(lock->panel());
+    flush();
+    lock->findChild<QPushButton*>(QStringLiteral("AuthErrorLogout"))->click();
+    for (int i = 0; i < 30 && (view->isLocked() || settingsWindowShowsBill(window.get(), 4242)); ++i) advance(100);
+    EXPECT_FALSE(view->isLocked());
+    EXPECT_FALSE(AccountManager::instance().isLogin());
+    EXPECT_FALSE(settingsWindowShowsBill(window.get(), 4242));
+    shot(window.get(), QStringLiteral("home_after_lock_logout"));
 }
 
 TEST_F(SettingsPagesTest, SettingTheCodeTwiceAndTurningItOff) {

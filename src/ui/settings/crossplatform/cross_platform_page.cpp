@@ -95,6 +95,7 @@ QWidget* crossPlatformHeaderRow(bool large, QWidget* parent) {
     // Narrow windows: the cards keep a width of their own and scroll sideways.
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(false);
@@ -139,10 +140,13 @@ CrossPlatformPage::CrossPlatformPage(QWidget* parent) : QWidget(parent) {
     outer->addWidget(AppTheme::buildAppBar(S::current().cross_platform_title(), bar, this));
     outer->addWidget(scroll, 1);
     _body = new QWidget(scroll);
+    // The rows follow the width of the window; long texts wrap or are cut.
+    _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _column = new QVBoxLayout(_body);
     _column->setContentsMargins(16, 0, 16, 16);
     _column->setSpacing(8);
     scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);
     setAutoFillBackground(true);
     base::followTheme(this, [this] {
         QPalette palette = this->palette();
