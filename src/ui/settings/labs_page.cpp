@@ -16,6 +16,7 @@
 #include "ui/base/fps_overlay.h"
 #include "ui/base/overlay_route.h"
 #include "ui/settings/proxy_settings_page.h"
+#include "ui/settings/settings_page_support.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_activity_indicator.h"
@@ -56,23 +57,11 @@ LabsPage::LabsPage(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = settings_page_support::buildRowScroll(this, QMargins(16, 16, 16, 16), 0, &_body, &_column);
     AppTheme::AppBarOptions bar;
     bar.centerTitle = true;
     outer->addWidget(AppTheme::buildAppBar(S::current().labs_title(), bar, this));
     outer->addWidget(scroll, 1);
-    _body = new QWidget(scroll);
-    // The rows follow the width of the window; long texts wrap or are cut.
-    _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _column = new QVBoxLayout(_body);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->setSpacing(0);
-    scroll->setWidget(_body);
-    _body->setAutoFillBackground(false);
     QPointer<LabsPage> self(this);
     _syncListener = syncStateProvider().addListener([self] {
         if (self) QTimer::singleShot(0, self, [self] { if (self) self->rebuild(); });
@@ -84,13 +73,7 @@ LabsPage::LabsPage(QWidget* parent) : QWidget(parent) {
 LabsPage::~LabsPage() { syncStateProvider().removeListener(_syncListener); }
 
 void LabsPage::rebuild() {
-    while (QLayoutItem* item = _column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    settings_page_support::clearColumn(_column);
     const S& s = S::current();
     const ThemeData& theme = base::theme();
     QPointer<LabsPage> self(this);

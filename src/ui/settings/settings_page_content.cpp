@@ -28,6 +28,7 @@
 #include "ui/currency/base_currency_widget.h"
 #include "ui/goto/goto_handler.h"
 #include "ui/settings/crossplatform/cross_platform_widget.h"
+#include "ui/settings/settings_page_support.h"
 #include "ui/auth/security_protect_option_sheet.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/option_item.h"
@@ -78,27 +79,15 @@ SettingsPageContent::SettingsPageContent(bool isPC, QWidget* parent) : QWidget(p
     auto* column = new QVBoxLayout(loadedPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _scroll = new QScrollArea(loadedPage);
+    _scroll = settings_page_support::buildRowScroll(loadedPage, QMargins(kSettingsInset, 0, kSettingsInset, 0), 0, &_body,
+                                                    &_column);
     _scroll->setObjectName(QStringLiteral("SettingsList"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
     AppTheme::AppBarOptions bar;
     bar.centerTitle = isPC || !Responsive::isMobile(this);
     bar.tapScrollToTop = true;
     bar.primaryScroll = _scroll;
     column->addWidget(AppTheme::buildAppBar(S::current().title_settings_about(), bar, loadedPage));
     column->addWidget(_scroll, 1);
-    _body = new QWidget(_scroll);
-    // The rows follow the width of the window; long texts wrap or are cut.
-    _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _body->setAutoFillBackground(false);
-    _column = new QVBoxLayout(_body);
-    _column->setContentsMargins(kSettingsInset, 0, kSettingsInset, 0);
-    _column->setSpacing(0);
-    _scroll->setWidget(_body);
-    _body->setAutoFillBackground(false);
     _stack->addWidget(loadedPage);
 
     // The states that other pages change and the rows show.
@@ -206,13 +195,7 @@ void SettingsPageContent::rebuild() {
     QString focusedId;
     for (int i = 0; i < _tiles.size(); ++i)
         if (_tiles[i] && _tiles[i]->hasFocus()) focusedId = _tileIds[i];
-    while (QLayoutItem* item = _column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    settings_page_support::clearColumn(_column);
     _tiles.clear();
     _tileIds.clear();
     const QList<SettingsRow> rows = _presenter.rows();

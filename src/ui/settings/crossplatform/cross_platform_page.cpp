@@ -16,6 +16,7 @@
 #include "responsive/responsive.h"
 #include "ui/account/loginrecord/login_record_manage_page.h"
 #include "ui/responsive/responsive_views.h"
+#include "ui/settings/settings_page_support.h"
 #include "ui/widget/network_image_wrapper.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/zt_app_bar.h"
@@ -129,24 +130,13 @@ CrossPlatformPage::CrossPlatformPage(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = settings_page_support::buildRowScroll(this, QMargins(16, 0, 16, 16), 8, &_body, &_column);
     AppTheme::AppBarOptions bar;
     bar.centerTitle = true;
     bar.tapScrollToTop = true;
     bar.primaryScroll = scroll;
     outer->addWidget(AppTheme::buildAppBar(S::current().cross_platform_title(), bar, this));
     outer->addWidget(scroll, 1);
-    _body = new QWidget(scroll);
-    // The rows follow the width of the window; long texts wrap or are cut.
-    _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _column = new QVBoxLayout(_body);
-    _column->setContentsMargins(16, 0, 16, 16);
-    _column->setSpacing(8);
-    scroll->setWidget(_body);
-    _body->setAutoFillBackground(false);
     setAutoFillBackground(true);
     base::followTheme(this, [this] {
         QPalette palette = this->palette();
@@ -211,13 +201,7 @@ QWidget* CrossPlatformPage::_buildPlatform(const CrossPlatformItem& item, int in
 }
 
 void CrossPlatformPage::rebuild() {
-    while (QLayoutItem* item = _column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    settings_page_support::clearColumn(_column);
     auto* header = new CrossPlatformHeader(_body);
     header->setObjectName(QStringLiteral("CrossPlatformHeader"));
     _column->addWidget(header);
