@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 
 #include "core/auth/local_auth_kit.h"
+#include "bean/billlist/range_bill_lists.h"
 #include "core/database/db_provider.h"
+#include "core/database/sqlite_connection.h"
 #include "core/kv/kv.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"

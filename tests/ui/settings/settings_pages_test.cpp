@@ -33,6 +33,8 @@
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_page_content.h"
 #include "ui/settings/un_sync_bill_list_page.h"
+#include "imageupload/network_image_cache.h"
+#include "ui/widget/network_pictures.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/switch_button.h"
 
@@ -54,6 +56,9 @@ protected:
     void TearDown() override {
         window.reset();
         flush();
+        // Pictures still loading end here, not after the application.
+        NetworkPictures::resetForTests();
+        NetworkImageCache::resetForTests();
         UrlLauncher::install(nullptr);
         UserApiConfigs::resetForTests();
         settingPageIndexProvider().resetForTests();
