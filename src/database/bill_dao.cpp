@@ -465,6 +465,10 @@ void BillDao::savePullResult(const SyncResultPull& result) const {
 
 int BillDao::deleteSyncedData() const { return deleteAll({QStringLiteral("status")}, {Bill::kStatusSynced}); }
 
+int BillDao::deleteSyncedData(const QString& userId) const {
+    return deleteAll({QStringLiteral("status"), QStringLiteral("userid")}, {Bill::kStatusSynced, userId});
+}
+
 int BillDao::deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId) {
     return DBProvider::deleteWrongDeletedImportBills(db, userId);
 }

@@ -180,6 +180,9 @@ public:
 
     // Removes every synchronised bill of every user; the count.
     int deleteSyncedData() const;
+    // Removes the user's synchronised bills only (a reset of the user's
+    // sync pulls them again); bills waiting for the push stay. The count.
+    int deleteSyncedData(const QString& userId) const;
     // Removes the user's import bills left with a broken status (above
     // 10086); runs on the given connection, as the schema upgrade needs.
     static int deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId);

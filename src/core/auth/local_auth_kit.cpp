@@ -1,5 +1,7 @@
 #include "core/auth/local_auth_kit.h"
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -53,6 +55,9 @@ const QString LocalAuthKit::kSecurityProtectKey = QStringLiteral("securityProtec
 const QString LocalAuthKit::kSecurityPinCodeKey = QStringLiteral("securityPinCode");
 const QString LocalAuthKit::kBioAuthOpenKey = QStringLiteral("isBioAuthOpen");
 
+const QString LocalAuthKit::kFailCountKey = QStringLiteral("securityFailCount");
+const QString LocalAuthKit::kNextTryKey = QStringLiteral("securityNextTryMs");
+
 int LocalAuthKit::_securityType = LocalAuthKit::Security_Protect_NONE;
 
 void LocalAuthKit::init() {
@@ -92,7 +97,11 @@ bool LocalAuthKit::saveSecurityType(int type, const std::optional<QString>& code
             return false;
         }
         _securityType = type;
-        if (stored) KV::_setString(lockUserKey(kSecurityPinCodeKey), stored);
+        if (stored) {
+            KV::_setString(lockUserKey(kSecurityPinCodeKey), stored);
+            KV::removeUser(kFailCountKey);
+            KV::removeUser(kNextTryKey);
+        }
         KV::saveUserInt(kSecurityProtectKey, type);
         return true;
     }
@@ -106,6 +115,8 @@ bool LocalAuthKit::saveSecurityType(int type, const std::optional<QString>& code
         KV::saveUserInt(kSecurityProtectKey, type);
         KV::removeUser(kSecurityPinCodeKey);
         KV::removeUser(kBioAuthOpenKey);
+        KV::removeUser(kFailCountKey);
+        KV::removeUser(kNextTryKey);
         return true;
     default:
         return false;
@@ -148,6 +159,35 @@ bool LocalAuthKit::verifySecurityCode(const QString& code) {
         if (!hashed.isEmpty()) KV::_setString(key, hashed);
     }
     return match;
+}
+
+int LocalAuthKit::failedAttempts() {
+    return static_cast<int>(std::max<qint64>(0, KV::getUserInt(kFailCountKey, 0).value_or(0)));
+}
+
+qint64 LocalAuthKit::codeWaitLeftMs() {
+    const qint64 next = KV::getUserInt(kNextTryKey, 0).value_or(0);
+    const qint64 left = next - zelto::clock::nowMs();
+    // A clock set back never makes the wait longer than the longest one.
+    return std::clamp<qint64>(left, 0, kLongestWaitMs);
+}
+
+LocalAuthKit::CodeCheck LocalAuthKit::checkSecurityCode(const QString& code) {
+    if (codeWaitLeftMs() > 0) return CodeCheck::Throttled;
+    if (verifySecurityCode(code)) {
+        KV::removeUser(kFailCountKey);
+        KV::removeUser(kNextTryKey);
+        return CodeCheck::Verified;
+    }
+    const int failed = failedAttempts() + 1;
+    KV::saveUserInt(kFailCountKey, failed);
+    if (failed >= kFreeAttempts) {
+        const int doublings = std::min(failed - kFreeAttempts, 20);
+        const qint64 wait = std::min(kFirstWaitMs << doublings, kLongestWaitMs);
+        KV::saveUserInt(kNextTryKey, zelto::clock::nowMs() + wait);
+        logger::logd(QStringLiteral("LocalAuthKit: %1 wrong codes, the next try in %2 s").arg(failed).arg(wait / 1000));
+    }
+    return CodeCheck::Wrong;
 }
 
 bool LocalAuthKit::isValidCode(const QString& code) {

@@ -45,6 +45,25 @@ public:
     // (not verified).
     static int showBioAuth();
 
+    // The result of a typed code at the lock.
+    enum class CodeCheck { Verified, Wrong, Throttled };
+    // Five wrong codes in a row and the lock takes no code for 30 s, twice
+    // as long after each further wrong code, up to an hour. The count and
+    // the next allowed time are kept per user, so a restart changes
+    // nothing; a right code clears them.
+    static constexpr int kFreeAttempts = 5;
+    static constexpr qint64 kFirstWaitMs = 30000;
+    static constexpr qint64 kLongestWaitMs = 3600000;
+    static const QString kFailCountKey;    // "securityFailCount"
+    static const QString kNextTryKey;      // "securityNextTryMs"
+    // Checks a typed code against the stored one, within the attempt limit.
+    // The code itself is neither logged nor kept.
+    static CodeCheck checkSecurityCode(const QString& code);
+    // Milliseconds until the lock takes a code again; 0 when it does now.
+    static qint64 codeWaitLeftMs();
+    // Wrong codes in a row so far.
+    static int failedAttempts();
+
     // Whether a lock code is stored for the current user.
     static bool hasSecurityCode();
     // Whether the typed code is the stored one.

@@ -12,7 +12,7 @@
 #include "ui/billflag/bill_flag_dialog.h"
 #include "generated/l10n/s.h"
 #include "bean/category.h"
-#include "ui/base/app_lock_page.h"
+#include "ui/auth/local_auth_page.h"
 #include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/book/choose/choose_book_sheet.h"
@@ -30,6 +30,10 @@
 #include "ui/home/home_page.h"
 #include "ui/home/user_log_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
+#include "ui/settings/crossplatform/cross_platform_page.h"
+#include "ui/settings/labs_page.h"
+#include "ui/settings/settings_page.h"
+#include "ui/settings/un_sync_bill_list_page.h"
 #include "ui/statistics/bill_stat_page.h"
 #include "ui/tags/select/bill_tags_select_widget.h"
 
@@ -59,7 +63,7 @@ QWidget* makeHomePage() {
 }
 
 QWidget* makeLocalAuthPage(std::function<void(bool success)> onAuthFinish) {
-    return new AppLockPage(std::move(onAuthFinish));
+    return new LocalAuthPage(std::move(onAuthFinish));
 }
 
 void openSubmitBill(QWidget* context, std::optional<int> initType) {
@@ -134,9 +138,11 @@ void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter)
 void openBudget(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BudgetManagePage")); }
 void openImport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ImportPage")); }
 void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ExportPage")); }
-void openLab(QWidget* context) { openAppPlaceholder(context, QStringLiteral("LabPage")); }
+void openLab(QWidget* context) { gotoPage(context, new LabsPage); }
 void openClearBook(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookClearPage")); }
-void openSetting(QWidget* context) { openAppPlaceholder(context, QStringLiteral("SettingPage")); }
+void openSetting(QWidget* context) { gotoPage(context, new SettingsPage); }
+void openCrossPlatform(QWidget* context) { gotoPage(context, new CrossPlatformPage); }
+void openUnSyncBills(QWidget* context) { gotoPage(context, new UnSyncBillListPage); }
 void openCurrency(QWidget* context) { CurrencyManagePage::show(context); }
 void openBookList(QWidget* context) { BookListPage::start(context); }
 

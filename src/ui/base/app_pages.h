@@ -71,6 +71,10 @@ void openExport(QWidget* context);
 void openLab(QWidget* context);
 void openClearBook(QWidget* context);
 void openSetting(QWidget* context);
+// The platforms the application runs on.
+void openCrossPlatform(QWidget* context);
+// The bills waiting for the sync.
+void openUnSyncBills(QWidget* context);
 // A sheet on desktop-wide windows, a page otherwise.
 void openCurrency(QWidget* context);
 // A dialog on desktop-wide windows, a page otherwise.

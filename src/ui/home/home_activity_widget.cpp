@@ -1,5 +1,7 @@
 #include "ui/home/home_activity_widget.h"
 
+#include "settings/appstore_helper.h"
+
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,8 +135,7 @@ HomeActiveWidgetScore::HomeActiveWidgetScore(HomeActivity activity, QWidget* par
 
 void HomeActiveWidgetScore::closeEntry() {
     onClose();
-    Catcher::guard(CrashKitHandler::uploadLog(QStringLiteral("open_appstore_score"), QString(),
-                                              nlohmann::ordered_json{{"platform", nullptr}, {"yesorno", "no"}}));
+    appstore_helper::logGotoAppStoreScore();
 }
 
 void HomeActiveWidgetScore::resizeEvent(QResizeEvent* event) {

@@ -173,6 +173,71 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         for (double y : {7.5, 12.0, 16.5}) p.drawEllipse(QPointF(12, y), 1.5, 1.5);
+    } else if (name == QLatin1String("assets/icons/ic_security.svg")) {
+        // The lock's shield with a keyhole, in the secondary colour.
+        const QColor fill = tint.value_or(theme.colorScheme.secondary);
+        QPainterPath shield;
+        shield.moveTo(12, 2);
+        shield.lineTo(20.5, 5.5);
+        shield.cubicTo(20.5, 13, 17.5, 19, 12, 22);
+        shield.cubicTo(6.5, 19, 3.5, 13, 3.5, 5.5);
+        shield.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(base::withOpacity(fill, 0.18));
+        p.drawPath(shield);
+        p.setPen(pen(fill, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shield);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(10, 8.5, 4, 4));
+        p.drawRoundedRect(QRectF(11.1, 11, 1.8, 5), 0.9, 0.9);
+    } else if (name == QLatin1String("assets/icons/ic_face_id.png")) {
+        // Face recognition: four corner brackets around a simple face.
+        p.setPen(pen(ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(3, 3), QPointF(8, 3)}));
+        p.drawPolyline(QPolygonF({QPointF(16, 3), QPointF(21, 3), QPointF(21, 8)}));
+        p.drawPolyline(QPolygonF({QPointF(3, 16), QPointF(3, 21), QPointF(8, 21)}));
+        p.drawPolyline(QPolygonF({QPointF(16, 21), QPointF(21, 21), QPointF(21, 16)}));
+        p.drawLine(QPointF(9, 9), QPointF(9, 10.5));
+        p.drawLine(QPointF(15, 9), QPointF(15, 10.5));
+        p.drawArc(QRectF(8.5, 11, 7, 5), 200 * 16, 140 * 16);
+    } else if (name == QLatin1String("assets/icons/ic_help.svg")) {
+        p.setPen(pen(ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        QPainterPath hook;
+        hook.moveTo(9.5, 9.5);
+        hook.cubicTo(9.5, 6.5, 14.5, 6.5, 14.5, 9.5);
+        hook.cubicTo(14.5, 11.5, 12, 11.5, 12, 13.8);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QRectF(11, 16, 2, 2));
+    } else if (name == QLatin1String("assets/guide/error.svg")) {
+        // The lock's error picture: a soft disc with an exclamation mark.
+        const QColor fill = tint.value_or(theme.colorScheme.error);
+        p.setPen(Qt::NoPen);
+        p.setBrush(base::withOpacity(fill, 0.12));
+        p.drawEllipse(QRectF(1, 1, 22, 22));
+        p.setBrush(base::withOpacity(fill, 0.85));
+        p.drawEllipse(QRectF(6, 6, 12, 12));
+        p.setPen(pen(Qt::white, 1.8));
+        p.drawLine(QPointF(12, 8.8), QPointF(12, 12.8));
+        p.drawPoint(QPointF(12, 15.3));
+    } else if (name == QLatin1String("assets/icons/ic_fingerprint.svg")) {
+        p.setPen(pen(ink, 1.5));
+        p.setBrush(Qt::NoBrush);
+        for (double r : {3.0, 5.5, 8.0}) p.drawArc(QRectF(12 - r, 12 - r, 2 * r, 2 * r), 20 * 16, 240 * 16);
+        p.drawLine(QPointF(12, 11), QPointF(12, 18));
+    } else if (name == QLatin1String("assets/icons/ic_password.svg")) {
+        p.setPen(pen(ink, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2.5, 7, 19, 10), 2.5, 2.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (double x : {7.0, 12.0, 17.0}) p.drawEllipse(QPointF(x, 12), 1.4, 1.4);
     } else if (name.startsWith(QLatin1String("assets/settings/"))) {
         // Settings rows: a rounded tile with a ring, in the secondary colour.
         const QColor fill = tint.value_or(theme.colorScheme.secondary);
@@ -194,6 +259,9 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_appbar_calendar.png"), QStringLiteral("assets/icons/ic_appbar_drawer.png"),
         QStringLiteral("assets/icons/ic_calculator_delete.png"), QStringLiteral("assets/icons/ic_switch_account.png"),
         QStringLiteral("assets/icons/ic_more_circle_vert.svg"),
+        QStringLiteral("assets/icons/ic_security.svg"), QStringLiteral("assets/icons/ic_face_id.png"),
+        QStringLiteral("assets/icons/ic_help.svg"), QStringLiteral("assets/guide/error.svg"),
+        QStringLiteral("assets/icons/ic_fingerprint.svg"), QStringLiteral("assets/icons/ic_password.svg"),
     };
     return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }

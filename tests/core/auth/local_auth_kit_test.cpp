@@ -185,3 +185,61 @@ TEST(PageLifecycleListenerTest, ResumeWithoutInactiveReportMeasuresFromMinusOne)
 }
 
 }  // namespace
+
+namespace {
+
+// The attempt limit: five wrong codes are free, then the wait starts at
+// 30 s and doubles up to an hour; a restart keeps it, a right code clears it.
+class LocalAuthAttemptLimitTest : public LocalAuthKitTest {};
+
+TEST_F(LocalAuthAttemptLimitTest, WaitsGrowAfterFiveWrongCodesAndSurviveARestart) {
+    loginAs(QStringLiteral("u1"));
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(LocalAuthKit::Security_Protect_CODE, QStringLiteral("2580")));
+    using C = LocalAuthKit::CodeCheck;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(QStringLiteral("1111")), C::Wrong);
+        EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0) << i;
+    }
+    // The fifth, sixth, ... wrong code and the wait each one starts.
+    const qint64 waits[] = {30000, 60000, 120000, 240000, 480000, 960000, 1920000, 3600000, 3600000};
+    for (const qint64 wait : waits) {
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(QStringLiteral("1111")), C::Wrong);
+        EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), wait);
+        // While waiting even the right code is not looked at.
+        _now += wait - 1;
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(QStringLiteral("2580")), C::Throttled);
+        // A restart reads the count and the time back.
+        KV::resetForTests();
+        KV::init();
+        loginAs(QStringLiteral("u1"));
+        LocalAuthKit::init();
+        EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 1);
+        _now += 1;
+    }
+    EXPECT_EQ(LocalAuthKit::failedAttempts(), 13);
+    EXPECT_EQ(LocalAuthKit::checkSecurityCode(QStringLiteral("2580")), C::Verified);
+    EXPECT_EQ(LocalAuthKit::failedAttempts(), 0);
+    EXPECT_EQ(LocalAuthKit::checkSecurityCode(QStringLiteral("1111")), C::Wrong);
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+}
+
+TEST_F(LocalAuthAttemptLimitTest, CountsArePerUserAndANewCodeStartsOver) {
+    loginAs(QStringLiteral("u1"));
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(LocalAuthKit::Security_Protect_CODE, QStringLiteral("2580")));
+    for (int i = 0; i < 5; ++i) LocalAuthKit::checkSecurityCode(QStringLiteral("0000"));
+    EXPECT_GT(LocalAuthKit::codeWaitLeftMs(), 0);
+    loginAs(QStringLiteral("u2"));
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+    EXPECT_EQ(LocalAuthKit::failedAttempts(), 0);
+    loginAs(QStringLiteral("u1"));
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 30000);
+    // A clock set back does not stretch the wait beyond the longest one.
+    _now -= 10LL * 24 * 3600 * 1000;
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), LocalAuthKit::kLongestWaitMs);
+    _now += 10LL * 24 * 3600 * 1000;
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(LocalAuthKit::Security_Protect_CODE, QStringLiteral("1357")));
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+    EXPECT_EQ(LocalAuthKit::failedAttempts(), 0);
+}
+
+}  // namespace

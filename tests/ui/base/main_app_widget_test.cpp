@@ -7,7 +7,8 @@
 
 #include "core/eventbus/event_names.h"
 #include "support/qt_printers.h"
-#include "ui/base/app_lock_page.h"
+#include "ui/auth/auth_panel_code.h"
+#include "ui/auth/local_auth_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/main_app.h"
 #include "ui/base/main_app_widget.h"
@@ -42,9 +43,9 @@ protected:
     }
 
     void typeCode(const QString& code) {
-        auto* page = qobject_cast<AppLockPage*>(view->lockPage());
+        auto* page = qobject_cast<LocalAuthPage*>(view->lockPage());
         ASSERT_NE(page, nullptr);
-        QTest::keyClicks(page->codeField(), code);
+        QTest::keyClicks(page->panel(), code);
         flush();
     }
 
@@ -97,7 +98,7 @@ TEST_F(MainAppWidgetTest, LockCoversTheWindowFromTheStartUntilTheRightCode) {
 
     typeCode(QStringLiteral("1111"));
     EXPECT_TRUE(view->isLocked());
-    EXPECT_TRUE(qobject_cast<AppLockPage*>(view->lockPage())->errorLabel()->isVisibleTo(view->lockPage()));
+    EXPECT_TRUE(qobject_cast<AuthPanelCode*>(qobject_cast<LocalAuthPage*>(view->lockPage())->panel())->errorShown());
     EXPECT_EQ(view->lastAuthTime(), -1);
     shot(window.get(), QStringLiteral("app_locked_wrong_code"));
 
@@ -128,8 +129,14 @@ TEST_F(MainAppWidgetTest, LockPageCoversTheWindowInEveryLook) {
         ASSERT_TRUE(view->isLocked());
         EXPECT_EQ(view->lockPage()->geometry(), nav()->rect());
         const QImage image = shot(window.get(), QString::fromLatin1(look.name));
-        // The lock page's own background, never the home page, in the corner.
-        EXPECT_EQ(image.pixelColor(5, 5), base::theme().scaffoldBackground);
+        // The lock page's own cover (the card colour at 90 % over the page
+        // colour), never the home page, in the corner.
+        const QColor card = base::theme().cardColor;
+        const QColor page = base::theme().scaffoldBackground;
+        const QColor corner = image.pixelColor(5, 5);
+        EXPECT_NEAR(corner.red(), 0.9 * card.red() + 0.1 * page.red(), 2);
+        EXPECT_NEAR(corner.green(), 0.9 * card.green() + 0.1 * page.green(), 2);
+        EXPECT_NEAR(corner.blue(), 0.9 * card.blue() + 0.1 * page.blue(), 2);
         window.reset();
         flush();
     }

@@ -5,6 +5,8 @@
 #include "core/platform/url_launcher.h"
 #include "support/qt_printers.h"
 #include "ui/base/app_shell_fixture.h"
+#include "ui/settings/labs_page.h"
+#include "ui/settings/settings_page.h"
 #include "ui/base/overlay_route.h"
 #include "ui/book/list/book_list_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
@@ -54,9 +56,7 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"open_budget", true, "BudgetManagePage"},
         {"ztgoto://x/open_import", true, "ImportPage"},
         {"ztgoto://x/open_export", true, "ExportPage"},
-        {"ztgoto://x/open_lab", true, "LabPage"},
         {"ztgoto://x/open_clear", true, "BookClearPage"},
-        {"ztgoto://x/open_setting", true, "SettingPage"},
         {"ztgoto://x/open_repeat", true, "CycleListPage tab=0"},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
         {"webview", true, ""},
@@ -73,6 +73,18 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     }
     EXPECT_TRUE(launcher.launched.isEmpty());
     EXPECT_TRUE(window->toastLayer()->currentText().isEmpty());
+
+    // The settings and the labs are pages of their own.
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_setting")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 2);
+    EXPECT_NE(window->findChild<SettingsPage*>(), nullptr);
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_lab")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 2);
+    EXPECT_NE(window->findChild<LabsPage*>(), nullptr);
 
     // The calendar is a page of its own, on the current month.
     backHome();

@@ -12,6 +12,7 @@
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/home_watch.h"
 #include "ui/home/pc/home_page_for_pc.h"
+#include "ui/settings/settings_page.h"
 #include "ui/statistics/bill_stat_page.h"
 
 MainRightSide::MainRightSide(QWidget* parent) : QWidget(parent) {
@@ -73,7 +74,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));
     if (key == kCards) return new CardManage(parent);
     if (key == kFeedback) return new GuideHomePage(parent);
-    if (key == kSettings) return placeholder(QStringLiteral("SettingsPage"));
+    if (key == kSettings) return new SettingsPage(parent);
     if (key == kInstallRepeat) return placeholder(QStringLiteral("RepeatTaskTabPage tab=0"));
     if (key == kSavingPlan) return placeholder(QStringLiteral("SavingPlanHomePage"));
     auto* blue = new QWidget(parent);
