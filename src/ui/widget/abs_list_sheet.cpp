@@ -84,6 +84,16 @@ void AbsListSheetWidget::buildTitle() {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, _title);
 }
 
+void AbsListSheetWidget::refreshTitle() {
+    if (!_titleBuilt) return;
+    if (_title) {
+        _title->hide();
+        _title->deleteLater();
+        _title = nullptr;
+    }
+    buildTitle();
+}
+
 void AbsListSheetWidget::rebuild() {
     if (_disposed) return;
     if (!_titleBuilt) buildTitle();
