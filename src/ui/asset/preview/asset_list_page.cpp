@@ -405,7 +405,7 @@ void AssetListPage::showList() {
                 hasCredit = true;
                 creditOpen = item.visible;
                 if (item.visible && stat.installMoney != 0)
-                    row.trailing += QStringLiteral("  (") + S::current().installment() +
+                    row.trailing += QStringLiteral("  (") + S::current().installment_list_title() +
                                     QStringLiteral(" ") + assetListMoney(stat.installMoney) + QStringLiteral(")");
             }
         } else {

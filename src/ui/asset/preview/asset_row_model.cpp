@@ -89,7 +89,7 @@ bool AssetRowModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int
 void AssetRowModel::setChecked(int row, bool checked) {
     if (row < 0 || row >= _rows.size()) return;
     _rows[row].checked = checked;
-    emit dataChanged(index(row), index(row));
+    Q_EMIT dataChanged(index(row), index(row));
 }
 
 QString AssetRowDelegate::balanceText(const Asset& asset) {

@@ -69,7 +69,6 @@ protected:
     QList<ActionItem> buildActions() override;
     QWidget* buildListWidget() override;
     void updateListWidget() override;
-    std::optional<EventMap> initEventBus() override;
 
 private:
     bool showsLoading() const override;
@@ -84,4 +83,5 @@ private:
     QListView* _list = nullptr;
     QListView* _grid = nullptr;
     AssetRowModel* _model = nullptr;
+    EventBus::Listener _submitListener;
 };
