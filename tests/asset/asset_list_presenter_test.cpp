@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "asset/asset_list_presenter_impl.h"
+#include "bean/asset_diff_params.h"
 #include "bean/bill.h"
 #include "core/eventbus/event_names.h"
 #include "core/kv/expire_records.h"

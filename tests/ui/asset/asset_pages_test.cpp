@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "asset/asset_list_presenter_impl.h"
+#include "bean/asset_diff_params.h"
 #include "core/network/api/asset_api.h"
 #include "database/asset_dao.h"
 #include "database/bank_dao.h"
