@@ -6,6 +6,7 @@
 #include "account/account_manager.h"
 #include "asset/asset_data_helper.h"
 #include "bean/user_log.h"
+#include "core/database/db_error.h"
 #include "core/database/sqlite_transaction.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
@@ -239,4 +240,80 @@ bool AssetDeleteFlow::_afterDelete(const Asset& asset) {
     eventBus().sendEvent(EventNames::assetRefreshLocal);
     eventBus().sendEvent(EventNames::assetDelete, QVariant::fromValue(asset));
     return true;
+}
+
+// --- sort page ---------------------------------------------------------------
+
+AssetSortPresenterImpl::AssetSortPresenterImpl(int assetType, int subType, int status)
+    : _assetType(assetType), _subType(subType), _status(status) {}
+
+AssetSortPresenterImpl::~AssetSortPresenterImpl() { *_alive = false; }
+
+void AssetSortPresenterImpl::loadList() {
+    _assets.clear();
+    QStringList wheres = {QStringLiteral("userid=?"), QStringLiteral("status=?"), QStringLiteral("type=?")};
+    SqlArgs args = {AccountManager::instance().getLoginUserId(), _status, _assetType};
+    if (_subType >= 0) {
+        wheres << QStringLiteral("stype=?");
+        args << _subType;
+    }
+    QueryOptions options;
+    options.orderCols = AssetDao::debtLoanSortCols();
+    options.whereEquals = false;
+    try {
+        for (const AssetDao::Ptr& asset : AssetDao().listAll(wheres, args, options))
+            if (asset) _assets.append(*asset);
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("AssetSortPresenterImpl: the assets cannot be read: ") +
+                     QString::fromUtf8(error.what()));
+    }
+    _loaded = true;
+    _changed = false;
+}
+
+bool AssetSortPresenterImpl::move(int from, int to) {
+    if (_saving || from < 0 || from >= _assets.size() || to < 0 || to >= _assets.size() || from == to) return false;
+    _assets.move(from, to);
+    _changed = true;
+    return true;
+}
+
+QCoro::Task<bool> AssetSortPresenterImpl::save() {
+    if (_saving || !_changed) co_return false;
+    const std::shared_ptr<bool> alive = _alive;
+    _saving = true;
+    const QList<Asset> assets = _assets;
+    const int assetType = _assetType;
+    const int subType = _subType;
+    QList<qint64> ids;
+    ids.reserve(assets.size());
+    for (const Asset& asset : assets) ids.append(asset.assetId);
+    const APIResult result = co_await AssetAPI().reorder(AccountManager::instance().getLoginUserId(), ids);
+    bool saved = false;
+    if (result.isSuccess()) {
+        AssetDao::List rows;
+        rows.reserve(assets.size());
+        for (const Asset& asset : assets) rows.append(std::make_shared<Asset>(asset));
+        try {
+            AssetDao().reOrder(rows);
+            saved = true;
+        } catch (const DbError& error) {
+            logger::loge(QStringLiteral("AssetSortPresenterImpl: the order cannot be stored: ") +
+                         QString::fromUtf8(error.what()));
+        }
+    }
+    if (*alive) {
+        _saving = false;
+        if (saved) {
+            _changed = false;
+            for (int i = 0; i < _assets.size(); ++i) _assets[i].sort = i;
+        }
+    }
+    if (saved) {
+        if (assetType == Asset::kTypeDebtLoan)
+            eventBus().sendEvent(EventNames::assetRefreshDebtLocal, subType);
+        else
+            eventBus().sendEvent(EventNames::assetRefreshLocal);
+    }
+    co_return saved;
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -101,4 +102,42 @@ public:
     static QCoro::Task<bool> doDelete(Asset asset);
     // The local part of doDelete.
     static bool _afterDelete(const Asset& asset);
+};
+
+// The order of one type's assets while the user sorts them: moves mark the
+// order changed; saving sends the ids in order to "asset/reorder" and, once
+// the server took them, stores each asset's position as its sort value and
+// posts "asset.refresh_debt_local" with the sub-type for debts and loans,
+// else "asset.refresh_local". A refused save keeps the new order to try
+// again.
+class AssetSortPresenterImpl {
+public:
+    // `subType` -1: every sub-type; `status` 0 visible, 2 hidden.
+    AssetSortPresenterImpl(int assetType, int subType, int status);
+    ~AssetSortPresenterImpl();
+
+    // Reads the user's assets of the type and status by `sort`, newest first
+    // among equal sorts.
+    void loadList();
+    bool loaded() const { return _loaded; }
+    const QList<Asset>& assets() const { return _assets; }
+    bool changed() const { return _changed; }
+    bool saving() const { return _saving; }
+    int assetType() const { return _assetType; }
+
+    // Moves the asset at `from` to `to`; false (nothing changes) for a
+    // position outside the list, no move, or while saving.
+    bool move(int from, int to);
+    // True when the server and the local table took the order.
+    QCoro::Task<bool> save();
+
+private:
+    int _assetType;
+    int _subType;
+    int _status;
+    QList<Asset> _assets;
+    bool _loaded = false;
+    bool _changed = false;
+    bool _saving = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

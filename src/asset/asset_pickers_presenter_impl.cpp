@@ -81,7 +81,8 @@ QCoro::Task<std::optional<QList<Bank>>> ChooseBankPresenterImpl::loadFromAPI() {
     _fullList.clear();
     for (const Bank& bank : *list)
         if (bank.type == _kind) _fullList.append(bank);
-    co_return _fullList;
+    // A copy: GCC 12 moves from a member named in co_return.
+    co_return std::optional<QList<Bank>>(_fullList);
 }
 
 QList<Bank> ChooseBankPresenterImpl::search(const QString& text) const {

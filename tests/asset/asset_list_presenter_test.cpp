@@ -1,6 +1,7 @@
 // The asset list and hidden-assets logic against zelto-server: the forced
 // refresh, the resume rule, hiding with the wanted state (and its undoing
-// when the server refuses), and the deletion of an asset with its bills.
+// when the server refuses), the deletion of an asset with its bills, and
+// the order the sort page saves.
 #include <gtest/gtest.h>
 
 #include <QVariant>
@@ -54,7 +55,8 @@ protected:
         a.money = money;
         const APIResult result = QCoro::waitFor(AssetAPI().submit(kListUser, a, std::nullopt, std::nullopt));
         EXPECT_TRUE(result.isSuccess()) << result.em.value_or(QString()).toStdString();
-        const auto* list = QCoro::waitFor(AssetAPI().list(kListUser, status)).dataAs<QList<Asset>>();
+        const APIResult listReply = QCoro::waitFor(AssetAPI().list(kListUser, status));
+        const auto* list = listReply.dataAs<QList<Asset>>();
         for (const Asset& stored : list ? *list : QList<Asset>())
             if (stored.name == name) return stored.assetId;
         ADD_FAILURE() << "no asset " << name.toStdString();
@@ -130,7 +132,8 @@ TEST_F(AssetListPresenterTest, HideSendsTheWantedStateAndUndoesARefusal) {
     Asset asset = *AssetDao().findById(id);
     EXPECT_TRUE(QCoro::waitFor(AssetListPresenterImpl::toggleVisible(asset)));
     EXPECT_EQ(AssetDao().findById(id)->status, Asset::kStatusHidden);
-    const auto* onServer = QCoro::waitFor(AssetAPI().list(kListUser, Asset::kStatusHidden)).dataAs<QList<Asset>>();
+    const APIResult onServerReply = QCoro::waitFor(AssetAPI().list(kListUser, Asset::kStatusHidden));
+    const auto* onServer = onServerReply.dataAs<QList<Asset>>();
     ASSERT_TRUE(onServer);
     EXPECT_EQ(onServer->size(), 1);
     // Showing it again sends 0 (not a toggle of whatever the server holds).
@@ -201,6 +204,51 @@ TEST_F(AssetListPresenterTest, DeleteCheckMessageAndDebtsSkipTheCheck) {
     const int before = requestsOf("asset/deletecheck");
     EXPECT_EQ(QCoro::waitFor(AssetDeleteFlow::doDeleteCheck(debt, nullptr)), AssetDeleteFlow::Check::Go);
     EXPECT_EQ(requestsOf("asset/deletecheck"), before);
+}
+
+TEST_F(AssetListPresenterTest, SortSavesTheOrderOnlyWhenTheServerTakesIt) {
+    const qint64 a = serverAsset(QStringLiteral("A"));
+    const qint64 b = serverAsset(QStringLiteral("B"));
+    const qint64 c = serverAsset(QStringLiteral("C"));
+    QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    localAsset(904, Asset::kStatusHidden);  // another status: not on this page
+    for (auto [id, sort] : {std::pair{a, 0}, std::pair{b, 1}, std::pair{c, 2}}) {
+        Asset stored = *AssetDao().findById(id);
+        stored.sort = sort;
+        AssetDao().update(stored);
+    }
+    AssetSortPresenterImpl sort(Asset::kTypeMoney, -1, Asset::kStatusVisible);
+    sort.loadList();
+    auto ids = [&] {
+        QList<qint64> out;
+        for (const Asset& asset : sort.assets()) out << asset.assetId;
+        return out;
+    };
+    ASSERT_EQ(ids(), (QList<qint64>{a, b, c}));
+    EXPECT_FALSE(QCoro::waitFor(sort.save()));  // nothing moved: nothing sent
+    for (auto [from, to] : {std::pair{-1, 0}, std::pair{0, 3}, std::pair{1, 1}}) EXPECT_FALSE(sort.move(from, to));
+    ASSERT_TRUE(sort.move(2, 0));
+    EXPECT_TRUE(sort.changed());
+
+    failPath("asset/reorder");
+    order.clear();
+    EXPECT_FALSE(QCoro::waitFor(sort.save()));
+    EXPECT_TRUE(sort.changed());
+    EXPECT_EQ(AssetDao().findById(c)->sort, 2);
+    EXPECT_TRUE(order.isEmpty());
+
+    ASSERT_TRUE(_server->reset());
+    EXPECT_TRUE(QCoro::waitFor(sort.save()));
+    EXPECT_FALSE(sort.changed());
+    EXPECT_EQ(AssetDao().findById(c)->sort, 0);
+    EXPECT_EQ(AssetDao().findById(a)->sort, 1);
+    EXPECT_EQ(AssetDao().findById(b)->sort, 2);
+    EXPECT_EQ(order, (QStringList{"asset.refresh_local"}));
+    bool sent = false;
+    for (const auto& r : _server->requests())
+        if (r.value("path", std::string()) == "asset/reorder")
+            sent |= r["form"].value("v", std::string()) == QStringLiteral("[%1,%2,%3]").arg(c).arg(a).arg(b).toStdString();
+    EXPECT_TRUE(sent);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -12,6 +13,7 @@
 
 #include "asset/asset_list_presenter_impl.h"
 #include "bean/asset_diff_params.h"
+#include "core/config/user_api_configs.h"
 #include "core/network/api/asset_api.h"
 #include "database/asset_dao.h"
 #include "database/bank_dao.h"
@@ -29,6 +31,7 @@
 #include "ui/base/placeholder_page.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "ui/widget/zt_dialog_react.h"
 #include "utils/date_utils.h"
 
 namespace {
@@ -57,7 +60,8 @@ protected:
         a.creditInfo = credit;
         const APIResult made = QCoro::waitFor(AssetAPI().submit(QStringLiteral("u1"), a, std::nullopt, std::nullopt));
         EXPECT_TRUE(made.isSuccess());
-        const auto* list = QCoro::waitFor(AssetAPI().list(QStringLiteral("u1"), status)).dataAs<QList<Asset>>();
+        const APIResult listReply = QCoro::waitFor(AssetAPI().list(QStringLiteral("u1"), status));
+        const auto* list = listReply.dataAs<QList<Asset>>();
         for (const Asset& stored : list ? *list : QList<Asset>())
             if (stored.name == name) return stored.assetId;
         return -1;
@@ -111,6 +115,7 @@ TEST_F(AssetPagesTest, TheListShowsTheServersAssetsFoldsGroupsAndOpensDetailsByK
     ASSERT_TRUE(page);
     EXPECT_EQ(rowsOf(page->model()), (QStringList{"[2]", "Travel card", "Grocery card", "[1]", "Wallet",
                                                   "Salary account with a rather long name", "[3]", "Transit card"}));
+    ASSERT_TRUE(waitFor([page] { return !page->presenter()->converting(); }));
     EXPECT_EQ(page->topHeader()->netLabel()->text(), date_utils::formatMoney(16955.25));
     // Enter on the card header folds it (and keeps that for the next visit).
     page->listView()->setFocus();
@@ -188,13 +193,99 @@ TEST_F(AssetPagesTest, BankSheetSearchesAfterTheTypingStops) {
     advanceMs(0);
     QTest::qWait(SearchBankInputWidget::kDebounceMs + 100);
     flush();
-    EXPECT_EQ(sheet->items().size(), all);  // the text with the blank is not searched
-    QTest::keyClick(sheet->searchInput()->field(), Qt::Key_Backspace);
-    ASSERT_TRUE(waitFor([sheet, all] { return sheet->items().size() < all; }));
+    // "China" was searched while the blank followed; "China " never is.
+    ASSERT_LT(sheet->items().size(), all);
     for (const Bank& bank : sheet->items()) EXPECT_TRUE(bank.name.contains(QStringLiteral("China"))) << bank.name.toStdString();
+    const int found = int(sheet->items().size());
+    // Clearing the field shows the whole list again.
+    sheet->searchInput()->field()->selectAll();
+    QTest::keyClick(sheet->searchInput()->field(), Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([sheet, all] { return sheet->items().size() == all; }));
+    QTest::keyClicks(sheet->searchInput()->field(), QStringLiteral("China"));
+    ASSERT_TRUE(waitFor([sheet, found] { return sheet->items().size() == found; }));
     sheet->tapRow(0);
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(chosen->name.contains(QStringLiteral("China")));
+}
+
+TEST_F(AssetPagesTest, SortPageMovesByKeyboardAndSavesWhatTheServerTakes) {
+    serverAssets();
+    QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    AssetListPage* list = showList();
+    ASSERT_TRUE(list);
+    AssetSortPage::start(window.get(), Asset::kTypeMoney, -1, Asset::kStatusVisible);
+    flush();
+    AssetSortPage* sort = top<AssetSortPage>();
+    ASSERT_TRUE(sort);
+    ASSERT_TRUE(waitFor([sort] { return sort->presenter().loaded(); }));
+    ASSERT_EQ(sort->presenter().assets().size(), 2);  // the shown cash accounts only
+    const qint64 last = sort->presenter().assets().at(1).assetId;
+    EXPECT_EQ(sort->actionState(), QStringLiteral("none"));
+    sort->listView()->setFocus();
+    sort->listView()->setCurrentIndex(sort->listView()->model()->index(1, 0));
+    QTest::keyClick(sort->listView(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(sort->presenter().assets().at(0).assetId, last);
+    EXPECT_EQ(sort->actionState(), QStringLiteral("save"));
+
+    // A refused order stays on the page to try again.
+    ASSERT_TRUE(_server->script({{"path", "asset/reorder"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
+    sort->_saveOrders();
+    ASSERT_TRUE(waitFor([sort] { return sort->actionState() == QLatin1String("save"); }));
+    EXPECT_TRUE(top<AssetSortPage>());
+    auto* save = sort->findChild<QWidget*>(QStringLiteral("AssetSortSave"));
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !top<AssetSortPage>(); }));
+    EXPECT_EQ(AssetDao().findById(last)->sort, 0);
+    // The list hears the change and shows the new order.
+    ASSERT_TRUE(waitFor([list, last] {
+        for (const AssetRow& row : list->model()->rows())
+            if (row.asset && row.asset->type == Asset::kTypeMoney) return row.asset->assetId == last;
+        return false;
+    }));
+}
+
+TEST_F(AssetPagesTest, GracePeriodSettingsHideACardAndTheSwitchNeedsTheServer) {
+    CreditInfo credit;
+    credit.statedate = 5;
+    credit.payDate = QStringLiteral("25");
+    serverAsset(QStringLiteral("Travel card"), Asset::kTypeCredit, -100, 0, credit);
+    credit.statedate = 20;
+    credit.payDate = QStringLiteral("10");
+    serverAsset(QStringLiteral("Grocery card"), Asset::kTypeCredit, -50, 0, credit);
+    QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    GracePeriodListPage::show(window.get());
+    flush();
+    GracePeriodListPage* page = top<GracePeriodListPage>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->rows());
+    ASSERT_EQ(page->listView()->model()->rowCount(), 2);
+    EXPECT_FALSE(page->featureSwitch()->isVisible());
+    // Settings: Enter on the first card unticks it; Confirm stores it.
+    page->setSettingsMode(true);
+    flush();
+    EXPECT_TRUE(page->featureSwitch()->isVisible());
+    const QString first = page->listView()->model()->index(0, 0).data().toString();
+    page->listView()->setFocus();
+    page->listView()->setCurrentIndex(page->listView()->model()->index(0, 0));
+    QTest::keyClick(page->listView(), Qt::Key_Return);
+    EXPECT_EQ(page->listView()->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    ASSERT_TRUE(page->_saveConfigs());
+    EXPECT_FALSE(page->settingsMode());
+    ASSERT_EQ(page->listView()->model()->rowCount(), 1);
+    EXPECT_NE(page->listView()->model()->index(0, 0).data().toString(), first);
+
+    // The server refuses the switch-off: the page keeps the feature on.
+    page->setSettingsMode(true);
+    ASSERT_TRUE(_server->script({{"path", "user/updateconfig"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
+    page->featureSwitch()->setChecked(false);
+    flush();
+    auto* ask = topRoute() ? qobject_cast<ZTDialogReact*>(topRoute()->panel()) : nullptr;
+    ASSERT_TRUE(ask);
+    QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([page] { return page->featureSwitch()->isChecked(); }));
+    EXPECT_TRUE(top<GracePeriodListPage>());
+    EXPECT_TRUE(UserApiConfigs::isGracePeriodEnabled());
 }
 
 TEST_F(AssetPagesTest, ScreenshotsOfTheAssetPages) {

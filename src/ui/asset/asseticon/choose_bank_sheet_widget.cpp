@@ -17,6 +17,7 @@
 #include "ui/widget/app_icons.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/client_settings.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void SearchBankInputWidget::paintEvent(QPaintEvent*) {
 // --- sheet --------------------------------------------------------------------
 
 QString ChooseBankSheetWidget::feedbackUrl() {
-    return KV::getSysString(QLatin1String(kFeedbackUrlKey)).value_or(QStringLiteral("https://help.zelto.app/feedback/bank"));
+    return KV::getSysString(QLatin1String(kFeedbackUrlKey)).value_or(ClientSettings::current().webSiteBaseUrl + QStringLiteral("feedback/bank.html"));
 }
 
 OverlayRoute* ChooseBankSheetWidget::show(QWidget* context, const QString& kind, Callback callback) {

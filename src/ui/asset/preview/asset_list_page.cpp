@@ -35,6 +35,7 @@
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/client_settings.h"
 #include "utils/date_utils.h"
 #include "utils/platform_utils.h"
 
@@ -278,7 +279,7 @@ void AssetListPage::_build() {
         guide->setFont(font);
         connect(guide, &QPushButton::clicked, this, [self] {
             if (self)
-                GotoHandler::openGoto(self, GotoHandler::buildGotoUrl(QStringLiteral("https://help.zelto.app/assets/hide_asset.html"),
+                GotoHandler::openGoto(self, GotoHandler::buildGotoUrl(ClientSettings::current().docsSiteBaseUrl + QStringLiteral("/assets/hide_asset.html"),
                                                                       S::current().asset_title_hide()));
         });
         _hiddenEmpty = guide;

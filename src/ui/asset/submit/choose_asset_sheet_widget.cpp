@@ -121,16 +121,16 @@ ChooseAssetSheetWidget::ChooseAssetSheetWidget(ChooseAssetSheetOptions options, 
     setMinimumSize(360, 460);
     if (!_options.multipleSelects.isEmpty()) _selected = _options.multipleSelects;
     _mode = supportGrid() ? ChooseAssetPresenterImpl::savedMode() : std::optional<int>(ChooseAssetPresenterImpl::kModeList);
-    // The list-sheet base registers its events while it is being built,
-    // before this sheet's own exist: the sheet adds its one listener here.
-    QPointer<ChooseAssetSheetWidget> self(this);
-    _submitListener = EventBus::makeListener([self](const QVariant&) {
-        if (self) self->loadData();
-    });
-    eventBus().addListener(EventNames::assetSubmit, _submitListener);
 }
 
-ChooseAssetSheetWidget::~ChooseAssetSheetWidget() { eventBus().removeListener(EventNames::assetSubmit, _submitListener); }
+std::optional<BaseState::EventMap> ChooseAssetSheetWidget::initEventBus() {
+    QPointer<ChooseAssetSheetWidget> self(this);
+    EventMap events;
+    events.emplace_back(EventNames::assetSubmit, handler([self](const QVariant&) {
+                            if (self) self->loadData();
+                        }));
+    return events;
+}
 
 bool ChooseAssetSheetWidget::showsLoading() const { return !showChooseMode() && loading(); }
 

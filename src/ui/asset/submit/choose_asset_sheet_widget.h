@@ -40,7 +40,6 @@ class ChooseAssetSheetWidget : public AbsListSheetState<ChooseAssetItem> {
     Q_OBJECT
 public:
     explicit ChooseAssetSheetWidget(ChooseAssetSheetOptions options, QWidget* parent = nullptr);
-    ~ChooseAssetSheetWidget() override;
 
     // Opens it with base::showSheet's rules (a dialog on desktop widths).
     static OverlayRoute* show(QWidget* context, ChooseAssetSheetOptions options);
@@ -62,6 +61,7 @@ public:
     void _chooseAssetAddType();
 
 protected:
+    std::optional<EventMap> initEventBus() override;
     QCoro::Task<std::optional<Items>> loadFromDB() override;
     QCoro::Task<bool> needRefresh(const std::optional<Items>& local) override;
     QCoro::Task<std::optional<Items>> loadFromAPI() override;
@@ -83,5 +83,4 @@ private:
     QListView* _list = nullptr;
     QListView* _grid = nullptr;
     AssetRowModel* _model = nullptr;
-    EventBus::Listener _submitListener;
 };

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "asset/grace_period_presenter_impl.h"
 #include "core/config/user_api_configs.h"
@@ -25,6 +26,7 @@
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/sheet_title_widget.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/client_settings.h"
 #include "utils/clock.h"
 #include "utils/platform_utils.h"
 
@@ -293,15 +295,17 @@ void GracePeriodListPage::showGuide() {
     extra.hints = {s.grace_period_guide_1_content(), s.grace_period_guide_2_content(), s.grace_period_guide_4_content(),
                    QString()};
     QPointer<GracePeriodListPage> self(this);
-    openSheet(this, [titles, extra, self](QWidget*) -> QWidget* {
+    auto guide = std::make_shared<QPointer<OverlayRoute>>();
+    *guide = openSheet(this, [titles, extra, self, guide](QWidget*) -> QWidget* {
         return new SimpleOptionListSheet(
             titles,
-            [self](int index, const QString&) {
+            [self, guide](int index, const QString&) {
                 if (index != 3) return;
+                if (*guide) (*guide)->close();
                 QWidget* context = self ? self.data() : nullptr;
                 if (!context) return;
                 GotoHandler::openGoto(context, GotoHandler::buildGotoUrl(
-                                                   QStringLiteral("https://help.zelto.app/assets/credit/grace_period.html"),
+                                                   ClientSettings::current().docsSiteBaseUrl + QStringLiteral("/assets/credit/grace_period.html"),
                                                    S::current().grace_period()));
             },
             ListSheetOptions{S::current().grace_period(), std::nullopt, true, std::nullopt}, extra);
