@@ -88,7 +88,9 @@ protected:
         auto* page = new AssetListPage();
         gotoPage(window.get(), page);
         flush();
-        EXPECT_TRUE(waitFor([page] { return !page->presenter()->refreshing() && page->model()->rowCount() > 0; }));
+        EXPECT_TRUE(waitFor([page] {
+            return !page->presenter()->refreshing() && !page->presenter()->converting() && page->model()->rowCount() > 0;
+        }));
         flush();
         return page;
     }

@@ -121,9 +121,10 @@ AssetTopHeaderWidget::AssetTopHeaderWidget(QWidget* parent) : QWidget(parent) {
     column->addLayout(line);
     base::followTheme(this, [this, netTitle, totalTitle, debtTitle] {
         const ThemeData& theme = base::theme();
-        const QColor ink = theme.colorScheme.onPrimary;
+        const QColor ink(Qt::white);
         base::styleLabel(netTitle, theme.bodyMedium.size, 0, base::withOpacity(ink, 0.8));
-        base::styleLabel(_net, 30, 700, ink);
+        // Its own sheet: the large figure wins over the window's label rules.
+        _net->setStyleSheet(QStringLiteral("QLabel { font-size: 30px; font-weight: 700; color: white; background: transparent; }"));
         for (QLabel* label : {totalTitle, debtTitle}) base::styleLabel(label, theme.bodySmall.size, 0, base::withOpacity(ink, 0.8));
         for (QLabel* label : {_total, _debt}) base::styleLabel(label, theme.bodyMedium.size, 600, ink);
         update();
@@ -161,8 +162,8 @@ void AssetTopHeaderWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemeData& theme = base::theme();
     QLinearGradient fill(rect().topLeft(), rect().bottomRight());
-    fill.setColorAt(0, theme.colorScheme.primary);
-    fill.setColorAt(1, theme.colorScheme.primary.darker(theme.colorScheme.dark ? 90 : 115));
+    fill.setColorAt(0, theme.colorScheme.secondary);
+    fill.setColorAt(1, theme.colorScheme.secondary.darker(theme.colorScheme.dark ? 140 : 120));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter.fillPath(shape, fill);

@@ -194,7 +194,8 @@ GracePeriodListPage::GracePeriodListPage(QWidget* parent) : QWidget(parent) {
         base::styleLabel(group, theme.bodySmall.size, 0, theme.textCaption);
         base::styleLabel(switchText, theme.bodyLarge.size, 0, theme.textMain);
         for (QPushButton* link : {more, setting})
-            link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(theme.hintColor.name()));
+            link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 4px 2px; }")
+                                     .arg(theme.hintColor.name()));
         _confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; margin: 0 16px; }")
                                     .arg(theme.colorScheme.secondary.name()));
         _view->viewport()->update();
