@@ -139,6 +139,25 @@ QSize AssetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return {width, 56};
 }
 
+void AssetRowDelegate::paintIcon(QPainter& painter, const QRectF& box, const QString& icon, const QString& initial,
+                                 const QStyleOptionViewItem& option) {
+    const ThemeData& theme = base::theme();
+    const AppIcons::Resolved resolved = AppIcons::resolve(icon);
+    const bool drawn = resolved.isPicture() &&
+                       AppIcons::paint(painter, box, resolved, std::nullopt, theme.colorScheme.secondary,
+                                       [view = QPointer<QWidget>(const_cast<QWidget*>(option.widget))] {
+                                           if (view) view->update();
+                                       });
+    if (drawn) return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(base::withOpacity(theme.colorScheme.secondary, 0.18));
+    painter.drawEllipse(box);
+    if (initial.isEmpty()) return;
+    painter.setPen(theme.colorScheme.secondary);
+    painter.setFont(assetRowFont(option.font, 13, 600));
+    painter.drawText(box, Qt::AlignCenter, initial);
+}
+
 void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const AssetRowModel*>(index.model());
     const AssetRow* row = model ? model->rowAt(index.row()) : nullptr;
@@ -190,22 +209,7 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              kAssetRowIcon);
         const QString iconValue = isNone ? QStringLiteral("assets/icons/ic_asset_none.svg")
                                          : row->asset->icon.value_or(QString());
-        const AppIcons::Resolved icon = AppIcons::resolve(iconValue);
-        const bool drawn = icon.isPicture() &&
-                           AppIcons::paint(*painter, iconBox, icon, std::nullopt, theme.colorScheme.secondary,
-                                           [view = QPointer<QWidget>(const_cast<QWidget*>(option.widget))] {
-                                               if (view) view->update();
-                                           });
-        if (!drawn) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(base::withOpacity(theme.colorScheme.secondary, 0.18));
-            painter->drawEllipse(iconBox);
-            if (!isNone) {
-                painter->setPen(theme.colorScheme.secondary);
-                painter->setFont(assetRowFont(option.font, 13, 600));
-                painter->drawText(iconBox, Qt::AlignCenter, row->asset->name.left(1));
-            }
-        }
+        paintIcon(*painter, iconBox, iconValue, isNone ? QString() : row->asset->name.left(1), option);
         int right = rect.right() - kAssetRowPadH;
         if (row->multiple && !isNone) {
             assetRowPaintCheck(painter, QRectF(right - 21, rect.center().y() - 11, 22, 22), row->checked);

@@ -58,4 +58,8 @@ public:
     static QString balanceText(const Asset& asset);
     static QStringList labelsOf(const Asset& asset, bool showHideLabel);
     static QString creditLine(const Asset& asset);
+    // The asset's picture in `box`, or a tinted disc with the initial when
+    // it has none.
+    static void paintIcon(QPainter& painter, const QRectF& box, const QString& icon, const QString& initial,
+                          const QStyleOptionViewItem& option);
 };

@@ -11,7 +11,6 @@
 #include "ui/asset/preview/asset_row_model.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
-#include "ui/widget/app_icons.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
@@ -45,23 +44,7 @@ void AssetSortRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     sort_page::paintRowCard(*painter, row, first, last, dragged, (option.state & QStyle::State_HasFocus) != 0);
 
     const QRectF iconBox(row.left() + 16, row.top() + (row.height() - kAssetSortIcon) / 2.0, kAssetSortIcon, kAssetSortIcon);
-    const AppIcons::Resolved icon = AppIcons::resolve(asset.icon.value_or(QString()));
-    const bool drawn = icon.isPicture() &&
-                       AppIcons::paint(*painter, iconBox, icon, std::nullopt, theme.colorScheme.secondary,
-                                       [view = QPointer<QWidget>(const_cast<QWidget*>(option.widget))] {
-                                           if (view) view->update();
-                                       });
-    if (!drawn) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(base::withOpacity(theme.colorScheme.secondary, 0.18));
-        painter->drawEllipse(iconBox);
-        QFont initial(option.font);
-        initial.setPixelSize(13);
-        initial.setWeight(QFont::DemiBold);
-        painter->setFont(initial);
-        painter->setPen(theme.colorScheme.secondary);
-        painter->drawText(iconBox, Qt::AlignCenter, asset.name.left(1));
-    }
+    AssetRowDelegate::paintIcon(*painter, iconBox, asset.icon.value_or(QString()), asset.name.left(1), option);
     const QRect handle(int(row.right()) - 16 - 24, int(row.top()) + (int(row.height()) - 24) / 2, 24, 24);
     painter->drawPixmap(handle, base::assetPicture(QStringLiteral("assets/icons/ic_sort_drag_handle.svg"), QSize(24, 24),
                                                    theme.hintColor));
