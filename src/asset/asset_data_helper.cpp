@@ -6,6 +6,7 @@
 #include "bean/bill.h"
 #include "bean/currency_extra.h"
 #include "core/config/user_api_configs.h"
+#include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
@@ -291,4 +292,125 @@ void AssetDataHelper::_handleDeleteSourceByDeleteSubBill(const Bill& bill) {
     }
     assetDeleteDropEntry(extra.bxs, bill.id);
     bills.update(source);
+}
+
+// --- debts and loans --------------------------------------------------------
+
+void AssetDataHelper::handleDebtCurrentAssetData(int type, double money, Asset* debtAsset, double previousMoney) {
+    if (!debtAsset) return;
+    std::optional<LoanInfo>& loan = debtAsset->loanInfo;
+    const double principal = loan ? loan->money.value_or(0) : 0;
+    const double totalpay = loan ? loan->totalpay.value_or(0) : 0;
+    switch (type) {
+    case Bill::kTypeDebtRepay:
+        debtAsset->money = Decimal::add(debtAsset->money, money);
+        if (loan) loan->totalpay = Decimal::add(totalpay, money);
+        break;
+    case Bill::kTypeDebtReceive:
+        debtAsset->money = Decimal::sub(debtAsset->money, std::abs(money));
+        if (loan) loan->totalpay = Decimal::add(totalpay, std::abs(money));
+        break;
+    case Bill::kTypeDebtBorrow: {
+        const double next = Decimal::sub(principal, Decimal::sub(money, previousMoney));
+        debtAsset->money = Decimal::add(next, totalpay);
+        if (loan) loan->money = next;
+        break;
+    }
+    case Bill::kTypeDebtLend: {
+        const double next = Decimal::add(principal, Decimal::sub(money, previousMoney));
+        debtAsset->money = Decimal::sub(next, totalpay);
+        if (loan) loan->money = next;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void AssetDataHelper::handleDebtAboutAssetData(int type, double money, double interest, Asset* account,
+                                               Asset* previousAccount, double previousMoney) {
+    const AssetDao dao;
+    switch (type) {
+    case Bill::kTypeDebtReceive:
+    case Bill::kTypeDebtRepay: {
+        if (!account) return;
+        const double moved = Decimal::add(type == Bill::kTypeDebtReceive ? std::abs(money) : money, interest);
+        account->money = type == Bill::kTypeDebtReceive ? Decimal::add(account->money, moved)
+                                                        : Decimal::sub(account->money, moved);
+        dao.update(*account);
+        return;
+    }
+    case Bill::kTypeDebtBorrow:
+    case Bill::kTypeDebtLend: {
+        const double sign = type == Bill::kTypeDebtBorrow ? 1 : -1;
+        const double a = sign * money;
+        const double p = sign * previousMoney;
+        if (account && previousAccount && account->assetId == previousAccount->assetId) {
+            account->money = Decimal::sub(Decimal::add(account->money, a), p);
+            previousAccount->money = account->money;
+            dao.update(*account);
+            return;
+        }
+        if (account) {
+            account->money = Decimal::add(account->money, a);
+            dao.update(*account);
+        }
+        if (previousAccount) {
+            previousAccount->money = Decimal::sub(previousAccount->money, p);
+            dao.update(*previousAccount);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void AssetDataHelper::handleDebtBillDesc(Bill& bill, const Asset* debtAsset, const Asset* account) {
+    if (!debtAsset || !account) return;
+    const QString arrow = QStringLiteral("->");
+    switch (bill.type) {
+    case Bill::kTypeDebtReceive:
+    case Bill::kTypeDebtBorrow:
+        bill.descinfo = debtAsset->name + arrow + account->name;
+        break;
+    case Bill::kTypeDebtLend:
+    case Bill::kTypeDebtRepay:
+        bill.descinfo = account->name + arrow + debtAsset->name;
+        break;
+    case Bill::kTypeInterestPaid:
+    case Bill::kTypeInterestReceived:
+        bill.descinfo = account->name;
+        break;
+    default:
+        break;
+    }
+}
+
+// --- deleting an asset -------------------------------------------------------
+
+bool AssetDataHelper::deleteAsset(const QString& userId, qint64 assetId) {
+    try {
+        SqliteTransaction transaction(BaseDaoCore::database());
+        AssetDao().deleteById(assetId);
+        _deleteBillsWhenDeleteAsset(userId, assetId);
+        transaction.commit();
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("deleting asset %1 failed, nothing changed: %2").arg(assetId).arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+void AssetDataHelper::_deleteBillsWhenDeleteAsset(const QString& userId, qint64 assetId) {
+    // One statement per rule over the indexed asset columns, in the order
+    // the rules are tested: a bill the first statement removes is not seen
+    // by the others.
+    SqliteConnection& db = BaseDaoCore::database();
+    db.execute(QStringLiteral("DELETE FROM user_bill WHERE userid=? AND status!=? AND ((assetid=? AND type IN (4,6,7,9))"
+                              " OR (fromid=? AND type IN (10,11)) OR (type IN (2,3) AND (fromid=? OR targetid=?)))"),
+               {userId, Bill::kStatusDeleted, assetId, assetId, assetId, assetId});
+    for (const char* column : {"assetid", "fromid", "targetid"})
+        db.execute(QStringLiteral("UPDATE user_bill SET %1=-1 WHERE userid=? AND status!=? AND %1=?").arg(QLatin1String(column)),
+                   {userId, Bill::kStatusDeleted, assetId});
 }

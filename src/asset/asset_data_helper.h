@@ -77,7 +77,33 @@ public:
     // sub-bill's own amount. Throws DbError on a failed statement.
     static bool handleDeleteSingleSubBillByDeleteSource(AssetCache& cache, qint64 subBillId, double recordedAmount);
 
+    // Debt and loan bills (types 4, 6, 7, 9, 10, 11). The caller runs these
+    // inside its own transaction together with the bill it stores.
+    //
+    // The debt or loan asset itself, in memory only: a repayment (9) or a
+    // collection (4) moves its balance and total paid, a borrowing (6) or a
+    // lending (7) its principal by the change from previousMoney. A
+    // collection counts by its absolute value.
+    static void handleDebtCurrentAssetData(int type, double money, Asset* debtAsset, double previousMoney);
+    // The money account the debt bill goes through, stored: a collection
+    // adds money and interest, a repayment takes them; a borrowing adds and
+    // a lending takes the change, moving it off the previous account when
+    // the account changed. Throws DbError on a failed write.
+    static void handleDebtAboutAssetData(int type, double money, double interest, Asset* account,
+                                         Asset* previousAccount, double previousMoney);
+    // The bill's description: which way the money went.
+    static void handleDebtBillDesc(Bill& bill, const Asset* debtAsset, const Asset* account);
+
+    // Removes a deleted asset locally, in one transaction: its row, the
+    // debt, interest, transfer and repayment bills it carries, and the
+    // asset's id from every other bill of the user that names it. False
+    // when a statement failed; then nothing changed.
+    bool deleteAsset(const QString& userId, qint64 assetId);
+
 private:
+    // The bill side of deleteAsset; throws DbError.
+    void _deleteBillsWhenDeleteAsset(const QString& userId, qint64 assetId);
+
     // Each step writes what it changed and appends the assets to announce.
     // They throw DbError on a failed statement.
     static void _handleDeleteBillTransfer(const Bill& bill, QList<Asset>& announce);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 
 #include "bean/i_bean.h"
@@ -25,7 +26,8 @@ public:
     std::optional<qint64> shareid;  // card whose limit this card shares
 
     // Filled by the asset totals and the editor; never written.
-    const Asset* sharedLimitAsset = nullptr;  // not owned
+    // The main card of a shared limit, as it was when the total was taken.
+    std::shared_ptr<const Asset> sharedLimitAsset;
     std::optional<double> sharedBalance;
 
     // Throws json_utils::JsonReadError when a value has the wrong kind.

@@ -91,6 +91,9 @@ QList<GracePeriod> AssetDao::loadGracePeriodList() const {
     for (const Ptr& card : listAllAssets(assetLoginUser(), Asset::kStatusVisible, -1, Asset::kTypeCredit)) {
         if (!card->creditInfo || !card->creditInfo->payDate) continue;
         const CreditInfo& credit = *card->creditInfo;
+        // A statement day outside the month's days, or a payment day that is
+        // no number, gives no period worth showing.
+        if (credit.statedate < 1 || credit.statedate > 31 || CreditInfo::getPayDateInt(*credit.payDate) < 1) continue;
         list.append(GracePeriod(*card, GracePeriod::calculateCurrentGracePeriod(credit),
                                 GracePeriod::calculateMaxGracePeriod(credit), !switchedOff.contains(card->assetId)));
     }
@@ -131,9 +134,10 @@ std::optional<AssetDao::List> AssetDao::loadSharedLimitAsset(const Asset& card) 
         const bool hasPlans = member->installmentList && !member->installmentList->isEmpty();
         total = Decimal::add(total, hasPlans ? Decimal::sub(member->money, member->getInstallMoney()) : member->money);
     }
+    const std::shared_ptr<const Asset> mainCopy = main ? std::make_shared<const Asset>(*main) : nullptr;
     for (const Ptr& member : group) {
         if (!member->creditInfo) member->creditInfo = CreditInfo();
-        if (member != main) member->creditInfo->sharedLimitAsset = main.get();
+        if (member != main) member->creditInfo->sharedLimitAsset = mainCopy;
         member->creditInfo->sharedBalance = total;
     }
     return group;

@@ -151,7 +151,8 @@ TEST_F(AssetDaoTest, SharedCreditLimitGroups) {
             EXPECT_DOUBLE_EQ(*card->creditInfo->sharedBalance, -160.3);  // -100 - 50.1 - 10 - 0.2
         }
         EXPECT_EQ(group->at(0)->creditInfo->sharedLimitAsset, nullptr);
-        EXPECT_EQ(group->at(1)->creditInfo->sharedLimitAsset, group->at(0).get());
+        ASSERT_NE(group->at(1)->creditInfo->sharedLimitAsset, nullptr);
+        EXPECT_EQ(group->at(1)->creditInfo->sharedLimitAsset->assetId, group->at(0)->assetId);
     }
     const std::optional<AssetDao::List> alone = dao.loadSharedLimitAsset(makeCard(4, 5, "20"));
     ASSERT_TRUE(alone.has_value());

@@ -141,7 +141,10 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
             {"repeatcount", assetUseCount(collection(QStringLiteral("repeat_task"), uid, QStringLiteral("tasks")), assetId)}});
     }
     if (path == QLatin1String("asset/visible")) {
-        asset["status"] = JsonFields::storedInt(asset, "status", 0) == 2 ? 0 : 2;
+        // The wanted state; an older client sends none and toggles.
+        const auto wanted = intField(request, "status");
+        if (wanted && *wanted != 0 && *wanted != 2) return refuse(QStringLiteral("status must be 0 or 2"));
+        asset["status"] = wanted ? *wanted : (JsonFields::storedInt(asset, "status", 0) == 2 ? 0 : 2);
     } else {  // asset/finish
         const QString date = textField(request, "v");
         if (!date.isEmpty()) {

@@ -311,6 +311,10 @@ const std::array<DbTable, 23> kTables = {{
 constexpr DbIndex kIndexes[] = {
     {"idx_user_bill_book_time", "user_bill", "bookid, time, packid"},
     {"idx_user_bill_cateid", "user_bill", "cateid"},
+    // An asset's bills (its detail page, the removal of a deleted asset).
+    {"idx_user_bill_assetid", "user_bill", "assetid"},
+    {"idx_user_bill_fromid", "user_bill", "fromid"},
+    {"idx_user_bill_targetid", "user_bill", "targetid"},
 };
 
 }  // namespace

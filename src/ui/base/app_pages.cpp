@@ -1,6 +1,7 @@
 #include "ui/base/app_pages.h"
 
 #include <QPointer>
+#include <memory>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "generated/l10n/s.h"
 #include "bean/category.h"
 #include "ui/auth/local_auth_page.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/book/choose/choose_book_sheet.h"
@@ -91,7 +93,16 @@ void openCategorySubmit(QWidget* context, const Category& parent, int type) {
 
 void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone,
                           std::function<void(const std::optional<Asset>&)> onChosen) {
-    EntryAssetSheet::show(context, title, allowNone, std::move(onChosen));
+    // A pick closes the sheet, then the form takes it.
+    auto route = std::make_shared<QPointer<OverlayRoute>>();
+    ChooseAssetSheetOptions options;
+    options.title = title;
+    options.canChooseNull = allowNone;
+    options.callback = [route, onChosen = std::move(onChosen)](const std::optional<Asset>& asset) {
+        if (*route) (*route)->close();
+        if (onChosen) onChosen(asset);
+    };
+    *route = ChooseAssetSheetWidget::show(context, std::move(options));
 }
 
 void openCurrencyConvert(QWidget* context, int billType, const std::optional<Asset>& asset, const CurrencyValues& values,

@@ -14,6 +14,9 @@
 #include "core/home/home_time_provider.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
+#include "ui/asset/preview/asset_list_page.h"
+#include "ui/asset/preview/hide_asset_list_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
@@ -141,7 +144,7 @@ void HomePageForMobile::_buildAppBar() {
             hidden->setIcon(QIcon(homeMobileEyeOff(base::theme().appBarForeground)));
             hidden->setIconSize(QSize(24, 24));
             connect(hidden, &QToolButton::clicked, this,
-                    [this] { app_pages::openPlaceholder(this, QStringLiteral("HideAssetListPage")); });
+                    [this] { HideAssetListPage::start(this); });
             options.actions.append(hidden);
         }
         ZTAppBar::SimpleBarActionOptions add;
@@ -171,7 +174,7 @@ void HomePageForMobile::_buildAppBar() {
 void HomePageForMobile::_buildContent() {
     const bool assetOn = assetSwitchProvider().value();
     if (assetOn && !_assetPage) {
-        _assetPage = new PlaceholderPage(QStringLiteral("AssetListPage"), false, _pages);
+        _assetPage = new AssetListPage(_pages);
         _pages->addWidget(_assetPage);
     }
     if (!assetOn && _pageIndex == 2) _setCurrentPage(0);
@@ -211,5 +214,11 @@ void HomePageForMobile::_scrollCurrentToTop() {
 }
 
 void HomePageForMobile::_chooseAssetAddType() {
-    app_pages::openPlaceholder(this, QStringLiteral("ChooseAssetTypeSheetWidget"), QStringLiteral("withInstallment=true"));
+    QPointer<HomePageForMobile> self(this);
+    ChooseAssetTypeSheetWidget::show(
+        this,
+        [self](const AssetType& type, const std::optional<Bank>& bank) {
+            if (self) ChooseAssetTypeSheetWidget::openEditorFor(self, type, bank);
+        },
+        true);
 }

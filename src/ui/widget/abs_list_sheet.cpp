@@ -84,6 +84,16 @@ void AbsListSheetWidget::buildTitle() {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, _title);
 }
 
+void AbsListSheetWidget::refreshTitle() {
+    if (!_titleBuilt) return;
+    if (_title) {
+        _title->hide();
+        _title->deleteLater();
+        _title = nullptr;
+    }
+    buildTitle();
+}
+
 void AbsListSheetWidget::rebuild() {
     if (_disposed) return;
     if (!_titleBuilt) buildTitle();
@@ -217,7 +227,10 @@ SimpleOptionListSheet::SimpleOptionListSheet(const QStringList& options, OnItemC
     setObjectName(QStringLiteral("SimpleOptionListSheet"));
 }
 
-QCoro::Task<std::optional<SimpleOptionListSheet::Items>> SimpleOptionListSheet::loadFromDB() { co_return _options; }
+// A copy: GCC 12 moves from a member named in co_return.
+QCoro::Task<std::optional<SimpleOptionListSheet::Items>> SimpleOptionListSheet::loadFromDB() {
+    co_return std::optional<Items>(_options);
+}
 
 QCoro::Task<bool> SimpleOptionListSheet::needRefresh(const std::optional<Items>&) { co_return false; }
 

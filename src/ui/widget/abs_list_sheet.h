@@ -70,6 +70,8 @@ protected:
 
     // Builds the rows, the empty view and the indicator again from the items.
     void rebuild();
+    // Builds the title row again, with the actions buildActions gives now.
+    void refreshTitle();
     // Runs once after the sheet's first frame.
     virtual void afterFirstFrame() {}
     void closeEvent(QCloseEvent* event) override;

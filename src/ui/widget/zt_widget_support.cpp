@@ -102,8 +102,59 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
     } else if (name == QLatin1String("assets/icons/ic_sort_drag_handle.svg")) {
         p.setPen(pen(ink, 2));
         for (double y : {7.0, 12.0, 17.0}) p.drawLine(QPointF(4, y), QPointF(20, y));
+    } else if (name == QLatin1String("assets/icons/ic_asset_none.svg")) {
+        // A circle struck through: no account.
+        const QColor line = tint.value_or(theme.hintColor);
+        p.setPen(pen(line, 1.8));
+        p.setBrush(base::withOpacity(line, 0.10));
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(6.6, 17.4), QPointF(17.4, 6.6));
+    } else if (name == QLatin1String("assets/icons/credit_grace_period.svg")) {
+        // A calendar page with a check mark: the interest-free days.
+        const QColor fill = tint.value_or(QColor(0xFF12AA9C));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(3, 4.5, 18, 16.5), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 9, 14, 10));
+        p.setPen(pen(fill, 2));
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 6));
+        p.drawLine(QPointF(16, 2.5), QPointF(16, 6));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 14), QPointF(11, 16.5), QPointF(15.5, 11.5)}));
+    } else if (name == QLatin1String("assets/icons/ic_asset_installment.png")) {
+        // A card with three slices below it: a purchase paid in parts.
+        const QColor fill = tint.value_or(QColor(0xFFFF9138));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(3, 4, 18, 11), 2.5, 2.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3, 7, 18, 2));
+        p.setBrush(fill);
+        for (double x : {3.0, 9.5, 16.0}) p.drawRoundedRect(QRectF(x, 17, 5, 3.5), 1.2, 1.2);
+    } else if (name == QLatin1String("assets/icons/ic_eye_off.svg")) {
+        p.setPen(pen(ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath eye;
+        eye.moveTo(2.5, 12);
+        eye.quadTo(12, 2.5, 21.5, 12);
+        eye.quadTo(12, 21.5, 2.5, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QRectF(9, 9, 6, 6));
+        p.drawLine(QPointF(4, 20), QPointF(20, 4));
+    } else if (name == QLatin1String("assets/icons/ic_view_grid.svg")) {
+        p.setPen(pen(ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        for (double x : {4.0, 13.5})
+            for (double y : {4.0, 13.5}) p.drawRoundedRect(QRectF(x, y, 6.5, 6.5), 1.2, 1.2);
+    } else if (name == QLatin1String("assets/icons/ic_view_list.svg")) {
+        p.setPen(pen(ink, 1.8));
+        for (double y : {6.0, 12.0, 18.0}) {
+            p.drawPoint(QPointF(4.5, y));
+            p.drawLine(QPointF(8.5, y), QPointF(20, y));
+        }
     } else if (name == QLatin1String("assets/icons/ic_empty_list.svg") ||
-               name == QLatin1String("assets/icons/ic_main_empty.svg")) {
+               name == QLatin1String("assets/icons/ic_main_empty.svg") ||
+               name == QLatin1String("assets/guide/no_data.svg")) {
         // An open tray with a sheet of paper above it.
         const QColor line = tint.value_or(theme.hintColor);
         p.setPen(Qt::NoPen);
@@ -262,6 +313,10 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_security.svg"), QStringLiteral("assets/icons/ic_face_id.png"),
         QStringLiteral("assets/icons/ic_help.svg"), QStringLiteral("assets/guide/error.svg"),
         QStringLiteral("assets/icons/ic_fingerprint.svg"), QStringLiteral("assets/icons/ic_password.svg"),
+        QStringLiteral("assets/icons/ic_asset_none.svg"), QStringLiteral("assets/icons/credit_grace_period.svg"),
+        QStringLiteral("assets/icons/ic_asset_installment.png"), QStringLiteral("assets/icons/ic_eye_off.svg"),
+        QStringLiteral("assets/icons/ic_view_grid.svg"), QStringLiteral("assets/icons/ic_view_list.svg"),
+        QStringLiteral("assets/guide/no_data.svg"),
     };
     return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }

@@ -621,7 +621,8 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
         DBProvider::db().database();
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
                                                          "name LIKE 'idx_%' ORDER BY name")),
-                  (QStringList{"idx_user_bill_book_time", "idx_user_bill_cateid"}));
+                  (QStringList{"idx_user_bill_assetid", "idx_user_bill_book_time", "idx_user_bill_cateid",
+                               "idx_user_bill_fromid", "idx_user_bill_targetid"}));
         const QStringList plan = dbtest::query(
             dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND bookid=-1 AND "
                                      "time>=1 AND time<=2 AND status!=0 ORDER BY time DESC, packid DESC, id DESC"));

@@ -3,6 +3,7 @@
 // year, and how they follow edits, deletions and new bills.
 #include "bill_view_fixture.h"
 
+#include "bean/billlist/range_bill_lists.h"
 #include "bean/book.h"
 #include "bean/book_member.h"
 #include "core/eventbus/event_names.h"

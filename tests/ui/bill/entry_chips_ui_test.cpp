@@ -11,7 +11,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "ui/bill/abs_bill_chip.h"
-#include "ui/bill/bill_entry_stand_ins.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/bill/calculate_panel.h"
 #include "ui/bill/choose_category_page.h"
 #include "ui/bill/submit_bill_page.h"
@@ -133,16 +133,16 @@ protected:
     // Picks the asset of the id in the open asset sheet.
     void pickAsset(qint64 id) {
         ASSERT_NE(topRoute(), nullptr);
-        auto* sheet = qobject_cast<EntryAssetSheet*>(topRoute()->panel());
-        if (!sheet) sheet = topRoute()->findChild<EntryAssetSheet*>();
+        auto* sheet = qobject_cast<ChooseAssetSheetWidget*>(topRoute()->panel());
+        if (!sheet) sheet = topRoute()->findChild<ChooseAssetSheetWidget*>();
         ASSERT_NE(sheet, nullptr);
-        const QString name = AssetDao().findById(id)->name;
-        QAbstractItemModel* model = sheet->list()->model();
+        QTest::qWaitFor([sheet] { return !sheet->loading() && !sheet->items().isEmpty(); }, 5000);
+        if (sheet->showChooseMode()) sheet->chooseMode(ChooseAssetPresenterImpl::kModeList);
         int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->index(r, 0).data().toString().startsWith(name + QLatin1Char(' '))) row = r;
+        for (int r = 0; r < sheet->items().size(); ++r)
+            if (sheet->items()[r].asset && sheet->items()[r].asset->assetId == id) row = r;
         ASSERT_GE(row, 0);
-        sheet->chooseRow(row);
+        sheet->tapItem(row);
         flush();
     }
     ZTDialogReact* topDialog() const { return topRoute() ? qobject_cast<ZTDialogReact*>(topRoute()->panel()) : nullptr; }

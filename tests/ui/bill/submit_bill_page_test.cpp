@@ -25,7 +25,6 @@
 #include "support/test_home.h"
 #include "ui/base/app_pages.h"
 #include "ui/bill/abs_bill_chip.h"
-#include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/calculate_panel.h"
 #include "ui/bill/choose_category_page.h"
 #include "ui/bill/widget/entry_fields.h"

@@ -58,9 +58,9 @@ QCoro::Task<APIResult> AssetAPI::deleteCheck(const QString& userId, qint64 asset
     return api_support::postWith<AssetDeleteCheckParser>(request);
 }
 
-QCoro::Task<APIResult> AssetAPI::visible(const QString& userId, qint64 assetId) {
+QCoro::Task<APIResult> AssetAPI::visible(const QString& userId, qint64 assetId, int status) {
     CommonRequest request = assetRequest("visible");
-    request.userId(userId).dataId(assetId);
+    request.userId(userId).dataId(assetId).param(QStringLiteral("status"), status);
     return api_support::postWith<EmptyParser>(request);
 }
 

@@ -33,8 +33,8 @@ public:
     QCoro::Task<APIResult> remove(const QString& userId, qint64 assetId);
     // "asset/deletecheck": the data is an AssetDeleteCheck.
     QCoro::Task<APIResult> deleteCheck(const QString& userId, qint64 assetId);
-    // "asset/visible": toggles shown and hidden.
-    QCoro::Task<APIResult> visible(const QString& userId, qint64 assetId);
+    // "asset/visible": the asset becomes shown (0) or hidden (2).
+    QCoro::Task<APIResult> visible(const QString& userId, qint64 assetId, int status);
     QCoro::Task<APIResult> reorder(const QString& userId, const QList<qint64>& assetIds);
     // "asset/banklist" and "asset/typelist": QList<Bank>, QList<AssetTypeWrapper>.
     QCoro::Task<APIResult> bankList();

@@ -6,6 +6,7 @@
 
 #include "core/home/home_switch_providers.h"
 #include "core/home/left_side_entries.h"
+#include "ui/asset/preview/asset_list_page.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/card/list/card_manage.h"
 #include "ui/home/guide_home_page.h"
@@ -68,7 +69,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     auto placeholder = [parent](const QString& name) { return new PlaceholderPage(name, false, parent); };
     if (key == kBills) return new MainRightSide(parent);
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
-    if (key == kAssets) return placeholder(QStringLiteral("AssetListPage"));
+    if (key == kAssets) return new AssetListPage(parent);
     if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
     if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
     if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));

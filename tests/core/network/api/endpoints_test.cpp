@@ -341,7 +341,7 @@ std::vector<EndpointRow> assetBaoxiaoBillImportRows() {
         {"asset/delete", [] { return AssetAPI().remove(kUid, 3); }, "uid did fr", parserOf<EmptyParser>()},
         {"asset/deletecheck", [] { return AssetAPI().deleteCheck(kUid, 3); }, "uid did fr",
          parserOf<AssetDeleteCheckParser>()},
-        {"asset/visible", [] { return AssetAPI().visible(kUid, 3); }, "uid did fr", parserOf<EmptyParser>()},
+        {"asset/visible", [] { return AssetAPI().visible(kUid, 3, 2); }, "uid did status fr", parserOf<EmptyParser>()},
         {"asset/reorder", [] { return AssetAPI().reorder(kUid, {3, 2}); }, "uid v fr", parserOf<EmptyParser>()},
         {"asset/banklist", [] { return AssetAPI().bankList(); }, "fr", parserOf<BankListParser>()},
         {"asset/typelist", [] { return AssetAPI().typeList(); }, "fr", parserOf<AssetTypeWrapperListParser>()},

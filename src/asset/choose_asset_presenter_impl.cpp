@@ -1,0 +1,74 @@
+#include "asset/choose_asset_presenter_impl.h"
+
+#include "account/account_manager.h"
+#include "asset/asset_list_presenter_impl.h"
+#include "asset/asset_stat.h"
+#include "core/kv/expire_records.h"
+#include "core/kv/kv.h"
+#include "core/network/api/asset_api.h"
+#include "database/asset_dao.h"
+#include "utils/logger.h"
+
+QList<ChooseAssetItem> ChooseAssetPresenterImpl::_filterList(QList<Asset> list) const {
+    QList<ChooseAssetItem> items;
+    if (list.isEmpty()) {
+        items.append(ChooseAssetItem{std::nullopt, true, false});
+        return items;
+    }
+    if (_options.canChooseNull) items.append(ChooseAssetItem{std::nullopt, false, true});
+    AssetStat stat;
+    stat.setAssetList(list, _options.assetStatus, false, false, std::nullopt, true, true, &Asset::sortAssetByTypeAndVisible);
+    for (const Asset& asset : stat.assetList) {
+        if (_options.excludeIds.contains(asset.assetId)) continue;
+        if (_options.assetType != -1 && asset.type != _options.assetType) continue;
+        items.append(ChooseAssetItem{asset, false, false});
+    }
+    return items;
+}
+
+QList<ChooseAssetItem> ChooseAssetPresenterImpl::loadFromDB() const {
+    QList<Asset> list;
+    for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(AccountManager::instance().getLoginUserId(), -1))
+        list.append(*asset);
+    return _filterList(std::move(list));
+}
+
+bool ChooseAssetPresenterImpl::needRefresh(const QList<ChooseAssetItem>& local) const {
+    if (!AccountManager::instance().isLogin()) return false;
+    if (local.size() < 2) return true;
+    return functions::isExpired(QLatin1String(AssetListPresenterImpl::kRefreshKey), AssetListPresenterImpl::kRefreshLifetimeMs);
+}
+
+QCoro::Task<std::optional<QList<ChooseAssetItem>>> ChooseAssetPresenterImpl::loadFromAPI() const {
+    const QString userId = AccountManager::instance().getLoginUserId();
+    const APIResult result = co_await AssetAPI().list(userId, Asset::kStatusVisible);
+    const auto* list = result.dataAs<QList<Asset>>();
+    if (!result.isSuccess() || !list) co_return std::nullopt;
+    QList<Asset> all = *list;
+    try {
+        AssetDao::List stored;
+        for (const Asset& asset : *list) stored.append(std::make_shared<Asset>(asset));
+        AssetDao().savePreviewList(userId, stored, Asset::kStatusVisible);
+        functions::recordExpire(QLatin1String(AssetListPresenterImpl::kRefreshKey));
+        for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(userId, Asset::kStatusHidden)) all.append(*asset);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("storing the asset list failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    // The list of the server has no debts and loans to pick either.
+    all.removeIf([](const Asset& asset) { return asset.isDebtLoan(); });
+    co_return _filterList(std::move(all));
+}
+
+std::optional<int> ChooseAssetPresenterImpl::savedMode() {
+    const std::optional<qint64> mode = KV::getUserInt(QLatin1String(kModeKey));
+    if (!mode) return std::nullopt;
+    return int(*mode);
+}
+
+void ChooseAssetPresenterImpl::saveMode(int mode) { KV::saveUserInt(QLatin1String(kModeKey), mode); }
+
+int ChooseAssetPresenterImpl::switchMode(std::optional<int> mode) {
+    const int next = mode == kModeGrid ? kModeList : kModeGrid;
+    saveMode(next);
+    return next;
+}

@@ -1,0 +1,110 @@
+#include "ui/asset/asset_helper.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "asset/asset_list_presenter_impl.h"
+#include "core/functions/functions.h"
+#include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
+#include "ui/base/app_pages.h"
+#include "ui/base/overlay_route.h"
+#include "ui/base/zelto_dialog.h"
+#include "utils/platform_utils.h"
+
+void AssetHelper::gotoDetails(QWidget* context, const Asset& asset) {
+    QString page;
+    switch (asset.type) {
+    case Asset::kTypeCredit:
+        page = QStringLiteral("CreditAssetDetailPage");
+        break;
+    case Asset::kTypeDebtLoan:
+    case 6:
+        page = QStringLiteral("DebtAssetDetailPage");
+        break;
+    case Asset::kTypeMoney:
+    case Asset::kTypeRecharge:
+    case Asset::kTypeInvest:
+        page = QStringLiteral("CommonAssetDetailPage");
+        break;
+    default:
+        functions::toast(S::current().not_support());
+        return;
+    }
+    app_pages::openPlaceholder(context, page, QStringLiteral("asset=%1 (%2)").arg(asset.assetId).arg(asset.name));
+}
+
+void AssetHelper::gotoEdit(QWidget* context, const Asset& asset) {
+    if (asset.isCommon() || asset.type == Asset::kTypeCredit)
+        app_pages::openPlaceholder(context, QStringLiteral("SubmitAssetCommonWidget"), QStringLiteral("asset=%1").arg(asset.assetId));
+    else if (asset.isDebtLoan())
+        app_pages::openPlaceholder(context, QStringLiteral("SubmitLoanPage"), QStringLiteral("asset=%1").arg(asset.assetId));
+}
+
+void AssetHelper::deleteAsset(QWidget* context, const Asset& asset, std::function<void()> successCallback) {
+    showDeleteConfirmDialog(context, asset, std::move(successCallback));
+}
+
+void AssetHelper::showDeleteConfirmDialog(QWidget* context, const Asset& asset, std::function<void()> successCallback) {
+    QPointer<QWidget> where(context);
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().asset_delete_title2();
+    options.message = S::current().asset_delete_msg();
+    options.themeColor = base::theme().colorScheme.error;
+    options.confirmText = S::current().asset_delete_confirm();
+    options.confirmCallback = [where, asset, successCallback] {
+        if (!where) return;
+        showConfirmCodeDialog(where, [where, asset, successCallback] {
+            if (where) _doDeleteCheck(where, asset, successCallback);
+        });
+    };
+    platform_utils::showDialogReact(std::move(options));
+}
+
+void AssetHelper::_doDeleteCheck(QWidget* context, const Asset& asset, std::function<void()> successCallback) {
+    QPointer<QWidget> where(context);
+    [](QPointer<QWidget> where, Asset asset, std::function<void()> successCallback) -> QCoro::Task<> {
+        AssetDeleteCheck counts;
+        const AssetDeleteFlow::Check check = co_await AssetDeleteFlow::doDeleteCheck(asset, &counts);
+        if (!where) co_return;
+        if (check == AssetDeleteFlow::Check::Stop) co_return;
+        if (check == AssetDeleteFlow::Check::Confirm)
+            _showDeleteCheckDialog(where, asset, AssetDeleteFlow::deleteCheckMessage(counts), successCallback);
+        else
+            _doDelete(where, asset, successCallback);
+    }(where, asset, std::move(successCallback));
+}
+
+void AssetHelper::_showDeleteCheckDialog(QWidget* context, const Asset& asset, const QString& message,
+                                         std::function<void()> successCallback) {
+    QPointer<QWidget> where(context);
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().asset_delete_check_title();
+    options.message = message;
+    options.themeColor = base::theme().colorScheme.error;
+    options.confirmText = S::current().asset_delete_confirm();
+    options.confirmCallback = [where, asset, successCallback] {
+        if (where) _doDelete(where, asset, successCallback);
+    };
+    platform_utils::showDialogReact(std::move(options));
+}
+
+void AssetHelper::_doDelete(QWidget* context, const Asset& asset, std::function<void()> successCallback) {
+    QPointer<OverlayRoute> loading(showLoadingDialog(context, {}, false));
+    [](QPointer<OverlayRoute> loading, Asset asset, std::function<void()> successCallback) -> QCoro::Task<> {
+        const bool deleted = co_await AssetDeleteFlow::doDelete(asset);
+        if (loading) loading->close();
+        if (deleted && successCallback) successCallback();
+    }(loading, asset, std::move(successCallback));
+}
+
+void AssetHelper::onHideAsset(QWidget*, const Asset& asset) {
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().asset_hide();
+    options.message = S::current().asset_hide_tips();
+    options.confirmCallback = [asset] { doHideAsset(asset); };
+    platform_utils::showDialogReact(std::move(options));
+}
+
+void AssetHelper::doHideAsset(const Asset& asset) { AssetListPresenterImpl::toggleVisible(asset); }

@@ -1,0 +1,176 @@
+#include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
+#include "ui/asset/asseticon/choose_bank_sheet_widget.h"
+#include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
+#include "ui/widget/app_icons.h"
+#include "ui/widget/zt_widget_support.h"
+
+namespace {
+
+// One type: its icon above its name, as a flat tool button so that Tab and
+// Enter reach it.
+QToolButton* assetTypeSheetCell(const AssetType& type, QWidget* parent) {
+    auto* cell = new QToolButton(parent);
+    cell->setObjectName(QStringLiteral("AssetTypeCell"));
+    cell->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    cell->setAutoRaise(true);
+    cell->setText(type.name.value_or(QStringLiteral("Error")));
+    cell->setMinimumSize(76, 72);
+    cell->setIconSize(QSize(28, 28));
+    cell->setFocusPolicy(Qt::StrongFocus);
+    QPixmap picture(QSize(28, 28) * cell->devicePixelRatioF());
+    picture.setDevicePixelRatio(cell->devicePixelRatioF());
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const AppIcons::Resolved icon = AppIcons::resolve(type.icon.value_or(QString()));
+        if (!AppIcons::paint(painter, QRectF(0, 0, 28, 28), icon, std::nullopt, base::theme().colorScheme.secondary, {})) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(base::withOpacity(base::theme().colorScheme.secondary, 0.2));
+            painter.drawEllipse(QRectF(1, 1, 26, 26));
+        }
+    }
+    cell->setIcon(picture);
+    return cell;
+}
+
+}  // namespace
+
+OverlayRoute* ChooseAssetTypeSheetWidget::show(QWidget* context, Callback callback, bool withInstallment) {
+    SheetOptions options;
+    options.isFullHeight = true;
+    options.backgroundColor = base::theme().canvasColor;
+    return openSheet(context,
+                     [callback = std::move(callback), withInstallment](QWidget*) {
+                         return new ChooseAssetTypeSheetWidget(callback, withInstallment);
+                     },
+                     options);
+}
+
+void ChooseAssetTypeSheetWidget::openEditorFor(QWidget* context, const AssetType& type, const std::optional<Bank>& bank) {
+    const int kind = type.type.value_or(-1);
+    if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest) return;
+    app_pages::openPlaceholder(context, QStringLiteral("SubmitAssetCommonWidget"),
+                               QStringLiteral("type=%1;stype=%2;bank=%3")
+                                   .arg(kind)
+                                   .arg(type.stype.value_or(-1))
+                                   .arg(bank ? bank->name : QStringLiteral("-")));
+}
+
+ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(Callback callback, bool withInstallment, QWidget* parent)
+    : AbsListSheetState<AssetTypeGroup>(ListSheetOptions{S::current().title_choose_asset_type(), std::nullopt, false,
+                                                         std::nullopt},
+                                        std::nullopt, {}, parent),
+      _callback(std::move(callback)),
+      _withInstallment(withInstallment) {
+    setObjectName(QStringLiteral("ChooseAssetTypeSheet"));
+    setMinimumSize(380, 480);
+}
+
+ChooseAssetTypeSheetWidget::~ChooseAssetTypeSheetWidget() = default;
+
+QCoro::Task<std::optional<ChooseAssetTypeSheetWidget::Items>> ChooseAssetTypeSheetWidget::loadFromDB() {
+    co_return AssetTypePresenterImpl::loadFromDB();
+}
+
+QCoro::Task<bool> ChooseAssetTypeSheetWidget::needRefresh(const std::optional<Items>& local) {
+    co_return AssetTypePresenterImpl::needRefresh(local.value_or(Items()));
+}
+
+QCoro::Task<std::optional<ChooseAssetTypeSheetWidget::Items>> ChooseAssetTypeSheetWidget::loadFromAPI() {
+    co_return co_await AssetTypePresenterImpl::loadFromAPI();
+}
+
+QWidget* ChooseAssetTypeSheetWidget::buildItem(const AssetTypeGroup& group, int) {
+    QPointer<ChooseAssetTypeSheetWidget> self(this);
+    if (group.isInstallmentRow()) {
+        if (!_withInstallment) return nullptr;
+        auto* row = new QToolButton(this);
+        row->setObjectName(QStringLiteral("AssetTypeInstallmentRow"));
+        row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        row->setAutoRaise(true);
+        row->setText(S::current().installment_submit_title());
+        row->setIcon(base::assetPicture(QStringLiteral("assets/icons/ic_asset_installment.png"), QSize(24, 24)));
+        row->setIconSize(QSize(24, 24));
+        row->setMinimumHeight(48);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(row, &QToolButton::clicked, this, [self] {
+            if (!self) return;
+            QWidget* context = self->parentWidget() ? self->parentWidget() : self.data();
+            OverlayRoute::closeRouteOf(self);
+            app_pages::openPlaceholder(context, QStringLiteral("InstallmentSubmitPage"));
+        });
+        return row;
+    }
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("AssetTypeGroupCard"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 10);
+    auto* title = new QLabel(group.name, card);
+    layout->addWidget(title);
+    auto* grid = new QGridLayout();
+    grid->setSpacing(4);
+    const int columns = QLocale().language() == QLocale::Chinese ? 5 : 4;
+    for (int i = 0; i < group.types.size(); ++i) {
+        const AssetType type = group.types.at(i);
+        QToolButton* cell = assetTypeSheetCell(type, card);
+        connect(cell, &QToolButton::clicked, this, [self, type] {
+            if (self) self->chooseType(type);
+        });
+        grid->addWidget(cell, i / columns, i % columns);
+    }
+    layout->addLayout(grid);
+    base::followTheme(card, [card, title] {
+        const ThemeData& theme = base::theme();
+        base::styleLabel(title, theme.bodyMedium.size, 600, theme.textSubtitle);
+        card->setStyleSheet(QStringLiteral("#AssetTypeGroupCard { background: %1; border-radius: 10px; }"
+                                           " QToolButton { color: %2; border-radius: 8px; padding: 4px; }"
+                                           " QToolButton:hover, QToolButton:focus { background: %3; }")
+                                .arg(theme.cardColor.name(QColor::HexArgb), theme.textMain.name(QColor::HexArgb),
+                                     base::withOpacity(theme.colorScheme.secondary, 0.12).name(QColor::HexArgb)));
+    });
+    return card;
+}
+
+QList<QWidget*> ChooseAssetTypeSheetWidget::typeCells() const {
+    QList<QWidget*> cells;
+    for (QToolButton* cell : findChildren<QToolButton*>(QStringLiteral("AssetTypeCell")))
+        if (!cell->isHidden()) cells.append(cell);
+    return cells;
+}
+
+void ChooseAssetTypeSheetWidget::chooseType(const AssetType& type) {
+    if (AssetTypePresenterImpl::needsBank(type)) {
+        _chooseAssetIcon(type);
+        return;
+    }
+    _finish(type, std::nullopt);
+}
+
+void ChooseAssetTypeSheetWidget::_chooseAssetIcon(const AssetType& type) {
+    QPointer<ChooseAssetTypeSheetWidget> self(this);
+    ChooseBankSheetWidget::show(this, AssetTypePresenterImpl::bankKindOf(type), [self, type](const Bank& bank, QWidget* sheet) {
+        OverlayRoute::closeRouteOf(sheet);
+        if (self) self->_finish(type, bank);
+    });
+}
+
+void ChooseAssetTypeSheetWidget::_finish(const AssetType& type, const std::optional<Bank>& bank) {
+    const Callback callback = _callback;
+    OverlayRoute::closeRouteOf(this);
+    if (callback) callback(type, bank);
+}

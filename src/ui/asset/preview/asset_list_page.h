@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "asset/asset_list_presenter_impl.h"
+#include "core/eventbus/base_state.h"
+
+class AssetRowModel;
+class CreditGracePeriodEntry;
+class PageLifecycleListener;
+class QLabel;
+class QVBoxLayout;
+class ZTRefreshAppBarButton;
+
+// The totals card of the asset list: net assets, total assets (a tap, with
+// several currencies, breaks it down per currency) and total debt (a tap
+// shows the card debt in it).
+class AssetTopHeaderWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit AssetTopHeaderWidget(QWidget* parent = nullptr);
+    void setStat(const AssetStat* stat, bool converting);
+    QLabel* netLabel() const { return _net; }
+    QLabel* totalLabel() const { return _total; }
+    QLabel* debtLabel() const { return _debt; }
+    void openTotalDetail();
+    void openDebtDetail();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const AssetStat* _stat = nullptr;
+    bool _converting = false;
+    QLabel* _net;
+    QLabel* _total;
+    QLabel* _debt;
+};
+
+// The assets tab: totals, the debt and loan entry, the assets grouped by
+// type (headers fold), the grace-period entry of the credit cards, and the
+// row actions in a context menu. The hidden-assets page is the same view
+// over the hidden assets.
+class AssetListPage : public QWidget, public AssetListView, public BaseState {
+    Q_OBJECT
+public:
+    explicit AssetListPage(QWidget* parent = nullptr);
+    ~AssetListPage() override;
+
+    AssetListPresenterImpl* presenter() const { return _presenter.get(); }
+    QListView* listView() const { return _list; }
+    AssetRowModel* model() const { return _model; }
+    AssetTopHeaderWidget* topHeader() const { return _header; }
+    QWidget* debtLoanEntry() const { return _debtLoan; }
+    QLabel* emptyHint() const { return _empty; }
+    PageLifecycleListener* lifecycle() const { return _lifecycle.get(); }
+
+    void showList() override;
+    void setRefreshing(bool refreshing) override;
+    std::optional<EventMap> initEventBus() override;
+
+    // A tap on the row: a header folds, an asset opens its details.
+    void tapRow(int row);
+    // The actions of a row's context menu, by name: "edit", "delete",
+    // "hide", "sort".
+    void runAction(int row, const QString& action);
+    QStringList actionsOf(int row) const;
+    void openHidden();
+    void addAsset();
+    void _onSortAsset(const Asset& asset);
+
+protected:
+    AssetListPage(AssetListPresenterImpl::Kind kind, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _build();
+    void _buildAppBar();
+    bool isHiddenPage() const { return _presenter->kind() == AssetListPresenterImpl::Kind::Hidden; }
+
+    std::unique_ptr<AssetListPresenterImpl> _presenter;
+    std::unique_ptr<PageLifecycleListener> _lifecycle;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _appBar = nullptr;
+    QPointer<ZTRefreshAppBarButton> _refreshButton;
+    AssetTopHeaderWidget* _header = nullptr;
+    QWidget* _debtLoan = nullptr;
+    QLabel* _debtText = nullptr;
+    QLabel* _loanText = nullptr;
+    CreditGracePeriodEntry* _grace = nullptr;
+    QListView* _list = nullptr;
+    AssetRowModel* _model = nullptr;
+    QLabel* _empty = nullptr;
+    QWidget* _hiddenEmpty = nullptr;
+    bool _started = false;
+    bool _barDesktop = false;
+};

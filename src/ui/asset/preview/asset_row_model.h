@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <optional>
+
+#include "bean/asset.h"
+
+// One painted line of an asset list: a group header, an asset, the
+// "No Account" choice or the block shown when there is no asset at all.
+struct AssetRow {
+    enum class Kind { Header, Asset, None, Empty };
+    Kind kind = Kind::Asset;
+    int type = -1;               // header: the asset type
+    std::optional<Asset> asset;  // asset rows
+    bool expanded = true;        // header: the group is open
+    QString trailing;            // header: the group's sum ("" while converting)
+    bool multiple = false;       // asset rows: a check box is shown
+    bool checked = false;
+    bool showHideLabel = true;   // the "Hidden" label on assets not shown
+    bool lastInGroup = false;
+};
+
+// The rows of an asset list, for one list view.
+class AssetRowModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void setRows(QList<AssetRow> rows);
+    const AssetRow* rowAt(int row) const;
+    const QList<AssetRow>& rows() const { return _rows; }
+    // One row to another place (the sort page's drag).
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
+                  int destinationChild) override;
+    // Repaints one row (a check box changed).
+    void setChecked(int row, bool checked);
+
+private:
+    QList<AssetRow> _rows;
+};
+
+// Paints AssetRowModel rows: headers with the type name, the group's sum
+// and a fold arrow; assets with icon, name, labels and balance (cards with
+// the available credit and the payment day).
+class AssetRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The texts a row shows (tests and the accessible names read them).
+    static QString balanceText(const Asset& asset);
+    static QStringList labelsOf(const Asset& asset, bool showHideLabel);
+    static QString creditLine(const Asset& asset);
+    // The asset's picture in `box`, or a tinted disc with the initial when
+    // it has none.
+    static void paintIcon(QPainter& painter, const QRectF& box, const QString& icon, const QString& initial,
+                          const QStyleOptionViewItem& option);
+};

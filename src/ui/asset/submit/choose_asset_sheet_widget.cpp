@@ -1,0 +1,318 @@
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/eventbus/event_names.h"
+#include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
+#include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
+#include "ui/asset/preview/asset_row_model.h"
+#include "ui/base/navigation.h"
+#include "ui/widget/app_icons.h"
+#include "ui/widget/list_view_keys.h"
+#include "ui/widget/zt_widget_support.h"
+
+namespace {
+
+constexpr int kChooseAssetGridColumns = 5;
+
+// One cell of the grid: icon, name and balance; "No Account" and the add
+// block have their own faces.
+class ChooseAssetGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const auto* view = qobject_cast<const QListView*>(option.widget);
+        return view ? view->gridSize() : QSize(96, 92);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* model = qobject_cast<const AssetRowModel*>(index.model());
+        const AssetRow* row = model ? model->rowAt(index.row()) : nullptr;
+        if (!row) return;
+        const ThemeData& theme = base::theme();
+        const QRect cell = option.rect.adjusted(3, 3, -3, -3);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)
+                              ? base::withOpacity(theme.colorScheme.secondary, 0.10)
+                              : base::withOpacity(theme.textMain, theme.colorScheme.dark ? 0.06 : 0.03));
+        painter->drawRoundedRect(cell, 8, 8);
+        QFont font(option.font);
+        font.setPixelSize(theme.bodySmall.size);
+        const QFontMetrics metrics(font);
+        const QRectF iconBox(cell.center().x() - 14, cell.top() + 10, 28, 28);
+        QString title;
+        QString balance;
+        QString iconValue;
+        switch (row->kind) {
+        case AssetRow::Kind::None:
+            title = S::current().choose_asset_none();
+            iconValue = QStringLiteral("assets/icons/ic_asset_none.svg");
+            break;
+        case AssetRow::Kind::Empty:
+            title = QStringLiteral("+ 添加新账户");
+            iconValue = QStringLiteral("assets/icons/ic_appbar_add.png");
+            break;
+        case AssetRow::Kind::Asset:
+            title = row->asset->name;
+            balance = AssetRowDelegate::balanceText(*row->asset);
+            iconValue = row->asset->icon.value_or(QString());
+            break;
+        case AssetRow::Kind::Header:
+            break;
+        }
+        const AppIcons::Resolved icon = AppIcons::resolve(iconValue);
+        if (!icon.isPicture() || !AppIcons::paint(*painter, iconBox, icon, std::nullopt, theme.colorScheme.secondary,
+                                                  [view = QPointer<QWidget>(const_cast<QWidget*>(option.widget))] {
+                                                      if (view) view->update();
+                                                  })) {
+            painter->setBrush(base::withOpacity(theme.colorScheme.secondary, 0.18));
+            painter->drawEllipse(iconBox);
+        }
+        painter->setFont(font);
+        painter->setPen(theme.textMain);
+        const QRect text(cell.left() + 4, int(iconBox.bottom()) + 6, cell.width() - 8, metrics.height());
+        painter->drawText(text, Qt::AlignCenter, metrics.elidedText(title, Qt::ElideRight, text.width()));
+        if (!balance.isEmpty()) {
+            painter->setPen(theme.textCaption);
+            painter->drawText(text.translated(0, metrics.height() + 2), Qt::AlignCenter,
+                              metrics.elidedText(balance, Qt::ElideRight, text.width()));
+        }
+        painter->restore();
+    }
+};
+
+// The grid keeps five cells a line at any width.
+class ChooseAssetGridView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QListView::resizeEvent(event);
+        const int width = std::max(200, viewport()->width() - 2);
+        const int columns = width < 380 ? 4 : kChooseAssetGridColumns;
+        setGridSize(QSize(width / columns, 96));
+    }
+};
+
+}  // namespace
+
+OverlayRoute* ChooseAssetSheetWidget::show(QWidget* context, ChooseAssetSheetOptions options) {
+    return openSheet(context, [options = std::move(options)](QWidget*) { return new ChooseAssetSheetWidget(options); });
+}
+
+ChooseAssetSheetWidget::ChooseAssetSheetWidget(ChooseAssetSheetOptions options, QWidget* parent)
+    : AbsListSheetState<ChooseAssetItem>(
+          ListSheetOptions{options.title.value_or(S::current().choose_asset_for_outcome()), std::nullopt, false,
+                           options.emptyHint},
+          std::nullopt, {}, parent),
+      _options(std::move(options)),
+      _presenter(ChooseAssetOptions{_options.assetType, _options.assetStatus, _options.canChooseNull, _options.excludeIds}) {
+    setObjectName(QStringLiteral("ChooseAssetSheet"));
+    setMinimumSize(360, 460);
+    if (!_options.multipleSelects.isEmpty()) _selected = _options.multipleSelects;
+    _mode = supportGrid() ? ChooseAssetPresenterImpl::savedMode() : std::optional<int>(ChooseAssetPresenterImpl::kModeList);
+}
+
+std::optional<BaseState::EventMap> ChooseAssetSheetWidget::initEventBus() {
+    QPointer<ChooseAssetSheetWidget> self(this);
+    EventMap events;
+    events.emplace_back(EventNames::assetSubmit, handler([self](const QVariant&) {
+                            if (self) self->loadData();
+                        }));
+    return events;
+}
+
+bool ChooseAssetSheetWidget::showsLoading() const { return !showChooseMode() && loading(); }
+
+bool ChooseAssetSheetWidget::isSelected(const Asset& asset) const { return _selected.contains(asset); }
+
+QCoro::Task<std::optional<ChooseAssetSheetWidget::Items>> ChooseAssetSheetWidget::loadFromDB() {
+    co_return _presenter.loadFromDB();
+}
+
+QCoro::Task<bool> ChooseAssetSheetWidget::needRefresh(const std::optional<Items>& local) {
+    co_return _presenter.needRefresh(local.value_or(Items()));
+}
+
+QCoro::Task<std::optional<ChooseAssetSheetWidget::Items>> ChooseAssetSheetWidget::loadFromAPI() {
+    co_return co_await _presenter.loadFromAPI();
+}
+
+QWidget* ChooseAssetSheetWidget::buildItem(const ChooseAssetItem&, int) { return nullptr; }
+
+QList<ActionItem> ChooseAssetSheetWidget::buildActions() {
+    if (showChooseMode()) return {};
+    if (_options.actions) return *_options.actions;
+    QList<ActionItem> actions;
+    QPointer<ChooseAssetSheetWidget> self(this);
+    if (supportGrid()) {
+        ActionItem modeAction;
+        const bool grid = _mode == ChooseAssetPresenterImpl::kModeGrid;
+        modeAction.semanticsLabel = grid ? S::current().choose_asset_mode_grid() : S::current().choose_asset_mode_list();
+        modeAction.customView = [self, grid]() -> QWidget* {
+            auto* button = new QPushButton();
+            button->setObjectName(QStringLiteral("ChooseAssetModeSwitch"));
+            button->setFlat(true);
+            button->setIcon(base::assetPicture(grid ? QStringLiteral("assets/icons/ic_view_grid.svg")
+                                                    : QStringLiteral("assets/icons/ic_view_list.svg"),
+                                               QSize(20, 20), base::theme().textMain));
+            button->setToolTip(grid ? S::current().choose_asset_mode_grid() : S::current().choose_asset_mode_list());
+            QObject::connect(button, &QPushButton::clicked, button, [self] {
+                if (self) self->_switchShowMode();
+            });
+            return button;
+        };
+        actions.append(modeAction);
+    }
+    ActionItem add;
+    add.text = S::current().common_add();
+    add.onTap = [self] {
+        if (self) self->_chooseAssetAddType();
+    };
+    actions.append(add);
+    return actions;
+}
+
+QWidget* ChooseAssetSheetWidget::buildListWidget() {
+    _stack = new QStackedWidget(this);
+    _model = new AssetRowModel(_stack);
+
+    _chooser = new QWidget(_stack);
+    _chooser->setObjectName(QStringLiteral("ChooseAssetModeChooser"));
+    auto* chooserLayout = new QVBoxLayout(_chooser);
+    chooserLayout->setContentsMargins(24, 24, 24, 24);
+    chooserLayout->setSpacing(14);
+    auto* question = new QLabel(S::current().choose_asset_mode_title(), _chooser);
+    question->setAlignment(Qt::AlignCenter);
+    chooserLayout->addWidget(question);
+    QPointer<ChooseAssetSheetWidget> self(this);
+    const struct {
+        QString text;
+        QString icon;
+        QColor color;
+        int mode;
+    } choices[] = {{S::current().choose_asset_mode_grid(), QStringLiteral("assets/icons/ic_view_grid.svg"), QColor(0xFF12AA9C),
+                    ChooseAssetPresenterImpl::kModeGrid},
+                   {S::current().choose_asset_mode_list(), QStringLiteral("assets/icons/ic_view_list.svg"), QColor(0xFF3792FA),
+                    ChooseAssetPresenterImpl::kModeList}};
+    for (const auto& choice : choices) {
+        auto* button = new QPushButton(base::assetPicture(choice.icon, QSize(22, 22), choice.color), choice.text, _chooser);
+        button->setObjectName(choice.mode == ChooseAssetPresenterImpl::kModeGrid ? QStringLiteral("ChooseAssetModeGrid")
+                                                                                  : QStringLiteral("ChooseAssetModeList"));
+        button->setMinimumHeight(48);
+        button->setIconSize(QSize(22, 22));
+        connect(button, &QPushButton::clicked, this, [self, mode = choice.mode] {
+            if (self) self->chooseMode(mode);
+        });
+        chooserLayout->addWidget(button);
+    }
+    chooserLayout->addStretch(1);
+    base::followTheme(_chooser, [question] { base::styleLabel(question, 16, 600, base::theme().textMain); });
+
+    _list = new QListView(_stack);
+    _list->setObjectName(QStringLiteral("ChooseAssetList"));
+    _list->setModel(_model);
+    _list->setItemDelegate(new AssetRowDelegate(_list));
+    _grid = new ChooseAssetGridView(_stack);
+    _grid->setObjectName(QStringLiteral("ChooseAssetGrid"));
+    _grid->setModel(_model);
+    _grid->setViewMode(QListView::IconMode);
+    _grid->setResizeMode(QListView::Adjust);
+    _grid->setMovement(QListView::Static);
+    _grid->setWrapping(true);
+    _grid->setItemDelegate(new ChooseAssetGridDelegate(_grid));
+    for (QListView* view : {_list, _grid}) {
+        view->setFrameShape(QFrame::NoFrame);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setMouseTracking(true);
+        view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+        view->viewport()->setAutoFillBackground(false);
+        connect(view, &QListView::clicked, this, [this](const QModelIndex& index) { tapItem(index.row()); });
+        installRowActivationKeys(view, [this](int row) { tapItem(row); });
+        base::followTheme(view, [view] { view->viewport()->update(); });
+    }
+    _stack->addWidget(_chooser);
+    _stack->addWidget(_list);
+    _stack->addWidget(_grid);
+    return _stack;
+}
+
+void ChooseAssetSheetWidget::updateListWidget() {
+    if (!_model) return;
+    QList<AssetRow> rows;
+    rows.reserve(items().size());
+    const bool multiple = bool(_options.onMultipleSelected);
+    for (const ChooseAssetItem& item : items()) {
+        AssetRow row;
+        if (item.isEmpty) {
+            row.kind = AssetRow::Kind::Empty;
+        } else if (item.isNone) {
+            row.kind = AssetRow::Kind::None;
+        } else {
+            row.asset = item.asset;
+            row.multiple = multiple;
+            row.checked = multiple && item.asset && isSelected(*item.asset);
+        }
+        rows.append(row);
+    }
+    const int current = (_mode == ChooseAssetPresenterImpl::kModeGrid ? _grid : _list)->currentIndex().row();
+    _model->setRows(std::move(rows));
+    QListView* shown = _mode == ChooseAssetPresenterImpl::kModeGrid && supportGrid() ? _grid : _list;
+    _stack->setCurrentWidget(showChooseMode() ? _chooser : static_cast<QWidget*>(shown));
+    if (_model->rowCount() > 0) shown->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
+    if (isVisible() && !showChooseMode()) shown->setFocus();
+}
+
+void ChooseAssetSheetWidget::tapItem(int index) {
+    if (index < 0 || index >= items().size()) return;
+    const ChooseAssetItem item = items().at(index);
+    if (item.isEmpty) {
+        _chooseAssetAddType();
+        return;
+    }
+    if (_options.onMultipleSelected) {
+        if (!item.asset) return;
+        if (isSelected(*item.asset))
+            _selected.removeAll(*item.asset);
+        else
+            _selected.append(*item.asset);
+        if (_model) _model->setChecked(index, isSelected(*item.asset));
+        const auto callback = _options.onMultipleSelected;
+        callback(_selected);
+        return;
+    }
+    const auto callback = _options.callback;
+    if (callback) callback(item.asset);
+}
+
+void ChooseAssetSheetWidget::chooseMode(int mode) {
+    ChooseAssetPresenterImpl::saveMode(mode);
+    _mode = mode;
+    refreshTitle();
+    rebuild();
+}
+
+void ChooseAssetSheetWidget::_switchShowMode() {
+    _mode = ChooseAssetPresenterImpl::switchMode(_mode);
+    refreshTitle();
+    rebuild();
+}
+
+void ChooseAssetSheetWidget::_chooseAssetAddType() {
+    ChooseAssetTypeSheetWidget::show(this, [self = QPointer<ChooseAssetSheetWidget>(this)](const AssetType& type,
+                                                                                          const std::optional<Bank>& bank) {
+        if (self) ChooseAssetTypeSheetWidget::openEditorFor(self, type, bank);
+    });
+}

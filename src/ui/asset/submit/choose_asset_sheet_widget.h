@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QListView>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "asset/choose_asset_presenter_impl.h"
+#include "bean/asset.h"
+#include "ui/widget/abs_list_sheet.h"
+
+class AssetRowModel;
+class OverlayRoute;
+class QStackedWidget;
+
+// The inputs of the choose-asset sheet. A pick never closes the sheet: the
+// single-choice callback does (it gets none for "No Account"), or, with
+// several choices, the caller's own title action.
+struct ChooseAssetSheetOptions {
+    std::function<void(const std::optional<Asset>&)> callback;
+    std::optional<QString> title;  // none: "Select Account"
+    int assetType = -1;
+    int assetStatus = 0;
+    bool canChooseNull = false;
+    std::optional<QString> emptyHint;
+    QSet<qint64> excludeIds;
+    QList<Asset> multipleSelects;
+    // Given: several assets can be chosen; every change comes here.
+    std::function<void(const QList<Asset>&)> onMultipleSelected;
+    // Given: these replace the sheet's own title actions.
+    std::optional<QList<ActionItem>> actions;
+};
+
+// Picks one asset (or "No Account") as a list or a grid, or several
+// assets as a list with check boxes. The first single-choice sheet a user
+// opens asks which display mode to use.
+class ChooseAssetSheetWidget : public AbsListSheetState<ChooseAssetItem> {
+    Q_OBJECT
+public:
+    explicit ChooseAssetSheetWidget(ChooseAssetSheetOptions options, QWidget* parent = nullptr);
+
+    // Opens it with base::showSheet's rules (a dialog on desktop widths).
+    static OverlayRoute* show(QWidget* context, ChooseAssetSheetOptions options);
+
+    bool supportGrid() const { return !_options.onMultipleSelected; }
+    bool showChooseMode() const { return supportGrid() && !_mode; }
+    std::optional<int> mode() const { return _mode; }
+    const QList<Asset>& selected() const { return _selected; }
+    QListView* listView() const { return _list; }
+    QListView* gridView() const { return _grid; }
+    QWidget* modeChooser() const { return _chooser; }
+
+    // A tap on the entry at the index, as the list and the grid do.
+    void tapItem(int index);
+    void chooseMode(int mode);
+    void _switchShowMode();
+    // Opens the asset-type sheet; a picked ordinary type or card opens the
+    // asset editor.
+    void _chooseAssetAddType();
+
+protected:
+    std::optional<EventMap> initEventBus() override;
+    QCoro::Task<std::optional<Items>> loadFromDB() override;
+    QCoro::Task<bool> needRefresh(const std::optional<Items>& local) override;
+    QCoro::Task<std::optional<Items>> loadFromAPI() override;
+    QWidget* buildItem(const ChooseAssetItem& item, int index) override;
+    QList<ActionItem> buildActions() override;
+    QWidget* buildListWidget() override;
+    void updateListWidget() override;
+
+private:
+    bool showsLoading() const override;
+    bool isSelected(const Asset& asset) const;
+
+    ChooseAssetSheetOptions _options;
+    ChooseAssetPresenterImpl _presenter;
+    std::optional<int> _mode;
+    QList<Asset> _selected;
+    QStackedWidget* _stack = nullptr;
+    QWidget* _chooser = nullptr;
+    QListView* _list = nullptr;
+    QListView* _grid = nullptr;
+    AssetRowModel* _model = nullptr;
+};
