@@ -50,33 +50,16 @@ QString RangeBillListBase::_countCurrency() const {
 }
 
 RangeBillListBase::Entry RangeBillListBase::_newEntry(Bill bill) {
-    struct Node {
-        Bill bill;
-        StatSet item;
-    };
-    auto node = std::make_shared<Node>(Node{std::move(bill), StatSet()});
-    return Entry{std::shared_ptr<Bill>(node, &node->bill), &node->item};
+    return Entry{std::make_shared<Bill>(std::move(bill))};
 }
 
-RangeBillListBase::Entry RangeBillListBase::_newEntry(std::shared_ptr<Bill> bill) {
-    // The bill's own sums beside the handle that keeps the bill: one small
-    // allocation, and the bill itself is not copied.
-    struct SharedNode {
-        std::shared_ptr<Bill> bill;
-        StatSet item;
-    };
-    auto node = std::make_shared<SharedNode>(SharedNode{std::move(bill), StatSet()});
-    Bill* raw = node->bill.get();
-    return Entry{std::shared_ptr<Bill>(node, raw), &node->item};
-}
-
-RangeBillListBase::Entry RangeBillListBase::_makeEntry(Bill bill) const {
-    Entry e = _newEntry(std::move(bill));
-    *e.item = BillStatItem::fromBill2(*e.bill, false, _countCurrency()).statSet;
-    return e;
+StatSet RangeBillListBase::_billItem(const Bill& bill, const QString& countCurrency) const {
+    return BillStatItem::fromBill2(bill, false, countCurrency).statSet;
 }
 
 void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool desc) {
+    // The old rows and bills go first, so the new bills reuse their memory.
+    reset();
     _entries.clear();
     if (list) {
         _entries.reserve(size_t(list->size()));
@@ -87,10 +70,11 @@ void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool des
 }
 
 void RangeBillListBase::refreshShared(QList<std::shared_ptr<Bill>> list, bool desc) {
+    reset();
     _entries.clear();
     _entries.reserve(size_t(list.size()));
     for (std::shared_ptr<Bill>& b : list) {
-        if (b) _entries.push_back(_newEntry(std::move(b)));
+        if (b) _entries.push_back(Entry{std::move(b)});
     }
     sortByTimeDesc = desc;
     _setup();
@@ -98,7 +82,7 @@ void RangeBillListBase::refreshShared(QList<std::shared_ptr<Bill>> list, bool de
 
 void RangeBillListBase::append(const QList<Bill>& list) {
     if (list.size() == 1 && sortByTimeDesc && _incrementalReady()) {
-        Entry e = _makeEntry(list.first());
+        Entry e = _newEntry(list.first());
         const auto at = std::upper_bound(_entries.begin(), _entries.end(), *e.bill,
                                          [](const Bill& b, const Entry& x) { return rangeListBefore(b, *x.bill, true); });
         const qsizetype pos = at - _entries.begin();
@@ -123,7 +107,7 @@ void RangeBillListBase::append(const QList<Bill>& list) {
         }
         for (size_t i = spanIndex + 1; i < _spans.size(); ++i) _spans[i].firstBill += 1;
         _rebuildSpan(spanIndex);
-        _addBillStats(_entries[size_t(pos)]);
+        _addBillStats(bill, _billItem(bill, _countCurrency()));
         _rebuildPositions();
         return;
     }
@@ -164,7 +148,7 @@ bool RangeBillListBase::update(const std::optional<Bill>& bill) {
         return true;
     }
     const qsizetype pos = it - _entries.begin();
-    *it = _makeEntry(*bill);
+    *it = _newEntry(*bill);
     _rebuildSpan(size_t(_spanOfBill(pos)));
     _rebuildBillStats();
     _rebuildPositions();
@@ -238,12 +222,6 @@ void RangeBillListBase::_setup() {
     std::stable_sort(_entries.begin(), _entries.end(), [desc = sortByTimeDesc](const Entry& a, const Entry& b) {
         return rangeListBefore(*a.bill, *b.bill, desc);
     });
-    const QString c = _countCurrency();
-    for (Entry& e : _entries) {
-        *e.item = BillStatItem::fromBill2(*e.bill, false, c).statSet;
-        e.bill->isLastInGroup = false;
-    }
-
     // Split into groups, each a run of bills.
     const Bill* previous = nullptr;
     for (qsizetype i = 0; i < qsizetype(_entries.size()); ++i) {
@@ -260,18 +238,18 @@ void RangeBillListBase::_setup() {
         previous = &b;
     }
 
+    // A header per group and at most a row per bill.
+    items.reserve(qsizetype(_entries.size() + _spans.size()));
     bool newKeySeen = false;
     for (Span& span : _spans) {
         span.firstRow = items.size();
-        const QList<BillListRow> rows = _buildGroup(span, newKeySeen);
-        items.append(rows);
+        _buildGroup(span, newKeySeen, true, items);
         totalStat.plusFields(span.group->statSet);
-        for (qsizetype i = span.firstBill; i < span.firstBill + span.billCount; ++i) _addBillStats(_entries[size_t(i)]);
     }
     _rebuildPositions();
 }
 
-QList<BillListRow> RangeBillListBase::_buildGroup(Span& span, bool& newKeySeen) {
+void RangeBillListBase::_buildGroup(Span& span, bool& newKeySeen, bool addBillStats, QList<BillListRow>& rows) {
     const Entry& first = _entries[size_t(span.firstBill)];
     span.group = buildNewGroup(*first.bill);
     span.posKey = _groupPosKey(first.bill->time);
@@ -282,7 +260,8 @@ QList<BillListRow> RangeBillListBase::_buildGroup(Span& span, bool& newKeySeen) 
     }
     const bool collapsed = collapseEnabled && collapseStates.value(key, false);
 
-    QList<BillListRow> rows;
+    const QString countCurrency = _countCurrency();
+    const qsizetype firstRow = rows.size();
     rows.append(BillListRow{span.group, nullptr});
     std::shared_ptr<Bill> pack;
     bool packedLast = false;
@@ -308,13 +287,14 @@ QList<BillListRow> RangeBillListBase::_buildGroup(Span& span, bool& newKeySeen) 
                 packedLast = false;
             }
         }
-        _accumulate(span.group->statSet, e);
+        const StatSet item = _billItem(b, countCurrency);
+        _accumulate(span.group->statSet, b, item, countCurrency);
+        if (addBillStats) _addBillStats(b, item);
         last = &b;
     }
     if (last) last->isLastInGroup = true;
     if (pack) pack->isLastInGroup = packedLast;
-    span.rowCount = rows.size();
-    return rows;
+    span.rowCount = rows.size() - firstRow;
 }
 
 void RangeBillListBase::_rebuildSpan(size_t index) {
@@ -328,7 +308,8 @@ void RangeBillListBase::_rebuildSpan(size_t index) {
         return;
     }
     bool newKeySeen = false;
-    const QList<BillListRow> rows = _buildGroup(span, newKeySeen);
+    QList<BillListRow> rows;
+    _buildGroup(span, newKeySeen, false, rows);
     totalStat.plusFields(span.group->statSet);
     // Splice: overwrite the rows both versions share, then grow or shrink.
     const qsizetype common = std::min(oldRows, rows.size());
@@ -352,15 +333,14 @@ void RangeBillListBase::_rebuildPositions() {
 void RangeBillListBase::_rebuildBillStats() {
     cateStats.clear();
     tagStats.clear();
-    for (const Entry& e : _entries) _addBillStats(e);
+    const QString countCurrency = _countCurrency();
+    for (const Entry& e : _entries) _addBillStats(*e.bill, _billItem(*e.bill, countCurrency));
 }
 
 // The group accumulation: what one bill adds to its group (and so to the
 // list's total), by type and by whether it moves money in or out of the
 // list's asset.
-void RangeBillListBase::_accumulate(StatSet& g, const Entry& e) const {
-    const Bill& b = *e.bill;
-    const StatSet& s = *e.item;
+void RangeBillListBase::_accumulate(StatSet& g, const Bill& b, const StatSet& s, const QString& countCurrency) const {
     const qint64 a = asset ? asset->assetId : -1;
     const bool onAsset = b.assetid == a;
     const auto feeStep = [&] {
@@ -377,7 +357,7 @@ void RangeBillListBase::_accumulate(StatSet& g, const Entry& e) const {
         g.addRefundIncome(s.refundIncome);
         g.addRefundSpend(s.refundSpend);
         if (onAsset) {
-            const double amount = b.getMoneyInBase(_countCurrency());
+            const double amount = b.getMoneyInBase(countCurrency);
             if (b.type == Bill::kTypeSpend) {
                 g.addSpendOut(amount);
             } else {
@@ -445,9 +425,7 @@ void RangeBillListBase::_accumulate(StatSet& g, const Entry& e) const {
     g.addImageCount(s.imageCount);
 }
 
-void RangeBillListBase::_addBillStats(const Entry& e) {
-    const Bill& b = *e.bill;
-    const StatSet& s = *e.item;
+void RangeBillListBase::_addBillStats(const Bill& b, const StatSet& s) {
     switch (b.type) {
     case Bill::kTypeSpend: _onAddCategoryStat(b, s.pureSpend); break;
     case Bill::kTypeIncome: _onAddCategoryStat(b, s.pureIncome); break;

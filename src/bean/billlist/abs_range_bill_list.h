@@ -93,14 +93,12 @@ protected:
     QString _countCurrency() const;
 
 private:
-    // A bill and its own sums (in the list's currency) share one
-    // allocation; the list moves only these two pointers around.
+    // The list holds its bills by handle only: a bill's sums are worked out
+    // when its group or the maps are built, so an entry costs one pointer.
     struct Entry {
         std::shared_ptr<Bill> bill;
-        StatSet* item = nullptr;
     };
     static Entry _newEntry(Bill bill);
-    static Entry _newEntry(std::shared_ptr<Bill> bill);
     struct Span {
         std::shared_ptr<AbsBillGroup> group;
         qsizetype firstBill = 0;
@@ -111,11 +109,13 @@ private:
     };
 
     void _setup();
-    Entry _makeEntry(Bill bill) const;
-    // Makes the span's group and rows from its bills and returns the rows.
-    QList<BillListRow> _buildGroup(Span& span, bool& newKeySeen);
-    void _accumulate(StatSet& g, const Entry& e) const;
-    void _addBillStats(const Entry& e);
+    // The sums of one bill in the list's currency.
+    StatSet _billItem(const Bill& bill, const QString& countCurrency) const;
+    // Makes the span's group from its bills and appends its rows to `rows`;
+    // with `addBillStats` the bills' category and tag sums are added too.
+    void _buildGroup(Span& span, bool& newKeySeen, bool addBillStats, QList<BillListRow>& rows);
+    void _accumulate(StatSet& g, const Bill& b, const StatSet& s, const QString& countCurrency) const;
+    void _addBillStats(const Bill& b, const StatSet& s);
     void _rebuildBillStats();
     void _onAddCategoryStat(const Bill& bill, double value);
     void _onAddTagStat(const Bill& bill, const StatSet& item);
