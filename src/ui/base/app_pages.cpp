@@ -15,7 +15,6 @@
 #include "bean/category.h"
 #include "ui/auth/local_auth_page.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
-#include "ui/bill/bill_entry_stand_ins.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/book/choose/choose_book_sheet.h"
 #include "ui/book/list/book_list_page.h"
