@@ -30,6 +30,17 @@ protected:
         eventBus().addListener(EventNames::moneyColorSwitch, _bus);
     }
     void TearDown() override {
+        // A toggle sends its switch without waiting: let those sends reach
+        // the server before the next test's record of requests starts.
+        qsizetype seen = -1;
+        QDeadlineTimer settled(3000);
+        while (!settled.hasExpired()) {
+            const qsizetype now = requestsTo("user/updateconfig").size();
+            if (now == seen) break;
+            seen = now;
+            QDeadlineTimer quiet(300);
+            while (!quiet.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         _bus.reset();
         ThemeProvider::resetForTests();
         LanguageProvider::resetForTests();
