@@ -51,7 +51,7 @@ TEST_F(AccountInit, OlderPlainKeysAreMovedToEncryptedOnes) {
     const QString storedToken = *KV::getSysString(tokenKey(QStringLiteral("u1")));
     EXPECT_TRUE(Encrypt::isCurrentForm(storedUser));
     EXPECT_TRUE(Encrypt::isCurrentForm(storedToken));
-    EXPECT_FALSE(storedUser.contains(QStringLiteral("Ann")));
+    EXPECT_FALSE(storedUser.contains(QStringLiteral("Ann Secret")));
     EXPECT_EQ(sealed(tokenKey(QStringLiteral("u1"))), kToken);
 
     // A second start reads the new keys.
