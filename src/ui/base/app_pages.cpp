@@ -36,6 +36,7 @@
 #include "ui/settings/settings_page.h"
 #include "ui/settings/un_sync_bill_list_page.h"
 #include "ui/statistics/bill_stat_page.h"
+#include "ui/tags/manage/tag_manage_page.h"
 #include "ui/tags/select/bill_tags_select_widget.h"
 
 namespace {
@@ -157,6 +158,7 @@ void openCurrency(QWidget* context) { CurrencyManagePage::show(context); }
 void openBookList(QWidget* context) { BookListPage::start(context); }
 
 void openCardManage(QWidget* context) { CardManage::open(context); }
+void openTagManage(QWidget* context) { gotoPage(context, new TagManagePage); }
 void openGuideHome(QWidget* context) { gotoPage(context, new GuideHomePage); }
 void openUserLog(QWidget* context) { gotoPage(context, new UserLogPage); }
 

@@ -83,6 +83,9 @@ void openBookList(QWidget* context);
 void openRepeat(QWidget* context, int tab = 0);
 // The card list.
 void openCardManage(QWidget* context);
+
+// The tag management page (groups, tags and the archive).
+void openTagManage(QWidget* context);
 // The help centre with its common questions.
 void openGuideHome(QWidget* context);
 // The logged-in user's operation log.

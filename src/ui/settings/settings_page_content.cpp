@@ -317,7 +317,7 @@ void SettingsPageContent::_openPage(const QString& id) {
     }
     if (id == P::kRowCurrency) app_pages::openCurrency(this);
     else if (id == P::kRowCategory) app_pages::openCategoryManage(this, BookManager::instance().getCurrentBookId(), 0);
-    else if (id == P::kRowTagManage) app_pages::openPlaceholder(this, QStringLiteral("TagManagePage"));
+    else if (id == P::kRowTagManage) app_pages::openTagManage(this);
     else if (id == P::kRowImport) app_pages::openImport(this);
     else if (id == P::kRowExport) app_pages::openExport(this);
     else if (id == P::kRowClearBook) app_pages::openClearBook(this);

@@ -33,6 +33,9 @@
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_page_content.h"
 #include "ui/settings/un_sync_bill_list_page.h"
+#include "ui/tags/manage/tag_manage_page.h"
+#include "ui/category/manage/category_manage_page.h"
+#include "core/home/home_switch_providers.h"
 #include "imageupload/network_image_cache.h"
 #include "ui/widget/network_pictures.h"
 #include "ui/widget/option_item.h"
@@ -366,6 +369,22 @@ TEST_F(SettingsPagesTest, SettingTheCodeTwiceAndTurningItOff) {
     flush();
     EXPECT_TRUE(LocalAuthKit::isNotSet());
     EXPECT_EQ(window->toastLayer()->currentText(), QStringLiteral("Security Verification Disabled"));
+}
+
+TEST_F(SettingsPagesTest, LoggedInRowsOpenTheCategoryAndTagPages) {
+    login(QStringLiteral("700002"));
+    billTagSwitchProvider().set(true);
+    resize(420, 800);
+    auto* list = openPage(new SettingsPageContent(false));
+    advance(250);
+    list->tapRow(QStringLiteral("tag_manage"));
+    flush();
+    EXPECT_NE(qobject_cast<TagManagePage*>(nav()->currentPage()), nullptr);
+    nav()->pop();
+    flush();
+    list->tapRow(QStringLiteral("category"));
+    flush();
+    EXPECT_NE(qobject_cast<CategoryManagePage*>(nav()->currentPage()), nullptr);
 }
 
 TEST_F(SettingsPagesTest, LabsRowsFollowTheLoginAndTheFrameRateSwitch) {
