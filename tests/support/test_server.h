@@ -14,6 +14,12 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#ifdef Q_OS_LINUX
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 // Runs zelto-server (ZELTO_SERVER_PATH) on a free loopback port for
 // the lifetime of the object, and drives its control API. Header-only so
 // that every test binary can use it.
@@ -40,6 +46,15 @@ public:
         // The server's complaints (stderr) show in the test output.
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.setReadChannel(QProcess::StandardOutput);
+#ifdef Q_OS_LINUX
+        // A test that crashes takes its server with it: a server left behind
+        // holds the runner's output pipe open and the whole run waits on it.
+        const pid_t testPid = ::getpid();
+        _process.setChildProcessModifier([testPid] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != testPid) ::_exit(1);
+        });
+#endif
         _process.start(QStringLiteral(ZELTO_SERVER_PATH), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
         if (!_process.waitForStarted(10000)) {
             _error = QStringLiteral("the server did not start: ") + _process.errorString();

@@ -231,7 +231,7 @@ TEST_F(AssetPagesTest, SortPageMovesByKeyboardAndSavesWhatTheServerTakes) {
 
     // A refused order stays on the page to try again.
     ASSERT_TRUE(_server->script({{"path", "asset/reorder"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
-    sort->_saveOrders();
+    sort->save();
     ASSERT_TRUE(waitFor([sort] { return sort->actionState() == QLatin1String("save"); }));
     EXPECT_TRUE(top<AssetSortPage>());
     auto* save = sort->findChild<QWidget*>(QStringLiteral("AssetSortSave"));

@@ -215,7 +215,7 @@ TEST_F(BookPagesTest, TheSortPageMovesByKeyboardAndSaves) {
     EXPECT_EQ(sort->actionState(), QStringLiteral("save"));
     EXPECT_EQ(sort->model()->bookAt(0)->bookId, ids[2]);
     EXPECT_EQ(sort->list()->currentIndex().row(), 0);
-    sort->_saveOrders();
+    sort->save();
     ASSERT_TRUE(waitFor([this] { return !top<BookSortPage>(); }));
     EXPECT_EQ(lists.loadFromDB(book_list::kShown).first().bookId, ids[2]);
 }

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include "bean/asset_type.h"
 #include "core/theme/theme_helper.h"
@@ -10,10 +9,8 @@
 #include "responsive/responsive.h"
 #include "ui/asset/preview/asset_row_model.h"
 #include "ui/base/navigation.h"
-#include "ui/base/overlay_route.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/sort_page_support.h"
-#include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -75,33 +72,13 @@ void AssetSortPage::start(QWidget* context, int assetType, int subType, int stat
 }
 
 AssetSortPage::AssetSortPage(int assetType, int subType, int status, bool asDialog, QWidget* parent)
-    : QWidget(parent), _asDialog(asDialog),
+    : SortPageBase({QStringLiteral("AssetSortList"), QStringLiteral("AssetSort"), asDialog, true}, parent),
       _presenter(std::make_unique<AssetSortPresenterImpl>(assetType, subType, status)) {
     setObjectName(QStringLiteral("AssetSortPage"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
-
-    _list = new ReorderableListView(this);
-    _list->setObjectName(QStringLiteral("AssetSortList"));
-    _model = new AssetRowModel(_list);
-    _list->setModel(_model);
-    _list->setItemDelegate(new AssetSortRowDelegate(_list));
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget* body = sort_page::buildBody(_list, this);
-    connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
-        const bool wasChanged = _presenter->changed();
-        _presenter->move(from, to);
-        if (!wasChanged) buildAppBar();
-    });
-    base::followTheme(this, [this] {
-        update();
-        _list->viewport()->update();
-    });
-    _column->addWidget(body, 1);
-    buildAppBar();
-    _list->setFocus();
+    _model = new AssetRowModel(list());
+    list()->setModel(_model);
+    list()->setItemDelegate(new AssetSortRowDelegate(list()));
+    ready();
     // The assets load after the first frame.
     QPointer<AssetSortPage> self(this);
     QMetaObject::invokeMethod(this, [self] {
@@ -121,42 +98,10 @@ void AssetSortPage::loadFromDB() {
         rows.append(row);
     }
     _model->setRows(std::move(rows));
-    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0, 0));
-    buildAppBar();
+    if (_model->rowCount() > 0) list()->setCurrentIndex(_model->index(0, 0));
+    rebuildAppBar();
 }
 
-QString AssetSortPage::actionState() const {
-    if (!_presenter->changed()) return QStringLiteral("none");
-    return _presenter->saving() ? QStringLiteral("saving") : QStringLiteral("save");
+QString AssetSortPage::title() const {
+    return AssetType::getTypeName(_presenter->assetType()) + S::current().asset_sort_title_prefix();
 }
-
-void AssetSortPage::buildAppBar() {
-    QPointer<AssetSortPage> self(this);
-    const QList<QWidget*> actions = sort_page::saveActions(_presenter->changed(), _presenter->saving(), [self] {
-        if (self) self->_saveOrders();
-    }, QStringLiteral("AssetSort"));
-    ZTAppBarOptions bar;
-    bar.title = AssetType::getTypeName(_presenter->assetType()) + S::current().asset_sort_title_prefix();
-    bar.actions = actions;
-    bar.tapScrollToTop = true;
-    bar.primaryScroll = _list;
-    bar.centerTitle = !Responsive::isMobile(this);
-    if (_asDialog) bar.closeIcon = base::Glyph::Close;
-    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
-}
-
-QCoro::Task<> AssetSortPage::_saveOrders() {
-    if (!_presenter->changed() || _presenter->saving()) co_return;
-    QPointer<AssetSortPage> self(this);
-    QCoro::Task<bool> saving = _presenter->save();
-    buildAppBar();
-    const bool saved = co_await std::move(saving);
-    if (!self) co_return;
-    if (saved) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
-        co_return;
-    }
-    buildAppBar();
-}
-
-void AssetSortPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }

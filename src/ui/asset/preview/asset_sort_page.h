@@ -2,16 +2,12 @@
 
 #include <QString>
 #include <QStyledItemDelegate>
-#include <QWidget>
 #include <memory>
 
-#include <qcoro/qcorotask.h>
-
 #include "asset/asset_list_presenter_impl.h"
+#include "ui/widget/sort_page_base.h"
 
 class AssetRowModel;
-class QVBoxLayout;
-class ReorderableListView;
 
 // A row of the asset sort page: icon, name, balance and the drag handle on
 // one card.
@@ -27,7 +23,7 @@ public:
 // into (or moves with Ctrl+Up / Ctrl+Down); Save sends the order to the
 // server, stores it and closes the page; a refused order stays to try
 // again.
-class AssetSortPage : public QWidget {
+class AssetSortPage : public SortPageBase {
     Q_OBJECT
 public:
     AssetSortPage(int assetType, int subType, int status, bool asDialog, QWidget* parent = nullptr);
@@ -36,24 +32,19 @@ public:
     static void start(QWidget* context, int assetType, int subType, int status);
 
     AssetSortPresenterImpl& presenter() { return *_presenter; }
-    ReorderableListView* listView() const { return _list; }
-    // The app bar's action: "none", "saving" or "save".
-    QString actionState() const;
+    ReorderableListView* listView() const { return list(); }
 
     void loadFromDB();
-    QCoro::Task<> _saveOrders();
     QSize sizeHint() const override { return QSize(460, 560); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString title() const override;
+    bool orderChanged() const override { return _presenter->changed(); }
+    bool orderSaving() const override { return _presenter->saving(); }
+    void moveRow(int from, int to) override { _presenter->move(from, to); }
+    QCoro::Task<bool> saveOrder() override { return _presenter->save(); }
 
 private:
-    void buildAppBar();
-
-    bool _asDialog;
     std::unique_ptr<AssetSortPresenterImpl> _presenter;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _appBar = nullptr;
-    ReorderableListView* _list = nullptr;
     AssetRowModel* _model = nullptr;
 };

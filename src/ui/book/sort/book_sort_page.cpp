@@ -3,24 +3,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "book/book_card_rules.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
-#include "responsive/responsive.h"
 #include "ui/base/navigation.h"
-#include "ui/base/overlay_route.h"
 #include "ui/book/list/book_cover_images.h"
 #include "ui/book/list/book_item_widget.h"
-#include "ui/responsive/responsive_views.h"
-#include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/sort_page_support.h"
-#include "ui/widget/zt_activity_indicator.h"
-#include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -89,70 +80,19 @@ void BookSortPage::open(QWidget* context) {
 }
 
 BookSortPage::BookSortPage(bool showAsDialog, QWidget* parent)
-    : QWidget(parent), _showAsDialog(showAsDialog), _presenter(std::make_unique<BookSortPresenterImpl>()) {
+    : SortPageBase({QStringLiteral("BookSortList"), QStringLiteral("BookSort"), showAsDialog, true}, parent),
+      _presenter(std::make_unique<BookSortPresenterImpl>()) {
     setObjectName(QStringLiteral("BookSortPage"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
-
-    _list = new ReorderableListView(this);
-    _list->setObjectName(QStringLiteral("BookSortList"));
-    _model = new BookListModel(_list);
+    _model = new BookListModel(list());
     _model->setBooks(_presenter->books());
-    _list->setModel(_model);
-    _list->setItemDelegate(new BookItemForSort(_list));
-    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0, 0));
-    QWidget* body = sort_page::buildBody(_list, this);
-    connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
-        const bool wasChanged = _presenter->changed();
-        _presenter->move(from, to);
-        if (!wasChanged) buildAppBar();
-    });
-    connect(&BookCoverImages::instance(), &BookCoverImages::imageReady, _list,
+    list()->setModel(_model);
+    list()->setItemDelegate(new BookItemForSort(list()));
+    if (_model->rowCount() > 0) list()->setCurrentIndex(_model->index(0, 0));
+    connect(&BookCoverImages::instance(), &BookCoverImages::imageReady, list(),
             [this](const QString& address) { _model->coverArrived(address); });
-    base::followTheme(this, [this] {
-        update();
-        _list->viewport()->update();
-    });
-    _column->addWidget(body, 1);
-    buildAppBar();
-    _list->setFocus();
+    ready();
 }
 
 BookSortPage::~BookSortPage() = default;
 
-QString BookSortPage::actionState() const {
-    if (!_presenter->changed()) return QStringLiteral("none");
-    return _presenter->saving() ? QStringLiteral("saving") : QStringLiteral("save");
-}
-
-void BookSortPage::buildAppBar() {
-    QPointer<BookSortPage> self(this);
-    const QList<QWidget*> actions = sort_page::saveActions(_presenter->changed(), _presenter->saving(), [self] {
-        if (self) self->_saveOrders();
-    }, QStringLiteral("BookSort"));
-    ZTAppBarOptions bar;
-    bar.title = S::current().title_book_sort();
-    bar.actions = actions;
-    bar.tapScrollToTop = true;
-    bar.primaryScroll = _list;
-    bar.centerTitle = !Responsive::isMobile(this);
-    if (_showAsDialog) bar.closeIcon = base::Glyph::Close;
-    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
-}
-
-QCoro::Task<> BookSortPage::_saveOrders() {
-    if (!_presenter->changed() || _presenter->saving()) co_return;
-    QPointer<BookSortPage> self(this);
-    QCoro::Task<bool> saving = _presenter->_saveOrders();
-    buildAppBar();
-    const bool saved = co_await std::move(saving);
-    if (!self) co_return;
-    if (saved) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
-        co_return;
-    }
-    buildAppBar();
-}
-
-void BookSortPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }
+QString BookSortPage::title() const { return S::current().title_book_sort(); }

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QStyledItemDelegate>
-#include <QWidget>
 #include <memory>
 
-#include <qcoro/qcorotask.h>
-
 #include "book/book_sort_presenter_impl.h"
+#include "ui/widget/sort_page_base.h"
 
 class BookListModel;
-class QVBoxLayout;
-class ReorderableListView;
 
 // One row of the sort list, painted: the cover thumbnail (32 by 32,
 // corners of 6; grey for a plain cover), the name ("NULL" for none) and the
@@ -27,7 +23,7 @@ public:
 // Puts the shown books in a new order: drag the rows (or Ctrl+Up and
 // Ctrl+Down), then "Save" sends the order to the server and, once it took
 // it, stores it and closes the page.
-class BookSortPage : public QWidget {
+class BookSortPage : public SortPageBase {
     Q_OBJECT
 public:
     explicit BookSortPage(bool showAsDialog = false, QWidget* parent = nullptr);
@@ -37,23 +33,17 @@ public:
     static void open(QWidget* context);
 
     BookSortPresenterImpl& presenter() { return *_presenter; }
-    ReorderableListView* list() const { return _list; }
     BookListModel* model() const { return _model; }
-    // The app bar's action: "none", "saving" or "save".
-    QString actionState() const;
-    QCoro::Task<> _saveOrders();
     QSize sizeHint() const override { return QSize(460, 560); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString title() const override;
+    bool orderChanged() const override { return _presenter->changed(); }
+    bool orderSaving() const override { return _presenter->saving(); }
+    void moveRow(int from, int to) override { _presenter->move(from, to); }
+    QCoro::Task<bool> saveOrder() override { return _presenter->_saveOrders(); }
 
 private:
-    void buildAppBar();
-
-    bool _showAsDialog;
     std::unique_ptr<BookSortPresenterImpl> _presenter;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _appBar = nullptr;
-    ReorderableListView* _list = nullptr;
     BookListModel* _model = nullptr;
 };

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QWidget>
 #include <memory>
 
-#include <qcoro/qcorotask.h>
-
 #include "card/card_sort_presenter_impl.h"
+#include "ui/widget/sort_page_base.h"
 
 class CardListModel;
-class QVBoxLayout;
-class ReorderableListView;
 
 // Puts the cards in an order of the user's own: drag a card by its handle
 // (or Ctrl+Up and Ctrl+Down), then "Save" sends the order to the server
 // and, once it took it, stores it and closes the page; a refused order
 // stays on the page to try again.
-class CardSortPage : public QWidget {
+class CardSortPage : public SortPageBase {
     Q_OBJECT
 public:
     explicit CardSortPage(bool dialogMode = false, QWidget* parent = nullptr);
@@ -25,24 +21,18 @@ public:
     static void open(QWidget* context);
 
     CardSortPresenterImpl& presenter() { return *_presenter; }
-    ReorderableListView* list() const { return _list; }
     CardListModel* model() const { return _model; }
-    // The app bar's action: "none", "saving" or "save".
-    QString actionState() const;
-    QCoro::Task<> save();
     void _loadList();
     QSize sizeHint() const override { return QSize(480, 600); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString title() const override;
+    bool orderChanged() const override { return _presenter->changed(); }
+    bool orderSaving() const override { return _presenter->saving(); }
+    void moveRow(int from, int to) override { _presenter->move(from, to); }
+    QCoro::Task<bool> saveOrder() override { return _presenter->save(); }
 
 private:
-    void buildAppBar();
-
-    bool _dialogMode;
     std::unique_ptr<CardSortPresenterImpl> _presenter;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _appBar = nullptr;
-    ReorderableListView* _list = nullptr;
     CardListModel* _model = nullptr;
 };

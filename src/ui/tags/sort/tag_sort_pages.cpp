@@ -2,19 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
-#include "responsive/responsive.h"
 #include "ui/base/navigation.h"
-#include "ui/base/overlay_route.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/sort_page_support.h"
-#include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -92,69 +86,18 @@ void TagSortRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 TagSortPageBase::TagSortPageBase(std::unique_ptr<TagSortPresenterImpl> presenter, QString title, bool showClose,
                                  QWidget* parent)
-    : QWidget(parent), _presenter(std::move(presenter)), _title(std::move(title)), _showClose(showClose) {
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
-    _list = new ReorderableListView(this);
-    _list->setObjectName(QStringLiteral("TagSortList"));
-    _model = new TagSortListModel(_list);
+    : SortPageBase({QStringLiteral("TagSortList"), QStringLiteral("TagSort"), showClose, false}, parent),
+      _presenter(std::move(presenter)), _title(std::move(title)) {
+    _model = new TagSortListModel(list());
     _presenter->_loadList();
     _model->setRows(_presenter->rows());
-    _list->setModel(_model);
-    _list->setItemDelegate(new TagSortRowDelegate(_list));
-    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0, 0));
-    QWidget* body = sort_page::buildBody(_list, this);
-    connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
-        const bool wasChanged = _presenter->changed();
-        _presenter->move(from, to);
-        if (!wasChanged) buildAppBar();
-    });
-    base::followTheme(this, [this] {
-        update();
-        _list->viewport()->update();
-    });
-    _column->addWidget(body, 1);
-    buildAppBar();
-    _list->setFocus();
+    list()->setModel(_model);
+    list()->setItemDelegate(new TagSortRowDelegate(list()));
+    if (_model->rowCount() > 0) list()->setCurrentIndex(_model->index(0, 0));
+    ready();
 }
 
 TagSortPageBase::~TagSortPageBase() = default;
-
-QString TagSortPageBase::actionState() const {
-    if (!_presenter->changed()) return QStringLiteral("none");
-    return _presenter->saving() ? QStringLiteral("saving") : QStringLiteral("save");
-}
-
-void TagSortPageBase::buildAppBar() {
-    QPointer<TagSortPageBase> self(this);
-    ZTAppBarOptions bar;
-    bar.title = _title;
-    bar.actions = sort_page::saveActions(_presenter->changed(), _presenter->saving(), [self] {
-        if (self) self->save();
-    }, QStringLiteral("TagSort"));
-    bar.tapScrollToTop = true;
-    bar.primaryScroll = _list;
-    bar.centerTitle = false;
-    if (_showClose) bar.closeIcon = base::Glyph::Close;
-    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
-}
-
-QCoro::Task<> TagSortPageBase::save() {
-    if (!_presenter->changed() || _presenter->saving()) co_return;
-    QPointer<TagSortPageBase> self(this);
-    QCoro::Task<bool> saving = _presenter->save();
-    buildAppBar();
-    const bool saved = co_await std::move(saving);
-    if (!self) co_return;
-    if (saved) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
-        co_return;
-    }
-    buildAppBar();
-}
-
-void TagSortPageBase::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }
 
 TagGroupSortPage::TagGroupSortPage(bool showClose, QWidget* parent)
     : TagSortPageBase(TagSortPresenterImpl::forGroups(), S::current().tag_group_sort_title(), showClose, parent) {

@@ -2,16 +2,11 @@
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
-#include <qcoro/qcorotask.h>
-
 #include "tags/tag_sort_presenter_impl.h"
-
-class QVBoxLayout;
-class ReorderableListView;
+#include "ui/widget/sort_page_base.h"
 
 // The rows being sorted: a group's or a tag's name (and a tag's colour).
 class TagSortListModel : public QAbstractListModel {
@@ -44,32 +39,25 @@ public:
 // Ctrl+Down), then "Save" sends the order to the server and, once it took
 // it, stores it and closes the page; a refused order stays on the page
 // with "Save" offered.
-class TagSortPageBase : public QWidget {
+class TagSortPageBase : public SortPageBase {
     Q_OBJECT
 public:
     ~TagSortPageBase() override;
 
     TagSortPresenterImpl& presenter() { return *_presenter; }
-    ReorderableListView* list() const { return _list; }
     TagSortListModel* model() const { return _model; }
-    // The app bar's action: "none", "saving" or "save".
-    QString actionState() const;
-    bool showsClose() const { return _showClose; }
-    QCoro::Task<> save();
 
 protected:
     TagSortPageBase(std::unique_ptr<TagSortPresenterImpl> presenter, QString title, bool showClose, QWidget* parent);
-    void paintEvent(QPaintEvent* event) override;
+    QString title() const override { return _title; }
+    bool orderChanged() const override { return _presenter->changed(); }
+    bool orderSaving() const override { return _presenter->saving(); }
+    void moveRow(int from, int to) override { _presenter->move(from, to); }
+    QCoro::Task<bool> saveOrder() override { return _presenter->save(); }
 
 private:
-    void buildAppBar();
-
     std::unique_ptr<TagSortPresenterImpl> _presenter;
     QString _title;
-    bool _showClose;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _appBar = nullptr;
-    ReorderableListView* _list = nullptr;
     TagSortListModel* _model = nullptr;
 };
 
