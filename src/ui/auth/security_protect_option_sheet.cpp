@@ -79,7 +79,6 @@ SecurityProtectOptionSheet::SecurityProtectOptionSheet(std::function<void()> onC
     });
     ZTListTileOptions code;
     code.shape = base::buildOptionBgTop();
-    code.color = base::theme().cardColor;
     code.onTap = [self] { if (self) self->_toggleCode(); };
     _codeRow = new ZTListTile(s.security_protect_by_code(), _switch, code, this);
     _codeRow->setObjectName(QStringLiteral("SecurityCodeRow"));
@@ -87,11 +86,12 @@ SecurityProtectOptionSheet::SecurityProtectOptionSheet(std::function<void()> onC
     _codeRow->setBottomLine(true);
     ZTListTileOptions none;
     none.shape = base::buildOptionBgBottom();
-    none.color = base::theme().cardColor;
     none.onTap = [self] { if (self) self->_clearAuth(); };
     _noneRow = new ZTListTile(s.security_protect_by_none(), nullptr, none, this);
     _noneRow->setObjectName(QStringLiteral("SecurityNoneRow"));
     _noneRow->setFocusPolicy(Qt::StrongFocus);
+    // The sheet has the card colour itself: the rows stand on the page colour.
+    for (ZTListTile* row : {_codeRow, _noneRow}) row->setBackground([] { return base::theme().scaffoldBackground; });
     auto* rows = new QVBoxLayout;
     rows->setSpacing(0);
     rows->addWidget(_codeRow);

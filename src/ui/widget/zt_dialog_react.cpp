@@ -1,5 +1,6 @@
 #include "ui/widget/zt_dialog_react.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,29 @@ void styleZtActionButton(QPushButton* button, const QColor& background, const QC
                               .arg(ThemeStyle::css(background.darker(115))));
 }
 
+const int kZtDialogRadius = 12;
+
+// The hairline round the dialog, drawn over its content: a page shown as a
+// dialog fills its whole rectangle, and on the dimmed dark window nothing
+// else would mark where it ends.
+class ZtDialogEdge : public QWidget {
+public:
+    explicit ZtDialogEdge(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& theme = base::theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(theme.isDark ? ztDialogAlpha(Qt::white, 0.14) : ztDialogAlpha(Qt::black, 0.08), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kZtDialogRadius, kZtDialogRadius);
+    }
+};
+
 }  // namespace
 
 ZTDialogReact::ZTDialogReact(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
@@ -43,6 +67,7 @@ ZTDialogReact::ZTDialogReact(Options options, QWidget* parent) : QWidget(parent)
     frame->setContentsMargins(_options.contentPadding.value_or(QMargins(24, 20, 24, 20)));
     frame->setSpacing(0);
 
+    _edge = new ZtDialogEdge(this);
     if (_options.content) {
         _body = _options.content;
         _body->setParent(this);
@@ -161,11 +186,27 @@ QRect ZTDialogReact::placeIn(const QSize& area) const {
     return QRect((area.width() - frameW) / 2, (area.height() - frameH) / 2, frameW, frameH);
 }
 
+void ZTDialogReact::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Content that reaches the edges keeps to the round corners.
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    {
+        QPainter painter(&shape);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::color1);
+        painter.drawRoundedRect(QRect(QPoint(), size()), kZtDialogRadius, kZtDialogRadius);
+    }
+    setMask(shape);
+    _edge->setGeometry(rect());
+    _edge->raise();
+}
+
 void ZTDialogReact::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
+    path.addRoundedRect(QRectF(rect()), kZtDialogRadius, kZtDialogRadius);
     painter.fillPath(path, base::theme().dialogBackground);
 }
 

@@ -58,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -65,6 +66,7 @@ private:
 
     Options _options;
     QWidget* _body = nullptr;
+    QWidget* _edge = nullptr;
     QLabel* _title = nullptr;
     QPushButton* _cancel = nullptr;
     QPushButton* _confirm = nullptr;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/eventbus/event_names.h"
@@ -15,6 +16,7 @@
 #include "ui/base/navigation.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/list_view_keys.h"
+#include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -160,16 +162,16 @@ QList<ActionItem> ChooseAssetSheetWidget::buildActions() {
         const bool grid = _mode == ChooseAssetPresenterImpl::kModeGrid;
         modeAction.semanticsLabel = grid ? S::current().choose_asset_mode_grid() : S::current().choose_asset_mode_list();
         modeAction.customView = [self, grid]() -> QWidget* {
-            auto* button = new QPushButton();
-            button->setObjectName(QStringLiteral("ChooseAssetModeSwitch"));
-            button->setFlat(true);
-            button->setIcon(base::assetPicture(grid ? QStringLiteral("assets/icons/ic_view_grid.svg")
-                                                    : QStringLiteral("assets/icons/ic_view_list.svg"),
-                                               QSize(20, 20), base::theme().textMain));
-            button->setToolTip(grid ? S::current().choose_asset_mode_grid() : S::current().choose_asset_mode_list());
-            QObject::connect(button, &QPushButton::clicked, button, [self] {
+            // A plain icon: the view switch is no call to action beside "Add".
+            ZTAppBar::SimpleBarActionOptions icon;
+            icon.iconAsset = grid ? QStringLiteral("assets/icons/ic_view_grid.svg")
+                                  : QStringLiteral("assets/icons/ic_view_list.svg");
+            icon.iconColor = base::theme().textMain;
+            icon.tooltips = grid ? S::current().choose_asset_mode_grid() : S::current().choose_asset_mode_list();
+            QToolButton* button = ZTAppBar::buildSimpleBarAction([self] {
                 if (self) self->_switchShowMode();
-            });
+            }, icon);
+            button->setObjectName(QStringLiteral("ChooseAssetModeSwitch"));
             return button;
         };
         actions.append(modeAction);
