@@ -330,6 +330,49 @@ TEST_F(EndpointModulesTest, RecordsOfTheListModulesKeepTheirOrderAndIds) {
     EXPECT_EQ(configured["data"]["install"]["feeincount"], 0);
 }
 
+TEST_F(EndpointModulesTest, AssetLineKeepsMonthEndsOfTheUsersAssets) {
+    ASSERT_EQ(post(QStringLiteral("asset/submit"), {{"uid", "7"}, {"v", R"({"id":42,"name":"Bank","type":1,"stype":12})"}})["ec"],
+              200);
+    const auto snapshot = [](const char* dataId, qint64 assetId, double value) {
+        return json{{"dataid", dataId}, {"userid", "7"}, {"assetid", assetId}, {"time", 1711839600}, {"value", value}};
+    };
+    const json list = json::array({
+        snapshot("4220240331", 42, 10),   // 31 March: kept
+        snapshot("4220240229", 42, 20),   // leap February's last day: kept
+        snapshot("4220240330", 42, 30),   // not a month's last day
+        snapshot("4220230229", 42, 40),   // no such day
+        snapshot("4320240331", 43, 50),   // not the user's asset
+        snapshot("4220240331", 43, 60),   // the id names another asset
+        snapshot("42202403311", 42, 70),  // too long
+        json{{"dataid", "4220240131"}, {"userid", "7"}, {"assetid", 42}, {"time", 1}, {"value", "1"}},
+    });
+    const json saved = post(QStringLiteral("assetline/submit"), {{"uid", "7"}, {"v", QString::fromStdString(list.dump())}});
+    ASSERT_EQ(saved["ec"], 200) << saved.dump();
+    ASSERT_EQ(saved["data"]["list"].size(), 2u);
+    EXPECT_EQ(saved["data"]["list"][0]["dataid"], "4220240331");
+    // Another user neither sees the months nor can file under the asset.
+    EXPECT_TRUE(post(QStringLiteral("assetline/submit"),
+                     {{"uid", "8"}, {"v", QString::fromStdString(json::array({snapshot("4220240531", 42, 1)}).dump())}})
+                    ["data"]["list"].empty());
+    EXPECT_TRUE(post(QStringLiteral("assetline/list"), {{"uid", "8"}})["data"]["list"].empty());
+    // A second submit of a month replaces it.
+    post(QStringLiteral("assetline/submit"),
+         {{"uid", "7"}, {"v", QString::fromStdString(json::array({snapshot("4220240331", 42, 11)}).dump())}});
+    json months = post(QStringLiteral("assetline/list"), {{"uid", "7"}})["data"]["list"];
+    ASSERT_EQ(months.size(), 2u);
+    EXPECT_EQ(months[0]["value"], 11);
+    EXPECT_EQ(post(QStringLiteral("assetline/reset"), {{"uid", "7"}, {"v", R"(["4220240331"])"}})["ec"], 200);
+    months = post(QStringLiteral("assetline/list"), {{"uid", "7"}})["data"]["list"];
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_EQ(months[0]["dataid"], "4220240229");
+    EXPECT_EQ(post(QStringLiteral("assetline/submit"), {{"uid", "7"}, {"v", "{}"}})["ec"], 400);
+    // The set-up mark is given once and kept.
+    const json mark = post(QStringLiteral("assetline/init"), {{"uid", "7"}});
+    ASSERT_EQ(mark["ec"], 200);
+    EXPECT_TRUE(mark["data"]["v"].is_number_integer());
+    EXPECT_EQ(post(QStringLiteral("assetline/init"), {{"uid", "7"}})["data"]["v"], mark["data"]["v"]);
+}
+
 // The program's own server: --data keeps everything in a file.
 class StateFileTest : public ::testing::Test {
 protected:
@@ -354,6 +397,15 @@ TEST_F(StateFileTest, StateSurvivesARestartAndRequestsNeedTheUsersToken) {
         const json pushed = postTo(server, QStringLiteral("bill/syncall"),
                                    {{"uid", user.uid}, {"v", QString::fromStdString(bills.dump())}}, "en", user.token);
         ASSERT_EQ(pushed["ec"], 200) << pushed.dump();
+        // A month end of the user's asset.
+        ASSERT_EQ(postTo(server, QStringLiteral("asset/submit"),
+                         {{"uid", user.uid}, {"v", R"({"id":42,"name":"Bank","type":1,"stype":12})"}}, "en", user.token)["ec"],
+                  200);
+        const json month = postTo(server, QStringLiteral("assetline/submit"),
+                                  {{"uid", user.uid},
+                                   {"v", R"([{"dataid":"4220240331","userid":"","assetid":42,"time":1711839600,"value":5}])"}},
+                                  "en", user.token);
+        ASSERT_EQ(month["data"]["list"].size(), 1u) << month.dump();
         // Without the token, or with another, the request ends the login.
         const json foreign = postTo(server, QStringLiteral("book/list"), {{"uid", user.uid}, {"t", "-1"}});
         EXPECT_EQ(foreign["ec"], 8888);
@@ -387,6 +439,9 @@ TEST_F(StateFileTest, StateSurvivesARestartAndRequestsNeedTheUsersToken) {
     ASSERT_EQ(pulled["ec"], 200) << pulled.dump();
     ASSERT_EQ(pulled["data"]["changes"].size(), 1u);
     EXPECT_EQ(pulled["data"]["changes"][0]["money"], 2.5);
+    const json months = postTo(server, QStringLiteral("assetline/list"), {{"uid", user.uid}}, "en", user.token);
+    ASSERT_EQ(months["data"]["list"].size(), 1u) << months.dump();
+    EXPECT_EQ(months["data"]["list"][0]["value"], 5);
     const json login = postTo(server, QStringLiteral("account/login"), {{"v", "13800000000"}, {"pwd", md5Hex("pw")}});
     EXPECT_EQ(login["ec"], 200) << login.dump();
 }

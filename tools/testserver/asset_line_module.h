@@ -7,7 +7,9 @@
 //   assetline/list    "uid" -> {"list"}
 //   assetline/init    "uid" -> {"v": the time (seconds) asset records start
 //                     from, fixed at the first call}
-//   assetline/submit  "uid", "v" snapshots -> {"list": the saved ones}
+//   assetline/submit  "uid", "v" snapshots -> {"list": the saved ones}; only
+//                     snapshots of the user's assets whose "dataid" is the
+//                     asset id and the yyyyMMdd of a month's last day are kept
 //   assetline/reset   "uid", "v" snapshot ids: removes them
 class AssetLineModule final : public EndpointModule {
 public:
