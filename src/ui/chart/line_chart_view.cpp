@@ -82,6 +82,7 @@ void LineChartView::_rebuild() {
     y->setRange(bottom, top);
     y->setStartValue(bottom);
     _valueLabels.clear();
+    _valueMarks.clear();
     const double span = top - bottom;
     const auto label = [&](double v) {
         if (!_options.showValueLabels || noInterval || std::abs(v) < span * 1e-9) return QString();
@@ -93,9 +94,11 @@ void LineChartView::_rebuild() {
     for (int i = 0; i < marks.size(); ++i) {
         const QString text = label(marks.at(i));
         _valueLabels.append(text);
+        _valueMarks.append(marks.at(i));
         y->append(chart_support::uniqueAxisLabel(text, i), marks.at(i));
     }
-    y->setLabelsVisible(_options.showValueLabels);
+    // The labels are drawn over the chart, in the room kept left of it.
+    y->setLabelsVisible(false);
     c->addAxis(y, Qt::AlignLeft);
 
     _anchor = new QLineSeries();
@@ -105,7 +108,8 @@ void LineChartView::_rebuild() {
     c->addSeries(_anchor);
     _anchor->attachAxis(x);
     _anchor->attachAxis(y);
-    c->setMargins(QMargins(0, 4, _options.rightReserved, _options.bottomReserved));
+    c->setMargins(QMargins(_options.showValueLabels ? kValueLabelRoom : 0, 8, _options.rightReserved,
+                           _options.bottomReserved));
     c->setAnimationOptions(QChart::NoAnimation);
     _applyColors();
     _updateTooltip();
@@ -268,12 +272,26 @@ void LineChartView::drawForeground(QPainter* painter, const QRectF& rect) {
             painter->drawEllipse(p, _options.touchedDotRadius, _options.touchedDotRadius);
         }
     }
+    // The value labels, right-aligned 4 pixels left of the plot.
+    QFont small = painter->font();
+    small.setPixelSize(10);
+    painter->setFont(small);
+    painter->setPen(chart_support::labelColor());
+    const QFontMetrics smallMetrics(small);
+    const QList<double> marks = _valueMarks;
+    for (int i = 0; i < marks.size() && i < _valueLabels.size(); ++i) {
+        const QString& text = _valueLabels.at(i);
+        if (text.isEmpty()) continue;
+        const double y = chart()->mapToScene(chart()->mapToPosition(QPointF(0, marks.at(i)), _anchor)).y();
+        const QRectF box(plot.left() - kValueLabelRoom, y - smallMetrics.height() / 2.0, kValueLabelRoom - 4,
+                         smallMetrics.height());
+        painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    }
     // The bottom labels, left to right where they fit; the first and the
     // last always.
     QFont font = painter->font();
     font.setPixelSize(12);
     painter->setFont(font);
-    painter->setPen(chart_support::labelColor());
     const QFontMetrics metrics(font);
     const int n = pointCount();
     const auto labelLeft = [&](int i) {
@@ -316,6 +334,11 @@ void LineChartView::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
     if (_options.aspectRatio > 0 && event->size().width() != event->oldSize().width())
         setFixedHeight(heightForWidth(event->size().width()));
+    // The chart always fills the view, whichever resize came last.
+    if (chart()->size() != QSizeF(viewport()->size())) {
+        chart()->resize(viewport()->size());
+        setSceneRect(chart()->geometry());
+    }
     _updateTooltip();
 }
 

@@ -95,6 +95,8 @@ private:
     QList<LineSeriesData> _lines;
     LineChartOptions _options;
     QStringList _valueLabels;
+    QList<double> _valueMarks;
+    static constexpr int kValueLabelRoom = 45;
     QLineSeries* _anchor = nullptr;  // spans the axes; drawn by nobody
     double _bottom = 0;
     int _touched = -1;

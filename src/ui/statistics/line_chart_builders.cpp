@@ -48,7 +48,7 @@ LineChartView* lineChartBuilderView(QWidget* parent, const stat_chart::LineModel
     options.minY = model.minY;
     options.maxY = model.maxY;
     options.frameAllSides = true;
-    options.aspectRatio = ResponsiveExt::getChartRatio(parent ? static_cast<QObject*>(parent) : nullptr);
+    options.aspectRatio = getChartRatio(static_cast<const QObject*>(parent));
     const line_chart_helper::LeftTitles left =
         line_chart_helper::buildLeftChartTitle(base::theme().hintColor, model.interval);
     const int lineType = model.lines.size() == 2 ? stat_chart::kBoth : type;

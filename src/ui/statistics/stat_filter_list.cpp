@@ -50,6 +50,18 @@ ZTChipLook statFilterListConfirmLook() {
     return {theme.colorScheme.secondary, QColor(), theme.colorScheme.onSecondary, false, 8};
 }
 
+// The card that fills a section, and the column inside it.
+QVBoxLayout* statFilterListCard(QWidget* section, const QMargins& padding, int spacing, QWidget** card) {
+    auto* outer = new QVBoxLayout(section);
+    outer->setContentsMargins(0, 0, 0, 0);
+    *card = new CardBgWidget(8, section);
+    outer->addWidget(*card);
+    auto* inner = new QVBoxLayout(*card);
+    inner->setContentsMargins(padding);
+    inner->setSpacing(spacing);
+    return inner;
+}
+
 QWidget* statFilterListDivider(QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
@@ -72,13 +84,8 @@ StatFilterTimePanel::StatFilterTimePanel(std::shared_ptr<StatFilterSelection> se
     setObjectName(QStringLiteral("StatFilterTimePanel"));
     using Chip = StatFilterSelection::TimeChip;
     const S& s = S::current();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new CardBgWidget(8, this);
-    outer->addWidget(card);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(16, 16, 16, 16);
-    inner->setSpacing(12);
+    QWidget* card = nullptr;
+    QVBoxLayout* inner = statFilterListCard(this, QMargins(16, 16, 16, 16), 12, &card);
     inner->addWidget(statFilterListHeading(s.export_date_range(), card));
 
     auto* flow = new QWidget(card);
@@ -173,13 +180,8 @@ BookMemberFilterList::BookMemberFilterList(std::shared_ptr<StatFilterSelection> 
     : QWidget(parent), _selection(std::move(selection)) {
     setObjectName(QStringLiteral("BookMemberFilterList"));
     const S& s = S::current();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new CardBgWidget(8, this);
-    outer->addWidget(card);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(16, 16, 16, 16);
-    inner->setSpacing(4);
+    QWidget* card = nullptr;
+    QVBoxLayout* inner = statFilterListCard(this, QMargins(16, 16, 16, 16), 4, &card);
     inner->addWidget(statFilterListHeading(s.book_member_title(), card));
     auto* hint = new QLabel(s.member_filter_hint(), card);
     hint->setWordWrap(true);
@@ -251,13 +253,8 @@ StatFilterBookList::StatFilterBookList(std::shared_ptr<StatFilterSelection> sele
     : QWidget(parent), _selection(std::move(selection)), _presenter(std::make_unique<BookListPresenterImpl>(this)) {
     setObjectName(QStringLiteral("StatFilterBookList"));
     const S& s = S::current();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new CardBgWidget(8, this);
-    outer->addWidget(card);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(10, 6, 10, 10);
-    inner->setSpacing(4);
+    QWidget* card = nullptr;
+    QVBoxLayout* inner = statFilterListCard(this, QMargins(10, 6, 10, 10), 4, &card);
 
     auto* header = new QPushButton(card);
     header->setObjectName(QStringLiteral("StatFilterBookHeader"));
