@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include "account/account_manager.h"
 #include "bean/bill.h"
 #include "bean/book.h"
 #include "bean/filter/book_filter.h"
 #include "bean/filter/date_filter.h"
+#include "bean/user.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_statement.h"
@@ -45,6 +47,11 @@ private:
         KV::resetForTests();
         KV::init();
         _session.userId = kStatBenchUser;
+        // The engine reads the logged-in user's bills.
+        User user;
+        user.id = kStatBenchUser;
+        user.time = 1600000000;
+        AccountManager::instance().onPreLogin(user, QStringLiteral("bench-token"));
         SqliteConnection& db = DBProvider::db().database();
         SqliteTransaction transaction(db);
         for (int p = 0; p < 12; ++p) {
@@ -123,13 +130,18 @@ void BM_StatYearPlainSql(benchmark::State& state) {
     const qint64 end = QDate(2025, 1, 1).startOfDay().toSecsSinceEpoch() - 1;
     for (auto _ : state) {
         SqliteStatement statement(DBProvider::db().database(),
-                                  QStringLiteral("SELECT type, cateid, SUM(money), COUNT(*) FROM bill WHERE userid=? "
+                                  QStringLiteral("SELECT type, cateid, SUM(money), COUNT(*) FROM user_bill WHERE userid=? "
                                                  "AND bookid=? AND time>=? AND time<=? AND status!=? "
                                                  "GROUP BY type, cateid"));
         statement.bindAll({kStatBenchUser, qint64(-1), start, end, qint64(Bill::kStatusDeleted)});
         double total = 0;
-        while (statement.step()) total += sqlite3_column_double(statement.handle(), 2);
+        qint64 rows = 0;
+        while (statement.step()) {
+            total += sqlite3_column_double(statement.handle(), 2);
+            rows += sqlite3_column_int64(statement.handle(), 3);
+        }
         benchmark::DoNotOptimize(total);
+        state.counters["bills"] = double(rows);
     }
 }
 BENCHMARK(BM_StatYearPlainSql)->Unit(benchmark::kMillisecond);

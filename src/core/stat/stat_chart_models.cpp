@@ -109,6 +109,36 @@ double drawnBarValue(double value, bool touched, qint64 lift, double maxY) {
     return lifted < maxY ? lifted : value;
 }
 
+namespace {
+
+LineModel statChartLineModel(const QList<TimeGroup>& groups, bool withMin, double parts) {
+    LineModel model;
+    for (const TimeGroup& g : groups) {
+        for (int i = 0; i < g.values.size(); ++i) {
+            if (model.lines.size() <= i) model.lines.append(QList<QPointF>());
+            const double v = g.values.at(i);
+            model.lines[i].append(QPointF(double(g.x), v));
+            model.maxY = std::max(model.maxY, v);
+            if (withMin) model.minY = std::min(model.minY, v);
+        }
+    }
+    model.interval = (model.maxY - model.minY) / parts;
+    return model;
+}
+
+}  // namespace
+
+LineModel dailyLineModel(const DateFilter& filter, const BookConfig* config,
+                         const QList<std::shared_ptr<TimeGroupStat>>& stats, int type) {
+    const int shown = type == kSpend || type == kIncome || type == kBoth ? type : kBalance;
+    return statChartLineModel(dailyGroups(filter, config, stats, shown), shown == kBalance, 5);
+}
+
+LineModel monthLineModel(const QList<std::shared_ptr<TimeGroupStat>>& stats, int type) {
+    const int shown = type == kSpend || type == kIncome || type == kBalance ? type : kBoth;
+    return statChartLineModel(monthGroups(stats, shown), true, 4);
+}
+
 QString dailyBottomLabel(const DateFilter& filter, qint64 dayStart) {
     if (filter.isTimeRange() || !filter.isMonthFilter()) return QString();
     const int day = statChartDateOf(dayStart).day();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -58,6 +59,25 @@ BarRange barRange(const QList<std::shared_ptr<TimeGroupStat>>& stats, int type, 
 double getBarToolTipValue(double value, bool touched, qint64 lift, double maxY);
 // The height a rod is drawn at.
 double drawnBarValue(double value, bool touched, qint64 lift, double maxY);
+
+// The lines of a line chart: one list of points (x, value) per line,
+// spending before income for the two-line type, with the value range and
+// the grid interval.
+struct LineModel {
+    QList<QList<QPointF>> lines;
+    double minY = 0;
+    double maxY = 0;
+    double interval = 0;
+};
+// A point per local day of the range (x its first second, a day without
+// entry 0). Types other than spending, income and both draw the balance;
+// only the balance lowers the range below 0. Interval: a fifth of it.
+LineModel dailyLineModel(const DateFilter& filter, const BookConfig* config,
+                         const QList<std::shared_ptr<TimeGroupStat>>& stats, int type);
+// Twelve points a line (x the month). Types other than spending, income
+// and the balance draw both lines; every type widens the range below 0.
+// Interval: a quarter of it.
+LineModel monthLineModel(const QList<std::shared_ptr<TimeGroupStat>>& stats, int type);
 
 // Bottom labels.
 QString dailyBottomLabel(const DateFilter& filter, qint64 dayStart);  // odd days of a month filter

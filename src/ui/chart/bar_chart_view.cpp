@@ -2,6 +2,7 @@
 
 #include <QBarSeries>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStackedBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -9,6 +10,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,7 +24,39 @@
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "ui/chart/chart_support.h"
+#include "utils/decimal.h"
 #include "ui/widget/zt_widget_support.h"
+
+namespace {
+
+// A bar with the two corners of its value's end rounded.
+QPainterPath barChartViewBarPath(const QRectF& bar, double radius, bool roundTop) {
+    QPainterPath path;
+    const double r = std::clamp(radius, 0.0, std::min(bar.width(), bar.height()) / 2);
+    if (r <= 0) {
+        path.addRect(bar);
+        return path;
+    }
+    if (roundTop) {
+        path.moveTo(bar.bottomLeft());
+        path.lineTo(bar.left(), bar.top() + r);
+        path.arcTo(QRectF(bar.left(), bar.top(), 2 * r, 2 * r), 180, -90);
+        path.lineTo(bar.right() - r, bar.top());
+        path.arcTo(QRectF(bar.right() - 2 * r, bar.top(), 2 * r, 2 * r), 90, -90);
+        path.lineTo(bar.bottomRight());
+    } else {
+        path.moveTo(bar.topLeft());
+        path.lineTo(bar.right(), bar.top());
+        path.lineTo(bar.right(), bar.bottom() - r);
+        path.arcTo(QRectF(bar.right() - 2 * r, bar.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+        path.lineTo(bar.left() + r, bar.bottom());
+        path.arcTo(QRectF(bar.left(), bar.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+}  // namespace
 
 BarChartView::BarChartView(QWidget* parent) : QChartView(new QChart(), parent) {
     chart_support::prepareView(this, 4);
@@ -97,7 +131,8 @@ void BarChartView::_rebuild() {
     const double step = _options.gridStep && *_options.gridStep > 0
                             ? *_options.gridStep
                             : (_maxValue > minValue ? (_maxValue - minValue) / 5 : 1);
-    const double top = _maxValue > 0 ? std::ceil(_maxValue / step - 1e-9) * step : step;
+    const double highest = std::max(_maxValue, _options.maxY.value_or(0.0));
+    const double top = highest > 0 ? std::ceil(highest / step - 1e-9) * step : step;
     const double bottom = minValue < 0 ? std::floor(minValue / step + 1e-9) * step : 0;
     auto* y = new QCategoryAxis();
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -139,15 +174,13 @@ void BarChartView::_applyColors() {
     }
     for (int b = 0; b < _sets.size(); ++b) {
         QBarSet* set = _sets.at(b);
-        const QColor color = b < _options.barColors.size() ? _options.barColors.at(b) : base::theme().primaryColor;
-        set->setColor(color);
-        set->setBorderColor(color);
-        set->setSelectedColor(b < _options.highlightColors.size() ? _options.highlightColors.at(b) : color);
-        for (int g = 0; g < _groups.size(); ++g) {
-            if (g == _touched) set->selectBar(g);
-            else set->deselectBar(g);
-        }
+        // The series only places the bars; they are painted in the
+        // foreground, with their rounded ends and the lifted touch.
+        set->setColor(Qt::transparent);
+        set->setBorderColor(Qt::transparent);
     }
+    invalidateScene(sceneRect(), QGraphicsScene::ForegroundLayer);
+    viewport()->update();
 }
 
 void BarChartView::_applyBarWidth() {
@@ -186,7 +219,10 @@ int BarChartView::groupAt(const QPoint& pos) const {
 QPointF BarChartView::groupTop(int group) const {
     if (group < 0 || group >= _groups.size() || !_series) return {};
     double top = 0;
-    for (double v : _groups.at(group).values) top = _options.stacked ? top + std::max(0.0, v) : std::max(top, v);
+    for (int b = 0; b < _groups.at(group).values.size(); ++b) {
+        const double v = drawnValue(group, b);
+        top = _options.stacked ? top + std::max(0.0, v) : std::max(top, v);
+    }
     const QPointF inChart = chart()->mapToPosition(QPointF(group, top), _series);
     return mapFromScene(chart()->mapToScene(inChart));
 }
@@ -198,6 +234,40 @@ void BarChartView::setTouchedIndex(int index) {
     _applyColors();
     _updateTooltip();
     Q_EMIT touched(index);
+}
+
+double BarChartView::drawnValue(int group, int bar) const {
+    if (group < 0 || group >= _groups.size()) return 0;
+    const double value = _groups.at(group).values.value(bar);
+    if (group != _touched || _options.lift == 0) return value;
+    const double lifted = Decimal::add(value, double(_options.lift));
+    const double maxY = _options.maxY.value_or(std::numeric_limits<double>::max());
+    return lifted < maxY ? lifted : value;
+}
+
+QRectF BarChartView::_barRectInScene(int group, int bar) const {
+    if (!_series || group < 0 || group >= _groups.size() || bar < 0 || bar >= _sets.size()) return {};
+    const double n = _options.stacked ? 1.0 : double(_sets.size());
+    const double total = n * _options.barWidth + (n - 1) * _options.space;
+    double from = 0;
+    double to = drawnValue(group, bar);
+    if (_options.stacked) {
+        for (int b = 0; b < bar; ++b) {
+            const double below = drawnValue(group, b);
+            if ((below >= 0) == (to >= 0)) from += below;
+        }
+        to += from;
+    }
+    const QPointF base = chart()->mapToScene(chart()->mapToPosition(QPointF(group, from), _series));
+    const QPointF end = chart()->mapToScene(chart()->mapToPosition(QPointF(group, to), _series));
+    const double left = base.x() - total / 2 + (_options.stacked ? 0 : bar * (_options.barWidth + _options.space));
+    return QRectF(QPointF(left, std::min(base.y(), end.y())), QPointF(left + _options.barWidth, std::max(base.y(), end.y())));
+}
+
+QRectF BarChartView::barRect(int group, int bar) const {
+    const QRectF inScene = _barRectInScene(group, bar);
+    if (inScene.isNull()) return {};
+    return QRectF(mapFromScene(inScene.topLeft()), mapFromScene(inScene.bottomRight()));
 }
 
 QString BarChartView::tooltipShown() const { return _tooltip->isVisible() ? _tooltip->text() : QString(); }
@@ -256,6 +326,20 @@ void BarChartView::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
     if (!_series || _groups.isEmpty()) return;
     painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    for (int g = 0; g < _groups.size(); ++g) {
+        for (int b = 0; b < _sets.size(); ++b) {
+            const double value = drawnValue(g, b);
+            const QRectF bar = _barRectInScene(g, b);
+            if (bar.height() <= 0) continue;
+            const QColor color = b < _options.barColors.size() ? _options.barColors.at(b) : base::theme().primaryColor;
+            const QColor shown = g == _touched && b < _options.highlightColors.size() ? _options.highlightColors.at(b) : color;
+            painter->setBrush(shown);
+            const bool roundTop = !(_options.radiusTowardValue && value < 0);
+            painter->drawPath(barChartViewBarPath(bar, _options.barRadius, roundTop));
+        }
+    }
     // The group labels under the bottom line.
     QFont labelFont = painter->font();
     labelFont.setPixelSize(_options.bottomLabelSize);

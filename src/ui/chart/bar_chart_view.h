@@ -31,6 +31,14 @@ struct BarChartOptions {
     int animationMs = 150;
     bool stacked = false;           // the bars of a group on top of each other
     bool showValueAxis = true;      // false: no left axis and no grid lines
+    // The touched group rises by `lift` unless that reaches `maxY` (the
+    // top of the value axis then); 0: it only takes its highlight colours.
+    qint64 lift = 0;
+    std::optional<double> maxY;
+    // Corner radius of a bar at its value's end: the top, or with
+    // `radiusTowardValue` the bottom of a bar below 0.
+    double barRadius = 2;
+    bool radiusTowardValue = false;
     // A text drawn on each group's bar (above a bar above 0, below one
     // under it); none or empty: no label.
     std::function<QString(int group)> barLabel;
@@ -63,6 +71,10 @@ public:
     QString tooltipShown() const;
     // The left axis labels as drawn, bottom first.
     QStringList valueLabels() const;
+    // The value a bar is drawn at: raised while its group is touched.
+    double drawnValue(int group, int bar) const;
+    // A bar's rectangle in view coordinates; empty for none.
+    QRectF barRect(int group, int bar) const;
 
     bool hasHeightForWidth() const override { return _options.aspectRatio > 0; }
     int heightForWidth(int width) const override;
@@ -85,6 +97,7 @@ private:
     void _applyColors();
     void _applyBarWidth();
     void _updateTooltip();
+    QRectF _barRectInScene(int group, int bar) const;
 
     QList<BarGroup> _groups;
     BarChartOptions _options;

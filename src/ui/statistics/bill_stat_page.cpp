@@ -1,5 +1,6 @@
 #include "ui/statistics/bill_stat_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -21,6 +22,8 @@
 #include "ui/bill/list/bill_list_by_filter_sheets.h"
 #include "ui/statistics/chart_wrappers.h"
 #include "ui/statistics/stat_detail_row_widget.h"
+#include "responsive/responsive.h"
+#include "ui/statistics/stat_filter_list.h"
 #include "ui/statistics/stat_filter_widgets.h"
 #include "ui/statistics/stat_top_header.h"
 #include "ui/widget/switch_button.h"
@@ -46,6 +49,7 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
 
     _title = new StatTitleWidget2(_providers);
     _currency = new BillStatCurrencyActionButton(_providers);
+    _filterButton = new StatFilterActionButtonForMobile(_providers);
     _scroll = new QScrollArea(this);
     ZTAppBar::Options bar;
     bar.titleWidget = _title;
@@ -54,7 +58,7 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
     bar.automaticallyImplyLeading = withBack;
     bar.tapScrollToTop = true;
     bar.primaryScroll = _scroll;
-    bar.actions = {_currency};
+    bar.actions = {_currency, _filterButton};
     _column->addWidget(ZTAppBar::build(std::move(bar), this));
 
     _dateBar = new StatDateFilterPickWidget(_providers, this);
@@ -102,7 +106,17 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
     _content->addWidget(_list);
     _content->addStretch(1);
     _scroll->setWidget(body);
-    _column->addWidget(_scroll, 1);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_scroll, 1);
+    _panelHolder = new QWidget(this);
+    _panelHolder->setObjectName(QStringLiteral("BillStatFilterPanel"));
+    _panelHolder->setFixedWidth(kFilterPanelWidth);
+    auto* panelLayout = new QVBoxLayout(_panelHolder);
+    panelLayout->setContentsMargins(0, 0, 12, 0);
+    row->addWidget(_panelHolder);
+    _column->addLayout(row, 1);
 
     base::followTheme(this, [this] {
         const ThemeData& t = base::theme();
@@ -123,7 +137,31 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
 
     initState();
     _rebuildList();
+    _placeFilters();
     _refresh();
+}
+
+bool BillStatPage::usesSidePanel() const {
+    return !Responsive::isMobile(this) && !Responsive::isSmallTablet(this);
+}
+
+void BillStatPage::_placeFilters() {
+    const bool side = usesSidePanel();
+    _filterButton->setVisible(!side);
+    _panelHolder->setVisible(side);
+    if (side && !_filterPanel) {
+        // Built anew each time it comes back, from the page's selections.
+        _filterPanel = new BillStatFilterList(_providers, true, _panelHolder);
+        _panelHolder->layout()->addWidget(_filterPanel);
+    } else if (!side && _filterPanel) {
+        delete _filterPanel;
+        _filterPanel = nullptr;
+    }
+}
+
+void BillStatPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placeFilters();
 }
 
 BillStatPage::~BillStatPage() {

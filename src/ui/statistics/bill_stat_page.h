@@ -11,6 +11,8 @@
 
 class BaseChartWrapper;
 class BillStatCurrencyActionButton;
+class BillStatFilterList;
+class StatFilterActionButtonForMobile;
 class QLabel;
 class QModelIndex;
 class QScrollArea;
@@ -60,12 +62,22 @@ public:
     BillStatCurrencyActionButton* currencyButton() const { return _currency; }
     SwitchButton* kindSwitch() const { return _kindSwitch; }
     QLabel* notice() const { return _notice; }
+    // The filters: a side panel on wide windows, else the app-bar button
+    // that opens the filter page.
+    bool usesSidePanel() const;
+    BillStatFilterList* filterPanel() const { return _filterPanel; }
+    StatFilterActionButtonForMobile* filterButton() const { return _filterButton; }
+    static constexpr int kFilterPanelWidth = 360;
 
     // The taps of the list and of the summary cells.
     void openRow(const QModelIndex& index);
     void onCellAction(const StatTopCell& cell);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void _placeFilters();
     void _rebuildChart();
     void _rebuildList();
     void _showTips(const QStringList& lines);
@@ -82,6 +94,9 @@ private:
     QVBoxLayout* _column;
     StatTitleWidget2* _title;
     BillStatCurrencyActionButton* _currency;
+    StatFilterActionButtonForMobile* _filterButton;
+    QWidget* _panelHolder;
+    BillStatFilterList* _filterPanel = nullptr;
     StatDateFilterPickWidget* _dateBar;
     QScrollArea* _scroll;
     QVBoxLayout* _content;

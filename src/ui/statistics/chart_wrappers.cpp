@@ -13,6 +13,7 @@
 #include "responsive/responsive.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/chart/line_chart_view.h"
+#include "ui/statistics/line_chart_builders.h"
 #include "ui/statistics/stat_top_header.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/switch_button.h"
@@ -129,7 +130,8 @@ void BaseChartWrapper::buildChart() {
     }
     delete _bar;
     _bar = nullptr;
-    delete _line;
+    delete _lineHolder;
+    _lineHolder = nullptr;
     _line = nullptr;
     const std::optional<BookConfig> config = _bookFilter.getBookConfig();
     QList<stat_chart::TimeGroup> groups;
@@ -152,25 +154,12 @@ void BaseChartWrapper::buildChart() {
     const double ratio = ResponsiveExt::getChartRatio(this);
 
     if (_mode == stat_chart::kModeLine && _kind != Kind::year) {
-        _line = new LineChartView(_chartBox);
-        QList<LineSeriesData> lines;
-        const QList<QColor> colors = chartWrapperColors(type, false);
-        const int count = groups.isEmpty() ? 0 : int(groups.first().values.size());
-        for (int i = 0; i < count; ++i) {
-            LineSeriesData line;
-            line.color = colors.value(i);
-            for (const auto& g : groups) line.values << g.values.value(i);
-            lines << line;
-        }
-        LineChartOptions options;
-        options.labels = labels;
-        options.aspectRatio = ratio;
-        options.tooltipText = [groups, titles, type, withBalance](int p) {
-            if (p < 0 || p >= groups.size()) return QString();
-            return stat_chart::tooltipText(titles.at(p), groups.at(p).values, type, withBalance);
-        };
-        _line->setData(lines, options);
-        _chartLayout->addWidget(_line);
+        _lineHolder = _kind == Kind::day
+                          ? DailyChartBuilderLine(1.0).buildDailyChart(_chartBox, _dateFilter, config ? &*config : nullptr,
+                                                                       _stats, type)
+                          : MonthChartBuilderLine(0.5).buildChart(_chartBox, _dateFilter, _stats, type);
+        _line = qobject_cast<LineChartView*>(_lineHolder);
+        _chartLayout->addWidget(_lineHolder);
         return;
     }
     _bar = new BarChartView(_chartBox);
@@ -184,6 +173,10 @@ void BaseChartWrapper::buildChart() {
     options.aspectRatio = ratio;
     options.gridStep = range.interval > 0 ? std::optional<double>(range.interval) : std::nullopt;
     options.showValueLabels = range.interval > 0;
+    options.lift = range.lift;
+    options.maxY = range.maxY;
+    // Day bars round their tops; month and year bars the end of their value.
+    options.radiusTowardValue = _kind != Kind::day;
     options.tooltipText = [groups, titles, type, withBalance](int g) {
         if (g < 0 || g >= groups.size()) return QString();
         return stat_chart::tooltipText(titles.at(g), groups.at(g).values, type, withBalance);

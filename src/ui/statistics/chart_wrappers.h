@@ -62,6 +62,7 @@ private:
     QVBoxLayout* _chartLayout;
     BarChartView* _bar = nullptr;
     LineChartView* _line = nullptr;
+    QWidget* _lineHolder = nullptr;  // the line chart, or the empty view in its place
     SwitchButton* _switch;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "core/kv/kv.h"
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -81,6 +83,56 @@ TEST_F(StatChartModelsTest, GroupsAndLabels) {
     EXPECT_EQ(yearGroups.first().x, 2019);
     EXPECT_EQ(stat_chart::yearBottomLabels(yearGroups), (QStringList{"2019", "2020", "", "2022"}));
     EXPECT_EQ(stat_chart::barRange(years, stat_chart::kSpend, true).maxY, 0);
+}
+
+TEST_F(StatChartModelsTest, LineModelsRangeAndInterval) {
+    ScopedTimeZone tz("Europe/Berlin");
+    const auto day = [](int d, double spend, double income) {
+        auto s = std::make_shared<DayStat>();
+        s->time = QDateTime(QDate(2024, 3, d), QTime(12, 0)).toSecsSinceEpoch();
+        s->statSet.addPureSpend(spend);
+        s->statSet.addPureIncome(income);
+        return std::shared_ptr<TimeGroupStat>(s);
+    };
+    auto average = std::make_shared<DayStat>();
+    average->isAverage = true;
+    average->time = -1;
+    average->statSet.addPureSpend(5000);
+    const QList<std::shared_ptr<TimeGroupStat>> days{day(2, 250, 0), day(9, 0, 750), average};
+    struct Case {
+        const char* name;
+        int type;
+        int lines;
+        double minY, maxY, interval;
+    };
+    const Case cases[] = {
+        {"spending", stat_chart::kSpend, 1, 0, 250, 50},
+        {"both", stat_chart::kBoth, 2, 0, 750, 150},
+        // Any other type is the balance, which alone goes below 0.
+        {"balance", stat_chart::kBalance, 1, -250, 750, 200},
+        {"unknown type", 7, 1, -250, 750, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = stat_chart::dailyLineModel(DateFilter::create(2024, 3), nullptr, days, c.type);
+        ASSERT_EQ(model.lines.size(), c.lines);
+        // A point for every day of the month, the average never drawn.
+        EXPECT_EQ(model.lines.first().size(), 31);
+        EXPECT_EQ(model.minY, c.minY);
+        EXPECT_EQ(model.maxY, c.maxY);
+        EXPECT_EQ(model.interval, c.interval);
+    }
+
+    // Months: twelve points a line; negative spending widens the range for
+    // every type; types other than 0, 1 and the balance draw both lines.
+    const auto months = stat_chart::monthLineModel({statChartMonth(2, -100), statChartMonth(5, 300, 100)}, 9);
+    ASSERT_EQ(months.lines.size(), 2);
+    EXPECT_EQ(months.lines.at(0).size() + months.lines.at(1).size(), 24);
+    EXPECT_EQ(months.lines.at(0).at(1), QPointF(2, -100));
+    EXPECT_EQ(months.minY, -100);
+    EXPECT_EQ(months.interval, 100);
+    const auto zero = stat_chart::monthLineModel({statChartMonth(1, 0)}, stat_chart::kSpend);
+    EXPECT_EQ(zero.interval, 0);
 }
 
 TEST_F(StatChartModelsTest, AxisFormatterAndTooltips) {

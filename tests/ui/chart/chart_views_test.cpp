@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainterPath>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -142,6 +143,56 @@ TEST_F(ChartViewsTest, LinesTouchByKeys) {
     }
     QTest::keyClick(lines, Qt::Key_Escape);
     EXPECT_EQ(lines->touchedIndex(), -1);
+}
+
+TEST_F(ChartViewsTest, TouchedBarsRiseAndNegativeBarsRoundTowardTheirValue) {
+    auto* bars = host(new BarChartView, 600);
+    BarChartOptions o = options();
+    o.lift = 5;
+    o.maxY = 105;
+    o.radiusTowardValue = true;
+    bars->setData({{"a", {40}}, {"b", {100}}, {"c", {-30}}}, o);
+    flush();
+    const QRectF before = bars->barRect(0, 0);
+    bars->setFocus();
+    QTest::keyClick(bars, Qt::Key_Right);  // the first group
+    ASSERT_EQ(bars->touchedIndex(), 0);
+    EXPECT_EQ(bars->drawnValue(0, 0), 45);
+    EXPECT_LT(bars->barRect(0, 0).top(), before.top());
+    EXPECT_DOUBLE_EQ(bars->barRect(0, 0).bottom(), before.bottom());
+    QTest::keyClick(bars, Qt::Key_Right);
+    // The highest group would pass the top: it only takes its colours.
+    EXPECT_EQ(bars->drawnValue(1, 0), 100);
+    EXPECT_EQ(bars->drawnValue(0, 0), 40);
+    // A bar below 0 hangs from the zero line.
+    const QRectF below = bars->barRect(2, 0);
+    EXPECT_NEAR(below.top(), before.bottom(), 0.5);
+    EXPECT_GT(below.bottom(), below.top());
+    shot("chart_bars_lifted");
+}
+
+TEST_F(ChartViewsTest, CurvesNeverOvershootTheirPoints) {
+    struct Case {
+        const char* name;
+        QList<QPointF> points;
+    };
+    const Case cases[] = {
+        {"a peak", {{0, 100}, {10, 0}, {20, 100}}},
+        {"a small step then a fall", {{0, 100}, {10, 95}, {20, 20}, {30, 20}}},
+        {"a climb", {{0, 100}, {10, 60}, {20, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double lo = 1e9, hi = -1e9;
+        for (const QPointF& p : c.points) {
+            lo = std::min(lo, p.y());
+            hi = std::max(hi, p.y());
+        }
+        const QRectF box = LineChartView::linePath(c.points, true, 0.28, 10).boundingRect();
+        EXPECT_GE(box.top(), lo - 1e-9);
+        EXPECT_LE(box.bottom(), hi + 1e-9);
+    }
+    EXPECT_EQ(LineChartView::linePath({{0, 1}, {5, 2}}, true, 0.28, 10).elementCount(), 2);
 }
 
 }  // namespace

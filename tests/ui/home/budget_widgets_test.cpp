@@ -312,7 +312,8 @@ TEST_F(BudgetWidgetsTest, DesktopBudgetCardInTheDashboardColumn) {
         column->addWidget(dash);
         nav()->push(page);
         settle();
-        ASSERT_TRUE(dash->budgetCard()->isVisible());
+        // The budget set loads in the background: wait for it.
+        QTRY_VERIFY_WITH_TIMEOUT(dash->budgetCard()->isVisible(), 5000);
         ASSERT_TRUE(dash->budgetEntry()->isVisible());
         ASSERT_TRUE(dash->compareChart()->isVisible());
         ASSERT_TRUE(dash->budgetTable()->isVisible());

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "bean/stat/base_stat.h"
-#include "core/home/home_category_statistics.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "core/stat/stat_filter_providers.h"

@@ -7,8 +7,9 @@
 #include <QVBoxLayout>
 
 #include "bean/billlist/home_page_data_list.h"
-#include "core/home/home_category_statistics.h"
+#include "book/book_manager.h"
 #include "core/home/home_data_provider.h"
+#include "core/stat/local_stat_helper.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/decoration_widgets.h"
@@ -44,8 +45,15 @@ void CategoryPieChartDashBoard::setSide(int side) {
 
 void CategoryPieChartDashBoard::_recompute() {
     const std::shared_ptr<const HomePageDataList> list = homeDataProvider().shared();
-    if (list) _stats = homeCategoryStatistics(*list);
-    else _stats.reset();
+    if (list) {
+        // The statistics engine on the bills the home already holds: its
+        // period, the current book, every currency.
+        const BookFilter books(BookManager::instance().currentBook());
+        _stats = LocalStatHelper().processStat(list->dateFilter, books, nullptr, list->list().bills());
+        _stats->prepare();
+    } else {
+        _stats.reset();
+    }
     _redraw();
 }
 
