@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "asset/asset_list_presenter_impl.h"
@@ -140,6 +141,27 @@ TEST_F(AssetPagesTest, TheListShowsTheServersAssetsFoldsGroupsAndOpensDetailsByK
     EXPECT_TRUE(page->actionsOf(wallet).contains(QStringLiteral("hide")));
     AssetListPresenterImpl::toggleVisible(*page->model()->rowAt(wallet)->asset);
     ASSERT_TRUE(waitFor([page] { return !rowsOf(page->model()).contains(QStringLiteral("Wallet")); }));
+}
+
+TEST_F(AssetPagesTest, WithoutAssetsTheListMakesWayForAddingTheFirst) {
+    auto* page = new AssetListPage();
+    gotoPage(window.get(), page);
+    flush();
+    ASSERT_TRUE(waitFor([page] { return !page->presenter()->refreshing(); }));
+    flush();
+    auto* addFirst = page->findChild<QPushButton*>(QStringLiteral("AssetListAddFirst"));
+    ASSERT_NE(addFirst, nullptr);
+    EXPECT_TRUE(addFirst->isVisible());
+    EXPECT_FALSE(page->listView()->isVisible());
+    addFirst->click();
+    flush();
+    EXPECT_NE(top<ChooseAssetTypeSheetWidget>(), nullptr);
+    closeAll();
+    // The first asset brings the list back.
+    serverAssets();
+    page = showList();
+    EXPECT_TRUE(page->listView()->isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("AssetListNoAssets"))->isVisible());
 }
 
 TEST_F(AssetPagesTest, ChooseAssetSheetAsksTheModeThenPicksByKeyboard) {

@@ -31,7 +31,9 @@
 #include "ui/base/overlay_route.h"
 #include "ui/currency/moneysetsheet/currency_set_detail_sheet.h"
 #include "ui/goto/goto_handler.h"
+#include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/list_view_keys.h"
+#include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
@@ -266,6 +268,23 @@ void AssetListPage::_build() {
         bodyColumn->addWidget(_grace);
     }
     bodyColumn->addWidget(_list, 1);
+    if (!isHiddenPage()) {
+        // Without assets the card makes way for a way to add the first one.
+        _noAssets = new QWidget(body);
+        _noAssets->setObjectName(QStringLiteral("AssetListNoAssets"));
+        auto* noAssetsColumn = new QVBoxLayout(_noAssets);
+        noAssetsColumn->setContentsMargins(0, 48, 0, 24);
+        noAssetsColumn->setSpacing(16);
+        noAssetsColumn->addWidget(new EmptyListHintWidget({}, _noAssets));
+        auto* addFirst = new ZTButtonCommon(S::current().asset_add(), [self] {
+            if (self) self->addAsset();
+        }, QIcon(), _noAssets);
+        addFirst->setObjectName(QStringLiteral("AssetListAddFirst"));
+        noAssetsColumn->addWidget(addFirst, 0, Qt::AlignHCenter);
+        noAssetsColumn->addStretch(1);
+        _noAssets->hide();
+        bodyColumn->addWidget(_noAssets, 1);
+    }
     _empty = new QLabel(isHiddenPage() ? S::current().asset_hide_empty() : S::current().asset_close_guide(), body);
     _empty->setObjectName(QStringLiteral("AssetListEmptyHint"));
     _empty->setAlignment(Qt::AlignCenter);
@@ -424,7 +443,8 @@ void AssetListPage::showList() {
     const bool none = stat.itemList.isEmpty();
     _empty->setVisible(none);
     if (_hiddenEmpty) _hiddenEmpty->setVisible(none);
-    _list->setVisible(!none || !isHiddenPage());
+    _list->setVisible(!none);
+    if (_noAssets) _noAssets->setVisible(none);
 }
 
 

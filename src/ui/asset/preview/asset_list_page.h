@@ -97,6 +97,7 @@ private:
     AssetRowModel* _model = nullptr;
     QLabel* _empty = nullptr;
     QWidget* _hiddenEmpty = nullptr;
+    QWidget* _noAssets = nullptr;
     bool _started = false;
     bool _barDesktop = false;
 };
