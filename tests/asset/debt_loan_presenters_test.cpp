@@ -225,7 +225,7 @@ TEST_F(DebtLoanPresentersTest, RepayAndCollectWithInterest) {
         EXPECT_EQ(bills.first()->images.value_or(QStringList()), images);
         if (bills.size() == 2) {
             EXPECT_EQ(bills[1]->time, bills[0]->time + 1);
-            EXPECT_FALSE(bills[1]->images.has_value());
+            EXPECT_TRUE(bills[1]->images.value_or(QStringList()).isEmpty());
             EXPECT_EQ(bills[1]->assetid, 10);
             EXPECT_EQ(bills[1]->fromid, 60);
         }

@@ -144,6 +144,8 @@ void DebtFormRows::addAccount(const QString& title, const QString& subTitle) {
     };
     auto* row = new OptionItem(title, _accountLabel, options, this);
     row->setFocusPolicy(Qt::StrongFocus);
+    // A long hint wraps instead of widening the form past narrow windows.
+    if (row->subTitleLabel()) row->subTitleLabel()->setWordWrap(true);
     addRow(row);
 }
 
@@ -193,7 +195,9 @@ void DebtFormRows::addSwitch(const QString& title, const QString& subTitle, bool
     OptionItemOptions options;
     options.subTitle = subTitle;
     options.onTap = [toggle] { toggle->toggle(); };
-    addRow(new OptionItem(title, toggle, options, this));
+    auto* row = new OptionItem(title, toggle, options, this);
+    if (row->subTitleLabel()) row->subTitleLabel()->setWordWrap(true);
+    addRow(row);
 }
 
 ProcessButton* DebtFormRows::addSave(const QString& text, std::function<void()> onSave) {

@@ -50,6 +50,8 @@ OptionItem* submitAssetRow(QWidget* parent, const QString& title, QWidget* trail
     options.onTap = std::move(onTap);
     auto* row = new OptionItem(title, trailing, options, parent);
     row->setFocusPolicy(Qt::StrongFocus);
+    // A long hint wraps instead of widening the form past narrow windows.
+    if (row->subTitleLabel()) row->subTitleLabel()->setWordWrap(true);
     return row;
 }
 
