@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 
@@ -66,7 +67,7 @@ int assetUseCount(const nlohmann::ordered_json& list, qint64 assetId) {
 
 }  // namespace
 
-AssetModule::AssetModule(ServerState& state)
+AssetModule::AssetModule(ServerState& state, BookBill bookBill)
     : EndpointModule(state, {
                                 {"asset/submit", "uid v"},
                                 {"asset/list", "uid status"},
@@ -78,7 +79,8 @@ AssetModule::AssetModule(ServerState& state)
                                 {"asset/banklist", ""},
                                 {"asset/typelist", ""},
                                 {"asset/finish", "uid did"},
-                            }) {}
+                            }),
+      _bookBill(std::move(bookBill)) {}
 
 ServerReply AssetModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);
@@ -116,7 +118,60 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
         if (!asset.contains("money") || !asset["money"].is_number()) asset["money"] = 0;
         if (!asset.contains("createtime") || asset["createtime"].is_null())
             asset["createtime"] = QDateTime::currentSecsSinceEpoch();
-        return ok(Json{{"asset", upsertRecord(module, uid, name, asset)}, {"bill", nullptr}});
+        const QString givenId = asset.contains("id") && asset["id"].is_number_integer() && asset["id"].get<qint64>() > 0
+                                    ? QString::number(asset["id"].get<qint64>())
+                                    : QString();
+        const Json before = givenId.isEmpty() ? Json() : findRecord(module, uid, name, givenId);
+        const Json stored = upsertRecord(module, uid, name, asset);
+        const Json extra = jsonField(request, "extra").value_or(Json::object());
+        const Json diff = jsonField(request, "diffparams").value_or(Json());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 assetId = stored.value("id", qint64(-1));
+        auto newBill = [&](int type, double money) {
+            Json bill;
+            bill["id"] = newId();
+            bill["userid"] = uid.toStdString();
+            bill["type"] = type;
+            bill["money"] = money;
+            bill["time"] = now;
+            bill["createtime"] = now;
+            bill["updatetime"] = now;
+            bill["assetid"] = assetId;
+            bill["fromid"] = -1;
+            bill["targetid"] = -1;
+            bill["status"] = 1;
+            return bill;
+        };
+        Json bill = nullptr;
+        const double newMoney = stored["money"].get<double>();
+        if (diff.is_object() && before.is_object() && before.contains("money") && before["money"].is_number()) {
+            const double delta = std::round((newMoney - before["money"].get<double>()) * 100) / 100;
+            if (delta != 0) {
+                bill = newBill(delta > 0 ? 1 : 0, std::abs(delta));
+                if (diff.contains("cateid") && diff["cateid"].is_number_integer() && diff["cateid"].get<qint64>() > 0)
+                    bill["cateid"] = diff["cateid"];
+                if (diff.contains("remark") && diff["remark"].is_string()) bill["remark"] = diff["remark"];
+                const int flag = diff.contains("billflag") && diff["billflag"].is_number_integer() ? diff["billflag"].get<int>() : 0;
+                if (flag != 0) bill["extra"] = Json{{"flag", flag}}.dump();
+            }
+        }
+        const int stype = JsonFields::storedInt(stored, "stype", 0);
+        if (before.is_null() && JsonFields::storedInt(stored, "type", 0) == 5 && (stype == 51 || stype == 52)) {
+            // A new debt or loan: the money borrowed or lent.
+            bill = newBill(stype == 51 ? 6 : 7, std::abs(newMoney));
+            bill["bookid"] = extra.is_object() && extra.contains("bookid") && extra["bookid"].is_number_integer()
+                                 ? extra["bookid"] : Json(-1);
+            if (extra.is_object() && extra.contains("remark") && extra["remark"].is_string()) bill["remark"] = extra["remark"];
+            const qint64 account = extra.is_object() && extra.contains("accountId") && extra["accountId"].is_number_integer()
+                                       ? extra["accountId"].get<qint64>() : -1;
+            bill[stype == 51 ? "targetid" : "fromid"] = account;
+            if (extra.is_object() && extra.contains("images") && extra["images"].is_string()) {
+                const auto images = JsonFields::parse(extra["images"].get<std::string>());
+                if (images && images->is_array() && !images->empty()) bill["images"] = *images;
+            }
+        }
+        if (bill.is_object() && _bookBill) _bookBill(uid, bill);
+        return ok(Json{{"asset", stored}, {"bill", bill}});
     }
     if (path == QLatin1String("asset/reorder")) {
         const auto v = jsonField(request, "v");

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <functional>
+
 #include "endpoint_module.h"
 
 // The asset module: the user's assets (shown 0, finished 1, hidden 2), the
 // bank list and the asset types.
 //   asset/submit       "uid", "v" asset, optional "extra", "diffparams" ->
-//                      {"asset": the stored asset, "bill": null}
+//                      {"asset": the stored asset, "bill": the bill booked
+//                      for it or null}. "diffparams" ({"cateid",
+//                      "billflag", "remark"}) on a changed balance books the
+//                      difference (income 1 when it went up, else spending
+//                      0); a new debt (51) or loan (52) books its opening
+//                      bill (6 borrowing, 7 lending) with "extra"'s
+//                      "bookid", "remark", "accountId" and "images".
 //   asset/list         "uid", "status" -> {"list"}
 //   asset/listloan     "uid", "t" type or sub-type, "status" -> {"list"}
 //   asset/delete       "uid", "did"
@@ -18,8 +26,13 @@
 //                      or open again without one
 class AssetModule final : public EndpointModule {
 public:
-    explicit AssetModule(ServerState& state);
+    // Stores a booked bill in the bill sync.
+    using BookBill = std::function<void(const QString& uid, const nlohmann::ordered_json& bill)>;
+    explicit AssetModule(ServerState& state, BookBill bookBill = {});
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
+
+private:
+    BookBill _bookBill;
 };

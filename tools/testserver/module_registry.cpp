@@ -33,7 +33,9 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
                                               std::function<qint64()> clock) {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
-    registry.add(std::make_unique<SyncModule>(state, clock));
+    auto sync = std::make_unique<SyncModule>(state, clock);
+    SyncModule* bills = sync.get();
+    registry.add(std::move(sync));
     // One module per API class of the client.
     registry.add(std::make_unique<AccountModule>(state, outbox, clock, options.codeDigestText));
     registry.add(std::make_unique<UserModule>(state));
@@ -46,7 +48,8 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<CardModule>(state));
     registry.add(std::make_unique<BudgetModule>(state));
     registry.add(std::make_unique<AssetLineModule>(state));
-    registry.add(std::make_unique<AssetModule>(state));
+    registry.add(std::make_unique<AssetModule>(
+        state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); }));
     registry.add(std::make_unique<BaoxiaoModule>(state));
     registry.add(std::make_unique<BillModule>(state));
     registry.add(std::make_unique<ImportModule>(state));

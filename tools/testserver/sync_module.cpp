@@ -98,6 +98,30 @@ ServerReply SyncModule::handle(const ServerRequest& request) {
     return ServerReply::envelope(200, QString(), data);
 }
 
+void SyncModule::bookBill(const QString& uid, nlohmann::ordered_json bill) {
+    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+    if (!id) return;
+    UserData& user = _users[uid];
+    for (auto& [book, items] : user.books) items.erase(*id);
+    if (!bill.contains("bookid")) {
+        // A bill booked for a category lands in the category's book.
+        bill["bookid"] = -1;
+        const auto cateId = bill.contains("cateid") ? readId(bill["cateid"]) : std::nullopt;
+        for (const auto& [bookId, list] : user.categories) {
+            for (const Json& category : list) {
+                if (cateId && category.is_object() && category.contains("id") && readId(category["id"]) == cateId)
+                    bill["bookid"] = bookId;
+            }
+        }
+    }
+    const qint64 book = readId(bill["bookid"]).value_or(-1);
+    bill["status"] = 1;
+    user.books[book][*id] = Change{*id, ++user.clock, false, bill};
+    store(uid, user.books[book][*id], book);
+    _owners.insert(*id, uid);
+    _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
+}
+
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     const auto v = parseJson(request.field(QStringLiteral("v")));
     if (!v || !v->is_object() || !v->contains("bills") || !(*v)["bills"].is_object())

@@ -50,6 +50,11 @@ public:
     ServerReply handle(const ServerRequest& request) override;
     void reset() override;
 
+    // Stores a bill that another module made for the user (a balance
+    // difference, a debt's opening bill) as a synchronised change, so that
+    // the next pull brings it too.
+    void bookBill(const QString& uid, nlohmann::ordered_json bill);
+
 private:
     struct Change {
         qint64 id = 0;

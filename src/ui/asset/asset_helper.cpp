@@ -8,38 +8,41 @@
 #include "core/functions/functions.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/asset/debtloan/submit/submit_loan_page.h"
+#include "ui/asset/detail/abs_asset_detail_page.h"
+#include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
 #include "utils/platform_utils.h"
 
 void AssetHelper::gotoDetails(QWidget* context, const Asset& asset) {
-    QString page;
+    if (!context) return;
     switch (asset.type) {
     case Asset::kTypeCredit:
-        page = QStringLiteral("CreditAssetDetailPage");
-        break;
+        gotoPage(context, new CreditAssetDetailPage(asset));
+        return;
     case Asset::kTypeDebtLoan:
     case 6:
-        page = QStringLiteral("DebtAssetDetailPage");
-        break;
+        gotoPage(context, new DebtAssetDetailPage(asset));
+        return;
     case Asset::kTypeMoney:
     case Asset::kTypeRecharge:
     case Asset::kTypeInvest:
-        page = QStringLiteral("CommonAssetDetailPage");
-        break;
+        gotoPage(context, new CommonAssetDetailPage(asset));
+        return;
     default:
         functions::toast(S::current().not_support());
         return;
     }
-    app_pages::openPlaceholder(context, page, QStringLiteral("asset=%1 (%2)").arg(asset.assetId).arg(asset.name));
 }
 
 void AssetHelper::gotoEdit(QWidget* context, const Asset& asset) {
     if (asset.isCommon() || asset.type == Asset::kTypeCredit)
-        app_pages::openPlaceholder(context, QStringLiteral("SubmitAssetCommonWidget"), QStringLiteral("asset=%1").arg(asset.assetId));
+        SubmitAssetCommonWidget::show(context, std::nullopt, std::nullopt, asset);
     else if (asset.isDebtLoan())
-        app_pages::openPlaceholder(context, QStringLiteral("SubmitLoanPage"), QStringLiteral("asset=%1").arg(asset.assetId));
+        SubmitLoanPage::show(context, asset.stype, asset);
 }
 
 void AssetHelper::deleteAsset(QWidget* context, const Asset& asset, std::function<void()> successCallback) {

@@ -3,6 +3,11 @@
 #include "ui/bill/submit_bill_page.h"
 
 #include "bean/bill.h"
+#include "core/functions/functions.h"
+#include "database/asset_dao.h"
+#include "generated/l10n/s.h"
+#include "ui/asset/asset_helper.h"
+#include "ui/asset/debtloan/append/append_debt_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
@@ -34,7 +39,7 @@ void BillPageLinks::openSubmitBill(QWidget* context, const Bill& bill, bool isCo
 }
 
 void BillPageLinks::openAppendDebt(QWidget* context, const Bill& bill) {
-    openPlaceholder(context, QStringLiteral("AppendDebtPage"), QStringLiteral("bill=%1").arg(bill.id));
+    if (context) AppendDebtPage::showEdit(context, bill);
 }
 
 void BillPageLinks::openNewRefund(QWidget* context, const Bill& source) {
@@ -73,7 +78,13 @@ void BillPageLinks::openRepeatTasks(QWidget* context, int tab) {
 }
 
 void BillPageLinks::openAssetDetails(QWidget* context, qint64 assetId, const QString& name) {
-    openPlaceholder(context, QStringLiteral("AssetDetails"), QStringLiteral("asset=%1 (%2)").arg(assetId).arg(name));
+    if (!context) return;
+    const auto asset = AssetDao().findById(assetId);
+    if (!asset) {
+        functions::toast(name.isEmpty() ? S::current().common_no_data() : name + QStringLiteral(": ") + S::current().common_no_data());
+        return;
+    }
+    AssetHelper::gotoDetails(context, *asset);
 }
 
 void BillPageLinks::openImportPack(QWidget* context, qint64 packId) {

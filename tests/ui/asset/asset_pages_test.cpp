@@ -22,6 +22,7 @@
 #include "ui/asset/asseticon/choose_bank_sheet_widget.h"
 #include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
 #include "ui/asset/credit/graceperiod/credit_grace_period_entry.h"
+#include "ui/asset/detail/abs_asset_detail_page.h"
 #include "ui/asset/credit/graceperiod/grace_period_list_page.h"
 #include "ui/asset/preview/asset_list_page.h"
 #include "ui/asset/preview/asset_row_model.h"
@@ -131,7 +132,7 @@ TEST_F(AssetPagesTest, TheListShowsTheServersAssetsFoldsGroupsAndOpensDetailsByK
     QTest::keyClick(page->listView(), Qt::Key_Down);
     QTest::keyClick(page->listView(), Qt::Key_Return);
     flush();
-    auto* details = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    auto* details = qobject_cast<CommonAssetDetailPage*>(nav()->currentPage());
     ASSERT_TRUE(details);
     // Hiding moves it to the hidden page at once.
     closeAll();

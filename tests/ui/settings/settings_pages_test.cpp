@@ -28,6 +28,7 @@
 #include "ui/bill/list/bill_list_view.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/placeholder_page.h"
+#include "bean/billlist/range_bill_lists.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
 #include "ui/settings/labs_page.h"
 #include "ui/settings/settings_page.h"

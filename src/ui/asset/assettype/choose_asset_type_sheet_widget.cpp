@@ -11,6 +11,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/asseticon/choose_bank_sheet_widget.h"
+#include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
@@ -63,11 +64,7 @@ OverlayRoute* ChooseAssetTypeSheetWidget::show(QWidget* context, Callback callba
 void ChooseAssetTypeSheetWidget::openEditorFor(QWidget* context, const AssetType& type, const std::optional<Bank>& bank) {
     const int kind = type.type.value_or(-1);
     if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest) return;
-    app_pages::openPlaceholder(context, QStringLiteral("SubmitAssetCommonWidget"),
-                               QStringLiteral("type=%1;stype=%2;bank=%3")
-                                   .arg(kind)
-                                   .arg(type.stype.value_or(-1))
-                                   .arg(bank ? bank->name : QStringLiteral("-")));
+    SubmitAssetCommonWidget::show(context, type, bank);
 }
 
 ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(Callback callback, bool withInstallment, QWidget* parent)

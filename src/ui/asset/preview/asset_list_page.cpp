@@ -26,6 +26,7 @@
 #include "ui/asset/preview/asset_row_model.h"
 #include "ui/asset/preview/asset_sort_page.h"
 #include "ui/asset/preview/hide_asset_list_page.h"
+#include "ui/asset/debtloan/home/debt_loan_home_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
@@ -239,7 +240,7 @@ void AssetListPage::_build() {
             half->setMinimumHeight(52);
             connect(half, &QPushButton::clicked, this, [self, stype] {
                 if (!self || !AccountManager::instance().checkLogin()) return;
-                app_pages::openPlaceholder(self, QStringLiteral("DebtLoanHomePage"), QStringLiteral("stype=%1 status=0").arg(stype));
+                gotoPage(self, new DebtLoanHomePage(stype, 0));
             });
             debtLine->addWidget(half);
             (stype == Asset::kSTypeDebt ? _debtText : _loanText) = new QLabel(half);

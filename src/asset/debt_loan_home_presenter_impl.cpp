@@ -1,0 +1,47 @@
+#include "asset/debt_loan_home_presenter_impl.h"
+
+#include "account/account_manager.h"
+#include "core/kv/expire_records.h"
+#include "core/network/api/asset_api.h"
+#include "utils/logger.h"
+
+DebtLoanHomePresenterImpl::DebtLoanHomePresenterImpl(DebtLoanHomeView* view, int stype, int status)
+    : _view(view), _stype(stype), _status(status) {}
+
+QString DebtLoanHomePresenterImpl::_getRefreshTimeKey() const {
+    return QStringLiteral("last_refresh_debtloan_home_%1_%2").arg(_stype).arg(_status);
+}
+
+AssetDao::List DebtLoanHomePresenterImpl::_loadFromDB(bool isDebt, int status) const {
+    return AssetDao().listDebtLoan(AccountManager::instance().getLoginUserId(), isDebt, status == 1);
+}
+
+void DebtLoanHomePresenterImpl::_saveList(const AssetDao::List& list) const {
+    try {
+        AssetDao().replaceAll({QStringLiteral("userid"), QStringLiteral("type"), QStringLiteral("stype"), QStringLiteral("status")},
+                              {AccountManager::instance().getLoginUserId(), Asset::kTypeDebtLoan, _stype, _status}, list);
+        functions::recordExpire(_getRefreshTimeKey());
+    } catch (const std::exception& error) {
+        logger::loge(QStringLiteral("Saving the debt list failed: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool isDebt, int status) {
+    const int serial = ++_loadSerial;
+    std::weak_ptr<bool> alive = _alive;
+    if (!force) {
+        const AssetDao::List local = _loadFromDB(isDebt, status);
+        if (_view) _view->_updateList(local);
+        if (!local.isEmpty() && !functions::isExpired(_getRefreshTimeKey(), kRefreshLifetimeMs)) co_return;
+    }
+    const APIResult result =
+        co_await AssetAPI().listLoan(AccountManager::instance().getLoginUserId(), isDebt ? Asset::kSTypeDebt : Asset::kSTypeLoan, status);
+    if (alive.expired() || !result.isSuccess()) co_return;
+    const auto* list = result.dataAs<QList<Asset>>();
+    AssetDao::List rows;
+    for (const Asset& asset : list ? *list : QList<Asset>()) rows.append(std::make_shared<Asset>(asset));
+    _saveList(rows);
+    // A newer load started meanwhile: its list is the one to show.
+    if (serial != _loadSerial) co_return;
+    if (_view) _view->_updateList(rows);
+}

@@ -1,0 +1,426 @@
+#include "ui/asset/submit/submit_asset_common_widget.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/config/user_api_configs.h"
+#include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
+#include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
+#include "ui/asset/diff/asset_diff_page.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
+#include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
+#include "ui/currency/selected_currency_list_sheet.h"
+#include "ui/settings/settings_page.h"
+#include "ui/widget/choose_date_sheet.h"
+#include "ui/widget/option_item.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/switch_button.h"
+#include "ui/widget/tips_sheets.h"
+#include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_widget_support.h"
+#include "utils/date_utils.h"
+#include "utils/platform_utils.h"
+#include "utils/zt_money_formatter.h"
+
+namespace {
+
+QLabel* submitAssetTrailing(QWidget* parent, const QString& objectName) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// A tappable row: the title (and a hint under it), the trailing control.
+OptionItem* submitAssetRow(QWidget* parent, const QString& title, QWidget* trailing, std::function<void()> onTap,
+                           const QString& subTitle = QString()) {
+    OptionItemOptions options;
+    options.subTitle = subTitle;
+    options.onTap = std::move(onTap);
+    auto* row = new OptionItem(title, trailing, options, parent);
+    row->setFocusPolicy(Qt::StrongFocus);
+    // A long hint wraps instead of widening the form past narrow windows.
+    if (row->subTitleLabel()) row->subTitleLabel()->setWordWrap(true);
+    return row;
+}
+
+}  // namespace
+
+SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetType, std::optional<Bank> bank,
+                                                 std::optional<Asset> editAsset, bool asDialog, QWidget* parent)
+    : QWidget(parent),
+      _presenter(std::make_unique<SubmitAssetPresenterImpl>(this, std::move(assetType), std::move(bank), std::move(editAsset))) {
+    setObjectName(QStringLiteral("SubmitAssetCommonWidget"));
+    const S& s = S::current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ZTAppBarOptions bar;
+    bar.title = _presenter->_getTitle();
+    if (asDialog) bar.closeIcon = base::Glyph::Close;
+    column->addWidget(ZTAppBar::build(std::move(bar), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("SubmitAssetForm"));
+    auto* rows = new QVBoxLayout(form);
+    rows->setContentsMargins(12, 12, 12, 12);
+    rows->setSpacing(0);
+
+    _typeName = submitAssetTrailing(form, QStringLiteral("SubmitAssetTypeName"));
+    rows->addWidget(submitAssetRow(form, s.account_type(), _typeName, [this] { _chooseAssetAddType(); }));
+
+    OptionEditItemOptions nameOptions;
+    nameOptions.text = _presenter->state().name;
+    nameOptions.hint = s.common_click_to_input();
+    nameOptions.maxLength = 64;  // the limit of 30 is checked at save, with its message
+    _name = new OptionEditItem(s.asset_submit_name(), nameOptions, form);
+    _name->setObjectName(QStringLiteral("SubmitAssetName"));
+    rows->addWidget(_name);
+    OptionEditItemOptions remarkOptions;
+    remarkOptions.text = _presenter->state().remark;
+    remarkOptions.hint = s.common_click_to_input();
+    remarkOptions.maxLength = SubmitAssetPresenterImpl::kRemarkLimit;
+    remarkOptions.maxLines = 4;
+    _remark = new OptionEditItem(s.remark_not_must(), remarkOptions, form);
+    _remark->setObjectName(QStringLiteral("SubmitAssetRemark"));
+    rows->addWidget(_remark);
+    if (_name->lineEdit())
+        connect(_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { if (_remark->field()) _remark->field()->setFocus(); });
+
+    // The credit rows.
+    _credit = new QWidget(form);
+    auto* creditRows = new QVBoxLayout(_credit);
+    creditRows->setContentsMargins(0, 0, 0, 0);
+    creditRows->setSpacing(0);
+    _limitValue = submitAssetTrailing(_credit, QStringLiteral("SubmitAssetLimit"));
+    auto* limitRow = submitAssetRow(_credit, s.account_credit_limit(), _limitValue, [this] { _chooseLimit(); });
+    _limitTitle = limitRow->titleLabel();
+    creditRows->addWidget(limitRow);
+    rows->addWidget(_credit);
+
+    OptionEditItemOptions balanceOptions;
+    balanceOptions.text = _presenter->state().balanceText;
+    balanceOptions.hint = ZTMoneyFormatter::getEmptyMoneyHint();
+    balanceOptions.isMoney = true;
+    balanceOptions.maxLength = 12;
+    _balance = new OptionEditItem(s.account_money(), balanceOptions, form);
+    _balance->setObjectName(QStringLiteral("SubmitAssetBalance"));
+    if (_balance->lineEdit()) {
+        // A signed amount of at most 2 decimals.
+        _balance->lineEdit()->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,9}(\\.\\d{0,2})?$")), _balance));
+        connect(_balance->lineEdit(), &QLineEdit::returnPressed, this, [this] { _onSave(); });
+    }
+    _balanceTitle = _balance->findChild<QLabel*>();
+    rows->addWidget(_balance);
+
+    auto* creditTail = new QWidget(form);
+    auto* tailRows = new QVBoxLayout(creditTail);
+    tailRows->setContentsMargins(0, 0, 0, 0);
+    tailRows->setSpacing(0);
+    _installValue = submitAssetTrailing(creditTail, QStringLiteral("SubmitAssetInstallment"));
+    _installRow = submitAssetRow(creditTail, s.asset_submit_exist_installment(), _installValue, {});
+    tailRows->addWidget(_installRow);
+    _stateValue = submitAssetTrailing(creditTail, QStringLiteral("SubmitAssetStateDate"));
+    tailRows->addWidget(submitAssetRow(creditTail, s.account_state_date(), _stateValue, [this] { _chooseDate(); }));
+    _payValue = submitAssetTrailing(creditTail, QStringLiteral("SubmitAssetPayDate"));
+    tailRows->addWidget(submitAssetRow(creditTail, s.account_pay_date(), _payValue, [this] { _choosePayDate(); }));
+    _stateIn = new ZTSwitchWidget(_presenter->state().stateIn, [this](bool on) {
+        _presenter->state().stateIn = on;
+        _stateIn->setValue(on);
+    }, creditTail);
+    tailRows->addWidget(submitAssetRow(creditTail, s.account_state_date_incount(), _stateIn, [this] {
+        platform_utils::DialogReactOptions options;
+        options.title = S::current().account_state_date_incount();
+        options.message = S::current().account_state_date_incount_hint();
+        options.withCancel = false;
+        options.confirmText = S::current().common_ok();
+        static_cast<void>(platform_utils::showDialogReact(std::move(options)));
+    }));
+    rows->addWidget(creditTail);
+    _creditTail = creditTail;
+
+    _currencyValue = submitAssetTrailing(form, QStringLiteral("SubmitAssetCurrency"));
+    rows->addWidget(submitAssetRow(form, s.asset_currency(), _currencyValue, [this] { _onClickCurrency(); },
+                                   s.asset_currency_hint()));
+    _incount = new ZTSwitchWidget(_presenter->state().incount, [this](bool on) {
+        _presenter->state().incount = on;
+        _incount->setValue(on);
+    }, form);
+    rows->addWidget(submitAssetRow(form, s.account_in_count(), _incount, [this] {
+        _presenter->state().incount = !_presenter->state().incount;
+        _incount->setValue(_presenter->state().incount);
+    }, s.account_in_count_hint()));
+
+    rows->addSpacing(24);
+    _save = new ProcessButton(s.common_save(), [this] { _onSave(); }, {}, form);
+    _save->setObjectName(QStringLiteral("SubmitAssetSave"));
+    rows->addWidget(_save);
+    rows->addSpacing(32);
+    rows->addStretch(1);
+    scroll->setWidget(form);
+    scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    base::followTheme(this, [this] { refreshRows(); });
+    QPointer<SubmitAssetCommonWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->_presenter->loadAfterFirstFrame();
+    });
+    if (_name->field()) _name->field()->setFocus();
+}
+
+SubmitAssetCommonWidget::~SubmitAssetCommonWidget() { _presenter->detachView(); }
+
+void SubmitAssetCommonWidget::show(QWidget* context, std::optional<AssetType> assetType, std::optional<Bank> bank,
+                                   std::optional<Asset> editAsset) {
+    openDialogOrPage(context, QSize(480, 620), [assetType, bank, editAsset](bool asDialog) {
+        return new SubmitAssetCommonWidget(assetType, bank, editAsset, asDialog);
+    });
+}
+
+void SubmitAssetCommonWidget::refreshRows() {
+    const S& s = S::current();
+    const ThemeData& t = base::theme();
+    const SubmitAssetFormState& state = _presenter->state();
+    const bool credit = _presenter->_isCredit();
+    _typeName->setText(_presenter->typeDisplayName());
+    base::styleLabel(_typeName, t.bodyLarge.size, 0, t.colorScheme.secondary);
+    _credit->setVisible(credit);
+    _creditTail->setVisible(credit);
+    if (_balanceTitle) _balanceTitle->setText(credit ? s.account_credit_debt() : s.account_money());
+    _limitTitle->setText(state.shareLimitAsset ? s.credit_limit_share() : s.account_credit_limit());
+    _limitValue->setText(state.shareLimitAsset ? state.shareLimitAsset->name
+                         : state.limit && *state.limit >= 0 ? date_utils::formatMoney(*state.limit)
+                                                            : s.common_to_select());
+    const bool hasInstall = _presenter->_isEdit() && state.installDebt && *state.installDebt != 0;
+    _installRow->setVisible(credit && hasInstall);
+    if (hasInstall) _installValue->setText(date_utils::formatMoney(*state.installDebt, -1, QString(), 2, false, true));
+    _stateValue->setText(state.stateDate < 1 ? s.common_to_select()
+                                             : s.account_pay_date_fix_prefix() + QStringLiteral("%1").arg(state.stateDate, 2, 10, QLatin1Char('0')) +
+                                                   s.account_pay_date_fix_suffix());
+    _payValue->setText(state.payDate ? CreditInfo::getPayDateDisplay(*state.payDate) : s.common_to_select());
+    for (QLabel* label : {_limitValue, _installValue, _stateValue, _payValue})
+        base::styleLabel(label, t.bodyLarge.size, 0, t.textMain);
+    if (state.stateDate < 1) base::styleLabel(_stateValue, t.bodyLarge.size, 0, t.hintColor);
+    if (!state.payDate) base::styleLabel(_payValue, t.bodyLarge.size, 0, t.hintColor);
+    _stateIn->setValue(state.stateIn);
+    _currencyValue->setText(state.currency);
+    base::styleLabel(_currencyValue, t.bodyLarge.size, 0,
+                     UserApiConfigs::isMultiCurrencyOpen() ? t.colorScheme.secondary : t.hintColor);
+    _incount->setValue(state.incount);
+    update();
+}
+
+void SubmitAssetCommonWidget::onStateChanged() {
+    if (_balance->text() != _presenter->state().balanceText) _balance->setText(_presenter->state().balanceText);
+    refreshRows();
+}
+
+void SubmitAssetCommonWidget::setSaving(bool saving) { _save->setLoading(saving); }
+
+void SubmitAssetCommonWidget::focusName() {
+    if (_name->field()) _name->field()->setFocus();
+}
+
+void SubmitAssetCommonWidget::showUnsyncedDialog() {
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().common_tips();
+    options.message = S::current().asset_submit_diff_has_unsync_data();
+    options.confirmText = S::current().common_ok();
+    options.withCancel = false;
+    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
+}
+
+void SubmitAssetCommonWidget::askDiff(double oldValue, double newValue,
+                                      std::function<void(std::optional<AssetDiffParams>)> answer) {
+    AssetDiffPage::show(this, std::move(answer), newValue, oldValue);
+}
+
+void SubmitAssetCommonWidget::closePage() {
+    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+}
+
+void SubmitAssetCommonWidget::_onSave() {
+    _presenter->state().name = _name->text();
+    _presenter->state().remark = _remark->text();
+    _presenter->state().balanceText = _balance->text();
+    static_cast<void>(_presenter->_onSave());
+}
+
+void SubmitAssetCommonWidget::_hideInputKeyboard() {
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+}
+
+void SubmitAssetCommonWidget::_chooseAssetAddType() {
+    _hideInputKeyboard();
+    QPointer<SubmitAssetCommonWidget> self(this);
+    ChooseAssetTypeSheetWidget::show(this, [self](const AssetType& type, const std::optional<Bank>& bank) {
+        if (self) self->_presenter->chooseType(type, bank);
+    });
+}
+
+void SubmitAssetCommonWidget::_chooseLimit() {
+    _hideInputKeyboard();
+    QPointer<SubmitAssetCommonWidget> self(this);
+    openSheet(this, [self](QWidget*) -> QWidget* {
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        ListSheetOptions sheet;
+        sheet.title = S::current().credit_limit_option_title();
+        sheet.shrinkWrap = true;
+        auto* list = new SimpleOptionListSheet(
+            {S::current().credit_limit_option_set(), S::current().credit_limit_option_share()},
+            [holder, self](int index, const QString&) {
+                if (*holder) OverlayRoute::closeRouteOf(*holder);
+                if (!self) return;
+                if (index == 0) self->_inputLimit();
+                else self->_chooseShareLimitAsset();
+            },
+            sheet);
+        list->setObjectName(QStringLiteral("CreditLimitOptionSheet"));
+        *holder = list;
+        return list;
+    });
+}
+
+void SubmitAssetCommonWidget::_inputLimit() {
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("CreditLimitInput"));
+    field->setPlaceholderText(ZTMoneyFormatter::getEmptyMoneyHint());
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,9}(\\.\\d{0,2})?$")), field));
+    const auto& limit = _presenter->state().limit;
+    if (limit && *limit >= 0) field->setText(SubmitAssetPresenterImpl::balanceText(*limit));
+    QPointer<SubmitAssetCommonWidget> self(this);
+    QPointer<QLineEdit> input(field);
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().account_credit_limit();
+    options.messageWidget = field;
+    options.confirmText = S::current().common_ok();
+    options.confirmCallback = [self, input] {
+        if (self && input) self->_presenter->setLimit(ZTMoneyFormatter::string2Double(input->text()));
+    };
+    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
+    field->setFocus();
+}
+
+void SubmitAssetCommonWidget::_chooseShareLimitAsset() {
+    QPointer<SubmitAssetCommonWidget> self(this);
+    ChooseAssetSheetOptions options;
+    options.assetType = Asset::kTypeCredit;
+    if (const auto& edited = _presenter->editAsset()) options.excludeIds = {edited->assetId};
+    options.callback = [self](const std::optional<Asset>& card) {
+        if (self && card) self->_presenter->setShareLimitAsset(*card);
+    };
+    ChooseAssetSheetWidget::show(this, std::move(options));
+}
+
+void SubmitAssetCommonWidget::_chooseDate() {
+    _hideInputKeyboard();
+    QPointer<SubmitAssetCommonWidget> self(this);
+    ChooseDateSheet::show(this, S::current().asset_choose_state_date(), _presenter->state().stateDate, [self](int day) {
+        if (!self) return;
+        self->_presenter->state().stateDate = day;
+        self->refreshRows();
+    });
+}
+
+void SubmitAssetCommonWidget::_choosePayDate() {
+    _hideInputKeyboard();
+    // Until the pay-day sheet comes: "N" (a fixed day) or "Nd" (days after
+    // the statement day); an empty text clears it.
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("CreditPayDateInput"));
+    field->setPlaceholderText(QStringLiteral("1-31 / 1d-31d"));
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^([1-9]|[12]\\d|3[01])d?$")), field));
+    field->setText(_presenter->state().payDate.value_or(QString()));
+    QPointer<SubmitAssetCommonWidget> self(this);
+    QPointer<QLineEdit> input(field);
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().account_pay_date();
+    options.messageWidget = field;
+    options.confirmText = S::current().common_ok();
+    options.confirmCallback = [self, input] {
+        if (!self || !input) return;
+        const QString text = input->text().trimmed();
+        self->_presenter->state().payDate = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+        self->refreshRows();
+    };
+    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
+    field->setFocus();
+}
+
+void SubmitAssetCommonWidget::_onClickCurrency() {
+    _hideInputKeyboard();
+    const S& s = S::current();
+    QPointer<SubmitAssetCommonWidget> self(this);
+    if (!UserApiConfigs::isMultiCurrencyOpen()) {
+        openSheet(this, [self](QWidget*) -> QWidget* {
+            const S& s = S::current();
+            TipsListSheetOptions options;
+            options.confirmText = s.asset_currency_open_confirm();
+            options.cancelText = s.common_cancel();
+            options.onConfirm = [self](QWidget* sheet) {
+                OverlayRoute::closeRouteOf(sheet);
+                if (self) gotoPage(self, new SettingsPage);
+            };
+            return new IndexTipsListSheet(s.common_tips(),
+                                          {s.asset_currency_guide_1(), s.asset_currency_guide_2(),
+                                           s.asset_currency_guide_3(), s.asset_currency_change_alert()},
+                                          options);
+        });
+        return;
+    }
+    if (!_presenter->_isEdit()) {
+        _doChooseCurrency();
+        return;
+    }
+    platform_utils::DialogReactOptions options;
+    options.title = s.common_tips();
+    options.message = s.asset_currency_change_alert();
+    options.themeColor = base::theme().colorScheme.error;
+    options.confirmText = s.asset_currency_change_confirm();
+    options.confirmCallback = [self] {
+        if (self) self->_doChooseCurrency();
+    };
+    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
+}
+
+void SubmitAssetCommonWidget::_doChooseCurrency() {
+    QPointer<SubmitAssetCommonWidget> self(this);
+    SelectedCurrencyListSheet::show(this, S::current().asset_currency_choose(), [self](const Currency& currency) {
+        if (!self) return;
+        self->_presenter->state().currency = currency.symbol;
+        self->refreshRows();
+    });
+}
+
+void SubmitAssetCommonWidget::mousePressEvent(QMouseEvent* event) {
+    _hideInputKeyboard();
+    QWidget::mousePressEvent(event);
+}
+
+void SubmitAssetCommonWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closePage();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SubmitAssetCommonWidget::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }

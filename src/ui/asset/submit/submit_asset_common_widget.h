@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "asset/submit_asset_presenter_impl.h"
+
+class OptionEditItem;
+class ProcessButton;
+class QLabel;
+class QVBoxLayout;
+class ZTSwitchWidget;
+class ZTTapSurface;
+
+// The asset editor: creates a cash, credit, recharge or investment account,
+// or edits one. The logic is SubmitAssetPresenterImpl's; this view shows
+// the rows (the credit rows only for a credit card) and opens the sheets.
+class SubmitAssetCommonWidget : public QWidget, public SubmitAssetView {
+    Q_OBJECT
+public:
+    SubmitAssetCommonWidget(std::optional<AssetType> assetType, std::optional<Bank> bank,
+                            std::optional<Asset> editAsset, bool asDialog = false, QWidget* parent = nullptr);
+    ~SubmitAssetCommonWidget() override;
+
+    // A dialog on desktop-wide windows, else a page.
+    static void show(QWidget* context, std::optional<AssetType> assetType = std::nullopt,
+                     std::optional<Bank> bank = std::nullopt, std::optional<Asset> editAsset = std::nullopt);
+
+    SubmitAssetPresenterImpl& presenter() { return *_presenter; }
+    OptionEditItem* nameItem() const { return _name; }
+    OptionEditItem* balanceItem() const { return _balance; }
+    ProcessButton* saveButton() const { return _save; }
+    QWidget* creditPart() const { return _credit; }
+
+    void onStateChanged() override;
+    void setSaving(bool saving) override;
+    void focusName() override;
+    void showUnsyncedDialog() override;
+    void askDiff(double oldValue, double newValue, std::function<void(std::optional<AssetDiffParams>)> answer) override;
+    void closePage() override;
+
+    void _onSave();
+    QSize sizeHint() const override { return QSize(520, 680); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _hideInputKeyboard();
+    void _chooseAssetAddType();
+    void _chooseLimit();
+    void _inputLimit();
+    void _chooseShareLimitAsset();
+    void _chooseDate();
+    void _choosePayDate();
+    void _onClickCurrency();
+    void _doChooseCurrency();
+    void refreshRows();
+
+    std::unique_ptr<SubmitAssetPresenterImpl> _presenter;
+    QLabel* _title = nullptr;
+    QLabel* _typeName = nullptr;
+    OptionEditItem* _name = nullptr;
+    OptionEditItem* _remark = nullptr;
+    OptionEditItem* _balance = nullptr;
+    QLabel* _balanceTitle = nullptr;
+    QWidget* _credit = nullptr;
+    QWidget* _creditTail = nullptr;
+    QLabel* _limitTitle = nullptr;
+    QLabel* _limitValue = nullptr;
+    QWidget* _installRow = nullptr;
+    QLabel* _installValue = nullptr;
+    QLabel* _stateValue = nullptr;
+    QLabel* _payValue = nullptr;
+    ZTSwitchWidget* _stateIn = nullptr;
+    QLabel* _currencyValue = nullptr;
+    ZTSwitchWidget* _incount = nullptr;
+    ProcessButton* _save = nullptr;
+};

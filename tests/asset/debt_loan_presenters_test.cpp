@@ -1,0 +1,313 @@
+// Debts and loans through their presenters, on a real database file and
+// zelto-server: the asset and extra data a new debt sends and what its
+// reply stores and moves; adding to and editing a debt's bills; repaying
+// and collecting with interest; a failing write that leaves nothing; a push
+// that cannot start; and the list's refresh rules with a stale load dropped.
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+#include "asset/append_debt_presenter_impl.h"
+#include "asset/debt_loan_home_presenter_impl.h"
+#include "asset/pay_debt_presenter_impl.h"
+#include "asset/submit_loan_presenter_impl.h"
+#include "bean/asset_diff_params.h"
+#include "core/database/db_error.h"
+#include "core/eventbus/event_names.h"
+#include "core/kv/expire_records.h"
+#include "core/network/api/asset_api.h"
+#include "currency/currency_test_support.h"
+#include "database/asset_dao.h"
+#include "database/bill_dao.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+const QString kDebtUser = currencytest::kCurrencyTestUser;
+
+struct DebtStubView : public SubmitLoanView, public AppendDebtView, public PayDebtView {
+    void onSubmit(bool success) override { submits.append(success); }
+    void onFinished(bool saved) override { finished.append(saved); }
+    QList<bool> submits, finished;
+};
+
+class DebtLoanPresentersTest : public currencytest::CurrencyServerTest {
+protected:
+    void SetUp() override {
+        CurrencyServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        store({currencytest::currencyOf("CNY", 1)});
+        for (const QLatin1String name : {EventNames::assetDetailChangeSingle, EventNames::assetSubmit, EventNames::billAdd}) {
+            const QString event = name;
+            _listeners.append(EventBus::makeListener([this, event](const QVariant&) { order.append(event); }));
+            eventBus().addListener(event, _listeners.last());
+        }
+    }
+    static Asset account(qint64 id, double money, std::optional<QString> currency = std::nullopt) {
+        Asset a(kDebtUser);
+        a.assetId = id;
+        a.name = QStringLiteral("Acc%1").arg(id);
+        a.money = money;
+        a.currency = currency;
+        AssetDao().update(a);
+        return a;
+    }
+    static Asset debt(qint64 id, int stype, double money, double principal, double totalpay) {
+        Asset a(kDebtUser);
+        a.assetId = id;
+        a.name = stype == Asset::kSTypeDebt ? QStringLiteral("Bob") : QStringLiteral("Ann");
+        a.type = Asset::kTypeDebtLoan;
+        a.stype = stype;
+        a.money = money;
+        LoanInfo loan;
+        loan.money = principal;
+        loan.totalpay = totalpay;
+        a.loanInfo = loan;
+        AssetDao().update(a);
+        return a;
+    }
+    static double moneyOf(qint64 id) { return AssetDao().findById(id)->money; }
+    static Book book() { return Book::newDefaultBook(); }
+    static QCoro::Task<bool> noPush() { co_return false; }
+    Json lastForm(const char* path) {
+        Json last;
+        for (const auto& r : _server->requests())
+            if (r.value("path", std::string()) == path) last = r["form"];
+        return last;
+    }
+
+    DebtStubView view;
+    QStringList order;
+    QList<EventBus::Listener> _listeners;
+};
+
+TEST_F(DebtLoanPresentersTest, NewDebtOrLoanSendsTheSignedPrincipalAndStoresTheOpeningBill) {
+    struct Case {
+        const char* name;
+        int stype;
+        double amount;
+        bool withAccount;
+        double money, account;
+        int billType;
+    };
+    const Case cases[] = {
+        {"debt of 100 into an account", Asset::kSTypeDebt, 100, true, -100, 600, Bill::kTypeDebtBorrow},
+        {"loan of 100 from an account", Asset::kSTypeLoan, 100, true, 100, 400, Bill::kTypeDebtLend},
+        {"debt without account", Asset::kSTypeDebt, 100, false, -100, 500, Bill::kTypeDebtBorrow},
+        {"zero", Asset::kSTypeLoan, 0, false, 0, 500, Bill::kTypeDebtLend},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Asset acc = account(10, 500);
+        Asset asset = SubmitLoanPresenterImpl::buildNewAsset(kDebtUser, QStringLiteral("Carl"), c.stype, c.amount);
+        SubmitLoanPresenterImpl::applyDatesAndCount(asset, QDate(2024, 5, 2), std::nullopt, true);
+        const std::optional<Asset> chosen = c.withAccount ? std::optional<Asset>(acc) : std::nullopt;
+        const Json extra = SubmitLoanPresenterImpl::buildExtra(true, -1, QStringLiteral(" "), chosen, std::nullopt);
+        EXPECT_EQ(extra.contains("accountId"), c.withAccount);
+        EXPECT_FALSE(extra.contains("remark") && extra["remark"] == "");
+        EXPECT_EQ(extra.value("images", std::string()), "null");
+        SubmitLoanPresenterImpl presenter(&view);
+        order.clear();
+        ASSERT_TRUE(QCoro::waitFor(presenter.submit(book(), asset, extra, chosen)));
+        const Json v = Json::parse(lastForm("asset/submit").value("v", std::string("{}")));
+        EXPECT_EQ(v.value("money", 1.0), c.money);
+        const Json loan = v["loan"].is_string() ? Json::parse(v["loan"].get<std::string>()) : v["loan"];
+        EXPECT_EQ(loan.value("money", 1.0), c.money);
+        EXPECT_EQ(loan.value("startdate", std::string()), "2024-05-02");
+        EXPECT_TRUE(loan["enddate"].is_null());
+        EXPECT_DOUBLE_EQ(moneyOf(10), c.account);
+        EXPECT_EQ(order.first(), QStringLiteral("bill.add"));
+        EXPECT_EQ(order.mid(order.size() - 2), (QStringList{"asset.detail_change_single", "asset.submit"}));
+        bool found = false;
+        for (const auto& bill : BillDao().listAll({QStringLiteral("userid")}, {kDebtUser}))
+            if (bill->type == c.billType && bill->getDebtAboutAssetId() == (c.withAccount ? 10 : -1)) found = true;
+        EXPECT_TRUE(found);
+    }
+    EXPECT_EQ(view.submits, (QList<bool>{true, true, true, true}));
+}
+
+TEST_F(DebtLoanPresentersTest, EditSendsOnlyTheBookAndAFailedSubmitStoresNothing) {
+    const Asset stored = debt(70, Asset::kSTypeDebt, -100, -100, 0);
+    Asset edited = stored;
+    edited.name = QStringLiteral("Robert");
+    SubmitLoanPresenterImpl::applyDatesAndCount(edited, QDate(2024, 1, 1), QDate(2024, 12, 31), false);
+    const Json extra = SubmitLoanPresenterImpl::buildExtra(false, 5, QStringLiteral("x"), std::nullopt, QStringList{"k"});
+    EXPECT_EQ(extra, Json::parse(R"({"bookid":5})"));
+    failPath("asset/submit");
+    SubmitLoanPresenterImpl presenter(&view);
+    EXPECT_FALSE(QCoro::waitFor(presenter.submit(book(), edited, extra, std::nullopt)));
+    EXPECT_EQ(AssetDao().findById(70)->name, QStringLiteral("Bob"));
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_EQ(view.submits, QList<bool>{false});
+}
+
+TEST_F(DebtLoanPresentersTest, AppendAndEditMoveTheDebtAndTheAccounts) {
+    AppendDebtPresenterImpl presenter(&view);
+    presenter.writer().push = noPush;
+    // Appending 50 to a debt of principal -100 with 30 repaid.
+    const Asset bob = debt(50, Asset::kSTypeDebt, -70, -100, 30);
+    ASSERT_TRUE(QCoro::waitFor(presenter.saveAppendBill(book(), bob, account(10, 500), 50, Bill::kTypeDebtBorrow,
+                                                        QStringLiteral("more"), 1717000000, std::nullopt)));
+    auto stored = AssetDao().findById(50);
+    EXPECT_DOUBLE_EQ(stored->loanInfo->money.value_or(0), -150);
+    EXPECT_DOUBLE_EQ(stored->money, -120);
+    EXPECT_DOUBLE_EQ(moneyOf(10), 550);
+    auto bills = BillDao().listByAsset(kDebtUser, 50);
+    ASSERT_EQ(bills.size(), 1);
+    Bill bill = *bills[0];
+    EXPECT_EQ(bill.status, Bill::kStatusChanged);
+    EXPECT_EQ(bill.descinfo.value_or(QString()), QStringLiteral("Bob->Acc10"));
+    // The push could not start: the events still go and the page closes.
+    EXPECT_EQ(view.finished, QList<bool>{true});
+    EXPECT_EQ(order, QStringList{"asset.detail_change_single"});
+
+    struct Case {
+        const char* name;
+        double amount;
+        qint64 accountId;
+        double principal, oldAccount, newAccount;
+    };
+    const Case cases[] = {
+        {"50 to 80, same account", 80, 10, -180, 580, 580},
+        {"80 on another account", 80, 11, -180, 500, 380},
+    };
+    account(11, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppendDebtPresenterImpl edit(&view);
+        edit.writer().push = noPush;
+        const auto chosen = AssetDao().findById(c.accountId);
+        bill = *BillDao().findById(bill.id);
+        ASSERT_TRUE(QCoro::waitFor(edit.saveEditBill(book(), bill, *AssetDao().findById(50), *chosen, c.amount,
+                                                     QString(), bill.time, std::nullopt)));
+        EXPECT_DOUBLE_EQ(AssetDao().findById(50)->loanInfo->money.value_or(0), c.principal);
+        EXPECT_DOUBLE_EQ(moneyOf(10), c.oldAccount);
+        EXPECT_DOUBLE_EQ(moneyOf(c.accountId), c.newAccount);
+        EXPECT_EQ(BillDao().listByAsset(kDebtUser, 50).size(), 1);
+    }
+}
+
+TEST_F(DebtLoanPresentersTest, RepayAndCollectWithInterest) {
+    struct Case {
+        const char* name;
+        int stype;
+        double balance, principal, interest;
+        double debtAfter, totalpayAfter, accountAfter;
+        QList<int> types;
+    };
+    const Case cases[] = {
+        {"repay 40 with 5", Asset::kSTypeDebt, -100, 40, 5, -60, 40, 455, {Bill::kTypeDebtRepay, Bill::kTypeInterestPaid}},
+        {"collect 40 with 5", Asset::kSTypeLoan, 100, 40, 5, 60, 40, 545, {Bill::kTypeDebtReceive, Bill::kTypeInterestReceived}},
+        {"interest only", Asset::kSTypeDebt, -100, 0, 5, -100, 0, 495, {Bill::kTypeInterestPaid}},
+        {"typed as -40", Asset::kSTypeDebt, -100, -40, 0, -60, 40, 460, {Bill::kTypeDebtRepay}},
+        {"more than owed", Asset::kSTypeDebt, -100, 150, 0, 50, 150, 350, {Bill::kTypeDebtRepay}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillDao().deleteAll();
+        const Asset d = debt(60, c.stype, c.balance, c.balance, 0);
+        PayDebtPresenterImpl presenter(&view);
+        presenter.writer().push = noPush;
+        const QStringList images{QStringLiteral("img/1")};
+        ASSERT_TRUE(QCoro::waitFor(presenter.savePayBill(book(), d, account(10, 500), c.principal, c.interest,
+                                                         c.stype == Asset::kSTypeDebt ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive,
+                                                         QStringLiteral("r"), 1717000000, images)));
+        const auto stored = AssetDao().findById(60);
+        EXPECT_DOUBLE_EQ(stored->money, c.debtAfter);
+        EXPECT_DOUBLE_EQ(stored->loanInfo->totalpay.value_or(0), c.totalpayAfter);
+        EXPECT_DOUBLE_EQ(moneyOf(10), c.accountAfter);
+        auto bills = BillDao().listAll({QStringLiteral("userid")}, {kDebtUser});
+        std::sort(bills.begin(), bills.end(), [](const auto& a, const auto& b) { return a->time < b->time; });
+        QList<int> types;
+        for (const auto& b : bills) types.append(b->type);
+        EXPECT_EQ(types, c.types);
+        // The images stay with the first bill; the interest comes a second later.
+        EXPECT_EQ(bills.first()->images.value_or(QStringList()), images);
+        if (bills.size() == 2) {
+            EXPECT_EQ(bills[1]->time, bills[0]->time + 1);
+            EXPECT_TRUE(bills[1]->images.value_or(QStringList()).isEmpty());
+            EXPECT_EQ(bills[1]->assetid, 10);
+            EXPECT_EQ(bills[1]->fromid, 60);
+        }
+    }
+    EXPECT_TRUE(PayDebtPresenterImpl::exceedsBalance(*AssetDao().findById(60), 60));
+}
+
+TEST_F(DebtLoanPresentersTest, FailedWriteOrOtherCurrencyLeavesNothing) {
+    const Asset d = debt(60, Asset::kSTypeDebt, -100, -100, 0);
+    {
+        PayDebtPresenterImpl presenter(&view);
+        presenter.writer().push = noPush;
+        presenter.writer().writeHook = [] { throw DbError(1, 1, QStringLiteral("disk full")); };
+        EXPECT_FALSE(QCoro::waitFor(presenter.savePayBill(book(), d, account(10, 500), 40, 5, Bill::kTypeDebtRepay,
+                                                          QString(), 1717000000, std::nullopt)));
+        EXPECT_FALSE(presenter.saving());
+    }
+    EXPECT_DOUBLE_EQ(moneyOf(60), -100);
+    EXPECT_DOUBLE_EQ(moneyOf(10), 500);
+    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {kDebtUser}).isEmpty());
+    EXPECT_EQ(view.finished, QList<bool>{false});
+    EXPECT_TRUE(order.isEmpty());
+
+    toasts.texts.clear();
+    AppendDebtPresenterImpl append(&view);
+    append.writer().push = noPush;
+    EXPECT_FALSE(QCoro::waitFor(append.saveAppendBill(book(), d, account(12, 500, QStringLiteral("USD")), 10,
+                                                      Bill::kTypeDebtBorrow, QString(), 1717000000, std::nullopt)));
+    EXPECT_EQ(toasts.texts.size(), 1);
+    EXPECT_DOUBLE_EQ(moneyOf(12), 500);
+    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {kDebtUser}).isEmpty());
+}
+
+class DebtListStubView : public DebtLoanHomeView {
+public:
+    void _updateList(const AssetDao::List& list) override {
+        QStringList names;
+        for (const auto& a : list) names << a->name;
+        shown.append(names);
+    }
+    QList<QStringList> shown;
+};
+
+TEST_F(DebtLoanPresentersTest, ListRefreshRules) {
+    for (const char* name : {"Bob", "Dan"}) {
+        Asset a = SubmitLoanPresenterImpl::buildNewAsset(kDebtUser, QString::fromLatin1(name), Asset::kSTypeDebt, 10);
+        ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kDebtUser, a, std::nullopt, std::nullopt)).isSuccess());
+    }
+    debt(900, Asset::kSTypeLoan, 5, 5, 0);  // a loan: another list's row, kept
+    DebtListStubView list;
+    DebtLoanHomePresenterImpl presenter(&list, Asset::kSTypeDebt, 0);
+    EXPECT_EQ(presenter._getRefreshTimeKey(), QStringLiteral("last_refresh_debtloan_home_51_0"));
+    // Empty locally: the local read shows nothing, then the server's list.
+    QCoro::waitFor(presenter.loadList(false, true, 0));
+    ASSERT_EQ(list.shown.size(), 2);
+    EXPECT_TRUE(list.shown[0].isEmpty());
+    EXPECT_EQ(list.shown[1].size(), 2);
+    EXPECT_NE(AssetDao().findById(900), nullptr);
+    EXPECT_FALSE(functions::isExpired(presenter._getRefreshTimeKey(), DebtLoanHomePresenterImpl::kRefreshLifetimeMs));
+    // Within two hours only the local rows.
+    const int asked = requestsOf("asset/listloan");
+    QCoro::waitFor(presenter.loadList(false, true, 0));
+    EXPECT_EQ(requestsOf("asset/listloan"), asked);
+    // Forced: the server at once, without the local read.
+    const int shown = int(list.shown.size());
+    QCoro::waitFor(presenter.loadList(true, true, 0));
+    EXPECT_EQ(requestsOf("asset/listloan"), asked + 1);
+    EXPECT_EQ(list.shown.size(), shown + 1);
+    // Two hours later the server again.
+    setNow(currencytest::kCurrencyTestNow + DebtLoanHomePresenterImpl::kRefreshLifetimeMs + 1000);
+    QCoro::waitFor(presenter.loadList(false, true, 0));
+    EXPECT_EQ(requestsOf("asset/listloan"), asked + 2);
+
+    // A stale load is dropped: the first of two overlapping loads ends after
+    // the second started, and only the second shows.
+    list.shown.clear();
+    ASSERT_TRUE(_server->script({{"path", "asset/listloan"}, {"delay_ms", 300}, {"times", 1}}));
+    auto first = presenter.loadList(true, true, 0);
+    auto second = presenter.loadList(true, true, 0);
+    QCoro::waitFor(std::move(second));
+    QCoro::waitFor(std::move(first));
+    EXPECT_EQ(list.shown.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The asset editor, the balance-difference page, the detail pages, the debt
+// forms and the debt list in a window against zelto-server: a card made
+// from the keyboard, a corrected balance that books its difference, a loan
+// followed to its collection on the detail page and the list, Escape, and
+// the pictures in the four looks.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include "bean/asset_diff_params.h"
+#include "core/network/api/asset_api.h"
+#include "core/network/parser/submit_asset_wrapper.h"
+#include "database/asset_dao.h"
+#include "database/bill_dao.h"
+#include "support/recording_toasts.h"
+#include "ui/asset/asset_helper.h"
+#include "ui/asset/debtloan/append/append_debt_page.h"
+#include "ui/asset/debtloan/debt_form_rows.h"
+#include "ui/asset/debtloan/home/debt_loan_home_page.h"
+#include "ui/asset/debtloan/pay/pay_debt_page.h"
+#include "ui/asset/debtloan/submit/submit_loan_page.h"
+#include "ui/asset/detail/abs_asset_detail_page.h"
+#include "ui/asset/diff/asset_diff_page.h"
+#include "ui/asset/preview/asset_row_model.h"
+#include "ui/asset/submit/submit_asset_common_widget.h"
+#include "ui/base/overlay_route.h"
+#include "ui/bill/list/bill_list_model.h"
+#include "ui/bill/list/bill_list_view.h"
+#include "ui/widget/option_item.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/server_picker_fixture.h"
+
+namespace {
+
+class AssetEditorPagesTest : public ServerPickerFixture {
+protected:
+    void SetUp() override {
+        ServerPickerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ToastSink::install(&toasts);
+    }
+    void TearDown() override {
+        ToastSink::install(nullptr);
+        ServerPickerFixture::TearDown();
+    }
+    template <typename T>
+    T* top() const {
+        T* found = nullptr;
+        for (T* w : window->findChildren<T*>())
+            if (w->isVisible()) found = w;
+        return found;
+    }
+    void closeAll() {
+        while (topRoute()) topRoute()->close();
+        while (nav()->pageCount() > 0 && nav()->pop()) {}
+        flush();
+    }
+    static Asset stored(const QString& name, int type, double money, int stype = -1) {
+        Asset a(QStringLiteral("u1"));
+        a.assetId = -1;
+        a.name = name;
+        a.type = type;
+        a.stype = stype > 0 ? stype : type * 10 + 1;
+        a.money = money;
+        if (type == Asset::kTypeCredit) {
+            CreditInfo credit;
+            credit.limit = 20000;
+            credit.statedate = 5;
+            credit.payDate = QStringLiteral("20d");
+            a.creditInfo = credit;
+        }
+        if (type == Asset::kTypeDebtLoan) {
+            LoanInfo loan;
+            loan.money = money;
+            loan.totalpay = 0;
+            loan.startdate = QStringLiteral("2025-06-01");
+            a.loanInfo = loan;
+        }
+        const APIResult made = QCoro::waitFor(AssetAPI().submit(QStringLiteral("u1"), a, std::nullopt, std::nullopt));
+        const auto* reply = made.dataAs<SubmitAssetWrapper>();
+        EXPECT_TRUE(reply && reply->asset);
+        Asset saved = reply && reply->asset ? *reply->asset : a;
+        AssetDao().update(saved);
+        return saved;
+    }
+
+    RecordingToastSink toasts;
+};
+
+TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatBooksItsDifference) {
+    openWindow(QSize(1200, 700));
+    AssetType type;
+    type.type = Asset::kTypeCredit;
+    type.stype = 22;
+    type.name = QStringLiteral("Credit line");
+    SubmitAssetCommonWidget::show(window.get(), type);
+    flush();
+    auto* form = top<SubmitAssetCommonWidget>();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->creditPart()->isVisible());
+    QTest::keyClicks(form->nameItem()->lineEdit(), QStringLiteral("Travel card"));
+    form->presenter().setLimit(20000);
+    form->presenter().state().stateDate = 5;
+    form->presenter().state().payDate = QStringLiteral("20d");
+    QTest::keyClicks(form->balanceItem()->lineEdit(), QStringLiteral("-120.5"));
+    QTest::keyClick(form->balanceItem()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !top<SubmitAssetCommonWidget>(); }));
+    std::optional<Asset> card;
+    for (const auto& a : AssetDao().listAll())
+        if (a->name == QStringLiteral("Travel card")) card = *a;
+    ASSERT_TRUE(card);
+    EXPECT_DOUBLE_EQ(card->money, -120.5);
+    ASSERT_TRUE(card->creditInfo);
+    EXPECT_EQ(card->creditInfo->statedate, 5);
+    EXPECT_EQ(card->creditInfo->payDate.value_or(QString()), QStringLiteral("20d"));
+
+    // Correcting the balance opens the difference page; Generate books it.
+    AssetHelper::gotoEdit(window.get(), *card);
+    flush();
+    form = top<SubmitAssetCommonWidget>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitFor([form] { return form->balanceItem()->text().startsWith(QStringLiteral("-120.5")); }));
+    form->balanceItem()->setText(QStringLiteral("-100"));
+    form->_onSave();
+    ASSERT_TRUE(waitFor([this] { return top<AssetDiffPage>() != nullptr; }));
+    auto* diff = top<AssetDiffPage>();
+    EXPECT_EQ(diff->presenter()._getBillType(), 1);
+    diff->_confirmResult(true);
+    ASSERT_TRUE(waitFor([this] { return !top<SubmitAssetCommonWidget>(); }));
+    EXPECT_DOUBLE_EQ(AssetDao().findById(card->assetId)->money, -100);
+    const auto bills = BillDao().listByAsset(QStringLiteral("u1"), card->assetId);
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_DOUBLE_EQ(bills[0]->money, 20.5);
+
+    // Its detail page lists the bill and Escape leaves it.
+    AssetHelper::gotoDetails(window.get(), *AssetDao().findById(card->assetId));
+    flush();
+    auto* detail = qobject_cast<CreditAssetDetailPage*>(nav()->currentPage());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitFor([detail] { return detail->billListView()->billModel()->rowCount() > 0; }));
+    QTest::keyClick(detail, Qt::Key_Escape);
+    flush();
+    EXPECT_NE(nav()->currentPage(), detail);
+}
+
+TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {
+    openWindow(QSize(1200, 700));
+    const Asset bank = stored(QStringLiteral("Bank"), Asset::kTypeMoney, 1000);
+    SubmitLoanPage::show(window.get(), Asset::kSTypeLoan);
+    flush();
+    auto* create = top<SubmitLoanPage>();
+    ASSERT_TRUE(create);
+    QTest::keyClicks(create->nameItem()->lineEdit(), QStringLiteral("Ann"));
+    QTest::keyClicks(create->moneyItem()->lineEdit(), QStringLiteral("300"));
+    create->rows()->setAccount(bank);
+    create->_onSave();
+    ASSERT_TRUE(waitFor([this] { return !top<SubmitLoanPage>(); }));
+    EXPECT_DOUBLE_EQ(AssetDao().findById(bank.assetId)->money, 700);
+    std::optional<Asset> loan;
+    for (const auto& a : AssetDao().listDebtLoan(QStringLiteral("u1"), false, false)) loan = *a;
+    ASSERT_TRUE(loan);
+    EXPECT_DOUBLE_EQ(loan->money, 300);
+
+    // The detail page: Append then Repay, each with the bank account.
+    AssetHelper::gotoDetails(window.get(), *loan);
+    flush();
+    auto* detail = qobject_cast<DebtAssetDetailPage*>(nav()->currentPage());
+    ASSERT_TRUE(detail);
+    AppendDebtPage::show(detail, detail->asset());
+    flush();
+    auto* append = top<AppendDebtPage>();
+    ASSERT_TRUE(append);
+    QTest::keyClicks(append->moneyItem()->lineEdit(), QStringLiteral("100"));
+    append->rows()->setAccount(*AssetDao().findById(bank.assetId));
+    append->_onSave();
+    ASSERT_TRUE(waitFor([this] { return !top<AppendDebtPage>(); }));
+    ASSERT_TRUE(waitFor([detail] { return detail->asset().money == 400; }));
+    PayDebtPage::show(detail, detail->asset());
+    flush();
+    auto* pay = top<PayDebtPage>();
+    ASSERT_TRUE(pay);
+    QTest::keyClicks(pay->principalItem()->lineEdit(), QStringLiteral("150"));
+    QTest::keyClicks(pay->interestItem()->lineEdit(), QStringLiteral("12"));
+    pay->rows()->setAccount(*AssetDao().findById(bank.assetId));
+    pay->_onSave();
+    ASSERT_TRUE(waitFor([this] { return !top<PayDebtPage>(); }));
+    ASSERT_TRUE(waitFor([detail] { return detail->asset().money == 250; }));
+    EXPECT_DOUBLE_EQ(AssetDao().findById(bank.assetId)->money, 762);
+    ASSERT_TRUE(waitFor([detail] { return detail->billListView()->billModel()->rowCount() >= 4; }));
+
+    // The loan list shows it with its balance.
+    gotoPage(window.get(), new DebtLoanHomePage(Asset::kSTypeLoan, 0));
+    flush();
+    auto* home = qobject_cast<DebtLoanHomePage*>(nav()->currentPage());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitFor([home] { return home->stat().assetList.size() == 1; }));
+    EXPECT_DOUBLE_EQ(home->stat().assetList.first().money, 250);
+}
+
+TEST_F(AssetEditorPagesTest, ScreenshotsOfTheEditorDifferenceDebtFormsDetailAndList) {
+    const Asset card = stored(QStringLiteral("Travel card"), Asset::kTypeCredit, -1280.5);
+    const Asset loan = stored(QStringLiteral("Ann"), Asset::kTypeDebtLoan, 300, Asset::kSTypeLoan);
+    stored(QStringLiteral("Bob"), Asset::kTypeDebtLoan, -500, Asset::kSTypeLoan);
+    Bill bill = Bill::newInstance(QStringLiteral("u1"), Bill::kTypeSpend, QStringLiteral("Dinner"), 88, 1749900000, std::nullopt);
+    bill.assetid = card.assetId;
+    BillDao().insertOrReplace(bill);
+    renderLooks(QStringLiteral("asset_editor"), [&] { AssetHelper::gotoEdit(window.get(), card); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("asset_diff"), [&] { AssetDiffPage::show(window.get(), {}, 150, 100); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("asset_detail_credit"), [&] {
+        AssetHelper::gotoDetails(window.get(), card);
+        flush();
+        QCoreApplication::processEvents();
+    }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("asset_detail_debt"), [&] {
+        AssetHelper::gotoDetails(window.get(), loan);
+        flush();
+        QCoreApplication::processEvents();
+    }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("debt_submit"), [&] { SubmitLoanPage::show(window.get(), Asset::kSTypeDebt); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("debt_append"), [&] { AppendDebtPage::show(window.get(), loan); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("debt_pay"), [&] { PayDebtPage::show(window.get(), loan); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("debt_home"), [&] {
+        auto* home = new DebtLoanHomePage(Asset::kSTypeLoan, 0);
+        gotoPage(window.get(), home);
+        flush();
+        waitFor([home] { return home->stat().assetList.size() == 2; });
+        flush();
+    }, [&] { closeAll(); });
+}
+
+}  // namespace
