@@ -112,6 +112,7 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
     scroll->setObjectName(QStringLiteral("BookSubmitScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("BookSubmitBody"));
     auto* rows = new QVBoxLayout(body);
@@ -135,6 +136,7 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
     coverOptions.decoration = OptionDecoration{[] { return base::theme().cardColor; }, {8, 8, 8, 8}, false};
     _coverRow = new OptionItem(s.book_item_cover(), base::buildArrowIndicator(std::nullopt), coverOptions, body);
     _coverRow->setObjectName(QStringLiteral("BookSubmitCoverRow"));
+    if (QLabel* hint = _coverRow->subTitleLabel()) hint->setWordWrap(true);
     rows->addWidget(_coverRow);
     rows->addSpacing(12);
 
