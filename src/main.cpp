@@ -13,6 +13,9 @@
 #include "ui/base/main_window.h"
 #include "ui/bill/widget/network_bill_image_source.h"
 #include "ui/base/navigation.h"
+#include "bean/book.h"
+#include "ui/book/submit/book_submit_page.h"
+#include "ui/widget/month_picker_range_layout.h"
 #include "ui/webview/web_engine_plugin.h"
 #include "ui/webview/windows_web_view_page.h"
 #include "utils/app_paths.h"
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
     WeChatAuthHelper::setWebAuthOpener([](QObject* context, const QString& url, const QString& title) {
         if (auto* widget = qobject_cast<QWidget*>(context)) gotoPage(widget, new WindowsWebViewPage(url, title));
     });
+    // The month dialog's start-day row opens the book editor.
+    MonthPickerRangeLayout::setBookEditorOpener([](QWidget* context, const Book& book) { BookSubmitPage::show(context, book); });
     AppMain zelto({.offerNewDatabase = offerNewDatabase});
     if (!zelto.start()) return 1;
 

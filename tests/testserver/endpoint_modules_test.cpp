@@ -225,6 +225,34 @@ TEST_F(EndpointModulesTest, RegistrationAndPasswordsNeedTheServersCode) {
     EXPECT_EQ(records["data"]["list"][0]["deviceid"], "device-1");
 }
 
+TEST_F(EndpointModulesTest, AnInvitationCodeNamesOneBookForFiveMinutes) {
+    const auto setClock = [](qint64 ms) {
+        return _server->call("POST", QStringLiteral("__control/clock"), QByteArray::fromStdString(json{{"ms", ms}}.dump()))
+            .status;
+    };
+    constexpr qint64 start = 1773140400000LL;
+    ASSERT_EQ(setClock(start), 200);
+    const json made = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", R"({"name":"Trip","cover":"c"})"}});
+    const QString book = QString::number(made["data"]["v"]["bookid"].get<qint64>());
+    const QString first = QString::fromStdString(
+        post(QStringLiteral("book/invitecode"), {{"uid", "7"}, {"bookid", book}})["data"]["v"].get<std::string>());
+    ASSERT_EQ(setClock(start + 60000), 200);
+    const QString second = QString::fromStdString(
+        post(QStringLiteral("book/invitecode"), {{"uid", "7"}, {"bookid", book}})["data"]["v"].get<std::string>());
+    ASSERT_EQ(setClock(start + 299999), 200);
+    EXPECT_EQ(post(QStringLiteral("book/infobycode"), {{"uid", "8"}, {"v", first}})["ec"], 200);
+    ASSERT_EQ(setClock(start + 300000), 200);
+    EXPECT_EQ(post(QStringLiteral("book/infobycode"), {{"uid", "8"}, {"v", first}})["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("book/addbycode"), {{"uid", "8"}, {"v", first}})["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("book/addbycode"), {{"uid", "8"}, {"v", second.toLower()}})["ec"], 200);
+    EXPECT_EQ(post(QStringLiteral("book/members"), {{"uid", "8"}, {"bookid", book}})["ec"], 200);
+    // A member clears nothing and moves nothing; the owner may.
+    const Fields clear8 = {{"uid", "8"}, {"bookid", book}, {"start", "0"}, {"end", "10"}};
+    EXPECT_EQ(post(QStringLiteral("data/clearbook"), clear8)["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("data/clearbook"), {{"uid", "7"}, {"bookid", book}, {"start", "0"}, {"end", "10"}})["ec"], 200);
+    EXPECT_EQ(post(QStringLiteral("data/mergebook"), {{"uid", "8"}, {"bookid", book}, {"did", "-1"}})["ec"], 400);
+}
+
 TEST_F(EndpointModulesTest, ABookIsSharedThroughItsInvitationCode) {
     const json made = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", R"({"name":"Trip","cover":"c"})"}});
     ASSERT_EQ(made["ec"], 200) << made.dump();
@@ -240,6 +268,8 @@ TEST_F(EndpointModulesTest, ABookIsSharedThroughItsInvitationCode) {
     const json list8 = post(QStringLiteral("book/list"), {{"uid", "8"}, {"t", "-1"}});
     ASSERT_EQ(list8["data"]["list"].size(), 2u);  // the own default book, then the joined one
     EXPECT_EQ(list8["data"]["list"][1]["bookid"].get<qint64>(), book.toLongLong());
+    // A member gets no code of his own.
+    EXPECT_EQ(post(QStringLiteral("book/invitecode"), {{"uid", "8"}, {"bookid", book}})["ec"], 400);
 
     // Only the owner deletes the book; a member removes only himself.
     EXPECT_EQ(post(QStringLiteral("book/delete"), {{"uid", "8"}, {"bookid", book}})["ec"], 400);

@@ -39,7 +39,7 @@ bool bookListHas(const nlohmann::ordered_json& list, qint64 id) {
 
 }  // namespace
 
-BookModule::BookModule(ServerState& state)
+BookModule::BookModule(ServerState& state, std::function<qint64()> clock)
     : EndpointModule(state, {
                                 {"book/list", "uid t"},
                                 {"book/submit", "uid v"},
@@ -57,7 +57,18 @@ BookModule::BookModule(ServerState& state)
                                 {"settings/headimages", ""},
                                 {"data/clearbook", "uid bookid start end"},
                                 {"data/mergebook", "uid bookid did"},
-                            }) {}
+                            }),
+      _clock(std::move(clock)) {}
+
+std::optional<qint64> BookModule::bookOfCode(const QString& code) const {
+    const Json entry = _state.value(bookModuleName(), QString(), QStringLiteral("code/") + code);
+    if (!entry.is_object() || !entry["book"].is_number_integer() || !entry["expires"].is_number_integer())
+        return std::nullopt;
+    if (_clock() >= entry["expires"].get<qint64>()) return std::nullopt;
+    const qint64 id = entry["book"].get<qint64>();
+    if (!book(id).is_object()) return std::nullopt;
+    return id;
+}
 
 EndpointModule::Json BookModule::book(qint64 id) const { return _state.value(bookModuleName(), QString(), bookKey(id)); }
 
@@ -201,10 +212,9 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     }
     if (path == QLatin1String("book/infobycode") || path == QLatin1String("book/addbycode")) {
         const QString code = textField(request, "v").trimmed().toUpper();
-        const Json id = _state.value(bookModuleName(), QString(), QStringLiteral("code/") + code);
-        if (!id.is_number_integer() || !book(id.get<qint64>()).is_object())
-            return refuse(QStringLiteral("The invitation code is not valid"));
-        const qint64 bookId = id.get<qint64>();
+        const std::optional<qint64> found = bookOfCode(code);
+        if (!found) return refuse(QStringLiteral("The invitation code is not valid or has expired"));
+        const qint64 bookId = *found;
         if (path == QLatin1String("book/addbycode") && !isMember(bookId, uid)) {
             QStringList all = members(bookId);
             all.append(uid);
@@ -263,19 +273,25 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         return ok();
     }
     if (path == QLatin1String("book/invitecode")) {
+        if (!owner) return refuse(QStringLiteral("Only the book's owner may invite"));
         static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
         QString code;
         for (int i = 0; i < 8; ++i) code.append(QLatin1Char(kLetters[QRandomGenerator::system()->bounded(32)]));
-        _state.put(bookModuleName(), QString(), QStringLiteral("code/") + code, id);
+        _state.put(bookModuleName(), QString(), QStringLiteral("code/") + code,
+                   Json{{"book", id}, {"expires", _clock() + kInviteCodeLifetimeMs}});
         return ok(Json{{"v", code.toStdString()}});
     }
     if (path == QLatin1String("data/mergebook")) {
+        if (!owner) return refuse(QStringLiteral("Only the book's owner may move its bills"));
         const qint64 target = intField(request, "did").value_or(0);
         if (target != kBookModuleDefaultId && (!book(target).is_object() || !isMember(target, uid)))
             return notFound(QStringLiteral("target book"));
+        if (target != kBookModuleDefaultId && JsonFields::storedText(book(target), "userid") != uid.toStdString())
+            return refuse(QStringLiteral("Only the book's owner may move bills into it"));
         return ok();
     }
     // data/clearbook
+    if (!owner) return refuse(QStringLiteral("Only the book's owner may clear it"));
     if (intField(request, "start").value_or(0) > intField(request, "end").value_or(0))
         return refuse(QStringLiteral("start must not follow end"));
     return ok();

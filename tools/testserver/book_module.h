@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "endpoint_module.h"
 
 // The book module, with "data/clearbook", "data/mergebook" and
@@ -19,7 +22,8 @@
 //   book/members     "uid", "bookid" -> {"list": members}
 //   book/quit        "uid", "bookid", "v" member: the owner removes anyone
 //                    but himself, a member only himself
-//   book/invitecode  "uid", "bookid" -> {"v": code of 8 letters and digits}
+//   book/invitecode  "uid", "bookid" -> {"v": code of 8 letters and digits}:
+//                    the owner only; a code names one book for 5 minutes
 //   book/infobycode  "uid", "v" code -> {"v": the book}
 //   book/addbycode   "uid", "v" code -> {"v": the joined book}
 //   book/typeList, settings/headimages -> {"list"}
@@ -28,7 +32,9 @@
 //                    check that the user may touch the books
 class BookModule final : public EndpointModule {
 public:
-    explicit BookModule(ServerState& state);
+    // Invitation codes last kInviteCodeLifetimeMs by `clock`.
+    static constexpr qint64 kInviteCodeLifetimeMs = 5 * 60 * 1000;
+    BookModule(ServerState& state, std::function<qint64()> clock);
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
@@ -44,4 +50,9 @@ private:
     // The user's default book (id -1) and the calls that name it.
     Json defaultBookFor(const QString& uid, bool chinese) const;
     ServerReply answerDefaultBook(const QString& path, const QString& uid, const ServerRequest& request, bool chinese);
+    // The book a code names while it is valid; none for an unknown or
+    // expired code, or one whose book is gone.
+    std::optional<qint64> bookOfCode(const QString& code) const;
+
+    std::function<qint64()> _clock;
 };

@@ -1,5 +1,7 @@
 #include "core/functions/functions.h"
 
+#include "core/functions/clipboard.h"
+
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -122,7 +124,7 @@ QString getCategoryFirstChar(const QString& text) {
 
 void copyToClipboard(const std::optional<QString>& text, const std::optional<QString>& toastMsg) {
     if (!text || text->isEmpty()) return;
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(*text);
+    Clipboard::current().setText(*text);
     toast(toastMsg.value_or(QStringLiteral("已复制")));
 }
 

@@ -17,6 +17,7 @@
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/book/choose/choose_book_sheet.h"
+#include "ui/book/clear/clear_book_page.h"
 #include "ui/book/list/book_list_page.h"
 #include "ui/card/list/card_manage.h"
 #include "ui/category/manage/category_manage_page.h"
@@ -150,7 +151,7 @@ void openBudget(QWidget* context) { openAppPlaceholder(context, QStringLiteral("
 void openImport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ImportPage")); }
 void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ExportPage")); }
 void openLab(QWidget* context) { gotoPage(context, new LabsPage); }
-void openClearBook(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BookClearPage")); }
+void openClearBook(QWidget* context) { ClearBookPage::start(context); }
 void openSetting(QWidget* context) { gotoPage(context, new SettingsPage); }
 void openCrossPlatform(QWidget* context) { gotoPage(context, new CrossPlatformPage); }
 void openUnSyncBills(QWidget* context) { gotoPage(context, new UnSyncBillListPage); }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QStringListModel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -12,6 +12,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/eventbus/event_names.h"
 #include "core/platform/url_launcher.h"
+#include "bean/billlist/range_bill_lists.h"
 #include "database/bill_dao.h"
 #include "support/bill_fixtures.h"
 #include "support/qt_printers.h"

@@ -333,7 +333,7 @@ void SubmitAssetCommonWidget::_chooseShareLimitAsset() {
 void SubmitAssetCommonWidget::_chooseDate() {
     _hideInputKeyboard();
     QPointer<SubmitAssetCommonWidget> self(this);
-    ChooseDateSheet::show(this, S::current().asset_choose_state_date(), _presenter->state().stateDate, [self](int day) {
+    ChooseDateSheet::show(this, S::current().asset_choose_state_date(), _presenter->state().stateDate, 31, [self](int day) {
         if (!self) return;
         self->_presenter->state().stateDate = day;
         self->refreshRows();

@@ -25,6 +25,8 @@
 #include "ui/book/choose/choose_book_sheet.h"
 #include "ui/book/list/book_item_widget.h"
 #include "ui/book/sort/book_sort_page.h"
+#include "ui/book/join/join_book_page.h"
+#include "ui/book/submit/book_submit_page.h"
 #include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/sheet_title_widget.h"
@@ -371,9 +373,9 @@ void BookListPage::_showAddOptionSheet() {
     QPointer<BookListPage> self(this);
     const auto act = [self](int index) {
         if (!self) return;
-        if (index == 0) app_pages::openPlaceholder(self, QStringLiteral("BookSubmitPage"));
+        if (index == 0) BookSubmitPage::show(self);
         else if (index == 1) self->_chooseBookToCopy();
-        else if (index == 2) app_pages::openPlaceholder(self, QStringLiteral("JoinBookPage"));
+        else if (index == 2) JoinBookPage::start(self);
     };
     openSheet(this, [titles, hints, pictures, colors, act](QWidget*) -> QWidget* {
         auto holder = std::make_shared<QPointer<QWidget>>();

@@ -1,0 +1,21 @@
+#include "book/book_cover_uploader.h"
+
+#include <QFile>
+
+#include "bean/book.h"
+#include "imageupload/local_file_cache_manager.h"
+#include "account/account_manager.h"
+#include "imageupload/token_file_upload.h"
+
+QCoro::Task<BookCoverUploader::Result> BookCoverUploader::upload(QString croppedFile) {
+    Result out;
+    const TokenFileUpload put = co_await TokenFileUpload::put(croppedFile, accountManager().getLoginUserId(), kTokenPurposeCover);
+    if (put.key) {
+        const QString address = Book::buildCoverImageUrl(*put.key);
+        co_await LocalFileCacheManager::cacheImage(croppedFile, address);
+        out.address = address;
+    }
+    out.reported = put.tokenRefused;
+    QFile::remove(croppedFile);
+    co_return out;
+}

@@ -1,0 +1,100 @@
+#include "book/book_submit_presenter_impl.h"
+
+#include <QPointer>
+#include <memory>
+
+#include "account/account_manager.h"
+#include "book/book_manager.h"
+#include "core/eventbus/event_bus.h"
+#include "core/eventbus/event_names.h"
+#include "core/functions/functions.h"
+#include "core/network/api/book_api.h"
+#include "database/book_dao.h"
+
+BookSubmitPresenterImpl::BookSubmitPresenterImpl(std::optional<Book> editBook) : _editBook(std::move(editBook)) {
+    if (_editBook && _editBook->config) _rangeConfig = configFrom(_editBook->config->range);
+}
+
+bool BookSubmitPresenterImpl::isMonthly() const {
+    if (!_rangeConfig || !_rangeConfig->range || _rangeConfig->range->isEmpty()) return true;
+    return _rangeConfig->range->startsWith(QLatin1Char('m'));
+}
+
+std::optional<BookConfig> BookSubmitPresenterImpl::configFrom(const std::optional<QString>& range) {
+    if (!range) return std::nullopt;
+    BookConfig config(range);
+    config.monthStartDay = 1;
+    config.setRangeValue(range);
+    return config;
+}
+
+void BookSubmitPresenterImpl::chooseType(const BookType& type) {
+    _chosenType = type;
+    _rangeConfig = configFrom(type.range);
+}
+
+void BookSubmitPresenterImpl::chooseMode(DisplayMode mode) {
+    switch (mode) {
+    case DisplayMode::Monthly: _rangeConfig.reset(); break;
+    case DisplayMode::Annual: _rangeConfig = configFrom(QStringLiteral("y")); break;
+    case DisplayMode::All: _rangeConfig = configFrom(QStringLiteral("all")); break;
+    }
+}
+
+void BookSubmitPresenterImpl::chooseStartDay(int day) { _rangeConfig = configFrom(BookConfig::buildRangeValue(day)); }
+
+std::optional<QString> BookSubmitPresenterImpl::nameError(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return QString::fromUtf8("请输入账本名称");
+    if (trimmed.size() > kNameMaxLength) return QString::fromUtf8("名称不能超过24个字符");
+    return std::nullopt;
+}
+
+nlohmann::ordered_json BookSubmitPresenterImpl::buildSubmitValue(const QString& name,
+                                                                 const std::optional<QString>& cover) const {
+    nlohmann::ordered_json v = nlohmann::ordered_json::object();
+    v["name"] = name.trimmed().toStdString();
+    v["cover"] = cover ? nlohmann::ordered_json(cover->toStdString()) : nlohmann::ordered_json(nullptr);
+    if (_chosenType && _chosenType->type) v["type"] = *_chosenType->type;
+    if (_editBook) v["bookid"] = _editBook->bookId;
+    if (_rangeConfig && _rangeConfig->range) v["range"] = _rangeConfig->range->toStdString();
+    else v["range"] = nullptr;
+    return v;
+}
+
+QCoro::Task<BookSubmitPresenterImpl::SaveResult> BookSubmitPresenterImpl::save(QString name,
+                                                                              std::optional<QString> cover) {
+    if (_saving) co_return SaveResult::Busy;
+    if (const std::optional<QString> error = nameError(name)) {
+        functions::toast(*error);
+        co_return name.trimmed().isEmpty() ? SaveResult::EmptyName : SaveResult::NameTooLong;
+    }
+    _saving = true;
+    // The presenter may go with its page while the request runs.
+    const std::weak_ptr<bool> alive = _alive;
+    const nlohmann::ordered_json v = buildSubmitValue(name, cover);
+    const APIResult result = co_await BookAPI().submit(AccountManager::instance().getLoginUserId(), v);
+    if (alive.expired()) co_return SaveResult::Failed;
+    _saving = false;
+    const Book* saved = result.isSuccess() ? result.dataAs<Book>() : nullptr;
+    if (!saved) co_return SaveResult::Failed;
+    _savedBook = *saved;
+
+    std::optional<QString> oldRange;
+    if (_editBook) {
+        oldRange = _editBook->config ? _editBook->config->range : std::nullopt;
+        _editBook->name = saved->name;
+        _editBook->cover = saved->cover;
+        _editBook->config = _rangeConfig;
+    }
+    BookDao().insertOrReplace(*saved);
+    eventBus().sendEvent(EventNames::bookRefreshLocal, QVariantList{saved->visible});
+    BookManager& manager = BookManager::instance();
+    if (saved->bookId == manager.getCurrentBookId()) {
+        manager.updateCurrentBook(*saved);
+        eventBus().sendEvent(EventNames::bookSubmit, QVariant::fromValue(*saved));
+        const std::optional<QString> newRange = _rangeConfig ? _rangeConfig->range : std::nullopt;
+        if (newRange != oldRange) eventBus().sendEvent(EventNames::bookRangeChanged);
+    }
+    co_return SaveResult::Saved;
+}
