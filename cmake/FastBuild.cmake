@@ -5,10 +5,13 @@
 # headers it shares with its neighbours (Qt, the JSON library, GoogleTest)
 # and into the inline functions they instantiate; a batch pays for them once.
 # Files in one batch share a namespace scope: file-local helpers live in an
-# anonymous namespace under names of their own.
+# anonymous namespace under names of their own. Even with the precompiled
+# header every batch pays a few seconds to load it, so batches of 24 build
+# the sanitizer configuration in about a sixth less CPU time than batches
+# of 12 (a batch peaks near 2 GB).
 if(ZELTO_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
 endif()
 
 # Link with mold, or lld, where the machine has one: the sanitizer builds'
