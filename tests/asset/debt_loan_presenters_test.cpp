@@ -23,7 +23,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-const QString kDebtUser = currencytest::kCurrencyTestUser;
+const QString kDebtLoanUser = currencytest::kCurrencyTestUser;
 
 struct DebtStubView : public SubmitLoanView, public AppendDebtView, public PayDebtView {
     void onSubmit(bool success) override { submits.append(success); }
@@ -44,7 +44,7 @@ protected:
         }
     }
     static Asset account(qint64 id, double money, std::optional<QString> currency = std::nullopt) {
-        Asset a(kDebtUser);
+        Asset a(kDebtLoanUser);
         a.assetId = id;
         a.name = QStringLiteral("Acc%1").arg(id);
         a.money = money;
@@ -53,7 +53,7 @@ protected:
         return a;
     }
     static Asset debt(qint64 id, int stype, double money, double principal, double totalpay) {
-        Asset a(kDebtUser);
+        Asset a(kDebtLoanUser);
         a.assetId = id;
         a.name = stype == Asset::kSTypeDebt ? QStringLiteral("Bob") : QStringLiteral("Ann");
         a.type = Asset::kTypeDebtLoan;
@@ -99,7 +99,7 @@ TEST_F(DebtLoanPresentersTest, NewDebtOrLoanSendsTheSignedPrincipalAndStoresTheO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Asset acc = account(10, 500);
-        Asset asset = SubmitLoanPresenterImpl::buildNewAsset(kDebtUser, QStringLiteral("Carl"), c.stype, c.amount);
+        Asset asset = SubmitLoanPresenterImpl::buildNewAsset(kDebtLoanUser, QStringLiteral("Carl"), c.stype, c.amount);
         SubmitLoanPresenterImpl::applyDatesAndCount(asset, QDate(2024, 5, 2), std::nullopt, true);
         const std::optional<Asset> chosen = c.withAccount ? std::optional<Asset>(acc) : std::nullopt;
         const Json extra = SubmitLoanPresenterImpl::buildExtra(true, -1, QStringLiteral(" "), chosen, std::nullopt);
@@ -119,7 +119,7 @@ TEST_F(DebtLoanPresentersTest, NewDebtOrLoanSendsTheSignedPrincipalAndStoresTheO
         EXPECT_EQ(order.first(), QStringLiteral("bill.add"));
         EXPECT_EQ(order.mid(order.size() - 2), (QStringList{"asset.detail_change_single", "asset.submit"}));
         bool found = false;
-        for (const auto& bill : BillDao().listAll({QStringLiteral("userid")}, {kDebtUser}))
+        for (const auto& bill : BillDao().listAll({QStringLiteral("userid")}, {kDebtLoanUser}))
             if (bill->type == c.billType && bill->getDebtAboutAssetId() == (c.withAccount ? 10 : -1)) found = true;
         EXPECT_TRUE(found);
     }
@@ -152,7 +152,7 @@ TEST_F(DebtLoanPresentersTest, AppendAndEditMoveTheDebtAndTheAccounts) {
     EXPECT_DOUBLE_EQ(stored->loanInfo->money.value_or(0), -150);
     EXPECT_DOUBLE_EQ(stored->money, -120);
     EXPECT_DOUBLE_EQ(moneyOf(10), 550);
-    auto bills = BillDao().listByAsset(kDebtUser, 50);
+    auto bills = BillDao().listByAsset(kDebtLoanUser, 50);
     ASSERT_EQ(bills.size(), 1);
     Bill bill = *bills[0];
     EXPECT_EQ(bill.status, Bill::kStatusChanged);
@@ -183,7 +183,7 @@ TEST_F(DebtLoanPresentersTest, AppendAndEditMoveTheDebtAndTheAccounts) {
         EXPECT_DOUBLE_EQ(AssetDao().findById(50)->loanInfo->money.value_or(0), c.principal);
         EXPECT_DOUBLE_EQ(moneyOf(10), c.oldAccount);
         EXPECT_DOUBLE_EQ(moneyOf(c.accountId), c.newAccount);
-        EXPECT_EQ(BillDao().listByAsset(kDebtUser, 50).size(), 1);
+        EXPECT_EQ(BillDao().listByAsset(kDebtLoanUser, 50).size(), 1);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(DebtLoanPresentersTest, RepayAndCollectWithInterest) {
         EXPECT_DOUBLE_EQ(stored->money, c.debtAfter);
         EXPECT_DOUBLE_EQ(stored->loanInfo->totalpay.value_or(0), c.totalpayAfter);
         EXPECT_DOUBLE_EQ(moneyOf(10), c.accountAfter);
-        auto bills = BillDao().listAll({QStringLiteral("userid")}, {kDebtUser});
+        auto bills = BillDao().listAll({QStringLiteral("userid")}, {kDebtLoanUser});
         std::sort(bills.begin(), bills.end(), [](const auto& a, const auto& b) { return a->time < b->time; });
         QList<int> types;
         for (const auto& b : bills) types.append(b->type);
@@ -245,7 +245,7 @@ TEST_F(DebtLoanPresentersTest, FailedWriteOrOtherCurrencyLeavesNothing) {
     }
     EXPECT_DOUBLE_EQ(moneyOf(60), -100);
     EXPECT_DOUBLE_EQ(moneyOf(10), 500);
-    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {kDebtUser}).isEmpty());
+    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {kDebtLoanUser}).isEmpty());
     EXPECT_EQ(view.finished, QList<bool>{false});
     EXPECT_TRUE(order.isEmpty());
 
@@ -256,7 +256,7 @@ TEST_F(DebtLoanPresentersTest, FailedWriteOrOtherCurrencyLeavesNothing) {
                                                       Bill::kTypeDebtBorrow, QString(), 1717000000, std::nullopt)));
     EXPECT_EQ(toasts.texts.size(), 1);
     EXPECT_DOUBLE_EQ(moneyOf(12), 500);
-    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {kDebtUser}).isEmpty());
+    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {kDebtLoanUser}).isEmpty());
 }
 
 class DebtListStubView : public DebtLoanHomeView {
@@ -271,8 +271,8 @@ public:
 
 TEST_F(DebtLoanPresentersTest, ListRefreshRules) {
     for (const char* name : {"Bob", "Dan"}) {
-        Asset a = SubmitLoanPresenterImpl::buildNewAsset(kDebtUser, QString::fromLatin1(name), Asset::kSTypeDebt, 10);
-        ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kDebtUser, a, std::nullopt, std::nullopt)).isSuccess());
+        Asset a = SubmitLoanPresenterImpl::buildNewAsset(kDebtLoanUser, QString::fromLatin1(name), Asset::kSTypeDebt, 10);
+        ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kDebtLoanUser, a, std::nullopt, std::nullopt)).isSuccess());
     }
     debt(900, Asset::kSTypeLoan, 5, 5, 0);  // a loan: another list's row, kept
     DebtListStubView list;
