@@ -12,6 +12,7 @@
 
 #include "core/kv/expire_records.h"
 #include "core/theme/theme_helper.h"
+#include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/empty_list_hint_widget.h"
@@ -275,4 +276,32 @@ QWidget* SimpleOptionListSheet::buildItem(const QString& item, int index) {
     });
     line->setGeometry(0, 0, 4000, 1);
     return tile;
+}
+
+void openColoredOptionSheet(QWidget* context, ColoredOptionSheetOptions options, std::function<void(int index)> onChosen) {
+    openSheet(context, [options = std::move(options), onChosen = std::move(onChosen)](QWidget*) -> QWidget* {
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        SimpleOptionListOptions extra;
+        extra.hints = options.hints;
+        extra.pictures = options.pictures;
+        extra.itemBuilder = [options, onChosen, holder](QWidget* context, int index) -> QWidget* {
+            SheetOptionColoredItemWidget::Options row;
+            row.pictureUrl = options.pictures.value(index);
+            row.subTitle = options.hints.value(index);
+            row.last = index == options.titles.size() - 1;
+            row.onTap = [holder, onChosen, index] {
+                if (*holder) OverlayRoute::closeRouteOf(*holder);
+                if (onChosen) onChosen(index);
+            };
+            return new SheetOptionColoredItemWidget(options.titles.value(index), options.colors.value(index), row, context);
+        };
+        ListSheetOptions sheet;
+        sheet.shrinkWrap = true;
+        sheet.title = options.title;
+        auto* list = new SimpleOptionListSheet(options.titles, {}, sheet, extra);
+        list->setObjectName(options.objectName);
+        list->setMinimumWidth(420);
+        *holder = list;
+        return list;
+    });
 }

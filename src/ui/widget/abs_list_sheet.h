@@ -219,3 +219,17 @@ private:
     QStringList _options;
     SimpleOptionListOptions _extra;
 };
+
+// The settings of openColoredOptionSheet.
+struct ColoredOptionSheetOptions {
+    QStringList titles;
+    QStringList hints;     // the subtitle of row i
+    QStringList pictures;  // one address per row
+    QList<QColor> colors;  // the tint of row i
+    std::optional<QString> title;
+    QString objectName;
+};
+
+// A sheet of tinted option rows (SheetOptionColoredItemWidget), at least
+// 420 wide; a tapped row closes the sheet, then `onChosen` gets its index.
+void openColoredOptionSheet(QWidget* context, ColoredOptionSheetOptions options, std::function<void(int index)> onChosen);

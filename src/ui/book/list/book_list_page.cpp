@@ -377,30 +377,8 @@ void BookListPage::_showAddOptionSheet() {
         else if (index == 1) self->_chooseBookToCopy();
         else if (index == 2) JoinBookPage::start(self);
     };
-    openSheet(this, [titles, hints, pictures, colors, act](QWidget*) -> QWidget* {
-        auto holder = std::make_shared<QPointer<QWidget>>();
-        SimpleOptionListOptions extra;
-        extra.hints = hints;
-        extra.pictures = pictures;
-        extra.itemBuilder = [titles, hints, pictures, colors, act, holder](QWidget* context, int index) -> QWidget* {
-            SheetOptionColoredItemWidget::Options row;
-            row.pictureUrl = pictures.value(index);
-            row.subTitle = hints.value(index);
-            row.last = index == titles.size() - 1;
-            row.onTap = [holder, act, index] {
-                if (*holder) OverlayRoute::closeRouteOf(*holder);
-                act(index);
-            };
-            return new SheetOptionColoredItemWidget(titles.value(index), colors.value(index), row, context);
-        };
-        ListSheetOptions sheet;
-        sheet.shrinkWrap = true;
-        auto* list = new SimpleOptionListSheet(titles, {}, sheet, extra);
-        list->setObjectName(QStringLiteral("BookAddSheet"));
-        list->setMinimumWidth(420);
-        *holder = list;
-        return list;
-    });
+    ColoredOptionSheetOptions sheet{titles, hints, pictures, colors, std::nullopt, QStringLiteral("BookAddSheet")};
+    openColoredOptionSheet(this, std::move(sheet), act);
 }
 
 void BookListPage::_chooseBookToCopy() {

@@ -296,31 +296,9 @@ void BookSubmitPage::_changeMode() {
         self->_presenter.chooseMode(index == 0 ? Mode::Monthly : index == 1 ? Mode::Annual : Mode::All);
         self->refresh();
     };
-    openSheet(this, [titles, hints, pictures, colors, act](QWidget*) -> QWidget* {
-        auto holder = std::make_shared<QPointer<QWidget>>();
-        SimpleOptionListOptions extra;
-        extra.hints = hints;
-        extra.pictures = pictures;
-        extra.itemBuilder = [titles, hints, pictures, colors, act, holder](QWidget* context, int index) -> QWidget* {
-            SheetOptionColoredItemWidget::Options row;
-            row.pictureUrl = pictures.value(index);
-            row.subTitle = hints.value(index);
-            row.last = index == titles.size() - 1;
-            row.onTap = [holder, act, index] {
-                if (*holder) OverlayRoute::closeRouteOf(*holder);
-                act(index);
-            };
-            return new SheetOptionColoredItemWidget(titles.value(index), colors.value(index), row, context);
-        };
-        ListSheetOptions sheet;
-        sheet.shrinkWrap = true;
-        sheet.title = S::current().book_display_mode();
-        auto* list = new SimpleOptionListSheet(titles, {}, sheet, extra);
-        list->setObjectName(QStringLiteral("BookDisplayModeSheet"));
-        list->setMinimumWidth(420);
-        *holder = list;
-        return list;
-    });
+    ColoredOptionSheetOptions sheet{titles, hints, pictures, colors, s.book_display_mode(),
+                                    QStringLiteral("BookDisplayModeSheet")};
+    openColoredOptionSheet(this, std::move(sheet), act);
 }
 
 void BookSubmitPage::_chooseStartDate() {
