@@ -181,13 +181,14 @@ void CalendarHubPage::_build() {
     });
     connect(_grid, &MonthGridView::dayTapped, this, &CalendarHubPage::selectDay);
     connect(_grid, &MonthGridView::pageChanged, this, &CalendarHubPage::_onPageChanged);
-    list->addWidget(_grid);
-
-    _slideGuide = new QLabel(s.calendar_hub_slide_tips(), _grid);
+    // The one-time swipe tip stands above the month, never over its days.
+    _slideGuide = new QLabel(s.calendar_hub_slide_tips(), body);
     _slideGuide->setObjectName(QStringLiteral("CalendarSlideGuide"));
     _slideGuide->setAlignment(Qt::AlignCenter);
-    _slideGuide->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _slideGuide->setWordWrap(true);
     _slideGuide->setVisible(!_slideGuideShown);
+    list->addWidget(_slideGuide);
+    list->addWidget(_grid);
 
     _summary = new QLabel(body);
     _summary->setObjectName(QStringLiteral("CalendarMonthSummary"));
@@ -220,7 +221,7 @@ void CalendarHubPage::_build() {
     base::followTheme(_content, [self] {
         if (!self) return;
         const ThemeData& t = base::theme();
-        self->_slideGuide->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:8px;padding:8px;")
+        self->_slideGuide->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:8px;padding:8px;margin:4px 3px;")
                                              .arg((t.isDark ? t.scaffoldBackground : QColor(0, 0, 0, 222)).name(QColor::HexArgb)));
         base::styleLabel(self->_summary, 12, 400, t.textSubtitle);
         base::styleLabel(self->_dayHeader, 14, 600, t.textMain);
@@ -254,7 +255,6 @@ void CalendarHubPage::_placeFloating() {
     _today->move(right - _add->width() / 2 - _today->width() / 2, _add->y() - 8 - _today->height());
     _add->raise();
     _today->raise();
-    if (_slideGuide) _slideGuide->setGeometry(3, 3 + 36, _grid->width() - 6, 40);
 }
 
 void CalendarHubPage::_autoRefresh() {
