@@ -187,4 +187,73 @@ TEST_F(SyncModuleTest, TagListIsCompleteUnlessTheClientSawTheLastChange) {
     EXPECT_EQ(back["data"]["status"], 1);
 }
 
+// The balances the server hands out follow the bills pushed to it, so an
+// asset list fetched after recording never puts an older balance back.
+TEST_F(SyncModuleTest, PushedBillsMoveTheAssetBalancesAndTakeThemBackOnEditAndDelete) {
+    auto submit = [](const json& asset, const json& extra = json()) {
+        std::vector<std::pair<QString, QString>> fields{{"uid", "7"}, {"v", QString::fromStdString(asset.dump())}};
+        if (!extra.is_null()) fields.emplace_back("extra", QString::fromStdString(extra.dump()));
+        const json reply = post(QStringLiteral("asset/submit"), fields);
+        EXPECT_EQ(reply.value("ec", 0), 200) << reply.dump();
+        return reply["data"]["asset"]["id"].get<qint64>();
+    };
+    const qint64 bank = submit({{"name", "Bank"}, {"type", 1}, {"stype", 12}, {"money", 1000}});
+    const qint64 card = submit({{"name", "Card"}, {"type", 2}, {"stype", 21}, {"money", -200}});
+    // A new loan paid out of the bank moves the bank by what was lent.
+    const qint64 loan = submit({{"name", "Ann"}, {"type", 5}, {"stype", 52}, {"money", 300},
+                                {"loan", {{"money", 300}, {"totalpay", 0}}}},
+                               {{"accountId", bank}});
+    auto balances = [] {
+        std::map<qint64, json> byId;
+        for (const char* status : {"0", "2"}) {
+            const json reply = post(QStringLiteral("asset/list"), {{"uid", "7"}, {"status", status}});
+            for (const json& asset : reply["data"]["list"]) byId[asset["id"].get<qint64>()] = asset;
+        }
+        return byId;
+    };
+    auto typed = [](qint64 id, int type, double money, json fields) {
+        fields["id"] = id;
+        fields["userid"] = "7";
+        fields["bookid"] = -1;
+        fields["type"] = type;
+        fields["money"] = money;
+        fields["status"] = 2;
+        return fields;
+    };
+    struct Step {
+        const char* what;
+        json changes;
+        json deletes;
+        double bank, card, loan, loanTotalPay;
+    };
+    const Step steps[] = {
+        {"the loan's opening", json(), json(), 700, -200, 300, 0},
+        {"a spending", json::array({typed(1, 0, 50, {{"assetid", bank}})}), json(), 650, -200, 300, 0},
+        {"an income as text", json::array({typed(2, 1, 20.25, {{"assetid", std::to_string(bank)}})}), json(), 670.25, -200, 300, 0},
+        {"a repayment with a fee", json::array({typed(3, 3, 100, {{"fromid", bank}, {"targetid", card},
+                                                                  {"extra", json{{"transfee", 2}}.dump()}})}),
+         json(), 568.25, -100, 300, 0},
+        {"the spending edited", json::array({typed(1, 0, 30, {{"assetid", bank}})}), json(), 588.25, -100, 300, 0},
+        {"the income deleted", json(), json::array({2}), 568, -100, 300, 0},
+        {"a collection", json::array({typed(4, 4, 150, {{"assetid", loan}, {"targetid", bank}})}), json(), 718, -100, 150, 150},
+        {"its interest", json::array({typed(5, 11, 12, {{"assetid", bank}, {"fromid", loan}})}), json(), 730, -100, 150, 150},
+        {"more lent", json::array({typed(6, 7, 50, {{"assetid", loan}, {"fromid", bank}})}), json(), 680, -100, 200, 150},
+        {"an unknown asset", json::array({typed(7, 0, 9, {{"assetid", 424242}})}), json(), 680, -100, 200, 150},
+        {"the collection deleted", json(), json::array({4}), 530, -100, 350, 0},
+        {"a deletion pushed twice", json(), json::array({4}), 530, -100, 350, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.changes.is_null() || !step.deletes.is_null()) {
+            const json reply = push(QStringLiteral("7"), step.changes, step.deletes);
+            ASSERT_EQ(reply.value("ec", 0), 200) << reply.dump();
+        }
+        auto all = balances();
+        EXPECT_DOUBLE_EQ(all[bank]["money"].get<double>(), step.bank);
+        EXPECT_DOUBLE_EQ(all[card]["money"].get<double>(), step.card);
+        EXPECT_DOUBLE_EQ(all[loan]["money"].get<double>(), step.loan);
+        EXPECT_DOUBLE_EQ(all[loan]["loan"]["totalpay"].get<double>(), step.loanTotalPay);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "asset_module.h"
 
+#include "asset_ledger.h"
 #include "json_fields.h"
 
 #include <QDate>
@@ -169,6 +170,11 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
                 const auto images = JsonFields::parse(extra["images"].get<std::string>());
                 if (images && images->is_array() && !images->empty()) bill["images"] = *images;
             }
+            // The debt or loan holds its amount already; the account it went
+            // through moves by it.
+            AssetLedger ledger(_state, uid);
+            ledger.apply(ledger.movesOf(bill), 1, assetId);
+            ledger.save();
         }
         if (bill.is_object() && _bookBill) _bookBill(uid, bill);
         return ok(Json{{"asset", stored}, {"bill", bill}});

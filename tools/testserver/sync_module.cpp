@@ -1,5 +1,6 @@
 #include "sync_module.h"
 
+#include "asset_ledger.h"
 #include "json_fields.h"
 #include "tag_module.h"
 
@@ -50,7 +51,7 @@ SyncModule::SyncModule(ServerState& state, std::function<qint64()> clock) : _sta
                 user.clock = value.get<qint64>();
             } else if (key.startsWith(QLatin1String("bill/"))) {
                 Change change{value["id"].get<qint64>(), value["version"].get<qint64>(), value["deleted"].get<bool>(),
-                              value["bill"]};
+                              value["bill"], value.value("applied", false)};
                 user.books[value["book"].get<qint64>()][change.id] = change;
                 if (!change.deleted) _owners.insert(change.id, uid);
             } else if (key.startsWith(QLatin1String("categories/"))) {
@@ -69,6 +70,7 @@ void SyncModule::store(const QString& uid, const Change& change, qint64 book) {
     row["version"] = change.version;
     row["deleted"] = change.deleted;
     row["bill"] = change.bill;
+    if (change.applied) row["applied"] = true;
     _state.put(QStringLiteral("sync"), uid, QStringLiteral("bill/%1").arg(change.id), row);
 }
 
@@ -116,7 +118,7 @@ void SyncModule::bookBill(const QString& uid, nlohmann::ordered_json bill) {
     }
     const qint64 book = readId(bill["bookid"]).value_or(-1);
     bill["status"] = 1;
-    user.books[book][*id] = Change{*id, ++user.clock, false, bill};
+    user.books[book][*id] = Change{*id, ++user.clock, false, bill, true};
     store(uid, user.books[book][*id], book);
     _owners.insert(*id, uid);
     _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
@@ -153,10 +155,14 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     }
 
     UserData& user = _users[uid];
-    auto removeFromBooks = [&user](qint64 id) -> std::optional<qint64> {
+    // Takes the bill's live change out of its book, and its moves out of the
+    // balances.
+    AssetLedger ledger(_state, uid);
+    auto removeFromBooks = [&user, &ledger](qint64 id) -> std::optional<qint64> {
         for (auto& [book, items] : user.books) {
             auto it = items.find(id);
             if (it != items.end() && !it->second.deleted) {
+                if (it->second.applied) ledger.apply(ledger.movesOf(it->second.bill), -1);
                 items.erase(it);
                 return book;
             }
@@ -176,7 +182,8 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
         for (auto& [book, items] : user.books) items.erase(id);  // an earlier deletion of the id
         const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
         bill["status"] = 1;
-        user.books[book][id] = Change{id, ++user.clock, false, bill};
+        ledger.apply(ledger.movesOf(bill), 1);
+        user.books[book][id] = Change{id, ++user.clock, false, bill, true};
         store(uid, user.books[book][id], book);
         _owners.insert(id, uid);
     }
@@ -190,6 +197,7 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
         }
         _owners.remove(id);
     }
+    ledger.save();
     _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
 
     Json set;

@@ -52,7 +52,8 @@ public:
 
     // Stores a bill that another module made for the user (a balance
     // difference, a debt's opening bill) as a synchronised change, so that
-    // the next pull brings it too.
+    // the next pull brings it too. The module has already moved the
+    // balances by it.
     void bookBill(const QString& uid, nlohmann::ordered_json bill);
 
 private:
@@ -61,6 +62,9 @@ private:
         qint64 version = 0;
         bool deleted = false;
         nlohmann::ordered_json bill;  // the stored bill; unused for a deletion
+        // The asset balances hold the bill's moves. A bill stored before the
+        // server kept balances does not, and is not taken back from them.
+        bool applied = false;
     };
     struct UserData {
         qint64 clock = 0;
