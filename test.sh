@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
 JOBS="$(nproc)"
+# Unoptimised: the suites spend their time in Qt and in waiting, not in our
+# code, so -O1 made the tests no faster while the build took a third longer.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZELTO_BUILD_BENCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DZELTO_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

@@ -28,7 +28,7 @@ void BottomSheetCloseButton::tap() {
         _onClose();
         return;
     }
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+    popRoute(this);
 }
 
 void BottomSheetCloseButton::paintEvent(QPaintEvent*) {

@@ -67,7 +67,7 @@ QCoro::Task<> SortPageBase::save() {
     const bool saved = co_await std::move(saving);
     if (!self) co_return;
     if (saved) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        popRoute(this);
         co_return;
     }
     rebuildAppBar();

@@ -175,7 +175,7 @@ QCoro::Task<> ClearBookPage::_startClear() {
 
 void ClearBookPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        popRoute(this);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -75,7 +75,7 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
 
 void DeleteBookPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        popRoute(this);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -177,7 +177,7 @@ void JoinBookPage::_showInviteCodeGuideSheet() {
 
 void JoinBookPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        popRoute(this);
         return;
     }
     QWidget::keyPressEvent(event);

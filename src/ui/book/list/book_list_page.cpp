@@ -311,7 +311,7 @@ void BookListPage::resizeEvent(QResizeEvent* event) {
 void BookListPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }
 
 void BookListPage::closePage() {
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+    popRoute(this);
 }
 
 void BookListPage::switchToBook(const Book& book) {

@@ -373,7 +373,7 @@ QCoro::Task<> BookSubmitPage::_onSave() {
 }
 
 void BookSubmitPage::closeEditor() {
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+    popRoute(this);
 }
 
 void BookSubmitPage::keyPressEvent(QKeyEvent* event) {

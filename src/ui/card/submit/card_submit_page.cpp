@@ -300,7 +300,7 @@ void CardSubmitPage::onSubmitFinished(bool success) {
 }
 
 void CardSubmitPage::closePage() {
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+    popRoute(this);
 }
 
 void CardSubmitPage::mousePressEvent(QMouseEvent* event) {

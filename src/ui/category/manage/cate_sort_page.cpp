@@ -115,7 +115,7 @@ QCoro::Task<bool> CateSortPage::_saveOrders() {
     _saving = false;
     if (saved) {
         _changed = false;
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        popRoute(this);
         co_return true;
     }
     buildAppBar();

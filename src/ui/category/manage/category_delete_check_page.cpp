@@ -193,7 +193,7 @@ QCoro::Task<bool> CategoryDeleteCheckPage::_doDelete() {
     _deleting = false;
     if (deleted) {
         EventBus::instance().sendEvent(EventNames::categoryDelete, QVariantList{id, type});
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+        popRoute(this);
     }
     co_return deleted;
 }

@@ -69,7 +69,7 @@ public:
         _grid->setMinimumHeight(rows * (category_item::categoryItemBaseHeight() + 8));
         column->addWidget(_grid);
         auto* done = new ProcessButton(S::current().common_i_see(), [this] {
-            if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+            popRoute(this);
         }, {}, this);
         column->addWidget(done);
         setMinimumWidth(360);
@@ -409,7 +409,7 @@ void CategorySubmitPage::_showRepeats(const QList<CategoryIcon>& repeats) {
 }
 
 void CategorySubmitPage::closePage() {
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+    popRoute(this);
 }
 
 void CategorySubmitPage::keyPressEvent(QKeyEvent* event) {
