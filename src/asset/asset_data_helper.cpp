@@ -7,6 +7,7 @@
 #include "bean/currency_extra.h"
 #include "core/config/user_api_configs.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_statement.h"
 #include "core/database/sqlite_transaction.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
@@ -22,8 +23,9 @@ double AssetDataHelper::getTransferFromAssetMoney(double money, double feeOrCoup
 
 double AssetDataHelper::get_transfer_target_asset_money(const std::optional<CurrencyExtra>& curr,
                                                         double money, double feeOrCoupon) {
-    if (curr) return curr->targetValue;
-    return feeOrCoupon >= 0 ? money : Decimal::add(money, std::fabs(feeOrCoupon));
+    // Saving and deleting share one rule, so a deleted transfer gives back
+    // exactly what its save moved.
+    return getTransferTargetAssetMoney(curr, money, feeOrCoupon);
 }
 
 double AssetDataHelper::getTransferTargetAssetMoney(const std::optional<CurrencyExtra>& curr,
@@ -81,6 +83,16 @@ void assetDeleteDropEntry(std::optional<BillAmountMap>& map, qint64 id) {
     if (!map || map->isEmpty()) return;
     map->removeIf([id](const std::pair<qint64, double>& e) { return e.first == id; });
     if (map->isEmpty()) map.reset();
+}
+
+// The newest repayment of the card that is left once `deletedBillId` is
+// gone; -1 when none is left.
+qint64 assetDeleteLastRepayTime(const QString& userId, qint64 cardId, qint64 deletedBillId) {
+    SqliteStatement statement = BaseDaoCore::database().prepare(
+        QStringLiteral("SELECT MAX(time) FROM user_bill WHERE userid=? AND type=? AND targetid=? AND status!=? AND id!=?"));
+    statement.bindAll({userId, Bill::kTypeCreditRepay, cardId, Bill::kStatusDeleted, deletedBillId});
+    if (!statement.step() || statement.columnIsNull(0)) return -1;
+    return statement.columnInt64(0);
 }
 
 }  // namespace
@@ -184,18 +196,22 @@ void AssetDataHelper::_handleDeleteBillAsset(const Bill& bill, QList<Asset>& ann
 void AssetDataHelper::_handleDeleteBillTransfer(const Bill& bill, QList<Asset>& announce) {
     const double fee = bill.extra ? bill.extra->transfee : 0;
     const AssetDao dao;
+    // Each side is undone on its own: a source that is gone does not keep
+    // the target's balance wrong.
     if (bill.fromid > 0) {
-        const AssetDao::Ptr from = dao.findById(bill.fromid);
-        if (!from) return;  // the target is left alone as well
-        Asset source = *from;
-        source.addMoney(getTransferFromAssetMoney(bill.money, fee));
-        dao.insertOrReplace(source);
-        announce.append(source);
+        if (const AssetDao::Ptr from = dao.findById(bill.fromid)) {
+            Asset source = *from;
+            source.addMoney(getTransferFromAssetMoney(bill.money, fee));
+            dao.insertOrReplace(source);
+            announce.append(source);
+        }
     }
     if (bill.targetid > 0) {
         if (const AssetDao::Ptr to = dao.findById(bill.targetid)) {
             Asset target = *to;
             target.addMoney(-getTransferTargetAssetMoney(bill.getCurrencyExtra(), bill.money, fee));
+            if (bill.type == Bill::kTypeCreditRepay)
+                target.lastPayTime = assetDeleteLastRepayTime(bill.userid, target.assetId, bill.id);
             if (dao.insertOrReplace(target)) announce.append(target);
         }
     }
@@ -271,7 +287,11 @@ bool AssetDataHelper::handleDeleteSingleSubBillByDeleteSource(AssetCache& cache,
         if (asset)
             asset->addMoney(-getAssetMoneyFromSubBill(assetDeleteCurrencyOf(*asset), sub->money, sub->getCurrencyExtra()));
     }
-    bills.deleteById(subBillId);
+    // Marked deleted for the push rather than removed, so that the next pull
+    // does not bring the refund back.
+    Bill deleted = *sub;
+    deleted.status = Bill::kStatusDeleted;
+    bills.update(deleted);
     return true;
 }
 
@@ -286,7 +306,8 @@ void AssetDataHelper::_handleDeleteSourceByDeleteSubBill(const Bill& bill) {
     BillExtra& extra = *source.extra;
     if (extra.rfds && !extra.rfds->isEmpty()) {
         assetDeleteDropEntry(extra.rfds, bill.id);
-    } else if (assetDeleteLegacyRefundCounts(extra)) {
+    } else if (bill.type == Bill::kTypeRefund && extra.refundid == bill.id && assetDeleteLegacyRefundCounts(extra)) {
+        // Only the refund the legacy link names clears it.
         extra.refundid = -1;
         extra.refundv = 0.0;
     }

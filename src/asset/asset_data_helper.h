@@ -35,14 +35,14 @@ public:
     // negative fee) never changes what leaves the source.
     static double getTransferFromAssetMoney(double money, double feeOrCoupon);
 
-    // Save side: what a transfer gives its target. The currency data's target
-    // value whenever currency data is given (whatever it holds); else the
-    // amount when the fee is 0 or more; else the amount plus the coupon.
+    // Save side: what a transfer gives its target. The same rule as the
+    // delete side, so that deleting a transfer gives back what saving moved.
     static double get_transfer_target_asset_money(const std::optional<CurrencyExtra>& curr,
                                                   double money, double feeOrCoupon);
 
-    // Delete side: as the save side, except that the currency data counts only
-    // when its target symbol is set and its target value is above 0.
+    // Delete side: the currency data's target value when its target symbol
+    // is set and the value is above 0; else the amount when the fee is 0 or
+    // more; else the amount plus the coupon (rounded to cents).
     static double getTransferTargetAssetMoney(const std::optional<CurrencyExtra>& curr,
                                               double money, double feeOrCoupon);
 
@@ -60,7 +60,9 @@ public:
     // Undoes a deleted bill's effect on the asset balances and runs the
     // cascades over its linked bills: the refunds and reimbursements of a
     // spending or reimbursable bill are deleted with it, a deleted refund or
-    // reimbursement is unlinked from its source. `writeBillFirst`, when
+    // reimbursement is unlinked from its source. Each side of a transfer is
+    // undone on its own; a deleted card repayment leaves the card's last
+    // repayment time at the newest repayment left. `writeBillFirst`, when
     // given, runs first inside the same transaction (the caller marks the
     // bill deleted there), so the bill's row and every change here stick
     // together or not at all. With nobody logged in only `writeBillFirst`
@@ -72,7 +74,7 @@ public:
 
     // Deletes one refund or reimbursement of a deleted source: its asset (in
     // the cache, not yet written) goes down by what the sub-bill moved, and
-    // its row is removed outright. False when no bill has the id. The
+    // row is marked deleted for the push. False when no bill has the id. The
     // recorded amount is the source's record of it; the asset follows the
     // sub-bill's own amount. Throws DbError on a failed statement.
     static bool handleDeleteSingleSubBillByDeleteSource(AssetCache& cache, qint64 subBillId, double recordedAmount);

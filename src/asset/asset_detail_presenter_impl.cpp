@@ -2,7 +2,11 @@
 
 #include "account/account_manager.h"
 #include "bean/billlist/range_bill_lists.h"
+#include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/network/api/asset_api.h"
+#include "database/asset_dao.h"
+#include "utils/logger.h"
 #include "database/bill_dao.h"
 
 AssetDetailPresenterImpl::Kind AssetDetailPresenterImpl::kindOf(const Asset& asset) {
@@ -52,3 +56,26 @@ QList<std::shared_ptr<Bill>> AssetDetailPresenterImpl::_loadFromDB() const {
 }
 
 void AssetDetailPresenterImpl::doRefresh() { _billList->refreshShared(_loadFromDB(), true); }
+
+QCoro::Task<std::optional<Asset>> AssetDetailPresenterImpl::_doFinish(Asset asset, std::optional<QDate> date) {
+    const bool finished = asset.isFinished();
+    std::optional<QDateTime> when;
+    if (!finished && date) when = QDateTime(*date, QTime(0, 0));
+    const APIResult result = co_await AssetAPI().finish(AccountManager::instance().getLoginUserId(), asset.assetId, when);
+    if (!result.isSuccess()) co_return std::nullopt;
+    if (finished) {
+        asset.status = Asset::kStatusVisible;
+    } else {
+        asset.status = Asset::kStatusFinished;
+        if (!asset.extra) asset.extra.emplace();
+        asset.extra->ftime = when ? when->toSecsSinceEpoch() : 0;
+    }
+    try {
+        AssetDao().update(asset);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("storing the finished asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(e.what())));
+    }
+    eventBus().sendEvent(EventNames::assetRefreshLocal);
+    eventBus().sendEvent(EventNames::assetRefreshDebtLocal, asset.stype);
+    co_return asset;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <qcoro/qcorotask.h>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -36,6 +38,15 @@ public:
     // The bills, newest first, into the grouped list.
     void doRefresh();
     QList<std::shared_ptr<Bill>> _loadFromDB() const;
+
+    // Finishes an active debt or loan on the date, or takes a finish back
+    // (an already finished asset; the date is not read), server first
+    // ("asset/finish"). On success the asset is stored with its new status
+    // (a finish records the date as its finish time; taking it back keeps
+    // the old one), "asset.refresh_local" and "asset.refresh_debt_local" go
+    // out, and the stored asset comes back; none when the server refused,
+    // and then nothing changed. Holds no presenter across the request.
+    static QCoro::Task<std::optional<Asset>> _doFinish(Asset asset, std::optional<QDate> date);
 
 private:
     Kind _kind;

@@ -37,10 +37,10 @@ TEST(AssetDataHelperTest, TransferTargetOnTheSaveAndDeleteSides) {
         {"coupon reaches the target", std::nullopt, 100, -3, 103, 103},
         {"coupon in cents", std::nullopt, 0.1, -0.2, 0.3, 0.3},
         {"foreign target", assetHelperCurr(QStringLiteral("CNY"), QStringLiteral("USD"), 700), 100, -3, 700, 700},
-        // The save side trusts any currency data; the delete side falls back
-        // to the amount when the data holds no usable target.
-        {"target value 0", assetHelperCurr(QStringLiteral("CNY"), QStringLiteral("USD"), 0), 100, -3, 0, 103},
-        {"no target symbol", assetHelperCurr(QStringLiteral("CNY"), std::nullopt, 700), 100, 0, 700, 100},
+        // Both sides fall back to the amount when the currency data holds no
+        // usable target, so a deleted transfer gives back what it moved.
+        {"target value 0", assetHelperCurr(QStringLiteral("CNY"), QStringLiteral("USD"), 0), 100, -3, 103, 103},
+        {"no target symbol", assetHelperCurr(QStringLiteral("CNY"), std::nullopt, 700), 100, 0, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

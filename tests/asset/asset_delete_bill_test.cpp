@@ -152,7 +152,7 @@ TEST_F(AssetDeleteBillTest, WorkedAmountsComeBackOnTheirAssets) {
         {"repayment of a debt", withAssets(delBill(10, Bill::kTypeDebtRepay, 200), 3, 1), {{3, -3200}, {1, 700}}, -5000, 800},
         {"payment received on a loan", withAssets(delBill(10, Bill::kTypeDebtReceive, 200), 4, -1, 1),
          {{4, 3200}, {1, 300}}, 5000, 800},
-        {"missing source stops the whole transfer", withTransfer(delBill(10, Bill::kTypeTransfer, 100), 9, 2), {{2, 500}}},
+        {"missing source still undoes the target", withTransfer(delBill(10, Bill::kTypeTransfer, 100), 9, 2), {{2, 400}}},
         {"missing target leaves the source undone", withTransfer(delBill(10, Bill::kTypeTransfer, 100), 1, 9), {{1, 600}}},
     };
     for (const WorkedAmount& c : cases) {
@@ -204,7 +204,11 @@ TEST_F(AssetDeleteBillTest, SourceTakesItsRefundsAndReimbursementsWithIt) {
     ASSERT_TRUE(deleteWithRow(source));
     EXPECT_DOUBLE_EQ(money(1), 500 + 100 - 60);
     EXPECT_DOUBLE_EQ(money(2), 470);
-    for (qint64 id : {101, 102, 103}) EXPECT_EQ(bill(id), nullptr) << id << " is removed outright";
+    for (qint64 id : {101, 102, 103}) {
+        // Marked for the push, so that no pull brings the refund back.
+        ASSERT_NE(bill(id), nullptr) << id;
+        EXPECT_EQ(bill(id)->status, Bill::kStatusDeleted) << id;
+    }
     EXPECT_EQ(events, (QStringList{"asset 1", "asset 2", "asset 1", "asset.refresh_local"}));
 }
 
@@ -221,8 +225,8 @@ TEST_F(AssetDeleteBillTest, LegacyRefundLinkCountsOnlyWithoutRefundMap) {
         saveBills({source, withAssets(delBill(101, Bill::kTypeRefund, 15), 2),
                    withAssets(delBill(102, Bill::kTypeRefund, 20), 2)});
         ASSERT_TRUE(deleteWithRow(source));
-        EXPECT_EQ(bill(101) == nullptr, !withMap);
-        EXPECT_EQ(bill(102) == nullptr, withMap);
+        EXPECT_EQ(bill(101)->status == Bill::kStatusDeleted, !withMap);
+        EXPECT_EQ(bill(102)->status == Bill::kStatusDeleted, withMap);
         EXPECT_DOUBLE_EQ(money(2), withMap ? 480 : 485);
     }
 }
@@ -249,7 +253,7 @@ TEST_F(AssetDeleteBillTest, LegacyReimbursementToTheSameAccountIsWrittenUnchange
     EXPECT_EQ(events, (QStringList{"asset 2", "asset 1", "asset.refresh_local"}));
 }
 
-TEST_F(AssetDeleteBillTest, ReimbursementUnlinksFromItsSourceAndClearsALegacyRefund) {
+TEST_F(AssetDeleteBillTest, ReimbursementUnlinksFromItsSourceAndKeepsALegacyRefund) {
     Bill source = withAssets(delBill(100, Bill::kTypeBaoxiao, 100), 1);
     source.extra.emplace();
     source.extra->bxs = BillAmountMap{{103, 60}, {104, 10}};
@@ -262,8 +266,55 @@ TEST_F(AssetDeleteBillTest, ReimbursementUnlinksFromItsSourceAndClearsALegacyRef
     ASSERT_TRUE(deleteWithRow(received));
     const BillDao::Ptr after = bill(100);
     EXPECT_EQ(*after->extra->bxs, (BillAmountMap{{104, 10}}));
-    EXPECT_EQ(after->extra->refundid, -1);
+    EXPECT_EQ(after->extra->refundid, 105) << "a reimbursement is not the legacy refund";
     EXPECT_DOUBLE_EQ(money(1), 440);
+}
+
+TEST_F(AssetDeleteBillTest, LegacyRefundLinkClearsOnlyForThatRefund) {
+    struct Case {
+        const char* name;
+        qint64 deletedId;
+        bool cleared;
+    };
+    for (const Case& c : {Case{"the linked refund", 105, true}, Case{"another refund of the source", 106, false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Bill source = withAssets(delBill(100, Bill::kTypeSpend, 100), 1);
+        source.extra.emplace();
+        source.extra->refundid = 105;
+        source.extra->refundv = 5;
+        Bill refund = withAssets(delBill(c.deletedId, Bill::kTypeRefund, 5), 1);
+        refund.extra.emplace();
+        refund.extra->refundsid = 100;
+        saveBills({source, refund});
+        ASSERT_TRUE(deleteWithRow(refund));
+        const BillDao::Ptr after = bill(100);
+        EXPECT_EQ(after->extra->refundid, c.cleared ? -1 : 105);
+        EXPECT_DOUBLE_EQ(after->extra->refundv.value_or(0), c.cleared ? 0 : 5);
+    }
+}
+
+TEST_F(AssetDeleteBillTest, DeletedRepaymentLeavesTheCardAtItsNewestRemainingRepayment) {
+    Asset card = delAsset(5, -800, Asset::kSTypeCreditBank);
+    card.lastPayTime = 1700003000;
+    saveAssets({card});
+    Bill older = withTransfer(delBill(20, Bill::kTypeCreditRepay, 100), 1, 5);
+    older.time = 1700001000;
+    Bill gone = withTransfer(delBill(21, Bill::kTypeCreditRepay, 100), 1, 5);
+    gone.time = 1700002000;
+    gone.status = Bill::kStatusDeleted;
+    Bill newest = withTransfer(delBill(22, Bill::kTypeCreditRepay, 100), 1, 5);
+    newest.time = 1700003000;
+    Bill elsewhere = withTransfer(delBill(23, Bill::kTypeTransfer, 100), 1, 5);
+    elsewhere.time = 1700002500;
+    saveBills({older, gone, newest, elsewhere});
+
+    ASSERT_TRUE(deleteWithRow(newest));
+    EXPECT_EQ(asset(5).lastPayTime.value_or(-1), 1700001000) << "deleted bills and plain transfers do not count";
+    EXPECT_DOUBLE_EQ(money(5), -900);
+    ASSERT_TRUE(deleteWithRow(older));
+    EXPECT_EQ(asset(5).lastPayTime.value_or(-1), -1);
 }
 
 TEST_F(AssetDeleteBillTest, PackAndUnknownTypesOnlyRefresh) {

@@ -8,6 +8,10 @@
 #include <QVariant>
 
 #include "asset/append_debt_presenter_impl.h"
+#include "asset/asset_detail_presenter_impl.h"
+#include "asset/asset_detail_texts.h"
+#include "bean/stat/stat_set.h"
+#include "generated/l10n/s.h"
 #include "asset/debt_loan_home_presenter_impl.h"
 #include "asset/pay_debt_presenter_impl.h"
 #include "asset/submit_loan_presenter_impl.h"
@@ -311,3 +315,81 @@ TEST_F(DebtLoanPresentersTest, ListRefreshRules) {
 }
 
 }  // namespace
+
+TEST_F(DebtLoanPresentersTest, FinishGoesToTheServerFirstAndTakingItBackKeepsTheDate) {
+    Asset bob = debt(-1, Asset::kSTypeDebt, -300, -500, 200);
+    ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kDebtLoanUser, bob, std::nullopt, std::nullopt)).isSuccess());
+    const APIResult listed = QCoro::waitFor(AssetAPI().listLoan(kDebtLoanUser, Asset::kSTypeDebt, 0));
+    const auto* list = listed.dataAs<QList<Asset>>();
+    ASSERT_TRUE(list && !list->isEmpty());
+    bob.assetId = list->first().assetId;
+    AssetDao().update(bob);
+    QList<int> debtRefreshes;
+    auto listener = EventBus::makeListener([&](const QVariant& v) { debtRefreshes.append(v.toInt()); });
+    eventBus().addListener(QString(EventNames::assetRefreshDebtLocal), listener);
+
+    // Refused: nothing changes.
+    ASSERT_TRUE(_server->script({{"path", "asset/finish"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
+    EXPECT_FALSE(QCoro::waitFor(AssetDetailPresenterImpl::_doFinish(bob, QDate(2025, 6, 1))));
+    EXPECT_FALSE(AssetDao().findById(bob.assetId)->isFinished());
+    EXPECT_TRUE(debtRefreshes.isEmpty());
+
+    const std::optional<Asset> done = QCoro::waitFor(AssetDetailPresenterImpl::_doFinish(bob, QDate(2025, 6, 1)));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(lastForm("asset/finish")["v"], "2025-06-01");
+    const Asset stored = *AssetDao().findById(bob.assetId);
+    EXPECT_TRUE(stored.isFinished());
+    const qint64 ftime = QDateTime(QDate(2025, 6, 1), QTime(0, 0)).toSecsSinceEpoch();
+    EXPECT_EQ(stored.extra->ftime.value_or(0), ftime);
+    EXPECT_EQ(debtRefreshes, QList<int>{Asset::kSTypeDebt});
+
+    // The header of a finished debt gains the finish date with its hint.
+    const QList<DebtDetailHeaderCell> cells = DebtAssetDetailHeaderTexts::cells(stored, StatSet{});
+    ASSERT_FALSE(cells.isEmpty());
+    EXPECT_EQ(cells.first().value, QStringLiteral("300.00"));
+    EXPECT_EQ(cells.last().title, S::current().debtloan_finish_date());
+    EXPECT_EQ(cells.last().value, QStringLiteral("2025-06-01"));
+    EXPECT_TRUE(cells.last().hint);
+
+    // Taking it back sends no date and keeps the stored finish time.
+    const std::optional<Asset> reopened = QCoro::waitFor(AssetDetailPresenterImpl::_doFinish(stored, QDate(2030, 1, 1)));
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(lastForm("asset/finish").contains("v"));
+    const Asset after = *AssetDao().findById(bob.assetId);
+    EXPECT_FALSE(after.isFinished());
+    EXPECT_EQ(after.extra->ftime.value_or(0), ftime);
+}
+
+TEST(DebtDetailHeaderTest, CellsFollowTheSubTypeAndTheLoanTerms) {
+    const S& s = S::current();
+    Asset loan(QStringLiteral("u1"));
+    loan.type = Asset::kTypeDebtLoan;
+    loan.stype = Asset::kSTypeLoan;
+    loan.money = 200;
+    loan.incount = 0;
+    LoanInfo info;
+    info.money = 500;
+    info.totalpay = 300;
+    info.startdate = QStringLiteral("2025-01-01");
+    loan.loanInfo = info;
+    StatSet totals;
+    totals.addZhaiwuLixiIncome(12);
+    totals.addZhaiwuLixiSpend(99);
+    QStringList texts;
+    for (const DebtDetailHeaderCell& c : DebtAssetDetailHeaderTexts::cells(loan, totals)) texts << c.title + "=" + c.value;
+    EXPECT_EQ(texts.mid(0, 5), (QStringList{s.title_debtloan_left_get_amount() + "=200.00",
+                                            s.title_debtloan_total_amount() + "=500.00",
+                                            s.title_loan_payed_amount() + "=300.00", s.title_debtloan_total_lixi() + "=12.00",
+                                            s.title_debtloan_date() + "=2025-01-01"}));
+    EXPECT_EQ(texts.last(), s.title_loan_incount() + "=" + s.common_no());
+    EXPECT_EQ(texts.size(), 7) << "no repayment date, not finished";
+
+    // A debt that was overpaid has nothing left to pay.
+    Asset debt = loan;
+    debt.stype = Asset::kSTypeDebt;
+    debt.money = 20;
+    const auto cells = DebtAssetDetailHeaderTexts::cells(debt, totals);
+    EXPECT_EQ(cells[0].title, s.title_debtloan_left_pay_amount());
+    EXPECT_EQ(cells[0].value, QStringLiteral("0.00"));
+    EXPECT_EQ(cells[3].value, QStringLiteral("99.00"));
+}

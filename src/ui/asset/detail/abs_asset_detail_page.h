@@ -1,14 +1,31 @@
 #pragma once
 
+#include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "asset/asset_detail_presenter_impl.h"
 #include "core/eventbus/base_state.h"
 
+class AbsBillGroup;
 class BillListView;
+class QMenu;
+class StatSet;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+
+// One entry button of a detail page's header: an icon (18), a gap of 4 and
+// the text, centred, as a flat button at least 32 wide and 46 high. Only
+// the outer corners of the row are rounded.
+class AssetDetailEntryButton2 : public QToolButton {
+    Q_OBJECT
+public:
+    enum class Icon { Trend, Statistics, Edit };
+    AssetDetailEntryButton2(const QString& text, Icon icon, std::function<void()> onTap, QWidget* parent = nullptr);
+    static QPixmap iconPixmap(Icon icon, const QColor& color);
+};
 
 // The base of the asset detail pages: the app bar with the asset's name and
 // its settings action, a header (each page's own), the asset's bills in the
@@ -30,6 +47,15 @@ public:
     std::optional<EventMap> initEventBus() override;
     void doRefresh();
 
+    // The settings action: the asset information sheet.
+    void _onSetting();
+    // The header's entry buttons, by object name, in order.
+    QStringList entryButtonNames() const;
+    // Folds or unfolds a group, as a tap on its header does.
+    void toggleGroup(const AbsBillGroup& group);
+    // Opens the summary menu of the group header at the list row.
+    QMenu* openGroupDetails(int row);
+
 protected:
     explicit AbsAssetDetailPage(const Asset& asset, QWidget* parent = nullptr);
     // Builds the header into `header`; runs again on every refresh.
@@ -38,8 +64,18 @@ protected:
     virtual void buildBottom(QHBoxLayout* bottom);
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The app bar's actions: "Settings" by default.
+    virtual QList<QWidget*> buildActions();
     // Builds the page after the subclass is constructed.
     void start();
+    // Builds the header and bottom buttons again (after a state change).
+    void rebuildChrome();
+    // The card of the common and credit pages: caption, amount, installment
+    // chip, the card cells and the entry buttons.
+    void buildAssetCard(QVBoxLayout* header);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Draws group headers as in and out cards (the common and credit pages).
+    void useInOutGroups();
 
 private:
     void rebuildHeader();
@@ -47,8 +83,10 @@ private:
     std::unique_ptr<AssetDetailPresenterImpl> _presenter;
     QLabel* _title = nullptr;
     QWidget* _header = nullptr;
+    QHBoxLayout* _bottom = nullptr;
     BillListView* _list = nullptr;
     int _refreshes = 0;
+    bool _inOutGroups = false;
 };
 
 // Cash, recharge and investment accounts: bills by month.
@@ -56,6 +94,9 @@ class CommonAssetDetailPage : public AbsAssetDetailPage {
     Q_OBJECT
 public:
     explicit CommonAssetDetailPage(const Asset& asset, QWidget* parent = nullptr);
+
+protected:
+    void buildHeader(QVBoxLayout* header) override;
 };
 
 // Credit cards: bills by statement period, with "Repayment".
@@ -65,6 +106,7 @@ public:
     explicit CreditAssetDetailPage(const Asset& asset, QWidget* parent = nullptr);
 
 protected:
+    void buildHeader(QVBoxLayout* header) override;
     void buildBottom(QHBoxLayout* bottom) override;
 };
 
@@ -74,7 +116,37 @@ class DebtAssetDetailPage : public AbsAssetDetailPage {
 public:
     explicit DebtAssetDetailPage(const Asset& asset, QWidget* parent = nullptr);
 
+    bool loading() const { return _loading; }
+    // Asks first; finishing then asks for the finish date.
+    void _beforeFinish();
+    void _showFinishDatePicker();
+    QCoro::Task<> _doFinish(std::optional<QDate> date);
+
 protected:
+    QList<QWidget*> buildActions() override;
     void buildHeader(QVBoxLayout* header) override;
     void buildBottom(QHBoxLayout* bottom) override;
+
+private:
+    bool _loading = false;
+};
+
+// The header card of a debt or loan: a grid of small titles above values,
+// two or four columns by the window's width.
+class DebtAssetDetailHeader : public QWidget {
+    Q_OBJECT
+public:
+    DebtAssetDetailHeader(const Asset& asset, const StatSet& totals, QWidget* parent = nullptr);
+    // The cells' values by title, in order.
+    QStringList cellTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutCells();
+    QList<QWidget*> _cells;
+    QStringList _texts;
+    int _columns = 0;
 };

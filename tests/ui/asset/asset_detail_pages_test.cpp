@@ -1,0 +1,306 @@
+// The detail pages of an account and a card in a window: the header card's
+// texts and cells, the entry buttons with and without asset records, the
+// in and out group headers (fold by tap and keyboard, the summary menu),
+// the information sheet, and their pictures in the four looks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QWidgetAction>
+
+#include "bean/asset_diff_params.h"
+#include "bean/billlist/abs_bill_group.h"
+#include "core/config/user_api_configs.h"
+#include "core/network/api/asset_api.h"
+#include "database/asset_dao.h"
+#include "database/bill_dao.h"
+#include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
+#include "ui/asset/detail/abs_asset_detail_page.h"
+#include "ui/asset/detail/asset_info_sheet.h"
+#include "ui/base/overlay_route.h"
+#include "ui/bill/list/bill_list_model.h"
+#include "ui/bill/list/bill_list_view.h"
+#include "ui/widget/server_picker_fixture.h"
+#include "utils/date_utils.h"
+
+namespace {
+
+class AssetDetailPagesTest : public ServerPickerFixture {
+protected:
+    void SetUp() override {
+        ServerPickerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ToastSink::install(&toasts);
+    }
+    void TearDown() override {
+        ToastSink::install(nullptr);
+        ServerPickerFixture::TearDown();
+    }
+
+    static Asset detailAsset(qint64 id, const QString& name, int type, double money) {
+        Asset a(QStringLiteral("u1"));
+        a.assetId = id;
+        a.name = name;
+        a.type = type;
+        a.stype = type == Asset::kTypeCredit ? Asset::kSTypeCreditBank : Asset::kSTypeBank;
+        a.money = money;
+        a.createtime = QDateTime(QDate(2025, 1, 2), QTime(9, 0)).toSecsSinceEpoch();
+        a.remark = QStringLiteral("Joint account");
+        AssetExtra extra;
+        extra.bank = QStringLiteral("River Bank");
+        extra.initmoney = 100;
+        a.extra = extra;
+        if (type == Asset::kTypeCredit) {
+            CreditInfo credit;
+            credit.limit = 20000;
+            credit.statedate = 5;
+            credit.payDate = QStringLiteral("25");
+            a.creditInfo = credit;
+        }
+        AssetDao().insertOrReplace(a);
+        return a;
+    }
+    static void detailBill(qint64 id, int type, double money, const QDate& day, qint64 assetId, qint64 fromId = -1,
+                           qint64 targetId = -1, double fee = 0) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("u1");
+        b.type = type;
+        b.money = money;
+        b.time = QDateTime(day, QTime(12, 0)).toSecsSinceEpoch();
+        b.assetid = assetId;
+        b.fromid = fromId;
+        b.targetid = targetId;
+        b.status = Bill::kStatusSynced;
+        if (fee != 0) {
+            b.extra.emplace();
+            b.extra->transfee = fee;
+        }
+        BillDao().insertOrReplace(b);
+    }
+    template <typename T>
+    T* top() const {
+        for (T* w : window->findChildren<T*>())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    template <typename Page>
+    Page* open(const Asset& asset) {
+        auto* page = new Page(asset);
+        gotoPage(window.get(), page);
+        flush();
+        EXPECT_TRUE(waitFor([page] { return page->billListView()->billModel()->rowCount() > 0; }));
+        flush();
+        return page;
+    }
+    static QString text(QWidget* page, const char* name) {
+        auto* label = page->findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    static QStringList rowKinds(const BillListModel* model) {
+        QStringList out;
+        for (const BillListRow& row : model->rows()) out << (row.isGroup() ? row.group->getTitle() : QStringLiteral("bill"));
+        return out;
+    }
+    void closeAll() {
+        while (topRoute()) topRoute()->close();
+        while (nav()->pageCount() > 0 && nav()->pop()) {}
+        flush();
+    }
+    void cardWithBills() {
+        detailAsset(1, QStringLiteral("Everyday"), Asset::kTypeMoney, 800);
+        detailAsset(2, QStringLiteral("Travel card"), Asset::kTypeCredit, -1280.5);
+        detailBill(10, Bill::kTypeSpend, 50, QDate(2025, 6, 10), 2);
+        detailBill(11, Bill::kTypeTransfer, 100, QDate(2025, 6, 12), -1, 1, 2, -3);
+        detailBill(12, Bill::kTypeSpend, 20, QDate(2025, 4, 20), 2);
+        detailBill(13, Bill::kTypeIncome, 300, QDate(2025, 6, 1), 1);
+    }
+
+    RecordingToastSink toasts;
+};
+
+}  // namespace
+
+TEST_F(AssetDetailPagesTest, CardHeaderShowsDebtCellsAndEntryButtons) {
+    openWindow(QSize(1200, 700));
+    cardWithBills();
+    auto* page = open<CreditAssetDetailPage>(*AssetDao().findById(2));
+    ASSERT_TRUE(page);
+    const S& s = S::current();
+    EXPECT_EQ(text(page, "AssetDetailCaption"), s.account_credit_debt());
+    EXPECT_EQ(text(page, "AssetDetailMoney"), date_utils::formatMoney(-1280.5));
+    QStringList cells;
+    for (auto* value : page->findChildren<QLabel*>(QStringLiteral("AssetDetailCellValue"))) cells << value->text();
+    EXPECT_EQ(cells.mid(0, 2), (QStringList{date_utils::formatMoney(20000), QStringLiteral("05")}));
+    EXPECT_EQ(page->entryButtonNames(), (QStringList{"AssetDetailStat", "AssetDetailEdit"}));
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("AssetDetailInstallment")), nullptr);
+
+    // With asset records on, Trend leads the row.
+    closeAll();
+    ASSERT_TRUE(UserApiConfigs::saveConfigs(UserApiConfigs::Json{{"assetrecord", true}}));
+    page = open<CreditAssetDetailPage>(*AssetDao().findById(2));
+    EXPECT_EQ(page->entryButtonNames(), (QStringList{"AssetDetailTrend", "AssetDetailStat", "AssetDetailEdit"}));
+}
+
+TEST_F(AssetDetailPagesTest, GroupsFoldByTapAndKeyboardAndTheirTotalsOpenTheSummary) {
+    openWindow(QSize(1200, 700));
+    cardWithBills();
+    auto* page = open<CommonAssetDetailPage>(*AssetDao().findById(1));
+    ASSERT_TRUE(page);
+    BillListView* list = page->billListView();
+    BillListModel* model = list->billModel();
+    // June is open, no older group here: the account has June's bills only.
+    ASSERT_TRUE(model->rowAt(0).isGroup());
+    const StatSet& june = model->rowAt(0).group->statSet;
+    EXPECT_DOUBLE_EQ(june.incomeIn, 300);
+    EXPECT_DOUBLE_EQ(june.transferOut, 100);
+    EXPECT_EQ(model->rowCount(), 3);
+
+    // Enter on the header folds it, again unfolds it.
+    list->setFocus();
+    list->setCurrentIndex(model->index(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(model->rowCount(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(model->rowCount(), 3);
+
+    // The menu key opens the summary: title, divider, the inflow row, a
+    // divider, the outflow row.
+    QTest::keyClick(list, Qt::Key_Menu);
+    flush();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QStringList rows;
+    for (QAction* action : menu->actions()) {
+        auto* widgetAction = qobject_cast<QWidgetAction*>(action);
+        auto* label = widgetAction ? qobject_cast<QLabel*>(widgetAction->defaultWidget()) : nullptr;
+        rows << (label ? label->text() : QStringLiteral("-"));
+        EXPECT_FALSE(action->isEnabled());
+    }
+    EXPECT_EQ(rows, (QStringList{S::current().asset_group_detail_title(), "-", S::current().income() + ": 300.00", "-",
+                                 S::current().transfer_out() + ": 100.00"}));
+    menu->close();
+    flush();
+
+    // The card's transfer in counts with its coupon.
+    closeAll();
+    auto* card = open<CreditAssetDetailPage>(*AssetDao().findById(2));
+    model = card->billListView()->billModel();
+    ASSERT_TRUE(model->rowAt(0).isGroup());
+    EXPECT_DOUBLE_EQ(model->rowAt(0).group->statSet.getInflow(), 103);
+}
+
+TEST_F(AssetDetailPagesTest, InformationSheetListsTheAssetAndCopiesItsRemark) {
+    openWindow(QSize(1200, 700));
+    cardWithBills();
+    auto* page = open<CommonAssetDetailPage>(*AssetDao().findById(1));
+    page->_onSetting();
+    flush();
+    auto* sheet = top<AssetInfoSheet>();
+    ASSERT_TRUE(sheet);
+    const S& s = S::current();
+    QStringList titles;
+    for (const auto& [title, value] : sheet->rows()) titles << title;
+    EXPECT_EQ(titles, (QStringList{s.common_bank(), s.asset_init_value(), s.common_create_time(), s.account_in_count(),
+                                   s.remark()}));
+    EXPECT_EQ(sheet->rows()[2].second, QStringLiteral("2025-01-02"));
+    sheet->copyRemark();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Joint account"));
+    // Delete closes the sheet and asks first.
+    sheet->deleteButton()->click();
+    flush();
+    EXPECT_FALSE(top<AssetInfoSheet>());
+    EXPECT_TRUE(topRoute());
+    EXPECT_TRUE(AssetDao().findById(1));
+    closeAll();
+}
+
+TEST_F(AssetDetailPagesTest, DebtPageFinishesAndReopensThroughTheServer) {
+    openWindow(QSize(1200, 700));
+    Asset bob(QStringLiteral("u1"));
+    bob.assetId = -1;
+    bob.name = QStringLiteral("Bob");
+    bob.type = Asset::kTypeDebtLoan;
+    bob.stype = Asset::kSTypeDebt;
+    bob.money = -300;
+    LoanInfo loan;
+    loan.money = -500;
+    loan.totalpay = 200;
+    loan.startdate = QStringLiteral("2025-01-10");
+    bob.loanInfo = loan;
+    ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(QStringLiteral("u1"), bob, std::nullopt, std::nullopt)).isSuccess());
+    const APIResult listed = QCoro::waitFor(AssetAPI().listLoan(QStringLiteral("u1"), Asset::kSTypeDebt, 0));
+    const auto* list = listed.dataAs<QList<Asset>>();
+    ASSERT_TRUE(list && !list->isEmpty());
+    bob = list->first();
+    AssetDao().update(bob);
+
+    auto* page = new DebtAssetDetailPage(bob);
+    gotoPage(window.get(), page);
+    flush();
+    auto* header = page->findChild<DebtAssetDetailHeader*>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->cellTexts().first(), S::current().title_debtloan_left_pay_amount() + "=300.00");
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("DebtDetailPay")));
+
+    // Refused: the debt stays active and the page stops loading.
+    ASSERT_TRUE(_server->script({{"path", "asset/finish"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
+    page->_doFinish(QDate(2025, 6, 1));
+    EXPECT_TRUE(page->loading());
+    ASSERT_TRUE(waitFor([page] { return !page->loading(); }));
+    EXPECT_FALSE(page->asset().isFinished());
+
+    page->_doFinish(QDate(2025, 6, 1));
+    ASSERT_TRUE(waitFor([page] { return page->asset().isFinished() && !page->loading(); }));
+    flush();
+    EXPECT_TRUE(AssetDao().findById(bob.assetId)->isFinished());
+    auto* finish = page->findChild<QPushButton*>(QStringLiteral("DebtDetailFinish"));
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(finish->text(), S::current().title_debtloan_finish_status());
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("DebtDetailPay")) &&
+                 page->findChild<QPushButton*>(QStringLiteral("DebtDetailPay"))->isVisible());
+    header = page->findChild<DebtAssetDetailHeader*>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->cellTexts().last(), S::current().debtloan_finish_date() + "=2025-06-01");
+
+    // Taking it back.
+    page->_doFinish(std::nullopt);
+    ASSERT_TRUE(waitFor([page] { return !page->asset().isFinished() && !page->loading(); }));
+}
+
+TEST_F(AssetDetailPagesTest, ScreenshotsOfTheDetailPages) {
+    cardWithBills();
+    renderLooks(QStringLiteral("asset_detail_card"), [&] { open<CreditAssetDetailPage>(*AssetDao().findById(2)); },
+                [&] { closeAll(); });
+    renderLooks(QStringLiteral("asset_detail_account"), [&] { open<CommonAssetDetailPage>(*AssetDao().findById(1)); },
+                [&] { closeAll(); });
+    Asset debt = detailAsset(3, QStringLiteral("Bob"), Asset::kTypeDebtLoan, -300);
+    debt.stype = Asset::kSTypeDebt;
+    debt.status = Asset::kStatusFinished;
+    LoanInfo loan;
+    loan.money = -500;
+    loan.totalpay = 200;
+    loan.startdate = QStringLiteral("2025-01-10");
+    debt.loanInfo = loan;
+    AssetDao().update(debt);
+    detailBill(20, Bill::kTypeDebtRepay, 200, QDate(2025, 5, 2), 3, 1);
+    for (const bool finished : {false, true}) {
+        debt.status = finished ? Asset::kStatusFinished : Asset::kStatusVisible;
+        AssetDao().update(debt);
+        renderLooks(finished ? QStringLiteral("asset_detail_debt_finished") : QStringLiteral("asset_detail_debt"), [&] {
+            gotoPage(window.get(), new DebtAssetDetailPage(*AssetDao().findById(3)));
+            flush();
+        }, [&] { closeAll(); });
+    }
+    renderLooks(QStringLiteral("asset_info_sheet"), [&] {
+        open<CommonAssetDetailPage>(*AssetDao().findById(1))->_onSetting();
+        flush();
+    }, [&] { closeAll(); });
+}
