@@ -139,7 +139,7 @@ BillMoneyInputDialog::BillMoneyInputDialog(int type, const Pair<double, double>&
                                                       theme.colorScheme.secondary, [this] { _onConfirm(); }, this);
     buttons->addWidget(_confirmButton, 1);
     layout->addLayout(buttons);
-    setMinimumWidth(320);
+    setMinimumWidth(280);  // fits the dialog frame of a narrow window
     _total->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
