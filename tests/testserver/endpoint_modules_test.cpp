@@ -489,3 +489,24 @@ TEST(StateFileOptionTest, AnUnreadableStateFileStopsTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EndpointModulesTest, RepeatTaskToggleMovesBetweenRunningAndPaused) {
+    const json saved = post(QStringLiteral("repeat_task/submit"), {{"uid", "7"}, {"v", R"({"type":0,"data":null})"}});
+    ASSERT_EQ(saved["ec"], 200);
+    const json task = saved["data"]["task"];
+    EXPECT_EQ(task["status"], 1);
+    const QString id = task["id"].is_string() ? QString::fromStdString(task["id"].get<std::string>())
+                                              : QString::number(task["id"].get<qint64>());
+    const auto toggled = [&] {
+        const json reply = post(QStringLiteral("repeat_task/toggle"), {{"uid", "7"}, {"did", id}});
+        EXPECT_EQ(reply["ec"], 200);
+        return reply["data"]["task"]["status"];
+    };
+    EXPECT_EQ(toggled(), 0);
+    EXPECT_EQ(toggled(), 1);
+    EXPECT_NE(post(QStringLiteral("repeat_task/toggle"), {{"uid", "8"}, {"did", id}})["ec"], 200);
+}
+
+}  // namespace

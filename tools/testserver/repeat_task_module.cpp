@@ -39,7 +39,9 @@ ServerReply RepeatTaskModule::answer(const QString& path, const ServerRequest& r
         removeRecord(module, uid, name, id);
         return ok();
     }
-    task["status"] = JsonFields::storedInt(task, "status", 1) == 2 ? 1 : 2;
+    // Pausing and resuming move between running (1) and paused (0); a
+    // finished or failed task is paused, as the client shows it.
+    task["status"] = JsonFields::storedInt(task, "status", 1) == 0 ? 1 : 0;
     task["updatetime"] = QDateTime::currentSecsSinceEpoch();
     return ok(submitted(upsertRecord(module, uid, name, task)));
 }
