@@ -54,6 +54,10 @@ public:
     // difference, a debt's opening bill) as a synchronised change, so that
     // the next pull brings it too.
     void bookBill(const QString& uid, nlohmann::ordered_json bill);
+    // Removes a bill of the user that another module made (a cancelled
+    // deposit's transfer), as a synchronised deletion; nothing for a bill
+    // the user does not hold.
+    void dropBill(const QString& uid, qint64 id);
 
 private:
     struct Change {
