@@ -1,6 +1,10 @@
 #include "bean/deposit_rule.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 #include "bean/json_utils.h"
+#include "utils/date_utils.h"
 
 using namespace json_utils;
 
@@ -14,6 +18,31 @@ constexpr int kWeekly52 = 52;
 const Json& ruleMap(const Json& map) {
     requireMap(map, "rule");
     return map;
+}
+
+SavingTransaction depositRuleScheduled(double amount, const QDateTime& at) {
+    SavingTransaction t;
+    t.amount = amount;
+    t.time = date_utils::toTime(at);
+    return t;
+}
+
+// The same month and day a year later at local midnight; 29 February
+// becomes 1 March.
+QDateTime depositRuleNextYear(const QDate& d) {
+    QDate next(d.year() + 1, d.month(), d.day());
+    if (!next.isValid()) next = QDate(d.year() + 1, d.month() + 1, 1);
+    return QDateTime(next, QTime(0, 0));
+}
+
+QDateTime depositRuleStep(const QDateTime& t, const QString& frequency) {
+    const QDate d = t.date();
+    if (frequency == u"day") return t.addDays(1);
+    if (frequency == u"week") return t.addDays(7);
+    if (frequency == u"month") return date_utils::addOneMonth(d.year(), d.month(), d.day());
+    if (frequency == u"quarter") return date_utils::addOneQuarter(d.year(), d.month(), d.day());
+    if (frequency == u"year") return depositRuleNextYear(d);
+    return t;
 }
 
 }  // namespace
@@ -36,6 +65,20 @@ Json FixedAmountDepositRule::toJson() const {
     j["frequency"] = fromQString(frequency);
     return j;
 }
+
+QList<SavingTransaction> FixedAmountDepositRule::calculateAllTransactions() const {
+    QList<SavingTransaction> list;
+    if (period <= 0) return list;
+    list.reserve(period);
+    QDateTime t = date_utils::toDate(start);
+    for (int i = 0; i < period; ++i) {
+        list.append(depositRuleScheduled(amount, t));
+        t = depositRuleStep(t, frequency);
+    }
+    return list;
+}
+
+std::optional<double> FixedAmountDepositRule::calculateTotalAmount() const { return amount * period; }
 
 Month12DepositRule::Month12DepositRule(double amount, qint64 start)
     : FixedAmountDepositRule(amount, start, kMonthly12, QStringLiteral("month")) {}
@@ -66,6 +109,25 @@ Json IncreasingAmountAbsDepositRule::toJson() const {
     return j;
 }
 
+QList<SavingTransaction> IncreasingAmountAbsDepositRule::calculateAllTransactions() const {
+    QList<SavingTransaction> list;
+    if (period <= 0) return list;
+    list.reserve(period);
+    const QDateTime first = date_utils::toDate(start);
+    for (int i = 0; i < period; ++i) {
+        // Calendar days from the start: the time of day stays put across a
+        // daylight-saving change.
+        list.append(depositRuleScheduled(amountOfPeriod(i), first.addDays(qint64(i) * stepDays())));
+    }
+    return list;
+}
+
+std::optional<double> IncreasingAmountAbsDepositRule::calculateTotalAmount() const {
+    double total = 0.0;
+    for (int i = 0; i < period; ++i) total += amountOfPeriod(i);
+    return total;
+}
+
 DepositRule365Daily::DepositRule365Daily(double initialAmount, double increment, qint64 start)
     : IncreasingAmountAbsDepositRule(initialAmount, increment, kDaily365, start) {}
 
@@ -86,6 +148,11 @@ DepositRule52Week DepositRule52Week::fromJson(const Json& map) {
 DepositRule52WeekReverse DepositRule52WeekReverse::fromJson(const Json& map) {
     const Json& m = ruleMap(map);
     return {requireNumber(m, "initialAmount"), requireNumber(m, "increment"), requireInt(m, "start")};
+}
+
+double DepositRule52WeekReverse::amountOfPeriod(int i) const {
+    const double a = initialAmount - i * increment;
+    return a > 0 ? a : 0.0;
 }
 
 RandomDepositRule::RandomDepositRule(double min, double max) : min(min), max(max) {}

@@ -1,6 +1,9 @@
 #include "bean/saving_plan.h"
 
+#include <algorithm>
+
 #include "bean/json_utils.h"
+#include "utils/date_utils.h"
 
 using namespace json_utils;
 
@@ -100,6 +103,38 @@ Json SavingPlan::_convert2Json(bool forDb) const {
 Json SavingPlan::toJson() const { return _convert2Json(false); }
 
 Json SavingPlan::toDbJson() const { return _convert2Json(true); }
+
+std::optional<QColor> SavingPlan::getPlanColor() {
+    if (_planColor) return _planColor;
+    if (!color || color->isEmpty()) return std::nullopt;
+    if (color->size() == 6) color = QStringLiteral("FF") + *color;
+    bool ok = false;
+    const uint argb = color->toUInt(&ok, 16);
+    if (!ok || color->size() != 8) return std::nullopt;
+    _planColor = QColor::fromRgba(argb);
+    return _planColor;
+}
+
+double SavingPlan::getTotalAmount() const {
+    if (!_totalAmount) _totalAmount = rule ? rule->calculateTotalAmount().value_or(0.0) : 0.0;
+    return *_totalAmount;
+}
+
+double SavingPlan::getProgress(bool to100) const {
+    const double total = getTotalAmount();
+    if (!(total > 0)) return 0;
+    const double cap = to100 ? 100.0 : 1.0;
+    return std::min(cap, savedAmount / total * cap);
+}
+
+std::optional<QString> SavingPlan::getDateRange() const {
+    const qint64 a = rule ? rule->startTime() : 0;
+    const qint64 b = rule ? rule->endTime().value_or(0) : 0;
+    if (a > 0 && b > 0) return date_utils::time2Date(a) + QLatin1Char('~') + date_utils::time2Date(b);
+    if (a > 0) return date_utils::time2Date(a);
+    if (b > 0) return date_utils::time2Date(b);
+    return std::nullopt;
+}
 
 std::optional<SavingPlan> SavingPlanParser::parseFromJson(const Json& data) {
     return SavingPlan::fromJson(parser_detail::dataMap(data));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -46,8 +47,24 @@ public:
     nlohmann::ordered_json toJson() const override;
     nlohmann::ordered_json toDbJson() const override;
 
+    // The colour of `color`, remembered after the first call; a six-digit
+    // text is stored back with "FF" in front. None for an absent, empty or
+    // non-hexadecimal text.
+    std::optional<QColor> getPlanColor();
+    // The rule's total, 0 when it sets none; computed once for the record.
+    double getTotalAmount() const;
+    // The saved share of the total: a percentage (to100) or a fraction,
+    // capped at 100 or 1. 0 when the total is 0 or less.
+    double getProgress(bool to100 = true) const;
+    // "yyyy-MM-dd~yyyy-MM-dd" from the rule's start and end, one date when
+    // only one is set, none when neither is.
+    std::optional<QString> getDateRange() const;
+
 private:
     nlohmann::ordered_json _convert2Json(bool forDb) const;
+
+    mutable std::optional<double> _totalAmount;
+    std::optional<QColor> _planColor;
 };
 
 // The plan of a reply's data; none when there is none.

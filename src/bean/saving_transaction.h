@@ -23,4 +23,8 @@ public:
     static std::optional<SavingTransaction> fromJson(const nlohmann::ordered_json& map);
     // "transid", "planid", "userid", "amount", "time", "remark", "billid".
     nlohmann::ordered_json toJson() const override;
+
+    // Whether the deposit was made and stored (a transid that is not empty);
+    // false for a scheduled deposit.
+    bool hasRecord() const { return transid && !transid->isEmpty(); }
 };

@@ -124,6 +124,20 @@ void SyncModule::bookBill(const QString& uid, nlohmann::ordered_json bill) {
     _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
 }
 
+void SyncModule::dropBill(const QString& uid, qint64 id) {
+    if (_owners.value(id) != uid) return;
+    UserData& user = _users[uid];
+    for (auto& [book, items] : user.books) {
+        auto it = items.find(id);
+        if (it == items.end() || it->second.deleted) continue;
+        it->second = Change{id, ++user.clock, true, nullptr};
+        store(uid, it->second, book);
+        _owners.remove(id);
+        _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
+        return;
+    }
+}
+
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     const auto v = parseJson(request.field(QStringLiteral("v")));
     if (!v || !v->is_object() || !v->contains("bills") || !(*v)["bills"].is_object())

@@ -55,6 +55,10 @@ public:
     // the next pull brings it too. The module has already moved the
     // balances by it.
     void bookBill(const QString& uid, nlohmann::ordered_json bill);
+    // Removes a bill of the user that another module made (a cancelled
+    // deposit's transfer), as a synchronised deletion; nothing for a bill
+    // the user does not hold.
+    void dropBill(const QString& uid, qint64 id);
 
 private:
     struct Change {

@@ -18,6 +18,7 @@
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/home/home_watch.h"
+#include "ui/savingplan/home/saving_plan_home_page.h"
 #include "ui/widget/zt_widget_support.h"
 
 LeftSideHeaderMobile::LeftSideHeaderMobile(QWidget* parent) : QWidget(parent) {
@@ -92,7 +93,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
     else if (key == kFeedback) app_pages::openGuideHome(this);
     else if (key == kSettings) app_pages::openSetting(this);
     else if (key == kInstallRepeat) app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskTabPage"), QStringLiteral("tab=0"));
-    else if (key == kSavingPlan) app_pages::openPlaceholder(this, QStringLiteral("SavingPlanHomePage"));
+    else if (key == kSavingPlan) SavingPlanHomePage::open(this);
 }
 
 QList<LeftSideItemWidget*> MobileLeftSide::items() const {

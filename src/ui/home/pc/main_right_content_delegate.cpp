@@ -13,6 +13,7 @@
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/home_watch.h"
 #include "ui/home/pc/home_page_for_pc.h"
+#include "ui/savingplan/home/saving_plan_home_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/statistics/bill_stat_page.h"
 
@@ -77,7 +78,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kFeedback) return new GuideHomePage(parent);
     if (key == kSettings) return new SettingsPage(parent);
     if (key == kInstallRepeat) return placeholder(QStringLiteral("RepeatTaskTabPage tab=0"));
-    if (key == kSavingPlan) return placeholder(QStringLiteral("SavingPlanHomePage"));
+    if (key == kSavingPlan) return new SavingPlanHomePage(parent);
     auto* blue = new QWidget(parent);
     blue->setAutoFillBackground(true);
     QPalette palette = blue->palette();

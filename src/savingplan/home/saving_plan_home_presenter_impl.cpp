@@ -1,0 +1,67 @@
+#include "savingplan/home/saving_plan_home_presenter_impl.h"
+
+#include "account/account_manager.h"
+#include "core/database/db_error.h"
+#include "core/kv/expire_records.h"
+#include "core/network/api/saving_plan_api.h"
+#include "database/saving_plan_dao.h"
+#include "utils/logger.h"
+
+SavingPlanHomePresenterImpl::SavingPlanHomePresenterImpl(SavingPlanHomeView* view) : _view(view) {}
+
+SavingPlanHomePresenterImpl::~SavingPlanHomePresenterImpl() { *_alive = false; }
+
+QList<SavingPlan> SavingPlanHomePresenterImpl::loadFromDB() {
+    QList<SavingPlan> plans;
+    try {
+        for (const SavingPlanDao::Ptr& row : SavingPlanDao().listAllPlans(AccountManager::instance().getLoginUserId()))
+            if (row) plans.append(*row);
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("SavingPlanHomePresenterImpl: the plans cannot be read: ") +
+                     QString::fromUtf8(error.what()));
+    }
+    return plans;
+}
+
+void SavingPlanHomePresenterImpl::_onGetData(const QList<SavingPlan>& plans, bool finished) {
+    _plans = plans;
+    if (finished) _loaded = true;
+    if (_view) _view->onGetData(_plans, finished);
+}
+
+QCoro::Task<> SavingPlanHomePresenterImpl::autoLoad() {
+    const QList<SavingPlan> plans = loadFromDB();
+    const bool stale = plans.isEmpty() || functions::isExpired(QString::fromLatin1(kRefreshKey), kRefreshLifetimeMs);
+    if (!plans.isEmpty()) _onGetData(plans, !stale);
+    if (stale) co_await loadFromAPI();
+}
+
+QCoro::Task<> SavingPlanHomePresenterImpl::loadFromAPI() {
+    const std::shared_ptr<bool> alive = _alive;
+    const APIResult result = co_await SavingPlanAPI().list(AccountManager::instance().getLoginUserId());
+    const QList<SavingPlan>* fetched = result.isSuccess() ? result.dataAs<QList<SavingPlan>>() : nullptr;
+    bool stored = false;
+    if (fetched) {
+        SavingPlanDao::List rows;
+        rows.reserve(fetched->size());
+        for (const SavingPlan& plan : *fetched) rows.append(std::make_shared<SavingPlan>(plan));
+        try {
+            stored = SavingPlanDao().savePlans(rows);
+        } catch (const DbError& error) {
+            logger::loge(QStringLiteral("SavingPlanHomePresenterImpl: the plans cannot be stored: ") +
+                         QString::fromUtf8(error.what()));
+        }
+        if (stored) functions::recordExpire(QString::fromLatin1(kRefreshKey));
+    }
+    if (!*alive) co_return;
+    if (!stored) {
+        if (_view) _view->onLoadFailed();
+        co_return;
+    }
+    _onGetData(loadFromDB(), true);
+}
+
+QCoro::Task<> SavingPlanHomePresenterImpl::onRefresh() {
+    if (_loaded) co_await loadFromAPI();
+    else co_await autoLoad();
+}

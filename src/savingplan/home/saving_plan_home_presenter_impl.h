@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+#include "bean/saving_plan.h"
+
+// The view of the saving plan list.
+class SavingPlanHomeView {
+public:
+    virtual ~SavingPlanHomeView() = default;
+    // The plans to show; `finished`: no server load follows, so the refresh
+    // spinner ends.
+    virtual void onGetData(const QList<SavingPlan>& plans, bool finished) = 0;
+    // A server load failed: the spinner ends, the list stays.
+    virtual void onLoadFailed() = 0;
+};
+
+// The saving plan list: the local table first, the server when the table is
+// empty or the last server load ("SavingPlanListRefresh") is over an hour
+// old, and straight to the server on a refresh once loaded.
+class SavingPlanHomePresenterImpl {
+public:
+    static constexpr qint64 kRefreshLifetimeMs = 3600000;
+    static constexpr const char* kRefreshKey = "SavingPlanListRefresh";
+
+    explicit SavingPlanHomePresenterImpl(SavingPlanHomeView* view);
+    ~SavingPlanHomePresenterImpl();
+    SavingPlanHomePresenterImpl(const SavingPlanHomePresenterImpl&) = delete;
+    SavingPlanHomePresenterImpl& operator=(const SavingPlanHomePresenterImpl&) = delete;
+
+    // The logged-in user's plans by sort, newest first, with saved amounts.
+    static QList<SavingPlan> loadFromDB();
+    QCoro::Task<> autoLoad();
+    QCoro::Task<> loadFromAPI();
+    // The refresh button and pull-to-refresh.
+    QCoro::Task<> onRefresh();
+
+    bool loaded() const { return _loaded; }
+    const QList<SavingPlan>& plans() const { return _plans; }
+
+private:
+    void _onGetData(const QList<SavingPlan>& plans, bool finished);
+
+    SavingPlanHomeView* _view;
+    QList<SavingPlan> _plans;
+    bool _loaded = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,165 @@
+#include "ui/savingplan/deposit/saving_plan_deposit_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "account/account_manager.h"
+#include "core/config/user_api_configs.h"
+#include "core/functions/functions.h"
+#include "core/theme/theme_helper.h"
+#include "currency/currency_helper.h"
+#include "generated/l10n/s.h"
+#include "ui/base/navigation.h"
+#include "ui/widget/sort_page_support.h"
+#include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_widget_support.h"
+#include "utils/clock.h"
+#include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
+#include <QRegularExpression>
+
+namespace {
+
+QString savingDepositPlainAmount(double amount) { return QString::number(amount, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+
+}  // namespace
+
+SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<SavingTransaction> scheduled, QWidget* parent)
+    : QWidget(parent), _presenter(std::make_unique<SavingPlanDepositPresenterImpl>(std::move(plan))) {
+    setObjectName(QStringLiteral("SavingPlanDepositPage"));
+    const S& s = S::current();
+    _withTimeOfDay = AccountManager::instance().isLogin() && UserApiConfigs::isBillTimeOpen();
+    _time = date_utils::toDate(zelto::clock::nowSeconds());
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+
+    auto* body = new QWidget(this);
+    auto* form = new QVBoxLayout(body);
+    form->setContentsMargins(12, 12, 12, 12);
+    form->setSpacing(8);
+
+    auto* timeLabel = new QLabel(s.saving_plan_deposit_time(), body);
+    _timeRow = new QPushButton(body);
+    _timeRow->setObjectName(QStringLiteral("SavingDepositTime"));
+    _timeRow->setCursor(Qt::PointingHandCursor);
+    connect(_timeRow, &QPushButton::clicked, this, [this] { _showDatePicker(); });
+    auto* timeLine = new QHBoxLayout;
+    timeLine->addWidget(timeLabel);
+    timeLine->addStretch(1);
+    timeLine->addWidget(_timeRow);
+    form->addLayout(timeLine);
+
+    auto* amountLabel = new QLabel(s.saving_plan_deposit_amount(), body);
+    form->addWidget(amountLabel);
+    auto* amountLine = new QHBoxLayout;
+    auto* sign = new QLabel(CurrencyHelper::getCurrencySign(_presenter->plan().currency), body);
+    QFont signFont = sign->font();
+    signFont.setPixelSize(20);
+    signFont.setBold(true);
+    sign->setFont(signFont);
+    _amount = new QLineEdit(body);
+    _amount->setObjectName(QStringLiteral("SavingDepositAmount"));
+    _amount->setPlaceholderText(QStringLiteral("0.00"));
+    base::installInputFormatters(_amount, ZTMoneyFormatter::getInputFormatterForMoney());
+    amountLine->addWidget(sign);
+    amountLine->addWidget(_amount, 1);
+    form->addLayout(amountLine);
+
+    auto* remarkLabel = new QLabel(s.bill_remark_title(), body);
+    form->addWidget(remarkLabel);
+    _remark = new QLineEdit(body);
+    _remark->setObjectName(QStringLiteral("SavingDepositRemark"));
+    _remark->setPlaceholderText(s.input_bill_remark_hint());
+    _remark->setMaxLength(500);
+    form->addWidget(_remark);
+    form->addStretch(1);
+    _column->addWidget(body, 1);
+
+    if (scheduled && !scheduled->hasRecord()) {
+        _time = date_utils::toDate(scheduled->time);
+        _amount->setText(savingDepositPlainAmount(scheduled->amount));
+    }
+    setDepositTime(_time);
+    QPointer<SavingPlanDepositPage> self(this);
+    connect(_amount, &QLineEdit::returnPressed, this, [self] {
+        if (self) self->_startSave();
+    });
+    connect(_remark, &QLineEdit::returnPressed, this, [self] {
+        if (self) self->_startSave();
+    });
+    base::followTheme(this, [this, timeLabel, amountLabel, remarkLabel] {
+        const ThemeData& theme = base::theme();
+        for (QLabel* label : {timeLabel, amountLabel, remarkLabel}) base::styleLabel(label, theme.bodyMedium);
+        _timeRow->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                                               " padding: 8px; text-align: right; }"
+                                               "QPushButton:focus { text-decoration: underline; }")
+                                    .arg(theme.colorScheme.secondary.name()));
+        update();
+    });
+    buildAppBar();
+    _amount->setFocus();
+}
+
+SavingPlanDepositPage::~SavingPlanDepositPage() = default;
+
+void SavingPlanDepositPage::open(QWidget* context, const SavingPlan& plan,
+                                 const std::optional<SavingTransaction>& scheduled) {
+    gotoPage(context, new SavingPlanDepositPage(plan, scheduled));
+}
+
+void SavingPlanDepositPage::setDepositTime(const QDateTime& time) {
+    _time = time;
+    _timeRow->setText((_withTimeOfDay ? date_utils::time2DateTimeNoSecond(date_utils::toTime(time))
+                                      : date_utils::format2Date(time)) +
+                      QStringLiteral("  ›"));
+}
+
+void SavingPlanDepositPage::buildAppBar() {
+    QPointer<SavingPlanDepositPage> self(this);
+    ZTAppBar::SimpleBarActionOptions save;
+    save.title = S::current().common_save();
+    QToolButton* saveButton = ZTAppBar::buildSimpleBarAction([self] {
+        if (self) self->_startSave();
+    }, save);
+    saveButton->setObjectName(QStringLiteral("SavingDepositSave"));
+    saveButton->setEnabled(!_presenter->isSaving());
+    ZTAppBarOptions bar;
+    bar.title = S::current().saving_plan_deposit();
+    bar.actions = {saveButton};
+    sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
+}
+
+void SavingPlanDepositPage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), base::theme().scaffoldBackground);
+}
+
+QCoro::Task<> SavingPlanDepositPage::_showDatePicker() {
+    QPointer<SavingPlanDepositPage> self(this);
+    co_await date_utils::showCupertinoDatePicker(_time, [self](const QDateTime& picked) {
+        if (self) self->setDepositTime(picked);
+    });
+}
+
+QCoro::Task<> SavingPlanDepositPage::_startSave() {
+    if (_presenter->isSaving()) co_return;
+    const double amount = SavingPlanDepositPresenterImpl::amountOf(_amount->text());
+    if (const auto refused = SavingPlanDepositPresenterImpl::checkDeposit(amount, false)) {
+        functions::toast(*refused);
+        co_return;
+    }
+    QPointer<SavingPlanDepositPage> self(this);
+    SavingPlanDepositPresenterImpl* presenter = _presenter.get();
+    auto task = presenter->doSave(amount, _remark->text(), date_utils::toTime(_time), std::nullopt);
+    buildAppBar();  // the save action waits
+    const bool made = co_await std::move(task);
+    if (!self) co_return;
+    buildAppBar();
+    if (made) popRoute(self);
+}
