@@ -82,7 +82,10 @@ void PieChartView::_layoutRing() {
     if (_empty && _options.emptyDisc) {
         _series->setHoleSize(0);
     } else if (_options.ringWidth > 0 && diameter > 0) {
-        _series->setHoleSize(std::clamp(1.0 - 2.0 * _options.ringWidth / diameter, 0.0, 0.95));
+        // The hole is a share of the plot area, as the pie is: the ring's
+        // pixels come off the pie's own share.
+        const double hole = _series->pieSize() * std::clamp(1.0 - 2.0 * _options.ringWidth / diameter, 0.0, 0.95);
+        if (std::fabs(hole - _series->holeSize()) > 0.002) _series->setHoleSize(hole);
     }
     if (!_empty && _options.showLabels) {
         const double outer = diameter / 2;
@@ -166,6 +169,13 @@ void PieChartView::resizeEvent(QResizeEvent* event) {
         setFixedHeight(heightForWidth(event->size().width()));
     _center->setGeometry(rect());
     _layoutRing();
+}
+
+void PieChartView::paintEvent(QPaintEvent* event) {
+    // The plot area is settled by the time the view paints: the ring's width
+    // in pixels follows it.
+    _layoutRing();
+    QChartView::paintEvent(event);
 }
 
 void PieChartView::leaveEvent(QEvent* event) {

@@ -106,7 +106,8 @@ TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
         EXPECT_EQ(pie->options().ringWidth, width);
         EXPECT_EQ(pie->options().seriesId, QStringLiteral("Cates"));
         EXPECT_EQ(pie->slices().at(0).label, QStringLiteral("Food 12.50%"));
-        EXPECT_GT(pie->holeSizeNow(), 0.5);
+        EXPECT_GT(pie->holeSizeNow(), 0.4);
+        EXPECT_LT(pie->holeSizeNow(), 0.72) << "the hole stays inside the pie";
         EXPECT_TRUE(pie->labelInside(1)) << "the large slice holds its label";
         delete pie;
     }
