@@ -23,6 +23,8 @@
 #include "core/stat/local_stat_helper.h"
 #include "database/bill_dao.h"
 #include "ui/statistics/bill_stat_page.h"
+#include "ui/statistics/category/single_stat_page.h"
+#include "ui/widget/category_date_provider.h"
 #include "utils/session_test_support.h"
 
 namespace {
@@ -147,6 +149,16 @@ void BM_StatYearPlainSql(benchmark::State& state) {
 BENCHMARK(BM_StatYearPlainSql)->Unit(benchmark::kMillisecond);
 
 // Opening the statistics page on the year until its first result is painted.
+// Untimed: closes the window and deletes the page.
+void statBenchClose(benchmark::State& state, QWidget& window, QWidget* page) {
+    state.PauseTiming();
+    window.close();
+    delete page;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EventBus::resetForTests();
+    state.ResumeTiming();
+}
+
 void BM_StatPageOpenYear(benchmark::State& state) {
     StatBenchDatabase::instance();
     for (auto _ : state) {
@@ -160,14 +172,60 @@ void BM_StatPageOpenYear(benchmark::State& state) {
         QCoreApplication::sendPostedEvents();
         const QImage picture = window.grab().toImage();
         benchmark::DoNotOptimize(picture.constBits());
-        state.PauseTiming();
-        window.close();
-        delete page;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EventBus::resetForTests();
-        state.ResumeTiming();
+        statBenchClose(state, window, page);
     }
 }
 BENCHMARK(BM_StatPageOpenYear)->Unit(benchmark::kMillisecond);
+
+// The first parent category (with its four subcategories) over all time.
+Category statBenchParent() {
+    Category c(QStringLiteral("Parent 0"), 0);
+    c.id = 500;
+    c.level = 1;
+    c.parentId = -1;
+    c.userid = kStatBenchUser;
+    c.bookId = -1;
+    return c;
+}
+
+// The drill-down page of that category opened over all time until painted.
+void BM_SingleStatPageOpenAll(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    CategoryDateProvider::instance().setState(DateFilter::create(-1, -1));
+    qsizetype bills = 0;
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(1200, 700);
+        auto* page = new SingleStatPage(SingleStatSubject::ofCategory(statBenchParent()), &window);
+        // The first page of a session starts on the current year: all time again.
+        CategoryDateProvider::instance().setState(DateFilter::create(-1, -1));
+        page->resize(1200, 700);
+        window.show();
+        for (int i = 0; i < 2000 && !page->loaded(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::sendPostedEvents();
+        const QImage picture = window.grab().toImage();
+        benchmark::DoNotOptimize(picture.constBits());
+        bills = page->result().list ? page->result().list->billCount() : 0;
+        statBenchClose(state, window, page);
+    }
+    state.counters["bills"] = double(bills);
+}
+BENCHMARK(BM_SingleStatPageOpenAll)->Unit(benchmark::kMillisecond);
+
+// The plain SQL of the same rows.
+void BM_SingleStatPlainSql(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    for (auto _ : state) {
+        SqliteStatement statement(DBProvider::db().database(),
+                                  QStringLiteral("SELECT * FROM user_bill WHERE userid=? AND bookid=? AND status!=? "
+                                                 "AND cateid IN (500, 501, 502, 503, 504) ORDER BY time DESC"));
+        statement.bindAll({kStatBenchUser, qint64(-1), qint64(Bill::kStatusDeleted)});
+        qint64 rows = 0;
+        while (statement.step()) ++rows;
+        benchmark::DoNotOptimize(rows);
+        state.counters["bills"] = double(rows);
+    }
+}
+BENCHMARK(BM_SingleStatPlainSql)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ui/base/app_pages.h"
 
+#include "bean/book_member.h"
+#include "ui/statistics/category/single_stat_page.h"
+
 #include <QPointer>
 #include <memory>
 #include <QPushButton>
@@ -83,9 +86,10 @@ void openCategoryManage(QWidget* context, qint64 bookId, int tab) {
     CategoryManagePage::start(context, bookId, tab);
 }
 
-void openSingleStat(QWidget* context, const Category& category) {
-    openAppPlaceholder(context, QStringLiteral("SingleStatPage"),
-                       QStringLiteral("category=%1").arg(category.id.value_or(-1)));
+void openSingleStat(QWidget* context, const Category& category) { SingleStatPage::start(context, category); }
+
+void openSingleStatMember(QWidget* context, const BookMember& member) {
+    SingleStatPage::startBookMember(context, member);
 }
 
 void openCategorySubmit(QWidget* context, const Category& parent, int type) {

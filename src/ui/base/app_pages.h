@@ -10,6 +10,7 @@
 
 class Asset;
 class Book;
+class BookMember;
 class Category;
 class CurrencyValues;
 class QWidget;
@@ -39,6 +40,8 @@ void openPlaceholder(QWidget* context, const QString& page, const QString& argum
 void openCategoryManage(QWidget* context, qint64 bookId, int tab);
 // The statistics of one category.
 void openSingleStat(QWidget* context, const Category& category);
+// The statistics of one member of a shared book.
+void openSingleStatMember(QWidget* context, const BookMember& member);
 // The category editor adding a subcategory under the parent.
 void openCategorySubmit(QWidget* context, const Category& parent, int type);
 // The asset sheet of the entry form: the user's visible assets and, with

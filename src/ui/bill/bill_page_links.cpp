@@ -1,5 +1,9 @@
 #include "ui/bill/bill_page_links.h"
 
+#include "bean/book_member.h"
+#include "bean/tag.h"
+#include "ui/statistics/category/single_stat_page.h"
+
 #include "ui/bill/submit_bill_page.h"
 
 #include "bean/bill.h"
@@ -60,17 +64,21 @@ void BillPageLinks::openBaoxiaoManage(QWidget* context) {
 }
 
 void BillPageLinks::openCategoryStat(QWidget* context, const Bill& bill) {
-    openPlaceholder(context, QStringLiteral("SingleStatPage"),
-                    QStringLiteral("category=%1").arg(bill.category ? bill.category->name.value_or(QString()) : QString()));
+    if (!context || !bill.category) return;
+    SingleStatPage::start(context, *bill.category);
 }
 
 void BillPageLinks::openMemberStat(QWidget* context, qint64 bookId, const QString& userName, const QString& userId) {
-    openPlaceholder(context, QStringLiteral("SingleStatPage.startBookMember"),
-                    QStringLiteral("book=%1, member=%2 (%3)").arg(bookId).arg(userName, userId));
+    if (!context) return;
+    SingleStatPage::startBookMember(context, BookMember(bookId, userName, userId));
 }
 
 void BillPageLinks::openTagStat(QWidget* context, const QString& tagId, const QString& tagName) {
-    openPlaceholder(context, QStringLiteral("SingleStatPage"), QStringLiteral("tag=%1 (%2)").arg(tagName, tagId));
+    if (!context) return;
+    Tag tag;
+    tag.id = tagId;
+    tag.name = tagName;
+    SingleStatPage::startTag(context, tag);
 }
 
 void BillPageLinks::openRepeatTasks(QWidget* context, int tab) {

@@ -73,13 +73,3 @@ public:
                                     const ChartConfigs& chartConfigs = {});
 };
 
-// The category ring of the statistics: slice colours by position from the
-// income palette (type 1) or the spending palette.
-class CategoryPieChartWrapper {
-public:
-    static const QList<QRgb>& palette(int type);
-    static QColor paletteColor(int type, int position);
-    static QList<PieSlice> buildSlices(const QList<CategoryStat>& stats, int type);
-    static PieChartView* build(QWidget* parent, const QList<CategoryStat>& stats, double total, int type,
-                               double chartRatio = 1.5, bool showValueLabel = false, bool withTotal = false);
-};

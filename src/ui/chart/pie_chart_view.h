@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPieSeries;
@@ -14,12 +15,22 @@ struct PieSlice {
     QString label;
     double value = 0;
     QColor color;
+    QString key;  // what the slice stands for (a category id, a user id)
 };
 
 struct PieChartOptions {
     double aspectRatio = 1.5;  // width / height
     double holeSize = 0.55;    // ring: the hole's share of the diameter
-    QString centerText;        // drawn in the middle; empty: nothing
+    QString centerText;        // drawn in the middle, bold; empty: nothing
+    QString centerTitle;       // a line above the centre text; empty: none
+    QString seriesId;          // names the series (tests and logs)
+    int ringWidth = 0;         // in pixels; 0: holeSize holds
+    bool showLabels = false;   // each slice's label, inside when it fits, else beside it
+    bool sliceLines = false;   // a thin white line between slices
+    // The empty form as a plain full disc of this colour instead of a ring.
+    std::optional<QColor> emptyDisc;
+    // The colour of the empty ring; none: the charts' empty colour.
+    std::optional<QColor> emptyColor;
     // The tooltip text of a hovered slice; none: no tooltip.
     std::function<QString(int slice)> tooltipText;
 };
@@ -40,6 +51,11 @@ public:
     QString tooltipShown() const;
     // The colour each drawn slice has, in order.
     QList<QColor> drawnColors() const;
+    const PieChartOptions& options() const { return _options; }
+    // Whether slice i's label is drawn inside its slice (else beside it).
+    bool labelInside(int index) const;
+    // The hole's share of the diameter in force (follows the ring width).
+    double holeSizeNow() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -48,10 +64,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void _rebuild();
     void _applyColors();
+    void _layoutRing();
 
     QList<PieSlice> _slices;
     PieChartOptions _options;

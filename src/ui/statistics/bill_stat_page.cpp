@@ -21,6 +21,9 @@
 #include "ui/bill/list/bill_list_by_category_sheet.h"
 #include "ui/bill/list/bill_list_by_filter_sheets.h"
 #include "ui/statistics/chart_wrappers.h"
+#include "ui/statistics/bill_list_by_day.h"
+#include "ui/statistics/member/bill_list_by_member_sheet.h"
+#include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/statistics/stat_detail_row_widget.h"
 #include "responsive/responsive.h"
 #include "ui/statistics/stat_filter_list.h"
@@ -92,10 +95,13 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
     _content->addWidget(_chartSlot);
 
     const S& s = S::current();
-    _kindSwitch = new SwitchButton({s.spend(), s.income()}, 0, [self](int index) {
-        if (self) self->switchKind(index);
-    }, body);
-    _content->addWidget(_kindSwitch, 0, Qt::AlignHCenter);
+    _memberSlot = new QWidget(body);
+    (new QVBoxLayout(_memberSlot))->setContentsMargins(0, 0, 0, 0);
+    _memberSlot->hide();
+    _content->addWidget(_memberSlot);
+    _categorySlot = new QWidget(body);
+    (new QVBoxLayout(_categorySlot))->setContentsMargins(0, 0, 0, 0);
+    _content->addWidget(_categorySlot);
 
     _model = new StatListModel(this);
     _list = new StatListView(body);
@@ -204,6 +210,7 @@ void BillStatPage::onGetData(const TimeRangeStatistics& statistics) {
     _notice->setVisible(
         statShowsBookRangeNotice(_providers->statDateFilterProvider.value(), _providers->statBookFilterProvider));
     _rebuildChart();
+    _rebuildMemberPie();
     _rebuildList();
 }
 
@@ -249,9 +256,53 @@ void BillStatPage::_rebuildList() {
     _model->setData(_statistics, _kind, _providers->statCurrencyFilterProvider.value());
     const bool both = _statistics.spendCateStats && !_statistics.spendCateStats->isEmpty() &&
                       _statistics.incomeCateStats && !_statistics.incomeCateStats->isEmpty();
-    _kindSwitch->setVisible(both);
-    _kindSwitch->setSelectedIndex(_kind == 1 ? 1 : 0);
+    delete _categoryPie;
+    _categoryPie = nullptr;
+    const bool anyCategory = (_statistics.spendCateStats && !_statistics.spendCateStats->isEmpty()) ||
+                             (_statistics.incomeCateStats && !_statistics.incomeCateStats->isEmpty());
+    if (_loaded && anyCategory) {
+        QPointer<BillStatPage> self(this);
+        _categoryPie = new CategoryPieChartWrapper(both, _kind, _statistics, [self](int type) {
+            if (self) self->switchKind(type);
+        }, _categorySlot);
+        _categorySlot->layout()->addWidget(_categoryPie);
+    }
+    _categorySlot->setVisible(_categoryPie != nullptr);
     _list->refit();
+}
+
+SwitchButton* BillStatPage::kindSwitch() const { return _categoryPie ? _categoryPie->switchButton() : nullptr; }
+
+void BillStatPage::_rebuildMemberPie() {
+    const int members = _statistics.memberStats ? int(_statistics.memberStats->size()) : 0;
+    if (members < 2) {
+        delete _memberPie;
+        _memberPie = nullptr;
+        _memberSlot->hide();
+        return;
+    }
+    if (_memberPie) {
+        _memberPie->setStatistics(_statistics);
+    } else {
+        QPointer<BillStatPage> self(this);
+        _memberPie = new MemberPieChartWrapper(_statistics, [self](const MemberStat& member, int type) {
+            if (self) self->openMember(member, type);
+        }, _memberSlot);
+        _memberSlot->layout()->addWidget(_memberPie);
+    }
+    _memberSlot->show();
+}
+
+void BillStatPage::openMember(const MemberStat& member, int type) {
+    BillListFilterArgs args;
+    args.title = member.userName + S::current().member_stat_list_prefix();
+    args.dateFilter = _providers->statDateFilterProvider.value();
+    args.bookFilter = &_providers->statBookFilterProvider;
+    args.currencyFilter = _providers->statCurrencyFilterProvider.value();
+    const BookMember bookMember(_providers->statBookFilterProvider.firstId(), member.userName, member.userid);
+    openSheet(this, [args, bookMember, type](QWidget* route) -> QWidget* {
+        return new BillListByMemberSheet(args, bookMember, type, route);
+    }, SheetOptions{.isFullHeight = true});
 }
 
 QString BillStatPage::_formatMoney(double amount) const { return _summary->getValue(amount); }
@@ -324,7 +375,22 @@ void BillStatPage::openRow(const QModelIndex& index) {
     if (!index.isValid()) return;
     const auto kind = StatListRow::Kind(index.data(StatListModel::RowKindRole).toInt());
     const int entry = index.data(StatListModel::RowIndexRole).toInt();
-    if (kind != StatListRow::Kind::category) return;  // time rows open nothing yet
+    if (kind == StatListRow::Kind::timeRow) {
+        // A day's row opens that day's bills; month, year and average rows open nothing.
+        if (!_statistics.timeGroupStats || entry < 0 || entry >= _statistics.timeGroupStats->size()) return;
+        const auto day = std::dynamic_pointer_cast<DayStat>(_statistics.timeGroupStats->at(entry));
+        if (!day || day->isAverage || day->time < 0) return;
+        BillListFilterArgs args;
+        args.title = S::current().bill_list_title();
+        args.dateFilter.setSingleDayFilter(day->time);
+        args.bookFilter = &_providers->statBookFilterProvider;
+        args.memberFilter = &_providers->statMemberFilterProvider;
+        args.currencyFilter = _providers->statCurrencyFilterProvider.value();
+        openSheet(this, [args](QWidget* route) -> QWidget* { return new BillListByDay(args, route); },
+                  SheetOptions{.isFullHeight = true});
+        return;
+    }
+    if (kind != StatListRow::Kind::category) return;
     const auto& list = _kind == 1 ? _statistics.incomeCateStats : _statistics.spendCateStats;
     if (!list || entry < 0 || entry >= list->size() || !list->at(entry).cateName) return;
     const CategoryStat& stat = list->at(entry);

@@ -10,6 +10,9 @@
 #include "core/stat/stat_presenter_impl.h"
 
 class BaseChartWrapper;
+class CategoryPieChartWrapper;
+class MemberPieChartWrapper;
+class MemberStat;
 class BillStatCurrencyActionButton;
 class BillStatFilterList;
 class StatFilterActionButtonForMobile;
@@ -60,7 +63,11 @@ public:
     StatDateFilterPickWidget* dateBar() const { return _dateBar; }
     StatTitleWidget2* titleWidget() const { return _title; }
     BillStatCurrencyActionButton* currencyButton() const { return _currency; }
-    SwitchButton* kindSwitch() const { return _kindSwitch; }
+    // The category ring's Expense/Income switch.
+    SwitchButton* kindSwitch() const;
+    CategoryPieChartWrapper* categoryPie() const { return _categoryPie; }
+    MemberPieChartWrapper* memberPie() const { return _memberPie; }
+    void openMember(const MemberStat& member, int type);
     QLabel* notice() const { return _notice; }
     // The filters: a side panel on wide windows, else the app-bar button
     // that opens the filter page.
@@ -80,6 +87,7 @@ private:
     void _placeFilters();
     void _rebuildChart();
     void _rebuildList();
+    void _rebuildMemberPie();
     void _showTips(const QStringList& lines);
     QString _formatMoney(double amount) const;
 
@@ -105,7 +113,10 @@ private:
     QWidget* _chartSlot;
     QVBoxLayout* _chartLayout;
     BaseChartWrapper* _chart = nullptr;
-    SwitchButton* _kindSwitch;
+    QWidget* _memberSlot;
+    MemberPieChartWrapper* _memberPie = nullptr;
+    QWidget* _categorySlot;
+    CategoryPieChartWrapper* _categoryPie = nullptr;
     StatListModel* _model;
     StatListView* _list;
 };

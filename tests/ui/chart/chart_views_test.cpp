@@ -10,6 +10,7 @@
 #include "ui/base/shell_fixture.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/chart/chart_builders.h"
+#include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/chart/chart_support.h"
 #include "ui/chart/line_chart_view.h"
 #include "ui/chart/pie_chart_view.h"

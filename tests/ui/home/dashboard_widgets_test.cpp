@@ -13,6 +13,7 @@
 #include "ui/base/placeholder_page.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/chart/chart_builders.h"
+#include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/chart/pie_chart_view.h"
 #include "ui/home/budget_dashboard_fixture.h"
 #include "ui/home/dashboard/barchart/homepage_bar_chart_daily.h"

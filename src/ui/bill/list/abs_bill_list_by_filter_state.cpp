@@ -1,5 +1,6 @@
 #include "ui/bill/list/abs_bill_list_by_filter_state.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,8 +101,36 @@ void AbsBillListByFilterState::onGetData(const std::optional<QList<Bill>>& data)
         const QSet<QString> keep(ids.begin(), ids.end());
         bills.removeIf([&keep](const Bill& b) { return !keep.contains(b.userid); });
     }
+    if (_sortByMoney) Bill::sortByMoney(bills);
     _items = std::move(bills);
+    rebuildTitle();
     rebuild();
+}
+
+void AbsBillListByFilterState::_sort() {
+    _sortByMoney = !_sortByMoney;
+    if (_sortByMoney) Bill::sortByMoney(_items);
+    else Bill::sortByTime(_items);
+    rebuildTitle();
+    rebuild();
+}
+
+ActionItem AbsBillListByFilterState::sortAction(bool withSemantics) const {
+    const S& s = S::current();
+    ActionItem item;
+    item.text = _sortByMoney ? s.money() : s.time();
+    if (withSemantics) item.semanticsLabel = _sortByMoney ? s.semantics_sort_by_money() : s.semantics_sort_by_time();
+    QPointer<AbsBillListByFilterState> self(const_cast<AbsBillListByFilterState*>(this));
+    item.onTap = [self] {
+        if (self) self->_sort();
+    };
+    return item;
+}
+
+QString AbsBillListByFilterState::countedTitle(int minCount) const {
+    const qsizetype n = _items.size();
+    if (n < minCount) return _title;
+    return _title + QStringLiteral("（%1）").arg(n);
 }
 
 void AbsBillListByFilterState::rebuild() {

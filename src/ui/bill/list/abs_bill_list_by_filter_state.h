@@ -12,6 +12,7 @@
 #include "bean/filter/currency_filter.h"
 #include "bean/filter/date_filter.h"
 #include "core/eventbus/base_state.h"
+#include "ui/widget/sheet_title_widget.h"
 
 class BillListView;
 class EmptyListHintWidget;
@@ -50,6 +51,11 @@ public:
 
     std::optional<EventMap> initEventBus() override;
 
+    // The order of a sorting sheet: by amount (largest first) or by time
+    // (newest first). The order chosen last holds after every reload too.
+    bool sortedByMoney() const { return _sortByMoney; }
+    void _sort();
+
 protected:
     AbsBillListByFilterState(BillListFilterArgs args, QWidget* parent);
 
@@ -67,12 +73,18 @@ protected:
     // Builds the title row again (after a change of the sheet's mode).
     void rebuildTitle();
     void rebuild();
+    // The sort button: its text names the current order.
+    ActionItem sortAction(bool withSemantics) const;
+    // The title, with the count in full-width parentheses from minCount bills on.
+    QString countedTitle(int minCount) const;
 
     QString _title;
     DateFilter _dateFilter;
     BookFilter _bookFilter;
     std::unique_ptr<BookMemberFilter> _memberFilter;
     std::optional<CurrencyFilter> _currencyFilter;
+
+    bool _sortByMoney = false;
 
 private:
     void start();

@@ -4,7 +4,10 @@
 #include "bean/filter/book_filter.h"
 #include "book/book_manager.h"
 #include "database/category_dao.h"
+#include "generated/l10n/s.h"
+#include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
+#include <QPointer>
 #include "utils/login_session.h"
 
 BillListByCategorySheet::BillListByCategorySheet(BillListFilterArgs args, Category category, bool firstLevel,
@@ -25,6 +28,25 @@ bool BillListByCategorySheet::test(const Bill& bill) const {
 
 std::optional<QList<Bill>> BillListByCategorySheet::loadFromDB() {
     return queryByTime([this](const Bill& b) { return test(b); });
+}
+
+QList<ActionItem> BillListByCategorySheet::buildActions() {
+    QList<ActionItem> actions;
+    if (items().size() > 4) actions.append(sortAction(true));
+    ActionItem stat;
+    stat.text = S::current().stat_title();
+    QPointer<BillListByCategorySheet> self(this);
+    stat.onTap = [self] {
+        if (self) app_pages::openSingleStat(self, self->_category);
+    };
+    actions.append(stat);
+    return actions;
+}
+
+QWidget* BillListByCategorySheet::buildTitle() {
+    SheetTitleOptions options;
+    options.actions = buildActions();
+    return new SheetTitleWidget(titleText(), options);
 }
 
 void BillListByCategorySheet::show(QWidget* context, const Category& category, bool firstLevel,

@@ -20,8 +20,12 @@ public:
     static void show(QWidget* context, const Category& category, bool firstLevel, const DateFilter& dateFilter,
                      const QString& title);
 
+    QString titleText() const override { return countedTitle(6); }
+    QList<ActionItem> buildActions();
+
 protected:
     std::optional<QList<Bill>> loadFromDB() override;
+    QWidget* buildTitle() override;
 
 private:
     Category _category;

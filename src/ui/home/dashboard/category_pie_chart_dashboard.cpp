@@ -14,6 +14,7 @@
 #include "generated/l10n/s.h"
 #include "ui/base/decoration_widgets.h"
 #include "ui/chart/chart_builders.h"
+#include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/chart/pie_chart_view.h"
 #include "ui/home/dashboard/category_stat_item_widget_simple.h"
 #include "ui/widget/switch_button.h"

@@ -6,6 +6,7 @@
 
 #include "core/theme/theme_helper.h"
 #include "ui/chart/chart_builders.h"
+#include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 

@@ -1,5 +1,7 @@
 #include "ui/tags/manage/tag_list_page.h"
 
+#include "ui/statistics/category/single_stat_page.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -320,7 +322,7 @@ void TagListPage::_showGroupOption(const TagGroup& group) {
         {s.tag_group_sort(), guarded([](TagListPage* p) { TagGroupSortPage::open(p); }), std::nullopt},
         {s.common_delete(), guarded([group](TagListPage* p) { p->_onDeleteGroup(group); }), std::nullopt},
         {s.category_option_stat(), guarded([group](TagListPage* p) {
-             app_pages::openPlaceholder(p, QStringLiteral("SingleStatPage"), QStringLiteral("tagGroup=") + group.id);
+             SingleStatPage::startTagGroup(p, group);
          }), std::nullopt},
     });
 }

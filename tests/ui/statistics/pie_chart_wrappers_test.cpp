@@ -1,0 +1,175 @@
+// The category and member rings: labels, palettes, the empty forms, the
+// ring widths by window size, the member section's own switch and the
+// sections on the statistics page.
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include "../base/shell_fixture.h"
+#include "bean/stat/base_stat.h"
+#include "core/kv/kv.h"
+#include "bean/stat/time_range_statistics.h"
+#include "generated/l10n/s.h"
+#include "ui/chart/chart_support.h"
+#include "ui/statistics/pie_chart_wrappers.h"
+#include "ui/widget/switch_button.h"
+
+namespace {
+
+CategoryStat pieWrapperCategory(qint64 id, const QString& name, int type, double value) {
+    Category c(name, type);
+    c.id = id;
+    CategoryStat stat(c);
+    if (type == 1) stat.statSet.addPureIncome(value);
+    else stat.statSet.addPureSpend(value);
+    return stat;
+}
+
+MemberStat pieWrapperMember(const QString& id, const QString& name, double spend, double income) {
+    MemberStat m;
+    m.userid = id;
+    m.userName = name;
+    if (spend > 0) m.statSet.addPureSpend(spend);
+    if (income > 0) m.statSet.addPureIncome(income);
+    return m;
+}
+
+class PieChartWrappersTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        KV::init();
+        chart_support::setAnimationsEnabled(false);
+    }
+    void TearDown() override {
+        chart_support::setAnimationsEnabled(true);
+        ShellFixture::TearDown();
+        KV::resetForTests();
+    }
+    QWidget* host() { return window->centralWidget(); }
+};
+
+}  // namespace
+
+TEST_F(PieChartWrappersTest, SliceLabels) {
+    struct Case {
+        QString name;
+        double value, total;
+        bool showValue;
+        QString label;
+    };
+    const Case cases[] = {
+        {"Food", 25, 200, false, "Food 12.50%"},
+        {"Food", 120, 200, true, "Food 120"},
+        {"Food", 120.5, 200, true, "Food 120.50"},
+        {"Food", 25, 0, false, "Food 0.00%"},
+        {"", 50, 200, false, " 25.00%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        EXPECT_EQ(CategoryPieChartWrapperState::sliceLabel(c.name, c.value, c.total, c.showValue), c.label);
+    }
+}
+
+TEST_F(PieChartWrappersTest, PalettesWrapAndEmptyRingIsGrey) {
+    for (int type : {0, 1}) {
+        QList<CategoryStat> stats;
+        for (int i = 0; i < 14; ++i) stats.append(pieWrapperCategory(i + 1, QStringLiteral("C%1").arg(i), type, 14 - i));
+        const QList<PieSlice> slices = CategoryPieChartWrapperState::buildSlices(stats, 105, type);
+        const int wrap = type == 1 ? 13 : 11;
+        EXPECT_EQ(slices.at(wrap).color, slices.at(0).color) << type;
+        EXPECT_NE(slices.at(wrap - 1).color, slices.at(0).color) << type;
+        EXPECT_EQ(slices.at(0).key, QStringLiteral("1"));
+    }
+    EXPECT_EQ(CategoryPieChartWrapperState::paletteColor(1, 13), QColor::fromRgba(0xFF00C853));
+    EXPECT_EQ(CategoryPieChartWrapperState::paletteColor(0, 11), QColor::fromRgba(0xFFFD663F));
+
+    PieChartView* empty = CategoryPieChartWrapperState::buildCategoryPieChart(host(), {}, 0, 0, 0, false, true);
+    EXPECT_EQ(empty->options().seriesId, QStringLiteral("Empty-Pie"));
+    EXPECT_TRUE(empty->isEmptyForm());
+    EXPECT_EQ(empty->drawnColors(), QList<QColor>{QColor::fromRgba(0xFFE0E0E0)}) << "one full grey ring";
+    EXPECT_EQ(empty->options().centerTitle, S::current().total());
+    EXPECT_EQ(empty->options().centerText, QStringLiteral("0.00"));
+    delete empty;
+}
+
+TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
+    for (const auto& [size, width] : {std::pair{QSize(1200, 700), 20}, std::pair{QSize(420, 800), 30}}) {
+        openWindow(size);
+        flush();
+        EXPECT_EQ(CategoryPieChartWrapperState::ringWidth(host()), width) << size.width();
+        QList<CategoryStat> stats{pieWrapperCategory(1, "Food", 0, 25), pieWrapperCategory(2, "Travel", 0, 175)};
+        PieChartView* pie = CategoryPieChartWrapperState::buildCategoryPieChart(host(), stats, 200, 0);
+        pie->resize(360, 240);
+        pie->show();
+        flush();
+        EXPECT_EQ(pie->options().ringWidth, width);
+        EXPECT_EQ(pie->options().seriesId, QStringLiteral("Cates"));
+        EXPECT_EQ(pie->slices().at(0).label, QStringLiteral("Food 12.50%"));
+        EXPECT_GT(pie->holeSizeNow(), 0.4);
+        EXPECT_LT(pie->holeSizeNow(), 0.72) << "the hole stays inside the pie";
+        EXPECT_TRUE(pie->labelInside(1)) << "the large slice holds its label";
+        delete pie;
+    }
+}
+
+TEST_F(PieChartWrappersTest, MemberSectionSwitchesOnItsOwn) {
+    TimeRangeStatistics stats;
+    stats.statSet.addPureSpend(100);
+    stats.statSet.addPureIncome(40);
+    stats.memberStats = QList<MemberStat>{pieWrapperMember("u1", "Ann", 60, 40), pieWrapperMember("u2", "Bo", 40, 0)};
+    QList<std::pair<QString, int>> opened;
+    auto* section = new MemberPieChartWrapper(stats, [&opened](const MemberStat& m, int type) {
+        opened.append({m.userid, type});
+    }, host());
+    section->resize(400, 600);
+    section->show();
+    flush();
+    EXPECT_EQ(section->type(), 0);
+    EXPECT_EQ(section->pie()->options().seriesId, QStringLiteral("MemberStats"));
+    EXPECT_EQ(section->pie()->slices().size(), 2);
+    EXPECT_EQ(section->pie()->slices().at(0).label, QStringLiteral("Ann 60.00%"));
+    EXPECT_EQ(section->rowModel()->rowCount(), 2);
+
+    section->switchButton()->tapSegment(1);
+    flush();
+    EXPECT_EQ(section->type(), 1);
+    ASSERT_EQ(section->pie()->slices().size(), 1) << "Bo has no income";
+    EXPECT_EQ(section->pie()->slices().at(0).label, QStringLiteral("Ann 100.00%"));
+    EXPECT_EQ(section->rowModel()->rowCount(), 2) << "rows stay";
+    EXPECT_EQ(section->rowModel()->index(1, 0).data(Qt::UserRole + 2).toString(), QStringLiteral("0.00"));
+
+    // Enter on a row opens that member with the kind shown.
+    section->rows()->setFocus();
+    section->rows()->setCurrentIndex(section->rowModel()->index(1, 0));
+    QTest::keyClick(section->rows(), Qt::Key_Return);
+    EXPECT_EQ(opened, (QList<std::pair<QString, int>>{{"u2", 1}}));
+
+    TimeRangeStatistics none;
+    none.memberStats = QList<MemberStat>{pieWrapperMember("u1", "Ann", 0, 0), pieWrapperMember("u2", "Bo", 0, 0)};
+    section->setStatistics(none);
+    EXPECT_TRUE(section->pie()->isEmptyForm());
+    EXPECT_EQ(section->pie()->options().emptyDisc, QColor(238, 238, 238));
+    EXPECT_EQ(section->pie()->holeSizeNow(), 0);
+    delete section;
+}
+
+TEST_F(PieChartWrappersTest, CategorySectionHandsTheKindToItsOwner) {
+    TimeRangeStatistics stats;
+    stats.statSet.addPureSpend(200);
+    stats.statSet.addPureIncome(500);
+    stats.spendCateStats = QList<CategoryStat>{pieWrapperCategory(1, "Food", 0, 200)};
+    stats.incomeCateStats = QList<CategoryStat>{pieWrapperCategory(2, "Salary", 1, 500)};
+    QList<int> asked;
+    CategoryPieChartWrapper section(true, 1, stats, [&asked](int type) { asked.append(type); }, host());
+    EXPECT_EQ(section.switchButton()->selectedIndex(), 1);
+    EXPECT_EQ(section.pie()->slices().at(0).label, QStringLiteral("Salary 100.00%"));
+    EXPECT_EQ(section.pie()->options().centerText, QStringLiteral("500.00"));
+    section.switchButton()->tapSegment(0);
+    EXPECT_EQ(asked, QList<int>{0});
+    EXPECT_EQ(section.type(), 1) << "the section itself does not change";
+
+    CategoryPieChartWrapper single(false, 0, stats, {}, host());
+    EXPECT_TRUE(single.switchButton()->items().isEmpty());
+    EXPECT_TRUE(single.switchButton()->isHidden());
+}
