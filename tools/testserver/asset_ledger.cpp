@@ -80,7 +80,6 @@ std::vector<AssetLedger::Move> AssetLedger::movesOf(const Json& bill) const {
     const qint64 targetId = assetLedgerId(bill, "targetid");
     const Json extra = assetLedgerObject(bill, "extra");
     const Json curr = assetLedgerObject(extra, "curr");
-    const bool hasCurr = !curr.empty();
     const double currValue = assetLedgerNumber(curr, "tv");
     const QString currTarget = assetLedgerText(curr, "ts");
     switch (type) {
@@ -109,7 +108,8 @@ std::vector<AssetLedger::Move> AssetLedger::movesOf(const Json& bill) const {
     case 3: {   // credit-card repayment
         const double fee = assetLedgerNumber(extra, "transfee");
         moves.push_back({fromId, -(fee > 0 ? money + fee : money)});
-        const double in = hasCurr ? currValue : (fee >= 0 ? money : money + std::fabs(fee));
+        // The converted value counts only when it names its currency.
+        const double in = !currTarget.isEmpty() && currValue > 0 ? currValue : (fee >= 0 ? money : money + std::fabs(fee));
         moves.push_back({targetId, in});
         break;
     }
