@@ -25,6 +25,7 @@
 #include "ui/statistics/member/bill_list_by_member_sheet.h"
 #include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/statistics/stat_detail_row_widget.h"
+#include "ui/statistics/sub_cate_stat_list_sheet.h"
 #include "responsive/responsive.h"
 #include "ui/statistics/stat_filter_list.h"
 #include "ui/statistics/stat_filter_widgets.h"
@@ -371,6 +372,19 @@ void BillStatPage::onCellAction(const StatTopCell& cell) {
     }
 }
 
+void BillStatPage::_showBillListByCategory(const CategoryStat& stat) {
+    if (!stat.cateName) return;
+    BillListFilterArgs args;
+    args.title = S::current().bill_list_title();
+    args.dateFilter = _providers->statDateFilterProvider.value();
+    args.bookFilter = &_providers->statBookFilterProvider;
+    args.memberFilter = &_providers->statMemberFilterProvider;
+    args.currencyFilter = _providers->statCurrencyFilterProvider.value();
+    openSheet(this, [args, category = *stat.cateName](QWidget* route) -> QWidget* {
+        return new BillListByCategorySheet(args, category, false, route);
+    }, SheetOptions{.isFullHeight = true});
+}
+
 void BillStatPage::openRow(const QModelIndex& index) {
     if (!index.isValid()) return;
     const auto kind = StatListRow::Kind(index.data(StatListModel::RowKindRole).toInt());
@@ -403,8 +417,13 @@ void BillStatPage::openRow(const QModelIndex& index) {
     args.currencyFilter = _providers->statCurrencyFilterProvider.value();
     const SheetOptions full{.isFullHeight = true};
     if (!category.isSpecialType) {
-        openSheet(this, [args, category](QWidget* route) -> QWidget* {
-            return new BillListByCategorySheet(args, category, category.level.value_or(1) == 1, route);
+        if (!stat.hasSubList()) return _showBillListByCategory(stat);
+        QPointer<BillStatPage> self(this);
+        const auto onPick = [self](const CategoryStat& picked, int) {
+            if (self) self->_showBillListByCategory(picked);
+        };
+        openSheet(this, [stat, entry, onPick, currency = args.currencyFilter](QWidget* route) -> QWidget* {
+            return new SubCateStatListSheet(stat, entry, onPick, currency, route);
         }, full);
         return;
     }

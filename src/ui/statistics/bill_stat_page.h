@@ -79,6 +79,9 @@ public:
     // The taps of the list and of the summary cells.
     void openRow(const QModelIndex& index);
     void onCellAction(const StatTopCell& cell);
+    // The bills of one category statistic (its own bills, without its
+    // subcategories') in the page's period and filters.
+    void _showBillListByCategory(const CategoryStat& stat);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 #include "core/theme/decorations.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kStatListCategoryHeight = 52;
 constexpr int kStatListTimeRowHeight = 44;
 constexpr int kStatListTimeHeaderHeight = 96;
 
@@ -61,18 +61,30 @@ QStringList StatListModel::rowTexts(int r) const {
     const StatListRow& row = _rows.at(r);
     using K = StatListRow::Kind;
     if (row.kind == K::category) {
-        const QList<CategoryStat>* list = statListCategories(_statistics, _kind);
-        if (!list || row.index >= list->size()) return {};
-        const CategoryStat& c = list->at(row.index);
-        const double value = c.getValue();
-        const double total = _kind == 1 ? _statistics.statSet.totalIncome() : _statistics.statSet.totalSpend();
-        const QString share = total > 0 ? QString::number(value * 100 / total, 'f', 2) + QLatin1Char('%') : QString();
-        return {c.title(), share, date_utils::formatMoney(value, -1, statListSign(_currency))};
+        const std::optional<CategoryStatWidget> c = categoryRow(r);
+        if (!c) return {};
+        return {c->stat.title(), c->percentText(), c->amountText()};
     }
     if (row.kind == K::timeHeader) return QStringList{DailyStatDetailHeaderLayout::title(_statistics)} + DailyStatDetailHeaderLayout::columns();
     if (row.kind == K::timeRow && _statistics.timeGroupStats && row.index < _statistics.timeGroupStats->size())
         return StatDetailRowWidget::texts(*_statistics.timeGroupStats->at(row.index), _currency);
     return {};
+}
+
+std::optional<CategoryStatWidget> StatListModel::categoryRow(int r) const {
+    if (r < 0 || r >= _rows.size() || _rows.at(r).kind != StatListRow::Kind::category) return std::nullopt;
+    const QList<CategoryStat>* list = statListCategories(_statistics, _kind);
+    const int entry = _rows.at(r).index;
+    if (!list || entry < 0 || entry >= list->size()) return std::nullopt;
+    CategoryStatWidget row;
+    row.stat = list->at(entry);
+    row.type = _kind;
+    row.value = row.stat.getValue();
+    row.total = _kind == 1 ? _statistics.statSet.totalIncome() : _statistics.statSet.totalSpend();
+    row.index = entry;
+    row.last = entry == list->size() - 1;
+    row.currency = _currency;
+    return row;
 }
 
 QString StatDetailRowWidget::getValue(double amount, const std::optional<CurrencyFilter>& currency) {
@@ -106,7 +118,7 @@ QStringList DailyStatDetailHeaderLayout::columns() {
 QSize StatListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto kind = StatListRow::Kind(index.data(StatListModel::RowKindRole).toInt());
     const int width = option.rect.width();
-    if (kind == StatListRow::Kind::category) return QSize(width, kStatListCategoryHeight);
+    if (kind == StatListRow::Kind::category) return QSize(width, CategoryStatWidget::kHeight);
     if (kind == StatListRow::Kind::timeHeader) return QSize(width, kStatListTimeHeaderHeight);
     return QSize(width, kStatListTimeRowHeight);
 }
@@ -116,6 +128,17 @@ void StatListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!model) return;
     const ThemeData& t = base::theme();
     const auto kind = StatListRow::Kind(index.data(StatListModel::RowKindRole).toInt());
+    if (kind == StatListRow::Kind::category) {
+        if (const std::optional<CategoryStatWidget> row = model->categoryRow(index.row())) {
+            const bool top = index.row() == 0 ||
+                             StatListRow::Kind(model->index(index.row() - 1).data(StatListModel::RowKindRole).toInt()) != kind;
+            QPointer<QWidget> view(const_cast<QWidget*>(option.widget));
+            row->paint(*painter, option.rect, option, top, [view] {
+                if (view) view->update();
+            });
+        }
+        return;
+    }
     const QStringList texts = model->rowTexts(index.row());
     const bool last = index.row() == model->rowCount() - 1 ||
                       StatListRow::Kind(model->index(index.row() + 1).data(StatListModel::RowKindRole).toInt()) != kind;
@@ -128,8 +151,7 @@ void StatListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The card behind: rounded at the top of the table header and at the
     // bottom of each block's last row.
     QPainterPath card;
-    const bool top = kind == StatListRow::Kind::timeHeader ||
-                     (kind == StatListRow::Kind::category && index.row() == 0);
+    const bool top = kind == StatListRow::Kind::timeHeader;
     QRectF cardRect = r;
     if (kind == StatListRow::Kind::timeHeader) cardRect.adjust(0, 12, 0, 0);
     const double radius = 8;
@@ -150,33 +172,7 @@ void StatListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QFont font = option.font;
     font.setPixelSize(14);
     const QColor divider = t.dividerColor;
-    if (kind == StatListRow::Kind::category) {
-        const QRectF inner = r.adjusted(16, 0, -16, 0);
-        painter->setFont(font);
-        painter->setPen(t.textMain);
-        const QRectF line(inner.left(), inner.top() + 8, inner.width(), 22);
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, texts.value(0));
-        QFont bold = font;
-        bold.setWeight(QFont::DemiBold);
-        painter->setFont(bold);
-        painter->drawText(line, Qt::AlignRight | Qt::AlignVCenter, texts.value(2));
-        QFont small = font;
-        small.setPixelSize(12);
-        painter->setFont(small);
-        painter->setPen(t.textSubtitle);
-        const QFontMetrics nm(font);
-        painter->drawText(QRectF(inner.left() + nm.horizontalAdvance(texts.value(0)) + 8, line.top(), 80, 22),
-                          Qt::AlignLeft | Qt::AlignVCenter, texts.value(1));
-        // The share as a bar under the name.
-        const QString share = texts.value(1);
-        const double ratio = share.isEmpty() ? 0 : std::clamp(share.chopped(1).toDouble() / 100.0, 0.0, 1.0);
-        const QRectF track(inner.left(), inner.top() + 36, inner.width(), 4);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(base::withOpacity(t.hintColor, 0.15));
-        painter->drawRoundedRect(track, 2, 2);
-        painter->setBrush(base::getBillColor(model->kind() == 1 ? 1 : 0, t.isDark, t.textMain));
-        painter->drawRoundedRect(QRectF(track.left(), track.top(), track.width() * ratio, 4), 2, 2);
-    } else {
+    {
         // Flexes 2, 3, 3, 3 and a 16-pixel gap, right aligned.
         const QRectF inner = r.adjusted(12, 0, -16, 0);
         const double unit = inner.width() / 11.0;

@@ -8,9 +8,10 @@
 #include "bean/filter/currency_filter.h"
 #include "bean/stat/time_range_statistics.h"
 #include "core/stat/stat_presenter_impl.h"
+#include "ui/statistics/category_stat_widget.h"
 
 // The rows of the statistics list below its cards: the categories of the
-// kind shown (name, share and amount), the time table's header
+// kind shown (CategoryStatWidget), the time table's header
 // (DailyStatDetailHeaderLayout) and its rows (StatDetailRowWidget), in the
 // order of statListRows.
 class StatListModel : public QAbstractListModel {
@@ -31,6 +32,8 @@ public:
 
     // Texts of a row as drawn (tests and accessibility).
     QStringList rowTexts(int row) const;
+    // The category row at `row`; none for the other rows.
+    std::optional<CategoryStatWidget> categoryRow(int row) const;
 
 private:
     TimeRangeStatistics _statistics;

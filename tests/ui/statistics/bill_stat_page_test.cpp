@@ -19,6 +19,8 @@
 #include "ui/statistics/stat_detail_row_widget.h"
 #include "ui/statistics/stat_filter_widgets.h"
 #include "ui/statistics/stat_top_header.h"
+#include "ui/statistics/sub_cate_stat_list_sheet.h"
+#include "ui/bill/list/bill_list_by_category_sheet.h"
 #include "ui/statistics/widget/date_filter_pick_widget.h"
 #include "ui/widget/month_slider.h"
 #include "ui/widget/date_picker_title_widget.h"
@@ -109,15 +111,58 @@ TEST_F(BillStatPageTest, OpensOnTheHandedMonthWithSummaryChartAndRows) {
     // Spending first, largest first, then the daily table with its average.
     StatListModel* model = page->listModel();
     ASSERT_GE(model->rowCount(), 2);
-    EXPECT_EQ(model->rowTexts(0), (QStringList{"Travel", "70.00%", "70.00"}));
-    EXPECT_EQ(model->rowTexts(1), (QStringList{"Food", "30.00%", "30.00"}));
+    EXPECT_EQ(model->rowTexts(0), (QStringList{"Travel", " 70.0%", "70.00"}));
+    EXPECT_EQ(model->rowTexts(1), (QStringList{"Food", " 30.0%", "30.00"}));
     EXPECT_EQ(model->rowTexts(2).first(), QStringLiteral("Daily Breakdown"));
     EXPECT_EQ(model->rowTexts(model->rowCount() - 1).first(), QStringLiteral("Average"));
     EXPECT_TRUE(page->kindSwitch()->isVisible());
 
     page->switchKind(1);
-    EXPECT_EQ(page->listModel()->rowTexts(0), (QStringList{"Salary", "100.00%", "500.00"}));
+    EXPECT_EQ(page->listModel()->rowTexts(0), (QStringList{"Salary", " 100.0%", "500.00"}));
     shot(QStringLiteral("bill_stat_month"));
+}
+
+TEST_F(BillStatPageTest, ACategoryWithSubcategoriesOpensTheirSheetAndThenTheChosenBills) {
+    seed();
+    auto snacks = std::make_shared<Category>(QStringLiteral("Snacks"), 0);
+    snacks->id = 101;
+    snacks->userid = QStringLiteral("u1");
+    snacks->bookId = BookManager::instance().getCurrentBookId();
+    snacks->level = 2;
+    snacks->parentId = 100;
+    CategoryDao().saveAll({snacks});
+    BillDao().saveAll({std::make_shared<Bill>(bill(6, Bill::kTypeSpend, 50, at(2025, 3, 4), 101))});
+
+    BillStatPage* page = openPage(DateFilter::create(2025, 3));
+    StatListModel* model = page->listModel();
+    ASSERT_EQ(model->rowTexts(0), (QStringList{"Food", " 53.33%", "80.00"}));
+    EXPECT_EQ(model->rowTexts(1), (QStringList{"Travel", " 46.67%", "70.00"}));
+    page->openRow(model->index(0));
+    flush();
+    auto* sheet = topRoute() ? topRoute()->findChild<SubCateStatListSheet*>() : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->titleWidget()->titleLabel()->text(), QStringLiteral("Food-子类统计"));
+    const QList<CategoryStatWidget>& rows = sheet->rowsModel()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).stat.title(), QStringLiteral("Snacks"));
+    EXPECT_EQ(rows.at(0).percentText(), QStringLiteral(" 62.5%"));
+    EXPECT_EQ(rows.at(1).stat.title(), QStringLiteral("Food"));
+    EXPECT_EQ(rows.at(1).value, 30) << "the parent's own bills";
+    shot(QStringLiteral("bill_stat_sub_sheet"));
+
+    // Enter on the parent's own row lists its own bills, not the subcategory's.
+    sheet->listView()->setFocus();
+    sheet->listView()->setCurrentIndex(sheet->listView()->model()->index(1, 0));
+    QTest::keyClick(sheet->listView(), Qt::Key_Return);
+    flush();
+    auto* bills = topRoute() ? topRoute()->findChild<BillListByCategorySheet*>() : nullptr;
+    ASSERT_NE(bills, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    while (bills->items().isEmpty() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QList<qint64> ids;
+    for (const Bill& b : bills->items()) ids << b.id;
+    EXPECT_EQ(ids, (QList<qint64>{1}));
 }
 
 TEST_F(BillStatPageTest, FromNavigationTheCurrentMonthAndAnEmptyPage) {

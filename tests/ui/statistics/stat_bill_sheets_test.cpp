@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "bean/asset.h"
 #include "bean/book.h"
 #include "bean/book_member.h"
 #include "bean/category.h"
@@ -13,6 +14,7 @@
 #include "core/eventbus/event_names.h"
 #include "generated/l10n/s.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
+#include "ui/statistics/bill_list_by_asset.h"
 #include "ui/statistics/bill_list_by_day.h"
 #include "ui/statistics/member/bill_list_by_member_sheet.h"
 #include "ui/widget/sheet_title_widget.h"
@@ -172,3 +174,36 @@ TEST_F(StatBillSheetsTest, MemberSheetKindsAndDaySheet) {
     EXPECT_EQ(statSheetIds(day.items()), (QList<qint64>{6, 1}));
 }
 
+
+
+TEST_F(StatBillSheetsTest, AssetSheetFlowsAndInitialAmount) {
+    Asset wallet;
+    wallet.assetId = 7;
+    wallet.userid = QStringLiteral("u1");
+    wallet.name = QStringLiteral("Wallet");
+    wallet.createtime = statSheetDay(1);
+    wallet.extra.emplace();
+    wallet.extra->initmoney = -500;
+    Bill spend = foodBill(1, 30, 2);
+    spend.assetid = 7;
+    Bill income = foodBill(2, 100, 3, Bill::kTypeIncome);
+    income.assetid = 7;
+    Bill other = foodBill(3, 9, 3);
+    other.assetid = 8;
+    saveBills({spend, income, other});
+
+    BillListFilterArgs a = args();
+    a.title = QStringLiteral("2026-03");
+    BillListByAsset created(a, wallet, true);
+    load(created);
+    EXPECT_EQ(statSheetIds(created.items()), (QList<qint64>{2, 1}));
+    EXPECT_EQ(created.flows(), (std::pair<double, double>{100, 530})) << "a negative initial amount is outflow";
+    ASSERT_NE(created.initValueRow(), nullptr);
+    EXPECT_EQ(created.initValueRow()->amountText(), QStringLiteral("-500.00"));
+    EXPECT_EQ(created.subtitleText(), S::current().inflow() + ":100.00, " + S::current().outflow() + ":530.00");
+
+    BillListByAsset later(a, wallet, false);
+    load(later);
+    EXPECT_EQ(later.flows(), (std::pair<double, double>{100, 30}));
+    EXPECT_EQ(later.initValueRow(), nullptr);
+}

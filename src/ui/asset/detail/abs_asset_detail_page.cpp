@@ -30,6 +30,7 @@
 #include "ui/asset/debtloan/pay/pay_debt_page.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
+#include "ui/statistics/category/single_stat_page.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/base/navigation.h"
 #include "ui/widget/process_button.h"
@@ -398,7 +399,7 @@ void AbsAssetDetailPage::buildAssetCard(QVBoxLayout* header) {
         buttons << trend;
     }
     auto* stat = new AssetDetailEntryButton2(s.stat_title(), AssetDetailEntryButton2::Icon::Statistics, [self] {
-        if (self) app_pages::openPlaceholder(self, QStringLiteral("SingleStatPage"), QStringLiteral("asset=%1").arg(self->getAssetId()));
+        if (self) SingleStatPage::startAsset(self, self->asset());
     }, card);
     stat->setObjectName(QStringLiteral("AssetDetailStat"));
     buttons << stat;
