@@ -48,8 +48,7 @@ Json assetLedgerObject(const Json& object, const char* key) {
 }
 
 QString assetLedgerText(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return QString::fromStdString(JsonFields::storedText(object, key));
 }
 
 }  // namespace
