@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
-JOBS="$(nproc)"
+JOBS="${ZELTO_JOBS:-$(nproc)}"
 # Unoptimised: the suites spend their time in Qt and in waiting, not in our
 # code, so -O1 made the tests no faster while the build took a third longer.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
