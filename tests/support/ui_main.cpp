@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Join the pool's worker threads (image work runs there) before the
+    // leak check at exit: it stops every thread, and a thread still winding
+    // down makes the check itself crash now and then.
+    QThreadPool::globalInstance()->waitForDone();
+    return rc;
 }
