@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
+#include "ui/widget/material_glyphs.h"
 #include "utils/text_input_formatter.h"
 
 namespace {
@@ -67,6 +69,44 @@ QPixmap ztBlankPixmap(const QSize& size) {
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
+}
+
+// The symbol of each settings row's picture, by the picture's name.
+QString ztSettingsGlyph(const QString& row) {
+    static const QHash<QString, QString> glyphs = {
+        {QStringLiteral("setting_asset"), QStringLiteral("account_balance_wallet")},
+        {QStringLiteral("setting_balance"), QStringLiteral("show_chart")},
+        {QStringLiteral("setting_baoxiao"), QStringLiteral("receipt")},
+        {QStringLiteral("setting_beian"), QStringLiteral("verified_user")},
+        {QStringLiteral("setting_billflag"), QStringLiteral("flag")},
+        {QStringLiteral("setting_billimg"), QStringLiteral("image")},
+        {QStringLiteral("setting_billtime"), QStringLiteral("schedule")},
+        {QStringLiteral("setting_budget"), QStringLiteral("pie_chart")},
+        {QStringLiteral("setting_category"), QStringLiteral("category")},
+        {QStringLiteral("setting_changelog"), QStringLiteral("new_releases")},
+        {QStringLiteral("setting_clear_data"), QStringLiteral("delete_sweep")},
+        {QStringLiteral("setting_coupon"), QStringLiteral("redeem")},
+        {QStringLiteral("setting_currency"), QStringLiteral("currency_exchange")},
+        {QStringLiteral("setting_currency_base"), QStringLiteral("account_balance")},
+        {QStringLiteral("setting_currency_manage"), QStringLiteral("payments")},
+        {QStringLiteral("setting_decimal_group"), QStringLiteral("calculate")},
+        {QStringLiteral("setting_expand_sub"), QStringLiteral("account_tree")},
+        {QStringLiteral("setting_export"), QStringLiteral("file_upload")},
+        {QStringLiteral("setting_grace_period"), QStringLiteral("credit_score")},
+        {QStringLiteral("setting_guide"), QStringLiteral("help_outline")},
+        {QStringLiteral("setting_i18n"), QStringLiteral("translate")},
+        {QStringLiteral("setting_import"), QStringLiteral("file_download")},
+        {QStringLiteral("setting_labs"), QStringLiteral("science")},
+        {QStringLiteral("setting_loginrecord"), QStringLiteral("devices")},
+        {QStringLiteral("setting_money_color"), QStringLiteral("palette")},
+        {QStringLiteral("setting_quick"), QStringLiteral("bolt")},
+        {QStringLiteral("setting_security"), QStringLiteral("lock")},
+        {QStringLiteral("setting_tag"), QStringLiteral("local_offer")},
+        {QStringLiteral("setting_tag_manage"), QStringLiteral("label")},
+        {QStringLiteral("setting_theme"), QStringLiteral("brightness_6")},
+        {QStringLiteral("setting_weekly"), QStringLiteral("view_week")},
+    };
+    return glyphs.value(row);
 }
 
 // The pictures are drawn in a 24 by 24 box and scaled to the size asked.
@@ -290,14 +330,25 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         p.setBrush(ink);
         for (double x : {7.0, 12.0, 17.0}) p.drawEllipse(QPointF(x, 12), 1.4, 1.4);
     } else if (name.startsWith(QLatin1String("assets/settings/"))) {
-        // Settings rows: a rounded tile with a ring, in the secondary colour.
+        // Settings rows: a rounded tile in the secondary colour with the
+        // row's symbol; a ring for a row without one.
         const QColor fill = tint.value_or(theme.colorScheme.secondary);
         p.setPen(Qt::NoPen);
         p.setBrush(base::withOpacity(fill, 0.15));
         p.drawRoundedRect(QRectF(1, 1, 22, 22), 6, 6);
-        p.setPen(pen(fill, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(7.5, 7.5, 9, 9));
+        const QString row = name.mid(int(qstrlen("assets/settings/"))).chopped(int(qstrlen(".svg")));
+        const QPainterPath symbol = MaterialGlyphs::outline(ztSettingsGlyph(row));
+        if (!symbol.isEmpty()) {
+            p.save();
+            p.translate(5, 5);
+            p.scale(14.0 / 24.0, 14.0 / 24.0);
+            p.fillPath(symbol, fill);
+            p.restore();
+        } else {
+            p.setPen(pen(fill, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(7.5, 7.5, 9, 9));
+        }
     }
 }
 
