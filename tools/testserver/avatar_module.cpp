@@ -1,37 +1,11 @@
 #include "avatar_module.h"
 
 #include <QRegularExpression>
-#include <QtEndian>
-#include <array>
 #include <cmath>
 
+#include "png_encoder.h"
+
 namespace {
-
-quint32 avatarCrc32(const QByteArray& bytes) {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : bytes) crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void avatarAppendChunk(QByteArray& png, const char* type, const QByteArray& data) {
-    char length[4];
-    qToBigEndian(quint32(data.size()), length);
-    png.append(length, 4);
-    const QByteArray body = QByteArray(type, 4) + data;
-    png.append(body);
-    char crc[4];
-    qToBigEndian(avatarCrc32(body), crc);
-    png.append(crc, 4);
-}
 
 struct AvatarRgb {
     quint8 r, g, b;
@@ -77,10 +51,9 @@ QByteArray AvatarModule::picture(int n) {
     const double smile = 0.10 + 0.03 * ((n / 4) % 3);
 
     QByteArray raw;
-    raw.reserve((kSize * 4 + 1) * kSize);
+    raw.reserve(kSize * 4 * kSize);
     const double half = kSize / 2.0;
     for (int y = 0; y < kSize; ++y) {
-        raw.append('\0');  // no filter
         for (int x = 0; x < kSize; ++x) {
             const double dx = (x + 0.5 - half) / half;
             const double dy = (y + 0.5 - half) / half;
@@ -96,15 +69,5 @@ QByteArray AvatarModule::picture(int n) {
         }
     }
 
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(kSize), header.data());
-    qToBigEndian(quint32(kSize), header.data() + 4);
-    header[8] = 8;  // bits per channel
-    header[9] = 6;  // RGBA
-    avatarAppendChunk(png, "IHDR", header);
-    // qCompress gives a zlib stream behind a four-byte length.
-    avatarAppendChunk(png, "IDAT", qCompress(raw, 9).mid(4));
-    avatarAppendChunk(png, "IEND", QByteArray());
-    return png;
+    return encodeRgbaPng(kSize, kSize, raw);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account_module.h"
+#include "app_picture_module.h"
 #include "asset_line_module.h"
 #include "asset_module.h"
 #include "avatar_module.h"
@@ -63,6 +64,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<ConfigKitModule>(state));
     registry.add(std::make_unique<StorageModule>(state));
     registry.add(std::make_unique<AvatarModule>());
+    registry.add(std::make_unique<AppPictureModule>());
     return registry;
 }
 

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "support/test_server.h"
+
+namespace {
+
+TEST(AppPictureModuleTest, ServesTheCrossPlatformPictureInBothThemes) {
+    TestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    QImage light, dark;
+    for (const auto& [path, image] : {std::pair{"app/ios_crossplatform_light.png", &light},
+                                      std::pair{"app/ios_crossplatform2.png", &dark}}) {
+        const TestServer::Reply reply = server.call("GET", QString::fromLatin1(path));
+        ASSERT_EQ(reply.status, 200) << path;
+        ASSERT_TRUE(image->loadFromData(reply.body, "PNG")) << path;
+        EXPECT_EQ(image->size(), QSize(256, 168)) << path;
+    }
+    // A light and a dark background, and a drawing on it: the laptop's lid
+    // differs from the background around it.
+    EXPECT_GT(qGray(light.pixel(2, 2)), 200);
+    EXPECT_LT(qGray(dark.pixel(2, 2)), 80);
+    EXPECT_NE(light.pixel(104, 28), light.pixel(2, 2));
+    for (const char* path : {"app/other.png", "app/ios_crossplatform.png", "app/"})
+        EXPECT_EQ(server.call("GET", QString::fromLatin1(path)).status, 404) << path;
+}
+
+}  // namespace

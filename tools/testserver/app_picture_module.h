@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "module.h"
+
+// The application's pictures on the resource host: GET
+// "app/ios_crossplatform_light.png" and "app/ios_crossplatform2.png" (the
+// dark one) answer a drawing of a laptop and a phone, the settings page's
+// cross-platform card. Anything else is 404.
+class AppPictureModule final : public Module {
+public:
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 168;
+
+    QStringList paths() const override;
+    ServerReply handle(const ServerRequest& request) override;
+    bool signedApi() const override { return false; }
+
+    // The cross-platform picture, PNG bytes.
+    static QByteArray crossPlatformPicture(bool dark);
+};
