@@ -62,7 +62,7 @@ QPushButton* PinCodePanel::_buildItem(const QString& digit) {
     key->setMinimumHeight(48);
     key->setCursor(Qt::PointingHandCursor);
     base::followTheme(key, [key] {
-        key->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 18px; }"
+        key->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; font-size: 18px; }"
                                           "QPushButton:pressed { background: %2; border-radius: 8px; }")
                                .arg(base::theme().hintColor.name(),
                                     base::withOpacity(base::theme().hintColor, 0.15).name(QColor::HexArgb)));

@@ -77,7 +77,7 @@ AuthPanelBio::AuthPanelBio(std::function<void(bool)> authCallback, QWidget* pare
     base::followTheme(this, [tips, retry, failed] {
         const ThemeData& theme = base::theme();
         base::styleLabel(tips, theme.bodyLarge);
-        const QString style = QStringLiteral("QPushButton { border: none; color: %1; padding: 8px 16px; }")
+        const QString style = QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 8px 16px; }")
                                   .arg(theme.colorScheme.secondary.name());
         retry->setStyleSheet(style);
         failed->setStyleSheet(style);

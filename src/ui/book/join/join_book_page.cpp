@@ -123,7 +123,7 @@ JoinBookPage::JoinBookPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(_stack, 1);
 
     base::followTheme(this, [this] {
-        _guideButton->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px 12px; }"
+        _guideButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 6px 12px; }"
                                                    "QPushButton:focus { text-decoration: underline; }")
                                         .arg(base::theme().colorScheme.secondary.name()));
     });
