@@ -40,6 +40,13 @@ QPalette ThemeStyle::palette(const ThemeData& t) {
     return p;
 }
 
+QFont ThemeStyle::font(const ThemeData& t) {
+    QFont font;
+    font.setFamilies({t.fontFamily, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    font.setPixelSize(t.bodyMedium.size);
+    return font;
+}
+
 QString ThemeStyle::styleSheet(const ThemeData& t) {
     const ColorScheme& s = t.colorScheme;
     QString qss;

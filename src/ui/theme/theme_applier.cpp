@@ -17,6 +17,7 @@ ThemeApplier::ThemeApplier(QWidget* window, QObject* parent) : QObject(parent), 
 void ThemeApplier::apply() {
     const ThemeData& theme = CurrentTheme::instance().theme();
     QApplication::setPalette(ThemeStyle::palette(theme));
+    QApplication::setFont(ThemeStyle::font(theme));
     qApp->setStyleSheet(ThemeStyle::styleSheet(theme));
     if (_window) {
         _window->setPalette(ThemeStyle::palette(theme));

@@ -28,6 +28,7 @@ protected:
         SystemAppearance::install(&system);
         ThemeProvider::resetForTests();
         Delays::install(&delays);
+        appFont = QApplication::font();
         openWindow(QSize(1200, 700));
     }
 
@@ -39,6 +40,7 @@ protected:
         ThemeProvider::resetForTests();
         SystemAppearance::install(nullptr);
         qApp->setStyleSheet(QString());
+        QApplication::setFont(appFont);
     }
 
     void openWindow(const QSize& size) {
@@ -92,6 +94,7 @@ protected:
     FakeDelays delays;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ThemeApplier> applier;
+    QFont appFont;
 };
 
 // The four renderings every dialog and sheet is looked at in.
