@@ -125,6 +125,21 @@ void BM_StatYearEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_StatYearEngine)->Unit(benchmark::kMillisecond);
 
+// The engine's own work on a year's bills already read: the month groups and
+// the type, category and member sums.
+void BM_StatYearProcess(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    const DateFilter year = DateFilter::newYearFilter(2024);
+    const BookFilter books(Book(-1, kStatBenchUser));
+    const QList<Bill> bills = LocalStatHelper().stat({&year, &books}).bills;
+    for (auto _ : state) {
+        const TimeRangeStatistics stats = LocalStatHelper().processStat(year, books, nullptr, bills);
+        benchmark::DoNotOptimize(stats.statSet.totalSpend());
+    }
+    state.counters["bills"] = double(bills.size());
+}
+BENCHMARK(BM_StatYearProcess)->Unit(benchmark::kMillisecond);
+
 // The same rows summed by type and category in one statement.
 void BM_StatYearPlainSql(benchmark::State& state) {
     StatBenchDatabase::instance();

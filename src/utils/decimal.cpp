@@ -48,6 +48,23 @@ double Decimal::round(double value, int decimals) {
     if (decimals > 22) decimals = 22;
 
     const bool negative = std::signbit(value);
+    // Amounts of everyday size: the scaled value is off the exact one by at
+    // most kFastLimit * 2^-53 (below 5e-7), so unless it lies near a half,
+    // rounding it gives the digit the exact value gives. Halves and larger
+    // values take the exact path below.
+    constexpr double kFastLimit = 4e9;
+    constexpr double kNearHalf = 1e-5;
+    const double scaledValue = std::fabs(value) * kPowersOfTen[decimals];
+    if (scaledValue < kFastLimit) {
+        const double whole = std::floor(scaledValue);
+        const double fraction = scaledValue - whole;  // exact below 2^52
+        if (std::fabs(fraction - 0.5) > kNearHalf) {
+            const double q = fraction > 0.5 ? whole + 1 : whole;
+            // As the exact path: one correctly rounded division.
+            const double magnitude = q / kPowersOfTen[decimals];
+            return negative ? -magnitude : magnitude;
+        }
+    }
     int exponent = 0;
     // |value| = mantissa * 2^(exponent - 53), mantissa a 53-bit integer.
     const double fraction = std::frexp(std::fabs(value), &exponent);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -57,6 +58,56 @@ TEST(DecimalTest, EveryNumberOfDecimalsMatchesTheCorrectlyRoundedText) {
             EXPECT_EQ(Decimal::round(value, decimals), expected) << value << " to " << decimals << " places";
         }
     }
+}
+
+// Half away from zero, worked on the exact decimal text of the binary value
+// (every double of this size is written out exactly in 80 places).
+double roundByText(double value, int decimals) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%.80f", std::fabs(value));
+    std::string digits(text);
+    const std::size_t point = digits.find('.');
+    std::string kept = digits.substr(0, point) + digits.substr(point + 1, std::size_t(decimals));
+    const std::string rest = digits.substr(point + 1 + std::size_t(decimals));
+    if (!rest.empty() && rest[0] >= '5') {
+        int i = int(kept.size()) - 1;
+        while (i >= 0 && kept[std::size_t(i)] == '9') kept[std::size_t(i--)] = '0';
+        if (i < 0) kept.insert(kept.begin(), '1');
+        else ++kept[std::size_t(i)];
+    }
+    if (decimals > 0) kept.insert(kept.end() - decimals, '.');
+    const double magnitude = std::strtod(kept.c_str(), nullptr);
+    return std::signbit(value) ? -magnitude : magnitude;
+}
+
+// Amounts as they come, sums of them, and values on and next to halves,
+// across the sizes and places in use: the result is the exact value's.
+TEST(DecimalTest, EveryAmountRoundsAsItsExactValue) {
+    quint64 seed = 0x9e3779b97f4a7c15ull;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = int(next() % 9);
+        const double scale = std::pow(10.0, double(int(next() % 13)) - 3);
+        double value = double(next() % 1000000007) / 1000000007.0 * scale;
+        switch (next() % 4) {
+            case 0: value = std::nearbyint(value * 1000) / 1000; break;                      // 3 places, halves for 2
+            case 1: value = std::nearbyint(value * 100) / 100 + std::nearbyint(value) / 100; break;  // a sum of cents
+            case 2: value = (std::floor(value * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals); break;
+            default: break;
+        }
+        if (next() % 2) value = -value;
+        if (value == 0) continue;
+        ASSERT_EQ(Decimal::round(value, decimals), roundByText(value, decimals))
+            << std::hexfloat << value << std::defaultfloat << " to " << decimals << " places";
+        ++checked;
+    }
+    EXPECT_GT(checked, 190000);
 }
 
 TEST(DecimalTest, NonFiniteAndSignedZero) {

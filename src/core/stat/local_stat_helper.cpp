@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSet>
 #include <memory>
+#include <utility>
 
 #include "account/account_manager.h"
 #include "bean/book_config.h"
@@ -20,6 +21,25 @@ namespace {
 enum class LocalStatSeries { none, day, month, year };
 
 QDate localStatDateOf(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); }
+
+// The local day of a time. Bills come in time order, so most of them fall
+// in the day of the bill before: the day is kept with its bounds, and only a
+// time outside them costs a time-zone conversion.
+class LocalStatDays {
+public:
+    QDate dateOf(qint64 seconds) {
+        if (seconds >= _start && seconds < _end) return _day;
+        _day = localStatDateOf(seconds);
+        _start = _day.startOfDay().toSecsSinceEpoch();
+        _end = _day.addDays(1).startOfDay().toSecsSinceEpoch();
+        return _day;
+    }
+
+private:
+    QDate _day;
+    qint64 _start = 0;
+    qint64 _end = 0;
+};
 
 // Which series a period gets; day counts are local calendar days.
 LocalStatSeries localStatSeriesOf(const DateFilter& filter, qint64 first, qint64 last) {
@@ -152,9 +172,11 @@ TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, c
     SubMaps spendSubs;
     SubMaps incomeSubs;
 
-    for (const Bill& bill : bills) {
-        const QDateTime when = QDateTime::fromSecsSinceEpoch(bill.time);
-        const QDate day = when.date();
+    LocalStatDays days;
+    for (const Bill& bill : std::as_const(bills)) {
+        const QDate day = days.dateOf(bill.time);
+        // A group's label needs the time itself, once a group.
+        const auto when = [&bill] { return QDateTime::fromSecsSinceEpoch(bill.time); };
         switch (series) {
             case LocalStatSeries::day:
                 if (!previous.isValid() || day != previous) {
@@ -163,7 +185,7 @@ TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, c
                         ++dayGroupsClosed;
                     }
                     openDay = std::make_shared<DayStat>();
-                    openDay->label = DateTimeExtension::formattedMonthDate(when);
+                    openDay->label = DateTimeExtension::formattedMonthDate(when());
                     openDay->time = bill.time;
                 }
                 break;
@@ -171,7 +193,7 @@ TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, c
                 if (!previous.isValid() || day.year() != previous.year() || day.month() != previous.month()) {
                     if (openMonth) groups.append(openMonth);
                     openMonth = std::make_shared<MonthStat>();
-                    openMonth->label = DateTimeExtension::formattedMonthShort(when);
+                    openMonth->label = DateTimeExtension::formattedMonthShort(when());
                     openMonth->month = day.month();
                 }
                 break;
@@ -179,7 +201,7 @@ TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, c
                 if (!previous.isValid() || day.year() != previous.year()) {
                     if (openYear) groups.append(openYear);
                     openYear = std::make_shared<YearStat>();
-                    openYear->label = DateTimeExtension::formattedYear(when);
+                    openYear->label = DateTimeExtension::formattedYear(when());
                     openYear->year = day.year();
                 }
                 break;
