@@ -9,13 +9,14 @@
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
 #include "utils/logger.h"
+#include "utils/login_session.h"
 
 namespace {
 
 BookFilter searchStartBooks() {
     const std::optional<Book>& current = BookManager::instance().currentBook();
     if (current) return BookFilter(*current);
-    return BookFilter(Book(Book::kDefaultBookId, AccountManager::instance().getLoginUserId()));
+    return BookFilter(Book(Book::kDefaultBookId, LoginSession::current().loginUserId()));
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ QCoro::Task<> SearchPresenterImpl::searchFromLocal(QString keyword, DateFilter d
     criteria.withoutAssets = withoutAssets;
     criteria.includeSubCategories = includeSubCategories;
     criteria.sortDesc = sortDesc;
-    const QString userId = AccountManager::instance().getLoginUserId();
+    const QString userId = LoginSession::current().loginUserId();
     // A failed query counts as a search that found nothing.
     QList<std::shared_ptr<Bill>> bills;
     try {
