@@ -65,7 +65,8 @@ SearchFilterButton::SearchFilterButton(bool open, bool highlighted, const QStrin
                                        QWidget* parent)
     : QAbstractButton(parent), _open(open), _highlighted(highlighted) {
     setText(title);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves no focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this, onTap = std::move(onTap)] {

@@ -365,6 +365,15 @@ TEST_F(SearchPageTest, ScreenshotsOfTheSearchPage) {
         QTest::keyClicks(page->morePanel()->minField(), QStringLiteral("20"));
         page->morePanel()->chip(QStringLiteral("type"), Bill::kTypeSpend)->click();
     }, closeAll);
+    QList<Bill> batch;
+    for (int i = 0; i < 4; ++i) {
+        Bill b = pageBill(300 + i, 12.5 * (i + 1), QStringLiteral("imported %1").arg(i), i == 3 ? Bill::kTypeIncome : 0);
+        b.packId = 88;
+        batch.append(b);
+    }
+    save(batch);
+    renderLooks(QStringLiteral("import_batch_summary"), [this] { gotoPage(window.get(), new BillListByImportPack(88)); },
+                closeAll);
     renderLooks(QStringLiteral("search_empty"), [this] {
         SearchPage* page = openPage(QStringLiteral("nothing at all"));
         (void)page;
