@@ -301,6 +301,26 @@ TEST_F(SearchPresenterTest, OnlyTheNewestSearchForTheBoxTextIsShown) {
     EXPECT_EQ(view.delivered.last().first, QStringLiteral("taxi rides"));
 }
 
+TEST_F(SearchPresenterTest, AResultArrivingAfterThePageEndedIsDropped) {
+    login();
+    auto presenter = makePresenter();
+    // Without captures: the runner outlives the presenter that held it.
+    static bool answered;
+    answered = false;
+    presenter->setRunner([](QString, QString, SearchCriteria) -> QCoro::Task<QList<std::shared_ptr<Bill>>> {
+        co_await QCoro::sleepFor(20ms);
+        answered = true;
+        co_return QList<std::shared_ptr<Bill>>{std::make_shared<Bill>(searchBill(1, 1))};
+    });
+    presenter->loadFromLocal();
+    const int changes = view.changes;
+    presenter.reset();
+    wait(60ms);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(view.delivered.isEmpty());
+    EXPECT_EQ(view.changes, changes);
+}
+
 TEST_F(SearchPresenterTest, TheSortIconIsIgnoredWhileLoading) {
     login();
     save({searchBill(1, 5), searchBill(2, 6)});
