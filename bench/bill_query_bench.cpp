@@ -272,6 +272,21 @@ void BM_SearchKeywordPlainSql(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeywordPlainSql)->Unit(benchmark::kMillisecond);
 
+// The same for the local book alone, beside the search page's one-book case.
+void BM_SearchKeywordPlainSqlLocalBook(benchmark::State& state) {
+    QueryBenchDatabase::instance();
+    const QString local = QStringLiteral(
+        "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND status!=? AND remark LIKE ? "
+        "ORDER BY time DESC, packid DESC, id DESC");
+    const QString pattern = QStringLiteral("%") + kQueryBenchKeyword + QStringLiteral("%");
+    qsizetype count = 0;
+    for (auto _ : state) {
+        count = queryBenchPlainRows(local, {kQueryBenchUser, Book::kDefaultBookId, Bill::kStatusDeleted, pattern});
+    }
+    state.counters["bills"] = double(count);
+}
+BENCHMARK(BM_SearchKeywordPlainSqlLocalBook)->Unit(benchmark::kMillisecond);
+
 // One keystroke of the search page, from the keyword the box reports to the
 // painted rows: the search in every chosen book (the local book; or it, the
 // shared book and an empty third one), the month grouping with its sums,
