@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QTemporaryDir>
 #include <random>
 #include <sqlite3.h>
@@ -28,6 +29,11 @@
 #include "core/kv/kv.h"
 #include "database/bill_dao.h"
 #include "database/user_budget_dao.h"
+#include "generated/intl/messages_all.h"
+#include "generated/l10n/s.h"
+#include "search/search_presenter_impl.h"
+#include "ui/search/bill_list_stat_summary_widget.h"
+#include "ui/search/search_result_list.h"
 #include "utils/session_test_support.h"
 #include "sqlite_row_checksum.h"
 
@@ -265,6 +271,71 @@ void BM_SearchKeywordPlainSql(benchmark::State& state) {
     state.counters["bills"] = double(count);
 }
 BENCHMARK(BM_SearchKeywordPlainSql)->Unit(benchmark::kMillisecond);
+
+// The same for the local book alone, beside the search page's one-book case.
+void BM_SearchKeywordPlainSqlLocalBook(benchmark::State& state) {
+    QueryBenchDatabase::instance();
+    const QString local = QStringLiteral(
+        "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND status!=? AND remark LIKE ? "
+        "ORDER BY time DESC, packid DESC, id DESC");
+    const QString pattern = QStringLiteral("%") + kQueryBenchKeyword + QStringLiteral("%");
+    qsizetype count = 0;
+    for (auto _ : state) {
+        count = queryBenchPlainRows(local, {kQueryBenchUser, Book::kDefaultBookId, Bill::kStatusDeleted, pattern});
+    }
+    state.counters["bills"] = double(count);
+}
+BENCHMARK(BM_SearchKeywordPlainSqlLocalBook)->Unit(benchmark::kMillisecond);
+
+// One keystroke of the search page, from the keyword the box reports to the
+// painted rows: the search in every chosen book (the local book; or it, the
+// shared book and an empty third one), the month grouping with its sums,
+// the summary card, the list model's new rows with their layout, and the
+// first paint of the rows a 1200 x 700 window shows.
+class QueryBenchSearchView : public SearchView {
+public:
+    QueryBenchSearchView() : summary(QStringLiteral("Summary"), false, {}) {
+        list.resize(1200, 600);
+        summary.resize(1176, 200);
+        list.setIndexWidget(list.resultModel()->index(SearchResultModel::kSummaryRow), &summary);
+        canvas = QImage(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    QString keywordText() const override { return kQueryBenchKeyword; }
+    void onGetListFromLocal(const QString&, const QList<std::shared_ptr<Bill>>& found) override {
+        bills = found.size();
+        summary.setList(&presenter->result());
+        list.resultModel()->setResult(presenter->result());
+        list.doItemsLayout();
+        canvas.fill(Qt::white);
+        list.viewport()->render(&canvas);
+    }
+    void onSearchStateChanged() override {}
+
+    SearchPresenterImpl* presenter = nullptr;
+    SearchResultListView list;
+    BillListStatSummaryWidget summary;
+    QImage canvas;
+    qsizetype bills = 0;
+};
+
+void BM_SearchPageKeystroke(benchmark::State& state) {
+    QueryBenchDatabase::instance();
+    S::load(AppLocale(QStringLiteral("en")));
+    QueryBenchSearchView view;
+    SearchPresenterImpl presenter(&view);
+    view.presenter = &presenter;
+    BookFilter books = queryBenchBooks(state.range(0) > 1);
+    if (state.range(0) > 2) books.addBook(Book(kQueryBenchShared + 1, kQueryBenchUser));
+    presenter.startChooseBook();
+    presenter.setChooseBooks(books.books);
+    presenter.confirmChooseBook();
+    for (auto _ : state) {
+        presenter.loadFromLocal();
+        benchmark::DoNotOptimize(view.canvas.constBits());
+    }
+    state.counters["bills"] = double(view.bills);
+}
+BENCHMARK(BM_SearchPageKeystroke)->ArgName("books")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // --- the budget tally of one year -----------------------------------------
 

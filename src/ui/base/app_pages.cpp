@@ -37,6 +37,7 @@
 #include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
 #include "ui/settings/labs_page.h"
+#include "ui/search/search_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/un_sync_bill_list_page.h"
 #include "ui/statistics/bill_stat_page.h"
@@ -143,10 +144,7 @@ void openBillFlagDialog(QWidget* context, int billType, int flag, std::function<
     BillFlagDialog::show(context, flag, billType, std::move(onDone));
 }
 
-void openSearch(QWidget* context, const QString& keyword) {
-    openAppPlaceholder(context, QStringLiteral("SearchPage"),
-                       keyword.isEmpty() ? QString() : QStringLiteral("keyword=") + keyword);
-}
+void openSearch(QWidget* context, const QString& keyword) { gotoPage(context, new SearchPage(keyword)); }
 
 void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter) {
     BillStatPage::open(context, dateFilter);

@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "bean/billlist/range_bill_lists.h"
@@ -14,29 +12,11 @@
 #include "ui/base/navigation.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
+#include "ui/search/bill_list_stat_summary_widget.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
-#include "utils/date_utils.h"
 #include "utils/logger.h"
 #include "utils/login_session.h"
-
-namespace {
-
-class ImportPackSummaryCard : public QWidget {
-public:
-    explicit ImportPackSummaryCard(QWidget* parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(base::theme().cardColor);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
-
-}  // namespace
 
 BillListByImportPack::BillListByImportPack(qint64 packId, QWidget* parent)
     : QWidget(parent), _packId(packId), _grouped(std::make_unique<RangeBillListDay>(true, false)) {
@@ -55,28 +35,10 @@ BillListByImportPack::BillListByImportPack(qint64 packId, QWidget* parent)
     _bar = new ZTAppBar(bar);
     v->addWidget(_bar);
 
-    auto* summary = new ImportPackSummaryCard;
-    auto* h = new QHBoxLayout(summary);
-    h->setContentsMargins(16, 12, 12, 12);
-    auto* texts = new QVBoxLayout;
-    auto* title = new QLabel(S::current().import_summary());
-    base::followTheme(title, [title] { base::styleLabel(title, 15, 600, base::theme().textMain); });
-    _summary = new QLabel;
-    base::followTheme(_summary, [this] { base::styleLabel(_summary, 12, 0, base::theme().textSubtitle); });
-    texts->addWidget(title);
-    texts->addWidget(_summary);
-    h->addLayout(texts, 1);
-    _sort = new QPushButton;
-    _sort->setFlat(true);
-    _sort->setCursor(Qt::PointingHandCursor);
-    _sort->setFixedSize(36, 36);
-    connect(_sort, &QPushButton::clicked, this, [this] { flipOrder(); });
-    h->addWidget(_sort);
-    auto* summaryHost = new QWidget;
-    auto* sh = new QVBoxLayout(summaryHost);
-    sh->setContentsMargins(12, 12, 12, 0);
-    sh->addWidget(summary);
-    v->addWidget(summaryHost);
+    // The summary card with the counts of the bill kinds; its sort icon
+    // flips the order.
+    _summary = new BillListStatSummaryWidget(S::current().import_summary(), true, [this] { flipOrder(); });
+    v->addWidget(_summary);
     v->addWidget(_list, 1);
     base::followTheme(this, [this] {
         setAutoFillBackground(true);
@@ -119,15 +81,8 @@ void BillListByImportPack::flipOrder() {
 
 void BillListByImportPack::updateSummary() {
     if (!_summary) return;
-    const StatSet& total = _grouped->totalStat;
-    _summary->setText(QStringLiteral("%1 · %2 %3 · %4 %5")
-                          .arg(_grouped->billCount())
-                          .arg(S::current().spend(), date_utils::formatMoney(total.totalSpend()))
-                          .arg(S::current().income(), date_utils::formatMoney(total.totalIncome())));
-    const QColor c = base::theme().textMain;
-    _sort->setIcon(QIcon(base::glyphPicture(base::Glyph::ChevronDown, 20, c)
-                             .transformed(QTransform().rotate(_newestFirst ? 0 : 180))));
-    _sort->setToolTip(_newestFirst ? QStringLiteral("↓") : QStringLiteral("↑"));
+    _summary->setList(_grouped.get());
+    _summary->setSortDescending(_newestFirst);
 }
 
 std::optional<BaseState::EventMap> BillListByImportPack::initEventBus() {

@@ -5,9 +5,9 @@
 
 #include "core/eventbus/base_state.h"
 
+class BillListStatSummaryWidget;
 class BillListView;
 class QLabel;
-class QPushButton;
 class RangeBillListDay;
 class ZTAppBar;
 
@@ -30,6 +30,7 @@ public:
     QString titleText() const;
     BillListView* listView() const { return _list; }
     const RangeBillListDay& grouped() const { return *_grouped; }
+    BillListStatSummaryWidget* summary() const { return _summary; }
 
     std::optional<EventMap> initEventBus() override;
 
@@ -41,7 +42,6 @@ private:
     std::unique_ptr<RangeBillListDay> _grouped;
     ZTAppBar* _bar = nullptr;
     QLabel* _titleLabel = nullptr;
-    QLabel* _summary = nullptr;
-    QPushButton* _sort = nullptr;
+    BillListStatSummaryWidget* _summary = nullptr;
     BillListView* _list = nullptr;
 };

@@ -59,6 +59,9 @@
 #include "ui/home/pc/main_right_content_delegate.h"
 #include "ui/home/tabbar/home_page_tab_bar.h"
 #include "ui/home/token_refresh_compat_widget.h"
+#include "ui/search/search_page.h"
+#include "ui/widget/search_widget_in_list.h"
+#include <QLineEdit>
 #include "ui/chart/chart_support.h"
 #include "utils/clock.h"
 #include "core/snyc/sync_test_support.h"
@@ -724,8 +727,8 @@ TEST_F(HomePageViewsTest, PageUpAndPageDownStepTheHomePeriod) {
 }
 
 // The desktop header's search box takes a click, and typing, and opens the
-// search page; the placeholder says in the catalog's words that the page is
-// not there yet, under the page's own title.
+// search page; typed text arrives in the page's keyword box, which has the
+// focus.
 TEST_F(HomePageViewsTest, TheDesktopSearchBoxOpensTheSearchPage) {
     openWindow(QSize(1200, 700));
     pushHome();
@@ -738,18 +741,19 @@ TEST_F(HomePageViewsTest, TheDesktopSearchBoxOpensTheSearchPage) {
     flush();
     ASSERT_EQ(nav()->pageCount(), pages + 1);
     EXPECT_EQ(topPage(), QStringLiteral("SearchPage"));
-    auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    auto* page = qobject_cast<SearchPage*>(nav()->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->shownText(), QStringLiteral("Not Supported"));
-    shot(QStringLiteral("placeholder_search_desktop"));
-    EXPECT_EQ(page->accessibleName(), QStringLiteral("Search"));
-    for (QLabel* label : page->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains(QStringLiteral("Page")));
+    EXPECT_TRUE(page->keywordBox()->controller()->text().isEmpty());
+    shot(QStringLiteral("search_from_header_desktop"));
     nav()->pop();
     flush();
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("t"));
     flush();
-    EXPECT_EQ(topPage(), QStringLiteral("SearchPage keyword=t"));
+    page = qobject_cast<SearchPage*>(nav()->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->keywordBox()->controller()->text(), QStringLiteral("t"));
+    EXPECT_TRUE(page->keywordBox()->controller()->hasFocus());
 }
 
 // The desktop column's feedback entry opens the help centre.

@@ -88,7 +88,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
     else if (key == kBudgets)
         app_pages::openPlaceholder(this, QStringLiteral("BudgetManagePage"),
                                    QStringLiteral("period=") + homeTimeProvider().value().getValue());
-    else if (key == kSearch) app_pages::openPlaceholder(this, QStringLiteral("SearchPage"));
+    else if (key == kSearch) app_pages::openSearch(this);
     else if (key == kCards) app_pages::openCardManage(this);
     else if (key == kFeedback) app_pages::openGuideHome(this);
     else if (key == kSettings) app_pages::openSetting(this);

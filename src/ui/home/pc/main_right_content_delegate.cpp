@@ -14,6 +14,7 @@
 #include "ui/home/home_watch.h"
 #include "ui/home/pc/home_page_for_pc.h"
 #include "ui/savingplan/home/saving_plan_home_page.h"
+#include "ui/search/search_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/statistics/bill_stat_page.h"
 
@@ -73,7 +74,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kAssets) return new AssetListPage(parent);
     if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
     if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
-    if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));
+    if (key == kSearch) return new SearchPage(QString(), false, parent);
     if (key == kCards) return new CardManage(parent);
     if (key == kFeedback) return new GuideHomePage(parent);
     if (key == kSettings) return new SettingsPage(parent);
