@@ -509,4 +509,20 @@ TEST_F(EndpointModulesTest, RepeatTaskToggleMovesBetweenRunningAndPaused) {
     EXPECT_NE(post(QStringLiteral("repeat_task/toggle"), {{"uid", "8"}, {"did", id}})["ec"], 200);
 }
 
+TEST_F(EndpointModulesTest, RepeatTaskSubmitGivesANewTaskAPackIdAndKeepsIt) {
+    const json saved = post(QStringLiteral("repeat_task/submit"), {{"uid", "7"}, {"v", R"({"type":0,"data":null})"}});
+    ASSERT_EQ(saved["ec"], 200);
+    json task = saved["data"]["task"];
+    ASSERT_TRUE(task["packid"].is_number_integer());
+    const qint64 pack = task["packid"].get<qint64>();
+    EXPECT_GT(pack, 0);
+    task["type"] = 1;
+    const json again = post(QStringLiteral("repeat_task/submit"), {{"uid", "7"}, {"v", QString::fromStdString(task.dump())}});
+    ASSERT_EQ(again["ec"], 200);
+    EXPECT_EQ(again["data"]["task"]["packid"], pack);
+    EXPECT_EQ(again["data"]["task"]["type"], 1);
+    const json list = post(QStringLiteral("repeat_task/list"), {{"uid", "7"}, {"page", "0"}, {"flts", R"({"sort":"0,0"})"}});
+    ASSERT_EQ(list["data"]["list"].size(), 1u);
+}
+
 }  // namespace

@@ -30,7 +30,13 @@ ServerReply RepeatTaskModule::answer(const QString& path, const ServerRequest& r
         if (!task.contains("status") || !task["status"].is_number_integer()) task["status"] = 1;
         if (!task.contains("createtime") || task["createtime"].is_null()) task["createtime"] = QDateTime::currentSecsSinceEpoch();
         task["updatetime"] = QDateTime::currentSecsSinceEpoch();
-        return ok(submitted(upsertRecord(module, uid, name, task)));
+        Json stored = upsertRecord(module, uid, name, task);
+        // The bills of a task carry its pack id: a new task gets one.
+        if (JsonFields::storedInt(stored, "packid", 0) <= 0) {
+            stored["packid"] = newId();
+            stored = upsertRecord(module, uid, name, stored);
+        }
+        return ok(submitted(stored));
     }
     const QString id = textField(request, "did");
     Json task = findRecord(module, uid, name, id);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "bean/billlist/range_bill_lists.h"
 #include "core/eventbus/event_names.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
@@ -17,9 +18,12 @@
 #include "cycle/repeattask/repeat_task_amounts.h"
 #include "database/bill_dao.h"
 #include "database/repeat_task_dao.h"
+#include "support/bill_fixtures.h"
 #include "support/recording_toasts.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/bill/list/bill_list_model.h"
+#include "ui/bill/list/bill_list_view.h"
 #include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/cycle/repeattask/detail/repeat_task_detail_page.h"
 #include "ui/cycle/repeattask/list/repeat_task_item_widget.h"
@@ -287,11 +291,77 @@ TEST_F(RepeatTaskPagesTest, HelpFollowsTheShownTabAndOpensOnlyWebAddresses) {
     EXPECT_EQ(nav()->pageCount(), 2);
 }
 
+TEST_F(RepeatTaskPagesTest, DetailListsTheUsersBillsOfThePackAndFollowsBillChanges) {
+    RepeatTask task = taskOf(0, RepeatConfig::kMonth, {"1"}, 30, 0, 1, QStringLiteral("Gym"));
+    task.taskId = 5;
+    task.packId = 9001;
+    const qint64 may = fixtures::localTime(2024, 5, 1, 8);
+    Bill first = fixtures::bill(1, 0, 30, may - 30 * 86400);
+    Bill second = fixtures::bill(2, 0, 30, may);
+    Bill gone = fixtures::bill(3, 0, 30, may + 86400);
+    gone.status = Bill::kStatusDeleted;
+    Bill otherUser = fixtures::bill(4, 0, 30, may);
+    otherUser.userid = QStringLiteral("someone");
+    Bill otherPack = fixtures::bill(5, 0, 30, may);
+    for (Bill* b : {&first, &second, &gone, &otherUser}) b->packId = 9001;
+    otherPack.packId = 9002;
+    for (const Bill& b : {first, second, gone, otherUser, otherPack}) BillDao().insertOrReplace(b);
+
+    RepeatTaskDetailPage::open(window.get(), task);
+    flush();
+    RepeatTaskDetailPage* page = top<RepeatTaskDetailPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->bodyState(), "list");
+    ASSERT_EQ(page->list()->items.size(), 3);  // the header and two bills, newest first
+    EXPECT_EQ(page->list()->billCount(), 2);
+    const BillListModel* rows = page->listView()->billModel();
+    EXPECT_EQ(rows->rowAt(0).group->getTitle(), "Bill Records(2 txns)");
+    EXPECT_EQ(rows->billRowAt(1).bill.id, 2);
+    EXPECT_EQ(rows->billRowAt(2).bill.id, 1);
+    EXPECT_TRUE(rows->optionsAt(1).fullDate);
+
+    // A bill deleted elsewhere, then a sync that brought a new one.
+    BillDao().deleteById(SqlValue(qint64(2)));
+    eventBus().sendEvent(QString(EventNames::billDelete));
+    EXPECT_EQ(page->list()->billCount(), 1);
+    EXPECT_EQ(rows->rowAt(0).group->getTitle(), "Bill Records(1 txns)");
+    Bill pulled = fixtures::bill(6, 0, 30, may + 2 * 86400);
+    pulled.packId = 9001;
+    BillDao().insertOrReplace(pulled);
+    eventBus().sendEvent(QString(EventNames::billOnSyncSuccess));
+    EXPECT_EQ(page->list()->billCount(), 2);
+    nav()->pop();
+    flush();
+
+    // No bills yet, or no pack id at all: only the empty view.
+    for (const std::optional<qint64> pack : {std::optional<qint64>(1234), std::optional<qint64>()}) {
+        task.packId = pack;
+        RepeatTaskDetailPage::open(window.get(), task);
+        flush();
+        page = top<RepeatTaskDetailPage>();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->bodyState(), "empty");
+        EXPECT_TRUE(page->list()->items.isEmpty());
+        nav()->pop();
+        flush();
+    }
+}
+
 TEST_F(RepeatTaskPagesTest, ScreenshotsOfTheListAndTabPage) {
     serverTasks();
     _expected = 3;
     renderLooks(QStringLiteral("repeat_list"), [this] { openTabs(1); }, [this] { closeAll(); });
     renderLooks(QStringLiteral("repeat_tab_installments"), [this] { openTabs(0); }, [this] { closeAll(); });
+    RepeatTask task = tasks.first();
+    task.packId = 77;
+    for (qint64 id = 1; id <= 3; ++id) {
+        Bill b = fixtures::bill(id, 0, 995, fixtures::localTime(2024, int(id), 17, 8));
+        b.packId = 77;
+        b.remark = QStringLiteral("Rent");
+        BillDao().insertOrReplace(b);
+    }
+    renderLooks(QStringLiteral("repeat_detail"), [this, task] { RepeatTaskDetailPage::open(window.get(), task); },
+                [this] { closeAll(); });
 }
 
 }  // namespace

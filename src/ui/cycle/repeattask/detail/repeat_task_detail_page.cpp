@@ -49,6 +49,7 @@ RepeatTaskDetailPage::RepeatTaskDetailPage(RepeatTask task, QWidget* parent) : Q
     _view->setObjectName(QStringLiteral("RepeatTaskBillList"));
     BillItemRowOptions rows;
     rows.fullDate = true;
+    rows.showDate = true;
     _view->billModel()->setRowOptions(rows);
     ZTAppBarOptions bar;
     bar.title = S::current().repeattask_list_title();
