@@ -29,8 +29,20 @@
 #include "ui/cycle/repeattask/list/repeat_task_item_widget.h"
 #include "ui/cycle/repeattask/list/repeat_task_list_model.h"
 #include "ui/cycle/repeattask/list/repeat_task_list_page.h"
+#include "ui/cycle/repeattask/bill_money_input_dialog.h"
+#include "ui/cycle/repeattask/repeat_task_repeat_picker.h"
+#include "ui/cycle/repeattask/submit/repeat_task_submit_page.h"
+#include "core/config/user_api_configs.h"
+#include "database/asset_dao.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
+#include "ui/book/choose/choose_book_sheet.h"
+#include "ui/widget/date_picker_widget.h"
+#include "ui/widget/option_item.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_refresh_controls.h"
+#include "utils/repeat_task_utils.h"
 
 namespace {
 
@@ -347,6 +359,173 @@ TEST_F(RepeatTaskPagesTest, DetailListsTheUsersBillsOfThePackAndFollowsBillChang
     }
 }
 
+TEST_F(RepeatTaskPagesTest, NewTransferWithAFeeIsCheckedSavedAndListed) {
+    ASSERT_TRUE(UserApiConfigs::saveConfigs(UserApiConfigs::Json{{"billtimeon", 1}}));
+    Asset bank;
+    bank.assetId = 101;
+    bank.name = QStringLiteral("Bank");
+    Asset card = bank;
+    card.assetId = 102;
+    card.name = QStringLiteral("Card");
+    AssetDao().insertOrReplace(bank);
+    AssetDao().insertOrReplace(card);
+    functions::recordExpire(QString::fromLatin1(RepeatTaskListPresenterImpl::kRefreshKey));
+    _expected = 0;
+    RepeatTaskTabPage* tabs = openTabs();
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs->repeatTaskList()->addButton(), Qt::LeftButton);
+    flush();
+    RepeatTaskSubmitPage* form = top<RepeatTaskSubmitPage>();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->pauseButton());
+    EXPECT_EQ(form->rowText("type"), "Expense");
+    EXPECT_EQ(form->rowText("end"), "Never End");
+    EXPECT_TRUE(form->row("time"));
+    const auto lastToast = [this] { return toasts.texts.value(toasts.texts.size() - 1); };
+
+    // Save at once, and the type before a book: refused with their texts.
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(lastToast(), "Please select a start date");
+    form->_showTypePicker();
+    flush();
+    EXPECT_EQ(lastToast(), "Please select an account book first");
+    EXPECT_FALSE(topRoute());
+
+    // The start by its sheet (today), the rule by the picker, by keys.
+    form->row("start")->setFocus();
+    QTest::keyClick(form->row("start"), Qt::Key_Return);
+    flush();
+    DatePickerWidget* date = top<DatePickerWidget>();
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->minDate().date(), QDate(2024, 5, 15));
+    QTest::mouseClick(date->confirmButton(), Qt::LeftButton);
+    flush();
+    EXPECT_EQ(form->rowText("start"), "2024-05-15");
+    form->_showRepeatPicker();
+    flush();
+    RepeatTaskRepeatPicker* picker = top<RepeatTaskRepeatPicker>();
+    ASSERT_TRUE(picker);
+    picker->selectKind(RepeatConfig::kDay);
+    picker->confirm();
+    flush();
+    EXPECT_EQ(form->rowText("repeat"), "Daily");
+    form->_onEndChosen(2);
+    flush();
+    ASSERT_TRUE(topRoute());
+    QTest::keyClicks(topRoute()->findChild<QLineEdit*>(), QStringLiteral("3"));
+    QTest::keyClick(topRoute()->findChild<QLineEdit*>(), Qt::Key_Return);
+    flush();
+    EXPECT_FALSE(topRoute());
+    EXPECT_EQ(form->rowText("end"), repeat_task_utils::getRepeatEnd(form->presenter().state().end));
+    EXPECT_EQ(form->presenter().state().end->count, 3);
+
+    // Book, then transfer, then the accounts: the same one twice is refused.
+    form->_showBookPicker();
+    flush();
+    ASSERT_TRUE(top<ChooseBookState>());
+    topRoute()->close();
+    flush();
+    form->presenter().state().book = Book::newDefaultBook();
+    form->rebuild();
+    EXPECT_NE(form->rowText("book"), "Please select");
+    form->_onTypeChosen(3);
+    flush();
+    EXPECT_EQ(form->rowText("type"), "Transfer");
+    ASSERT_TRUE(form->row("second"));
+    EXPECT_EQ(form->presenter().chooseAccount(false, bank), std::nullopt);
+    EXPECT_EQ(form->presenter().chooseAccount(true, bank).value_or(QString()),
+              "Transfer in and out accounts cannot be the same");
+    form->showAssetPicker(true);
+    flush();
+    ASSERT_TRUE(top<ChooseAssetSheetWidget>());
+    topRoute()->close();
+    flush();
+    EXPECT_EQ(form->presenter().chooseAccount(true, card), std::nullopt);
+    form->rebuild();
+    EXPECT_EQ(form->rowText("first"), "Bank");
+    EXPECT_EQ(form->rowText("second"), "Card");
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(lastToast(), "Please enter an amount");
+
+    // The amount dialog by keys: 1001 with a fee of 1.
+    form->_showMoneyDialog();
+    flush();
+    BillMoneyInputDialog* money = top<BillMoneyInputDialog>();
+    ASSERT_TRUE(money);
+    QTest::keyClicks(money->totalField()->lineEdit(), QStringLiteral("1001"));
+    QTest::keyClick(money->totalField()->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(money->feeField()->lineEdit(), QStringLiteral("1"));
+    QTest::keyClick(money->feeField()->lineEdit(), Qt::Key_Return);
+    flush();
+    ASSERT_FALSE(top<BillMoneyInputDialog>());
+    EXPECT_EQ(form->rowText("money"), "1001.00");
+    EXPECT_EQ(form->rowText("first"), "Bank(-1001.00)");
+    EXPECT_EQ(form->rowText("second"), "Card(+1000.00)");
+    EXPECT_EQ(form->hintText(), "Fee 1.00, Actual transfer out 1001.00, Transfer in 1000.00");
+
+    // Enter in the remark saves; the page closes and the list shows the task.
+    QTest::keyClicks(form->remarkField()->lineEdit(), QStringLiteral("Savings"));
+    QTest::keyClick(form->remarkField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !top<RepeatTaskSubmitPage>(); }));
+    const Json v = Json::parse(requestsTo("repeat_task/submit", 1).last()["form"]["v"].get<std::string>());
+    EXPECT_EQ(v["data"]["money"], 1000.0);
+    EXPECT_EQ(v["data"]["fee"], 1.0);
+    EXPECT_EQ(v["data"]["time"], "10:0");
+    EXPECT_EQ(v["data"]["end"]["count"], 3);
+    RepeatTaskListPage* list = tabs->repeatTaskList();
+    ASSERT_TRUE(waitFor([list] { return list->model()->rowCount() == 2; }));
+    EXPECT_EQ(list->model()->taskAt(0)->data->remark, QStringLiteral("Savings"));
+    EXPECT_EQ(repeat_task_amounts::amountLine(*list->model()->taskAt(0)).money, "1001.00");
+}
+
+TEST_F(RepeatTaskPagesTest, EditedTaskLoadsItsDataPausesResumesAndDeletes) {
+    Asset bank;
+    bank.assetId = 101;
+    bank.name = QStringLiteral("Bank");
+    AssetDao().insertOrReplace(bank);
+    RepeatTask rent = taskOf(0, RepeatConfig::kMonth, {"17"}, 995, -5, 1, QStringLiteral("Rent"));
+    rent.data->fromid = 101;
+    rent.data->time = QStringLiteral("9:5");
+    tasks.append(serverTask(rent));
+    RepeatTaskDao().insertOrReplace(tasks.first());
+    RepeatTaskSubmitPage::open(window.get(), tasks.first());
+    flush();
+    RepeatTaskSubmitPage* form = top<RepeatTaskSubmitPage>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->rowText("first"), "Please select");
+    EXPECT_EQ(form->rowText("money"), "1000.00");
+    EXPECT_EQ(form->presenter().state().time, QStringLiteral("09:05"));
+    delays.advance(RepeatTaskSubmitPage::kLoadDelayMs);
+    flush();
+    EXPECT_EQ(form->rowText("first"), "Bank(-995.00)");
+    EXPECT_EQ(form->hintText(), "Coupon 5.00, Actual Expense 995.00");
+    ASSERT_TRUE(form->pauseButton());
+    EXPECT_EQ(form->pauseButton()->label(), "Suspend");
+
+    // Pausing asks first; resuming does not.
+    form->_startToggle();
+    flush();
+    ZTDialogReact* ask = topRoute() ? qobject_cast<ZTDialogReact*>(topRoute()->panel()) : nullptr;
+    ASSERT_TRUE(ask);
+    QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([form] { return form->presenter().task()->status == 0 && !form->presenter().state().toggling; }));
+    flush();
+    EXPECT_EQ(form->pauseButton()->label(), "Suspended");
+    EXPECT_EQ(RepeatTaskDao().findById(SqlValue(*tasks.first().taskId))->status, 0);
+    form->_startToggle();
+    EXPECT_FALSE(topRoute() && qobject_cast<ZTDialogReact*>(topRoute()->panel()));
+    ASSERT_TRUE(waitFor([form] { return form->presenter().task()->status == 1 && !form->presenter().state().toggling; }));
+
+    // Delete asks in the error colour, then closes the page.
+    form->_startDelete();
+    flush();
+    ask = topRoute() ? qobject_cast<ZTDialogReact*>(topRoute()->panel()) : nullptr;
+    ASSERT_TRUE(ask);
+    QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !top<RepeatTaskSubmitPage>(); }));
+    EXPECT_FALSE(RepeatTaskDao().findById(SqlValue(*tasks.first().taskId)));
+}
+
 TEST_F(RepeatTaskPagesTest, ScreenshotsOfTheListAndTabPage) {
     serverTasks();
     _expected = 3;
@@ -360,6 +539,19 @@ TEST_F(RepeatTaskPagesTest, ScreenshotsOfTheListAndTabPage) {
         b.remark = QStringLiteral("Rent");
         BillDao().insertOrReplace(b);
     }
+    RepeatTask transfer = tasks[1];
+    transfer.data->fromid = 101;
+    Asset bank;
+    bank.assetId = 101;
+    bank.name = QStringLiteral("Bank");
+    AssetDao().insertOrReplace(bank);
+    renderLooks(QStringLiteral("repeat_form_new"), [this] { RepeatTaskSubmitPage::open(window.get(), std::nullopt); },
+                [this] { closeAll(); });
+    renderLooks(QStringLiteral("repeat_form_edit"), [this, transfer] {
+        RepeatTaskSubmitPage::open(window.get(), transfer);
+        flush();
+        delays.advance(RepeatTaskSubmitPage::kLoadDelayMs);
+    }, [this] { closeAll(); });
     renderLooks(QStringLiteral("repeat_detail"), [this, task] { RepeatTaskDetailPage::open(window.get(), task); },
                 [this] { closeAll(); });
 }

@@ -19,7 +19,7 @@
 #include "ui/cycle/repeattask/detail/repeat_task_detail_page.h"
 #include "ui/cycle/repeattask/list/repeat_task_item_widget.h"
 #include "ui/cycle/repeattask/list/repeat_task_list_model.h"
-#include "ui/base/app_pages.h"
+#include "ui/cycle/repeattask/submit/repeat_task_submit_page.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/process_button.h"
@@ -144,10 +144,10 @@ void RepeatTaskListPage::startRefresh() {
     if (_presenter) _presenter->startRefresh();
 }
 
-void RepeatTaskListPage::startAdd() { app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskSubmitPage")); }
+void RepeatTaskListPage::startAdd() { RepeatTaskSubmitPage::open(this, std::nullopt); }
 
 void RepeatTaskListPage::openTask(int row) {
-    if (_model->taskAt(row)) app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskSubmitPage"));
+    if (const RepeatTask* task = _model->taskAt(row)) RepeatTaskSubmitPage::open(this, *task);
 }
 
 void RepeatTaskListPage::openRecords(int row) {
