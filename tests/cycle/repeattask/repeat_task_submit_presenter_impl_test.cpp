@@ -3,6 +3,7 @@
 // against zelto-server with what is stored and announced.
 #include "cycle/repeattask/repeat_task_submit_presenter_impl.h"
 
+#include "bean/filter/sort_filter.h"
 #include "database/bill_dao.h"
 #include "repeat_task_test_support.h"
 #include "support/bill_fixtures.h"
@@ -31,7 +32,7 @@ protected:
     // book and a category of it, the amount.
     static void fill(RepeatTaskSubmitPresenterImpl& form, int type, double total, double fee) {
         form.setStart(QDate(2024, 5, 15));
-        form.setRepeat(RepeatConfig::kMonth, QStringList{"15"});
+        form.setRepeat(RepeatConfig::kMonth, QStringList{"20"});
         form.state().book = Book::newDefaultBook();
         form.setType(type);
         if (!RepeatTaskSubmitPresenterImpl::isTransfer(type)) form.state().category = repeatCategory(11, -1);
@@ -269,6 +270,34 @@ TEST_F(RepeatTaskSubmitPresenterTest, ReplyBillsAreStoredWithTheTaskAndAnnounced
     EXPECT_EQ(events, (QStringList{"asset.refresh_force", "bill.main_refresh_local", "repeattask_refresh_loc"}));
     EXPECT_EQ(storedTask(321).packId, 5555);
     EXPECT_EQ(BillDao().listByPackId(kRepeatUser, 5555).size(), 1);
+}
+
+TEST_F(RepeatTaskSubmitPresenterTest, ATaskStartingTodayBringsTodaysBillFromTheServer) {
+    RepeatTaskSubmitPresenterImpl form(std::nullopt);
+    fill(form, Bill::kTypeSpend, 40, 0);
+    form.setRepeat(RepeatConfig::kDay, std::nullopt);
+    ASSERT_FALSE(form.setEndCount(QStringLiteral("3")));
+    const std::optional<RepeatTask> built = form.buildTask(std::nullopt, nullptr);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(QCoro::waitFor(form.submit(*built)));
+    EXPECT_EQ(events, (QStringList{"asset.refresh_force", "bill.main_refresh_local", "repeattask_refresh_loc"}));
+    const RepeatTask stored = storedTask(*form.task()->taskId);
+    EXPECT_EQ(stored.count, 1);
+    const auto bills = BillDao().listByPackId(kRepeatUser, *stored.packId);
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(bills.first()->time).date(), QDate(2024, 5, 15));
+    EXPECT_DOUBLE_EQ(bills.first()->money, 40);
+    EXPECT_EQ(bills.first()->packId, *stored.packId);
+
+    // Five days on the list brings the task back done after its 3 runs.
+    _nowMs += 5 * 86400000LL;
+    setServerClock(_nowMs);
+    const APIResult listed = QCoro::waitFor(RepeatTaskAPI().list(kRepeatUser, SortFilter()));
+    const auto* tasks = listed.dataAs<QList<RepeatTask>>();
+    ASSERT_TRUE(tasks);
+    ASSERT_EQ(tasks->size(), 1);
+    EXPECT_EQ(tasks->first().count, 3);
+    EXPECT_EQ(tasks->first().status, RepeatTask::kStatusDone);
 }
 
 TEST_F(RepeatTaskSubmitPresenterTest, PauseResumeAndDeleteAndTheirRefusals) {

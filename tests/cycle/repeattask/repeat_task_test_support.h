@@ -67,6 +67,8 @@ protected:
         resetEngine();
         _nowMs = repeatNowMs();
         zelto::clock::setForTests([this] { return _nowMs; });
+        // The server runs the tasks by the same day as the program.
+        setServerClock(_nowMs);
         ToastSink::install(&toasts);
         User user;
         user.id = kRepeatUser;
@@ -92,6 +94,12 @@ protected:
         LocalConfigs::resetForTests();
         EventBus::resetForTests();
         DBProvider::db().close();
+    }
+
+    static void setServerClock(qint64 ms) {
+        ASSERT_EQ(_server->call("POST", QStringLiteral("__control/clock"), QByteArray::fromStdString(Json{{"ms", ms}}.dump()))
+                      .status,
+                  200);
     }
 
     // The task as the server stored it (not stored locally).

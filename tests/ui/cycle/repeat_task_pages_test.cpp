@@ -55,6 +55,11 @@ protected:
         UrlLauncher::install(&launcher);
         // Wednesday 15 May 2024, 10:00.
         setNow(QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
+        // The server runs the tasks by the same day.
+        ASSERT_EQ(_server->call("POST", QStringLiteral("__control/clock"),
+                                QByteArray::fromStdString(Json{{"ms", now().toMSecsSinceEpoch()}}.dump()))
+                      .status,
+                  200);
     }
     void TearDown() override {
         UrlLauncher::install(nullptr);
