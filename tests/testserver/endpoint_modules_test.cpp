@@ -549,6 +549,16 @@ TEST_F(EndpointModulesTest, RepeatTasksBookTheirDueRunsUntilTheirEnd) {
     ASSERT_EQ(weekly["ec"], 200);
     EXPECT_TRUE(weekly["data"]["bills"].empty());
 
+    // Two days on, a bill pull alone books the daily runs and brings them.
+    setClock(QDate(2024, 5, 17));
+    const json pulled = post(QStringLiteral("syncv2/pull"),
+                             {{"uid", "7"}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}});
+    ASSERT_EQ(pulled["ec"], 200) << pulled.dump();
+    int dailyBills = 0;
+    for (const json& change : pulled["data"]["changes"])
+        if (change["packid"] == daily["data"]["task"]["packid"]) ++dailyBills;
+    EXPECT_EQ(dailyBills, 3);
+
     // Five days on: the daily task stopped at 3 and is done.
     setClock(QDate(2024, 5, 20));
     const json list = listed();

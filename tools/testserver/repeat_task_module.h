@@ -10,7 +10,7 @@
 //                       {"task", "bills"}
 //   repeat_task/delete  "uid", "did"
 //   repeat_task/list    "uid", "page", "flts" {"sort"} -> {"list"}
-// Every request of the module first books the runs of the user's running
+// Every request of the module, and every bill pull, first books the runs of the user's running
 // tasks that fell due up to today (the server's clock, local days): one
 // bill per run with the task's pack id, counted in "count"; a task whose
 // end is reached is done (status -1). Submit and toggle answer the bills
@@ -24,6 +24,8 @@ public:
     // Whether a task's rule runs on the day (the start being the rule's
     // first day); false for a rule it cannot read.
     static bool runsOn(const Json& repeat, const QDate& start, const QDate& day);
+    // Books the due runs of the user's tasks (also before a bill pull).
+    void runDueFor(const QString& uid) { _runAll(uid); }
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
