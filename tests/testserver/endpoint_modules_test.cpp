@@ -2,6 +2,8 @@
 // default category tree, the account rules, and the state file of --data.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
@@ -507,6 +509,81 @@ TEST_F(EndpointModulesTest, RepeatTaskToggleMovesBetweenRunningAndPaused) {
     EXPECT_EQ(toggled(), 0);
     EXPECT_EQ(toggled(), 1);
     EXPECT_NE(post(QStringLiteral("repeat_task/toggle"), {{"uid", "8"}, {"did", id}})["ec"], 200);
+}
+
+TEST_F(EndpointModulesTest, RepeatTasksBookTheirDueRunsUntilTheirEnd) {
+    const auto setClock = [](const QDate& day) {
+        const qint64 ms = QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch();
+        ASSERT_EQ(_server->call("POST", QStringLiteral("__control/clock"),
+                                QByteArray::fromStdString(json{{"ms", ms}}.dump())).status, 200);
+    };
+    const auto submit = [](const json& data) {
+        json task{{"type", 0}, {"data", data}};
+        return post(QStringLiteral("repeat_task/submit"), {{"uid", "7"}, {"v", QString::fromStdString(task.dump())}});
+    };
+    const auto listed = [] {
+        return post(QStringLiteral("repeat_task/list"), {{"uid", "7"}, {"page", "0"}, {"flts", R"({"sort":"0,0"})"}})
+            ["data"]["list"];
+    };
+    setClock(QDate(2024, 5, 15));
+    // Daily from today: today's bill at once, with the pack id; ends after 3.
+    const json daily = submit({{"start", "2024-05-15"}, {"repeat", {{"type", "day"}, {"value", nullptr}}},
+                               {"end", {{"date", nullptr}, {"count", 3}}}, {"money", 12.5}, {"time", "9:5"},
+                               {"remark", "gym"}, {"bookid", -1}, {"fromid", 4}, {"cateid", 11}});
+    ASSERT_EQ(daily["ec"], 200) << daily.dump();
+    ASSERT_EQ(daily["data"]["bills"].size(), 1u);
+    const json& bill = daily["data"]["bills"][0];
+    EXPECT_EQ(bill["packid"], daily["data"]["task"]["packid"]);
+    EXPECT_EQ(bill["money"], 12.5);
+    EXPECT_EQ(bill["assetid"], 4);
+    EXPECT_EQ(bill["time"], QDateTime(QDate(2024, 5, 15), QTime(9, 5)).toSecsSinceEpoch());
+    EXPECT_EQ(daily["data"]["task"]["count"], 1);
+    // Monthly on the 30th and on the last day, from 31 January.
+    const json monthly = submit({{"start", "2024-01-31"}, {"repeat", {{"type", "month"}, {"value", {"30", "32"}}}},
+                                 {"money", 5}});
+    ASSERT_EQ(monthly["ec"], 200);
+    // 01-31, 02-29 (no 30th), 03-30, 03-31, 04-30 (once), none yet in May.
+    EXPECT_EQ(monthly["data"]["bills"].size(), 5u);
+    // A future start books nothing yet.
+    const json weekly = submit({{"start", "2024-06-01"}, {"repeat", {{"type", "week"}, {"value", {"3"}}}}, {"money", 1}});
+    ASSERT_EQ(weekly["ec"], 200);
+    EXPECT_TRUE(weekly["data"]["bills"].empty());
+
+    // Two days on, a bill pull alone books the daily runs and brings them.
+    setClock(QDate(2024, 5, 17));
+    const json pulled = post(QStringLiteral("syncv2/pull"),
+                             {{"uid", "7"}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}});
+    ASSERT_EQ(pulled["ec"], 200) << pulled.dump();
+    int dailyBills = 0;
+    for (const json& change : pulled["data"]["changes"])
+        if (change["packid"] == daily["data"]["task"]["packid"]) ++dailyBills;
+    EXPECT_EQ(dailyBills, 3);
+
+    // Five days on: the daily task stopped at 3 and is done.
+    setClock(QDate(2024, 5, 20));
+    const json list = listed();
+    ASSERT_EQ(list.size(), 3u);
+    for (const json& task : list) {
+        if (task["data"].value("remark", std::string()) != "gym") continue;
+        EXPECT_EQ(task["count"], 3);
+        EXPECT_EQ(task["status"], -1);
+    }
+}
+
+TEST_F(EndpointModulesTest, RepeatTaskSubmitGivesANewTaskAPackIdAndKeepsIt) {
+    const json saved = post(QStringLiteral("repeat_task/submit"), {{"uid", "7"}, {"v", R"({"type":0,"data":null})"}});
+    ASSERT_EQ(saved["ec"], 200);
+    json task = saved["data"]["task"];
+    ASSERT_TRUE(task["packid"].is_number_integer());
+    const qint64 pack = task["packid"].get<qint64>();
+    EXPECT_GT(pack, 0);
+    task["type"] = 1;
+    const json again = post(QStringLiteral("repeat_task/submit"), {{"uid", "7"}, {"v", QString::fromStdString(task.dump())}});
+    ASSERT_EQ(again["ec"], 200);
+    EXPECT_EQ(again["data"]["task"]["packid"], pack);
+    EXPECT_EQ(again["data"]["task"]["type"], 1);
+    const json list = post(QStringLiteral("repeat_task/list"), {{"uid", "7"}, {"page", "0"}, {"flts", R"({"sort":"0,0"})"}});
+    ASSERT_EQ(list["data"]["list"].size(), 1u);
 }
 
 }  // namespace

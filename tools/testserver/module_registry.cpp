@@ -55,7 +55,11 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<BillModule>(state));
     registry.add(std::make_unique<ImportModule>(state));
     registry.add(std::make_unique<InstallmentModule>(state));
-    registry.add(std::make_unique<RepeatTaskModule>(state));
+    auto repeat = std::make_unique<RepeatTaskModule>(
+        state, clock, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); });
+    RepeatTaskModule* repeats = repeat.get();
+    bills->setBeforePull([repeats](const QString& uid) { repeats->runDueFor(uid); });
+    registry.add(std::move(repeat));
     registry.add(std::make_unique<SavingModule>(
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); },
         [bills](const QString& uid, qint64 id) { bills->dropBill(uid, id); }));

@@ -88,7 +88,10 @@ ServerReply SyncModule::handle(const ServerRequest& request) {
     const auto uid = request.field(QStringLiteral("uid"));
     if (!uid || uid->isEmpty()) return badRequest(QStringLiteral("uid missing"));
     if (request.path == QLatin1String("bill/syncall")) return push(*uid, request);
-    if (request.path == QLatin1String("syncv2/pull")) return pull(*uid, request);
+    if (request.path == QLatin1String("syncv2/pull")) {
+        if (_beforePull) _beforePull(*uid);
+        return pull(*uid, request);
+    }
     if (request.path == QLatin1String("testsync/seed")) return seed(*uid, request);
     // tag/list: the complete list unless the client has seen the last change.
     nlohmann::ordered_json data;

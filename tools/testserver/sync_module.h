@@ -59,6 +59,9 @@ public:
     // deposit's transfer), as a synchronised deletion; nothing for a bill
     // the user does not hold.
     void dropBill(const QString& uid, qint64 id);
+    // Runs before every pull of a user, so that bills other modules make on
+    // their own (a recurring bill's runs) come with it.
+    void setBeforePull(std::function<void(const QString& uid)> beforePull) { _beforePull = std::move(beforePull); }
 
 private:
     struct Change {
@@ -84,6 +87,7 @@ private:
 
     ServerState& _state;
     std::function<qint64()> _clock;
+    std::function<void(const QString& uid)> _beforePull;
 
     QHash<QString, UserData> _users;
     // bill id -> owning user, over all users

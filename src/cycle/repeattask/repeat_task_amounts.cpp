@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "bean/bill.h"
 #include "generated/l10n/s.h"
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
@@ -51,6 +52,34 @@ std::optional<QString> nextRunText(const RepeatTask& task) {
     return s.repeattast_next_time_prefix() + s.common_money_space() +
            date_utils::format2Date(QDateTime(*next, QTime(0, 0))) + QLatin1Char('(') +
            weeks.value(next->dayOfWeek() - 1) + QLatin1Char(')') + s.repeattast_next_time_suffix();
+}
+
+AmountLine amountLine(const RepeatTask& task) {
+    AmountLine line;
+    const double money = task.data ? task.data->money : 0;
+    const double fee = task.data ? task.data->fee : 0;
+    if (fee == 0) {
+        line.money = date_utils::formatMoney(money);
+        return line;
+    }
+    const S& s = S::current();
+    line.money = date_utils::formatMoney(Decimal::add(money, std::abs(fee)));
+    line.fee = fee > 0;
+    line.bracket = QLatin1Char('(') + (line.fee ? s.fee() : s.coupon_short()) +
+                   date_utils::formatMoney(std::abs(fee)) + QLatin1Char(')');
+    return line;
+}
+
+QString titleOf(const RepeatTask& task) {
+    QString title = Bill::getBillTitle(task.type, nullptr, -1, false);
+    if (task.data && task.data->category) title += QLatin1Char('-') + task.data->category->name.value_or(QString());
+    return title;
+}
+
+QString ruleLine(const RepeatTask& task) {
+    if (!task.data) return repeat_task_utils::getRepeatEnd(std::nullopt);
+    return repeat_task_utils::getRepeatDescription(task.data->repeat) + QLatin1Char(' ') +
+           repeat_task_utils::getRepeatEnd(task.data->end);
 }
 
 }  // namespace repeat_task_amounts

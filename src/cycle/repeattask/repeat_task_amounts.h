@@ -35,4 +35,17 @@ Badge statusBadge(const std::optional<int>& status);
 // running task, none for a paused one, "Do Not Run Anymore" otherwise.
 std::optional<QString> nextRunText(const RepeatTask& task);
 
+// The row's amount: the total as money text, and for a fee or coupon the
+// bracket "(Fee2.00)" or "(Coupon5.00)" (empty for neither).
+struct AmountLine {
+    QString money;
+    QString bracket;
+    bool fee = false;  // the bracket names a handling fee
+};
+AmountLine amountLine(const RepeatTask& task);
+// The type's title, then "-" and the category's name when there is one.
+QString titleOf(const RepeatTask& task);
+// The rule's description, a blank and the end rule's text.
+QString ruleLine(const RepeatTask& task);
+
 }  // namespace repeat_task_amounts

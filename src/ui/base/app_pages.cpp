@@ -1,5 +1,6 @@
 #include "ui/base/app_pages.h"
 
+#include "ui/cycle/repeat_task_tab_page.h"
 #include "bean/book_member.h"
 #include "ui/statistics/category/single_stat_page.h"
 
@@ -166,7 +167,7 @@ void openGuideHome(QWidget* context) { gotoPage(context, new GuideHomePage); }
 void openUserLog(QWidget* context) { gotoPage(context, new UserLogPage); }
 
 void openRepeat(QWidget* context, int tab) {
-    openAppPlaceholder(context, QStringLiteral("CycleListPage"), QStringLiteral("tab=%1").arg(tab));
+    RepeatTaskTabPage::open(context, tab);
 }
 
 void openCalendar(QWidget* context, int year, int month) {

@@ -11,6 +11,7 @@
 #include "ui/book/list/book_list_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/currency/currency_manage_page.h"
+#include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/book/clear/clear_book_page.h"
 #include "ui/goto/goto_handler.h"
 #include "utils/client_settings.h"
@@ -57,7 +58,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"open_budget", true, "BudgetManagePage"},
         {"ztgoto://x/open_import", true, "ImportPage"},
         {"ztgoto://x/open_export", true, "ExportPage"},
-        {"ztgoto://x/open_repeat", true, "CycleListPage tab=0"},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
         {"webview", true, ""},
         {"syswebview", true, ""},
@@ -85,6 +85,14 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     flush();
     EXPECT_EQ(nav()->pageCount(), 2);
     EXPECT_NE(window->findChild<LabsPage*>(), nullptr);
+
+    // Installments and recurring bills open on the installments.
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_repeat")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 2);
+    ASSERT_NE(window->findChild<RepeatTaskTabPage*>(), nullptr);
+    EXPECT_EQ(window->findChild<RepeatTaskTabPage*>()->currentIndex(), 0);
 
     // Clearing bills is a page of its own, with no book chosen yet.
     backHome();

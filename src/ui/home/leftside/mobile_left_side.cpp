@@ -92,7 +92,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
     else if (key == kCards) app_pages::openCardManage(this);
     else if (key == kFeedback) app_pages::openGuideHome(this);
     else if (key == kSettings) app_pages::openSetting(this);
-    else if (key == kInstallRepeat) app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskTabPage"), QStringLiteral("tab=0"));
+    else if (key == kInstallRepeat) app_pages::openRepeat(this, 0);
     else if (key == kSavingPlan) SavingPlanHomePage::open(this);
 }
 

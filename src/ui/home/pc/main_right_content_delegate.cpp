@@ -1,5 +1,6 @@
 #include "ui/home/pc/main_right_content_delegate.h"
 
+#include "ui/cycle/repeat_task_tab_page.h"
 #include <QEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -78,7 +79,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kCards) return new CardManage(parent);
     if (key == kFeedback) return new GuideHomePage(parent);
     if (key == kSettings) return new SettingsPage(parent);
-    if (key == kInstallRepeat) return placeholder(QStringLiteral("RepeatTaskTabPage tab=0"));
+    if (key == kInstallRepeat) return new RepeatTaskTabPage(0, parent);
     if (key == kSavingPlan) return new SavingPlanHomePage(parent);
     auto* blue = new QWidget(parent);
     blue->setAutoFillBackground(true);
