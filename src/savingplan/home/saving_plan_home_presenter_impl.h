@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QString>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -18,6 +20,16 @@ public:
     virtual void onLoadFailed() = 0;
 };
 
+// One entry of the add sheet: a mode with its title, introduction,
+// picture and colour.
+struct SavingPlanAddMode {
+    SavingsMode mode;
+    QString title;
+    QString intro;
+    QString picture;
+    QRgb color;
+};
+
 // The saving plan list: the local table first, the server when the table is
 // empty or the last server load ("SavingPlanListRefresh") is over an hour
 // old, and straight to the server on a refresh once loaded.
@@ -33,6 +45,10 @@ public:
 
     // The logged-in user's plans by sort, newest first, with saved amounts.
     static QList<SavingPlan> loadFromDB();
+    // The seven modes a new plan can have, in the add sheet's order
+    // (flexible, 365 days, 52 weeks, 52 weeks reverse, fixed amount, 12 and
+    // 36 months); the random mode is not offered.
+    static QList<SavingPlanAddMode> addPlanModes();
     QCoro::Task<> autoLoad();
     QCoro::Task<> loadFromAPI();
     // The refresh button and pull-to-refresh.

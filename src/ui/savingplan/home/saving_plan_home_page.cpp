@@ -15,8 +15,10 @@
 #include "ui/base/overlay_route.h"
 #include "ui/savingplan/details/saving_plan_detail_page.h"
 #include "ui/savingplan/sort/saving_plan_sort_page.h"
+#include "ui/savingplan/submit/base_saving_plan_submit_page.h"
 #include "ui/savingplan/widget/saving_plan_item_widget.h"
 #include "ui/savingplan/widget/saving_plan_list_model.h"
+#include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
@@ -112,6 +114,14 @@ void SavingPlanHomePage::buildAppBar() {
     });
     _refresh->setObjectName(QStringLiteral("SavingPlanHomeRefresh"));
     actions.append(_refresh);
+    ZTAppBar::SimpleBarActionOptions add;
+    add.iconAsset = QStringLiteral("assets/icons/ic_appbar_add.png");
+    add.tooltips = s.saving_plan_add();
+    QToolButton* addButton = ZTAppBar::buildSimpleBarAction([self] {
+        if (self) self->_startAddPlan();
+    }, add);
+    addButton->setObjectName(QStringLiteral("SavingPlanHomeAdd"));
+    actions.append(addButton);
     ZTAppBar::SimpleBarActionOptions options;
     options.tooltips = s.common_option();
     options.materialGlyph = QStringLiteral("settings");
@@ -199,6 +209,22 @@ void SavingPlanHomePage::_showOptionDialog() {
         }),
     };
     showSimpleDialog(this, new ZTSimpleDialogTitle(s.common_option()), options);
+}
+
+void SavingPlanHomePage::_startAddPlan() {
+    const QList<SavingPlanAddMode> modes = SavingPlanHomePresenterImpl::addPlanModes();
+    ColoredOptionSheetOptions sheet;
+    sheet.objectName = QStringLiteral("SavingPlanAddSheet");
+    for (const SavingPlanAddMode& mode : modes) {
+        sheet.titles.append(mode.title);
+        sheet.hints.append(mode.intro);
+        sheet.pictures.append(mode.picture);
+        sheet.colors.append(QColor::fromRgba(mode.color));
+    }
+    QPointer<SavingPlanHomePage> self(this);
+    openColoredOptionSheet(this, std::move(sheet), [self, modes](int index) {
+        if (self && index >= 0 && index < modes.size()) BaseSavingPlanSubmitPage::open(self, modes[index].mode);
+    });
 }
 
 void SavingPlanHomePage::_openPlan(int row) {
