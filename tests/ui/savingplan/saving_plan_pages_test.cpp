@@ -26,6 +26,7 @@
 #include "ui/savingplan/submit/submit_saving_plan_custom_page.h"
 #include "ui/savingplan/submit/submit_saving_plan_fixed_amount_page.h"
 #include "ui/savingplan/submit/submit_saving_plan_increasing_page.h"
+#include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/sheet_title_widget.h"
@@ -165,8 +166,10 @@ TEST_F(SavingPlanPagesTest, ANew52WeekPlanIsMadeByKeyboardFromTheAddSheet) {
     EXPECT_EQ(page->iconWidget()->content(), SetIconWidget::Content::defaultPicture);
     EXPECT_EQ(textOf(page->startValue()), QStringLiteral("2025-06-15"));
 
-    // Enter from field to field: the name, the remark, both amounts; Enter
-    // in the last amount saves.
+    // Tab from the icon tile to the name, then Enter from field to field:
+    // the remark, both amounts; Enter in the last amount saves.
+    ASSERT_TRUE(page->iconTile()->hasFocus());
+    QTest::keyClick(page->iconTile(), Qt::Key_Tab);
     typeInto(page->nameField(), QStringLiteral(" Holiday "));
     QTest::keyClick(page->nameField(), Qt::Key_Return);
     typeInto(page->remarkField(), QStringLiteral("by the sea"));
@@ -460,7 +463,10 @@ TEST_F(SavingPlanPagesTest, ScreenshotsOfTheSavingPlanPages) {
     }, close);
     renderLooks(QStringLiteral("saving_add_sheet"), [this] {
         if (SavingPlanHomePage* home = openHome()) home->_startAddPlan();
-        flush();
+        QTest::qWait(300);  // the bottom sheet slides in
+        // On every width the sheet shows its rows.
+        ASSERT_TRUE(topRoute() && topRoute()->panel());
+        EXPECT_GT(topRoute()->panel()->height(), 200);
     }, close);
     renderLooks(QStringLiteral("saving_submit_52"), [this] {
         BaseSavingPlanSubmitPage::open(window.get(), SavingsMode::weekly52);

@@ -215,6 +215,7 @@ void SavingPlanHomePage::_startAddPlan() {
     const QList<SavingPlanAddMode> modes = SavingPlanHomePresenterImpl::addPlanModes();
     ColoredOptionSheetOptions sheet;
     sheet.objectName = QStringLiteral("SavingPlanAddSheet");
+    sheet.fullHeight = true;
     for (const SavingPlanAddMode& mode : modes) {
         sheet.titles.append(mode.title);
         sheet.hints.append(mode.intro);

@@ -123,6 +123,7 @@ BaseSavingPlanSubmitPage::BaseSavingPlanSubmitPage(std::unique_ptr<BaseSavingPla
     _rows->addSpacing(16);
 
     scroll->setWidget(form);
+    scroll->setAlignment(Qt::AlignHCenter);
     scroll->viewport()->setAutoFillBackground(false);
     form->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout;
@@ -232,9 +233,10 @@ void BaseSavingPlanSubmitPage::finishSave() {
     _rows->addWidget(_save);
     _rows->addStretch(1);
     refresh();
-    // The page takes the focus when it is pushed: the name field gets it.
-    setFocusProxy(_name);
-    _name->setFocus();
+    // The page takes the focus when it is pushed: the icon tile, first in
+    // the Tab order, so the fields still show their hints.
+    setFocusProxy(_iconTile);
+    _iconTile->setFocus();
 }
 
 void BaseSavingPlanSubmitPage::refresh() {
