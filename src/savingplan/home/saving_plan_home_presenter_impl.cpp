@@ -2,7 +2,11 @@
 
 #include "account/account_manager.h"
 #include "core/database/db_error.h"
+#include <QUrl>
+
 #include "core/kv/expire_records.h"
+#include "core/kv/kv.h"
+#include "utils/client_settings.h"
 #include "core/network/api/saving_plan_api.h"
 #include "database/saving_plan_dao.h"
 #include "generated/l10n/s.h"
@@ -22,6 +26,17 @@ QList<SavingPlan> SavingPlanHomePresenterImpl::loadFromDB() {
                      QString::fromUtf8(error.what()));
     }
     return plans;
+}
+
+std::optional<QString> SavingPlanHomePresenterImpl::feedbackUrl() {
+    const QString text = KV::getSysString(QLatin1String(kFeedbackUrlKey))
+                             .value_or(ClientSettings::current().webSiteBaseUrl + QStringLiteral("feedback/saving_plan.html"));
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    // Only a web address is ever opened from here.
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return std::nullopt;
+    return url.toString();
 }
 
 QList<SavingPlanAddMode> SavingPlanHomePresenterImpl::addPlanModes() {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -49,6 +50,11 @@ public:
     // (flexible, 365 days, 52 weeks, 52 weeks reverse, fixed amount, 12 and
     // 36 months); the random mode is not offered.
     static QList<SavingPlanAddMode> addPlanModes();
+    // The preference with the address of the saving plans' feedback page.
+    static constexpr const char* kFeedbackUrlKey = "saving_plan_feedback_url";
+    // The feedback page: the preference, else our web site's page; none
+    // unless it is an http or https address.
+    static std::optional<QString> feedbackUrl();
     QCoro::Task<> autoLoad();
     QCoro::Task<> loadFromAPI();
     // The refresh button and pull-to-refresh.

@@ -13,6 +13,7 @@
 #include "savingplan/saving_plan_providers.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
+#include "ui/goto/goto_handler.h"
 #include "ui/savingplan/details/saving_plan_detail_page.h"
 #include "ui/savingplan/sort/saving_plan_sort_page.h"
 #include "ui/savingplan/submit/base_saving_plan_submit_page.h"
@@ -207,7 +208,12 @@ void SavingPlanHomePage::_showOptionDialog() {
         SavingPlanDetailPage::closingOption(s.common_sort(), [self] {
             if (self) SavingPlanSortPage::open(self);
         }),
+        SavingPlanDetailPage::closingOption(s.feedback_title(), [self] {
+            const std::optional<QString> url = SavingPlanHomePresenterImpl::feedbackUrl();
+            if (self && url) GotoHandler::openGoto(self, GotoHandler::buildGotoUrl(*url, S::current().feedback_title()));
+        }),
     };
+    options.append(new ZTSimpleDialogOptionCancel());
     showSimpleDialog(this, new ZTSimpleDialogTitle(s.common_option()), options);
 }
 
