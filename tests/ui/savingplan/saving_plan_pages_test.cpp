@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/network/api/saving_plan_api.h"
+#include "core/theme/theme_helper.h"
 #include "database/saving_plan_dao.h"
 #include "database/saving_transaction_dao.h"
 #include "savingplan/details/saving_detail_presenter_impl.h"
@@ -193,6 +194,31 @@ TEST_F(SavingPlanPagesTest, ANew52WeekPlanIsMadeByKeyboardFromTheAddSheet) {
               (Json{{"initialAmount", 2.0}, {"increment", 1.0}, {"period", 52},
                     {"start", QDateTime(QDate(2025, 6, 15), QTime(0, 0)).toSecsSinceEpoch()}}));
     EXPECT_EQ(home->model()->plans()[0].getTotalAmount(), 52 * 2 + 51 * 52 / 2);
+}
+
+TEST_F(SavingPlanPagesTest, TheIconTileShowsWhatTheIconValueIs) {
+    using Content = SetIconWidget::Content;
+    const struct {
+        std::optional<QString> icon;
+        Content content;
+    } cases[] = {
+        {std::nullopt, Content::defaultPicture},
+        {QString(), Content::smiley},
+        {QStringLiteral("🚗"), Content::text},
+        {QStringLiteral("https://img.example.org/car.png"), Content::picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon.value_or(QStringLiteral("(none)")).toStdString());
+        EXPECT_EQ(SetIconWidget::contentOf(c.icon), c.content);
+    }
+    SetIconWidget tile(std::nullopt, QColor(0xFF326BEB));
+    EXPECT_TRUE(tile.pictureAddress().endsWith(QStringLiteral("cate_phone.png")));
+    EXPECT_EQ(tile.background().rgb(), QColor(0xFF326BEB).rgb());
+    EXPECT_NEAR(tile.background().alphaF(), 0.15, 0.01);
+    tile.setIcon(QString(), std::nullopt);  // no colour: the hint colour at 40 %
+    EXPECT_EQ(tile.background().rgb(), base::theme().hintColor.rgb());
+    EXPECT_NEAR(tile.background().alphaF(), base::theme().hintColor.alphaF() * 0.4, 0.01);
+    EXPECT_EQ(tile.sizeHint(), QSize(56, 56));  // the 32 box of the smile and 12 around it
 }
 
 TEST_F(SavingPlanPagesTest, FixedAmountRowsAndTheirDialogs) {
