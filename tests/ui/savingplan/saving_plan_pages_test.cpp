@@ -21,6 +21,7 @@
 #include "savingplan/submit/submit_saving_plan_custom_state.h"
 #include "savingplan/submit/submit_saving_plan_fixed_amount_state.h"
 #include "ui/base/zelto_dialog.h"
+#include "ui/currency/convertdialog/currency_convert_dialog.h"
 #include "ui/savingplan/deposit/deposit_bill_info_widget.h"
 #include "ui/savingplan/sort/saving_plan_sort_page.h"
 #include "ui/savingplan/submit/set_icon_widget.h"
@@ -373,8 +374,17 @@ TEST_F(SavingPlanPagesTest, ADepositWithItsTransferBill) {
     topRoute()->close();
     flush();
     EXPECT_EQ(textOf(bill->inValue()), QStringLiteral("Please select"));
-    bill->chooseAsset(true, out);
+    // From dollars the first save asks for the conversion and sends nothing.
+    bill->chooseAsset(true, dollars);
     bill->chooseAsset(false, in);
+    QTest::keyClick(deposit->amountField(), Qt::Key_Return);
+    flush();
+    ASSERT_TRUE(topRoute());
+    EXPECT_TRUE(topRoute()->findChild<CurrencyConvertDialog*>());
+    topRoute()->close();
+    flush();
+    EXPECT_EQ(requestsTo("saving/deposit", 0).size(), 5);
+    bill->chooseAsset(true, out);
     EXPECT_EQ(textOf(bill->outValue()), QStringLiteral("Cash"));
     EXPECT_EQ(textOf(bill->inValue()), QStringLiteral("Savings account"));
     QTest::keyClick(deposit->amountField(), Qt::Key_Return);
