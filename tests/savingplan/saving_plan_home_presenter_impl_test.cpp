@@ -2,6 +2,7 @@
 // the last server load is over an hour old.
 #include "savingplan/home/saving_plan_home_presenter_impl.h"
 
+#include "core/kv/kv.h"
 #include "saving_plan_test_support.h"
 
 namespace {
@@ -82,6 +83,30 @@ TEST_F(SavingPlanHomeTest, RefreshRules) {
     view.calls.clear();
     QCoro::waitFor(failing.autoLoad());  // still stale: the server again
     EXPECT_EQ(view.calls, (QStringList{"Trip/30", "Trip/30 finished"}));
+}
+
+TEST_F(SavingPlanHomeTest, FeedbackOpensOnlyAWebAddress) {
+    const QString key = QString::fromLatin1(SavingPlanHomePresenterImpl::kFeedbackUrlKey);
+    ASSERT_TRUE(SavingPlanHomePresenterImpl::feedbackUrl());  // our own page by default
+    EXPECT_TRUE(SavingPlanHomePresenterImpl::feedbackUrl()->startsWith(QStringLiteral("http")));
+    const struct {
+        const char* stored;
+        const char* opened;
+    } cases[] = {
+        {"https://help.example.org/saving", "https://help.example.org/saving"},
+        {" http://help.example.org/a?b=1 ", "http://help.example.org/a?b=1"},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"ztgoto://open_txc", nullptr},
+        {"https://", nullptr},
+        {"not an address", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(KV::saveSysString(key, QString::fromUtf8(c.stored)));
+        EXPECT_EQ(SavingPlanHomePresenterImpl::feedbackUrl(),
+                  c.opened ? std::optional<QString>(QString::fromUtf8(c.opened)) : std::nullopt);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QString>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +19,16 @@ public:
     virtual void onGetData(const QList<SavingPlan>& plans, bool finished) = 0;
     // A server load failed: the spinner ends, the list stays.
     virtual void onLoadFailed() = 0;
+};
+
+// One entry of the add sheet: a mode with its title, introduction,
+// picture and colour.
+struct SavingPlanAddMode {
+    SavingsMode mode;
+    QString title;
+    QString intro;
+    QString picture;
+    QRgb color;
 };
 
 // The saving plan list: the local table first, the server when the table is
@@ -33,6 +46,15 @@ public:
 
     // The logged-in user's plans by sort, newest first, with saved amounts.
     static QList<SavingPlan> loadFromDB();
+    // The seven modes a new plan can have, in the add sheet's order
+    // (flexible, 365 days, 52 weeks, 52 weeks reverse, fixed amount, 12 and
+    // 36 months); the random mode is not offered.
+    static QList<SavingPlanAddMode> addPlanModes();
+    // The preference with the address of the saving plans' feedback page.
+    static constexpr const char* kFeedbackUrlKey = "saving_plan_feedback_url";
+    // The feedback page: the preference, else our web site's page; none
+    // unless it is an http or https address.
+    static std::optional<QString> feedbackUrl();
     QCoro::Task<> autoLoad();
     QCoro::Task<> loadFromAPI();
     // The refresh button and pull-to-refresh.

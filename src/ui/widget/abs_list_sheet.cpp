@@ -279,6 +279,8 @@ QWidget* SimpleOptionListSheet::buildItem(const QString& item, int index) {
 }
 
 void openColoredOptionSheet(QWidget* context, ColoredOptionSheetOptions options, std::function<void(int index)> onChosen) {
+    SheetOptions form;
+    form.isFullHeight = options.fullHeight;
     openSheet(context, [options = std::move(options), onChosen = std::move(onChosen)](QWidget*) -> QWidget* {
         auto holder = std::make_shared<QPointer<QWidget>>();
         SimpleOptionListOptions extra;
@@ -303,5 +305,5 @@ void openColoredOptionSheet(QWidget* context, ColoredOptionSheetOptions options,
         list->setMinimumWidth(420);
         *holder = list;
         return list;
-    });
+    }, form);
 }

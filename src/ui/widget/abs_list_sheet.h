@@ -228,6 +228,7 @@ struct ColoredOptionSheetOptions {
     QList<QColor> colors;  // the tint of row i
     std::optional<QString> title;
     QString objectName;
+    bool fullHeight = false;  // the bottom-sheet form: between 40 % and 90 % of the height
 };
 
 // A sheet of tinted option rows (SheetOptionColoredItemWidget), at least

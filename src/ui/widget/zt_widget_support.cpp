@@ -109,6 +109,69 @@ QString ztSettingsGlyph(const QString& row) {
     return glyphs.value(row);
 }
 
+// The add sheet's pictures of the saving-plan modes: a calendar page with
+// the plan's count, a target for the flexible plan, a coin stack for the
+// fixed amount; each in the mode's own colour.
+void ztDrawSavingPlanMode(QPainter& p, const QString& name, const std::optional<QColor>& tint) {
+    const QString mode = name.mid(int(qstrlen("assets/icons/saving_plan_"))).section(QLatin1Char('.'), 0, 0);
+    struct Look {
+        const char* mode;
+        QRgb color;
+        const char* count;  // on the calendar; none: another picture
+        bool down;
+    };
+    static const Look looks[] = {
+        {"custom", 0xFF007AFF, nullptr, false}, {"365", 0xFFFF6150, "365", false},
+        {"52w", 0xFF8C62D1, "52", false},        {"52w_reverse", 0xFF6592FD, "52", true},
+        {"fixed_amount", 0xFF32ACE5, nullptr, false}, {"12m", 0xFFFF9500, "12", false},
+        {"36m", 0xFFFF2C55, "36", false},
+    };
+    const Look* look = nullptr;
+    for (const Look& l : looks)
+        if (mode == QLatin1String(l.mode)) look = &l;
+    if (!look) return;
+    const QColor fill = tint.value_or(QColor::fromRgba(look->color));
+    p.setPen(Qt::NoPen);
+    if (look->count) {
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(2.5, 4, 19, 18), 3.5, 3.5);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(4.5, 9, 15, 11), 1.5, 1.5);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(7, 2, 2.4, 5), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(14.6, 2, 2.4, 5), 1.2, 1.2);
+        QFont font = p.font();
+        font.setPixelSize(qstrlen(look->count) > 2 ? 7 : 8);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(fill);
+        p.drawText(QRectF(4.5, 9, look->down ? 11.5 : 15, 11), Qt::AlignCenter, QString::fromLatin1(look->count));
+        if (look->down) {
+            p.setPen(QPen(fill, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(17.2, 11.5), QPointF(17.2, 17.5));
+            p.drawPolyline(QPolygonF({QPointF(15.6, 16), QPointF(17.2, 17.6), QPointF(18.8, 16)}));
+        }
+    } else if (mode == QLatin1String("custom")) {
+        // A target: the goal is a sum, the steps are free.
+        for (const auto& [r, color] : {std::pair{10.0, fill}, {7.0, QColor(Qt::white)}, {4.0, fill}}) {
+            p.setBrush(color);
+            p.drawEllipse(QPointF(12, 12), r, r);
+        }
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 12), 1.6, 1.6);
+    } else {
+        // Three equal coins: the same amount every time.
+        for (int i = 0; i < 3; ++i) {
+            const double y = 15.5 - i * 4.5;
+            p.setBrush(base::withOpacity(fill, 0.75 + i * 0.125));
+            p.drawEllipse(QRectF(4, y, 16, 6));
+        }
+        p.setPen(QPen(Qt::white, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(7, 7.2, 10, 3.6));
+    }
+}
+
 // The pictures are drawn in a 24 by 24 box and scaled to the size asked.
 void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& tint) {
     const ThemeData& theme = base::theme();
@@ -329,6 +392,8 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         for (double x : {7.0, 12.0, 17.0}) p.drawEllipse(QPointF(x, 12), 1.4, 1.4);
+    } else if (name.startsWith(QLatin1String("assets/icons/saving_plan_"))) {
+        ztDrawSavingPlanMode(p, name, tint);
     } else if (name.startsWith(QLatin1String("assets/settings/"))) {
         // Settings rows: a rounded tile in the secondary colour with the
         // row's symbol; a ring for a row without one.
@@ -369,7 +434,14 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_view_grid.svg"), QStringLiteral("assets/icons/ic_view_list.svg"),
         QStringLiteral("assets/guide/no_data.svg"),
     };
-    return known.contains(name) || (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
+    static const QStringList savingModes = {
+        QStringLiteral("assets/icons/saving_plan_custom.svg"),  QStringLiteral("assets/icons/saving_plan_365.svg"),
+        QStringLiteral("assets/icons/saving_plan_52w.svg"),     QStringLiteral("assets/icons/saving_plan_52w_reverse.svg"),
+        QStringLiteral("assets/icons/saving_plan_fixed_amount.svg"), QStringLiteral("assets/icons/saving_plan_12m.svg"),
+        QStringLiteral("assets/icons/saving_plan_36m.svg"),
+    };
+    return known.contains(name) || savingModes.contains(name) ||
+           (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }
 
 }  // namespace

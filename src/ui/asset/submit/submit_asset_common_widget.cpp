@@ -20,13 +20,12 @@
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
+#include "ui/currency/currency_guide_sheet.h"
 #include "ui/currency/selected_currency_list_sheet.h"
-#include "ui/settings/settings_page.h"
 #include "ui/widget/choose_date_sheet.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/switch_button.h"
-#include "ui/widget/tips_sheets.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
@@ -370,20 +369,7 @@ void SubmitAssetCommonWidget::_onClickCurrency() {
     const S& s = S::current();
     QPointer<SubmitAssetCommonWidget> self(this);
     if (!UserApiConfigs::isMultiCurrencyOpen()) {
-        openSheet(this, [self](QWidget*) -> QWidget* {
-            const S& s = S::current();
-            TipsListSheetOptions options;
-            options.confirmText = s.asset_currency_open_confirm();
-            options.cancelText = s.common_cancel();
-            options.onConfirm = [self](QWidget* sheet) {
-                OverlayRoute::closeRouteOf(sheet);
-                if (self) gotoPage(self, new SettingsPage);
-            };
-            return new IndexTipsListSheet(s.common_tips(),
-                                          {s.asset_currency_guide_1(), s.asset_currency_guide_2(),
-                                           s.asset_currency_guide_3(), s.asset_currency_change_alert()},
-                                          options);
-        });
+        showMultiCurrencyGuide(this);
         return;
     }
     if (!_presenter->_isEdit()) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
+#include "ui/savingplan/deposit/deposit_bill_info_widget.h"
 #include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
@@ -39,7 +41,13 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    auto* body = new QWidget(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("SavingDepositBody"));
     auto* form = new QVBoxLayout(body);
     form->setContentsMargins(12, 12, 12, 12);
     form->setSpacing(8);
@@ -78,15 +86,26 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
     _remark->setPlaceholderText(s.input_bill_remark_hint());
     _remark->setMaxLength(500);
     form->addWidget(_remark);
+    form->addSpacing(12);
+    QPointer<SavingPlanDepositPage> self(this);
+    _bill = new DepositBillInfoWidget(_presenter->plan(), [self](const CurrencyValues& values) {
+        // The converted amount is what the plan receives; it is no new
+        // amount for the conversion.
+        if (self) self->_amount->setText(ZTMoneyFormatter::format(values.targetValue, true, false, 2));
+    }, body);
+    form->addWidget(_bill);
     form->addStretch(1);
-    _column->addWidget(body, 1);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    _column->addWidget(scroll, 1);
+    connect(_amount, &QLineEdit::textEdited, this, [this] { _bill->onAmountChanged(); });
 
     if (scheduled && !scheduled->hasRecord()) {
         _time = date_utils::toDate(scheduled->time);
         _amount->setText(savingDepositPlainAmount(scheduled->amount));
     }
     setDepositTime(_time);
-    QPointer<SavingPlanDepositPage> self(this);
     connect(_amount, &QLineEdit::returnPressed, this, [self] {
         if (self) self->_startSave();
     });
@@ -150,13 +169,14 @@ QCoro::Task<> SavingPlanDepositPage::_showDatePicker() {
 QCoro::Task<> SavingPlanDepositPage::_startSave() {
     if (_presenter->isSaving()) co_return;
     const double amount = SavingPlanDepositPresenterImpl::amountOf(_amount->text());
-    if (const auto refused = SavingPlanDepositPresenterImpl::checkDeposit(amount, false)) {
+    if (const auto refused = SavingPlanDepositPresenterImpl::checkDeposit(amount, !_bill->imagesReady())) {
         functions::toast(*refused);
         co_return;
     }
+    if (!_bill->checkBillInfo(amount)) co_return;
     QPointer<SavingPlanDepositPage> self(this);
     SavingPlanDepositPresenterImpl* presenter = _presenter.get();
-    auto task = presenter->doSave(amount, _remark->text(), date_utils::toTime(_time), std::nullopt);
+    auto task = presenter->doSave(amount, _remark->text(), date_utils::toTime(_time), _bill->getBillInfo());
     buildAppBar();  // the save action waits
     const bool made = co_await std::move(task);
     if (!self) co_return;

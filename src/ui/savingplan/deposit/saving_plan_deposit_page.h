@@ -10,14 +10,16 @@
 
 #include "savingplan/deposit/saving_plan_deposit_presenter_impl.h"
 
+class DepositBillInfoWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 // Records one deposit into a plan: the time (a row that opens the date
-// picker), the amount with the plan's currency sign and a remark; "Save"
-// (or Enter in the amount) sends it and closes the page once it is made.
+// picker), the amount with the plan's currency sign, a remark and the
+// optional transfer bill; "Save" (or Enter in the amount) sends it and
+// closes the page once it is made.
 // Opened from an open scheduled deposit, it starts with its day and amount.
 class SavingPlanDepositPage : public QWidget {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
 
     QLineEdit* amountField() const { return _amount; }
     QLineEdit* remarkField() const { return _remark; }
+    DepositBillInfoWidget* billInfo() const { return _bill; }
     QDateTime depositTime() const { return _time; }
     void setDepositTime(const QDateTime& time);
     bool saving() const { return _presenter->isSaving(); }
@@ -48,6 +51,7 @@ private:
     QPushButton* _timeRow = nullptr;
     QLineEdit* _amount = nullptr;
     QLineEdit* _remark = nullptr;
+    DepositBillInfoWidget* _bill = nullptr;
     QDateTime _time;
     bool _withTimeOfDay = false;
 };

@@ -16,6 +16,7 @@
 #include "ui/base/overlay_route.h"
 #include "ui/savingplan/deposit/saving_plan_deposit_page.h"
 #include "ui/savingplan/details/deposit_level_confetti_widget.h"
+#include "ui/savingplan/submit/base_saving_plan_submit_page.h"
 #include "ui/savingplan/widget/saving_plan_item_widget.h"
 #include "ui/savingplan/widget/saving_plan_list_model.h"
 #include "ui/widget/list_view_keys.h"
@@ -275,6 +276,9 @@ void SavingPlanDetailPage::_showOptionDialog() {
     const S& s = S::current();
     QPointer<SavingPlanDetailPage> self(this);
     QList<ZTSimpleDialogOption*> options{
+        SavingPlanDetailPage::closingOption(s.common_edit(), [self] {
+            if (self) self->_editPlan();
+        }),
         SavingPlanDetailPage::closingOption(
             s.common_delete(),
             [self] {
@@ -284,6 +288,11 @@ void SavingPlanDetailPage::_showOptionDialog() {
     };
     options.append(new ZTSimpleDialogOptionCancel());
     showSimpleDialog(this, new ZTSimpleDialogTitle(s.common_option()), options);
+}
+
+void SavingPlanDetailPage::_editPlan() {
+    // A random plan has no form to change it in.
+    if (!BaseSavingPlanSubmitPage::open(this, SavingsMode::custom, _plan)) functions::toast(S::current().not_support());
 }
 
 void SavingPlanDetailPage::_showDeleteOptionDialog() {

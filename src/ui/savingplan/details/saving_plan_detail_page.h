@@ -24,7 +24,7 @@ class SavingTransactionListModel;
 // made deposits ticked (plans with a schedule) or the list of made
 // deposits (random and flexible plans). An open cell opens the deposit page
 // with its amount and day; a made one offers to cancel it. "Deposit" opens
-// a blank deposit; the options delete the plan.
+// a blank deposit; the options edit or delete the plan.
 class SavingPlanDetailPage : public QWidget, public SavingDetailView {
     Q_OBJECT
 public:
@@ -56,6 +56,8 @@ public:
     void showTransactionOptionDialog(const SavingTransaction& deposit);
     QCoro::Task<> cancelDeposit(SavingTransaction deposit);
     void _showOptionDialog();
+    // The form of the plan's mode; "Not Supported" for a random plan.
+    void _editPlan();
     void _showDeleteOptionDialog();
     QCoro::Task<> deletePlan(bool deleteBills);
 

@@ -13,10 +13,13 @@
 #include "savingplan/saving_plan_providers.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
+#include "ui/goto/goto_handler.h"
 #include "ui/savingplan/details/saving_plan_detail_page.h"
 #include "ui/savingplan/sort/saving_plan_sort_page.h"
+#include "ui/savingplan/submit/base_saving_plan_submit_page.h"
 #include "ui/savingplan/widget/saving_plan_item_widget.h"
 #include "ui/savingplan/widget/saving_plan_list_model.h"
+#include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
@@ -112,6 +115,14 @@ void SavingPlanHomePage::buildAppBar() {
     });
     _refresh->setObjectName(QStringLiteral("SavingPlanHomeRefresh"));
     actions.append(_refresh);
+    ZTAppBar::SimpleBarActionOptions add;
+    add.iconAsset = QStringLiteral("assets/icons/ic_appbar_add.png");
+    add.tooltips = s.saving_plan_add();
+    QToolButton* addButton = ZTAppBar::buildSimpleBarAction([self] {
+        if (self) self->_startAddPlan();
+    }, add);
+    addButton->setObjectName(QStringLiteral("SavingPlanHomeAdd"));
+    actions.append(addButton);
     ZTAppBar::SimpleBarActionOptions options;
     options.tooltips = s.common_option();
     options.materialGlyph = QStringLiteral("settings");
@@ -197,8 +208,30 @@ void SavingPlanHomePage::_showOptionDialog() {
         SavingPlanDetailPage::closingOption(s.common_sort(), [self] {
             if (self) SavingPlanSortPage::open(self);
         }),
+        SavingPlanDetailPage::closingOption(s.feedback_title(), [self] {
+            const std::optional<QString> url = SavingPlanHomePresenterImpl::feedbackUrl();
+            if (self && url) GotoHandler::openGoto(self, GotoHandler::buildGotoUrl(*url, S::current().feedback_title()));
+        }),
     };
+    options.append(new ZTSimpleDialogOptionCancel());
     showSimpleDialog(this, new ZTSimpleDialogTitle(s.common_option()), options);
+}
+
+void SavingPlanHomePage::_startAddPlan() {
+    const QList<SavingPlanAddMode> modes = SavingPlanHomePresenterImpl::addPlanModes();
+    ColoredOptionSheetOptions sheet;
+    sheet.objectName = QStringLiteral("SavingPlanAddSheet");
+    sheet.fullHeight = true;
+    for (const SavingPlanAddMode& mode : modes) {
+        sheet.titles.append(mode.title);
+        sheet.hints.append(mode.intro);
+        sheet.pictures.append(mode.picture);
+        sheet.colors.append(QColor::fromRgba(mode.color));
+    }
+    QPointer<SavingPlanHomePage> self(this);
+    openColoredOptionSheet(this, std::move(sheet), [self, modes](int index) {
+        if (self && index >= 0 && index < modes.size()) BaseSavingPlanSubmitPage::open(self, modes[index].mode);
+    });
 }
 
 void SavingPlanHomePage::_openPlan(int row) {

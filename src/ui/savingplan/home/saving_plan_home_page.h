@@ -16,7 +16,8 @@ class ZTRefreshAppBarButton;
 
 // The user's saving plans: a list on narrow windows, a grid of compact cards
 // on wide ones (arrows move, Enter opens a plan), the refresh button and
-// pull-to-refresh, and the options with the sort page. The list reloads
+// pull-to-refresh, the add sheet of the plan modes, and the options with
+// the sort page. The list reloads
 // whenever another saving-plan page changed plans.
 class SavingPlanHomePage : public QWidget, public SavingPlanHomeView {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
 
     QCoro::Task<> _onRefresh();
     void _showOptionDialog();
+    // The sheet of the seven modes; a tapped one opens its form.
+    void _startAddPlan();
     void _openPlan(int row);
 
 protected:
