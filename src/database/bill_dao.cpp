@@ -249,8 +249,7 @@ BillDao::List BillDao::_listFromStatement(SqliteStatement& statement, bool withC
     return _loadBills(0, withCategory, options, [&](Ptr& bill) {
         if (!statement.step()) return false;
         try {
-            std::optional<Bill> read = reader.read();
-            bill = read ? std::make_shared<Bill>(std::move(*read)) : nullptr;
+            bill = reader.readShared();
         } catch (const std::exception& e) {
             logUnreadableRow(statement.row(), e);
             bill = nullptr;
