@@ -59,7 +59,8 @@ public:
 // out as copies, since a later insert may move the stored ones.
 class Lookups {
 public:
-    std::optional<Category> category(qint64 id) {
+    // The entries stay valid only until the next lookup, which may add one.
+    const std::optional<Category>& category(qint64 id) {
         auto it = _categories.find(id);
         if (it == _categories.end()) {
             const CategoryRows::Ptr found = _categoryRows.findById(_categoryLookup, id);
@@ -68,7 +69,7 @@ public:
         return *it;
     }
 
-    std::optional<Tag> tag(const QString& id) {
+    const std::optional<Tag>& tag(const QString& id) {
         auto it = _tags.find(id);
         if (it == _tags.end()) {
             const TagRows::Ptr found = _tagRows.findById(_tagLookup, id);
@@ -203,10 +204,9 @@ BillDao::List BillDao::_loadBills(qsizetype expected, bool withCategory, const L
         if (options.filter && !options.filter(*bill)) continue;
 
         if (withCategory && bill->cateid && *bill->cateid != 0) {
-            const std::optional<Category>& category = lookups.category(*bill->cateid);
-            if (category) {
+            if (const std::optional<Category>& category = lookups.category(*bill->cateid)) {
                 bill->category = category;
-                const qint64 parentId = category->parentId.value_or(-1);
+                const qint64 parentId = bill->category->parentId.value_or(-1);
                 if (options.loadParentCategory && parentId >= 0) bill->parentCategory = lookups.category(parentId);
             }
         }
@@ -249,8 +249,7 @@ BillDao::List BillDao::_listFromStatement(SqliteStatement& statement, bool withC
     return _loadBills(0, withCategory, options, [&](Ptr& bill) {
         if (!statement.step()) return false;
         try {
-            std::optional<Bill> read = reader.read();
-            bill = read ? std::make_shared<Bill>(std::move(*read)) : nullptr;
+            bill = reader.readShared();
         } catch (const std::exception& e) {
             logUnreadableRow(statement.row(), e);
             bill = nullptr;

@@ -33,7 +33,12 @@ std::string_view billRowText(sqlite3_stmt* stmt, int index) {
 
 QString billRowQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-bool billRowBlank(std::string_view text) { return billRowQString(text).trimmed().isEmpty(); }
+bool billRowBlank(std::string_view text) {
+    // A JSON text starts with a printable character; only a text that does
+    // not needs the full look at its white space.
+    if (!text.empty() && text.front() > ' ' && text.front() < 0x7f) return false;
+    return billRowQString(text).trimmed().isEmpty();
+}
 
 }  // namespace
 
@@ -66,6 +71,34 @@ BillRowReader::BillRowReader(const SqliteStatement& statement) : _statement(stat
     _direct = known;
 }
 
+template <typename V>
+const V* BillRowReader::RecentTexts<V>::find(std::string_view text) const {
+    for (const Entry& e : entries) {
+        if (e.text.size() == text.size() && std::memcmp(e.text.data(), text.data(), text.size()) == 0) return &e.value;
+    }
+    return nullptr;
+}
+
+template <typename V>
+void BillRowReader::RecentTexts<V>::add(std::string_view text, V value) {
+    if (entries.size() < kSize) {
+        entries.push_back(Entry{std::string(text), std::move(value)});
+        return;
+    }
+    Entry& e = entries[next];
+    next = (next + 1) % kSize;
+    e.text.assign(text);
+    e.value = std::move(value);
+}
+
+QString BillRowReader::_sharedText(Column c, std::string_view text) const {
+    RecentTexts<QString>& recent = _texts[size_t(c)];
+    if (const QString* known = recent.find(text)) return *known;
+    QString value = billRowQString(text);
+    recent.add(text, value);
+    return value;
+}
+
 std::optional<Bill> BillRowReader::read() const {
     if (_direct) {
         Bill bill;
@@ -74,9 +107,23 @@ std::optional<Bill> BillRowReader::read() const {
     return Bill::fromJson(_statement.row());
 }
 
+std::shared_ptr<Bill> BillRowReader::readShared() const {
+    if (_direct) {
+        auto bill = std::make_shared<Bill>();
+        if (_readDirect(*bill)) return bill;
+    }
+    std::optional<Bill> bill = Bill::fromJson(_statement.row());
+    return bill ? std::make_shared<Bill>(std::move(*bill)) : nullptr;
+}
+
 bool BillRowReader::_readDirect(Bill& b) const {
     sqlite3_stmt* stmt = _statement.handle();
-    const auto type = [&](Column c) { return _index[size_t(c)] < 0 ? SQLITE_NULL : sqlite3_column_type(stmt, _index[size_t(c)]); };
+    // Each column's kind, asked once per row.
+    std::array<int, kColumnCount> kinds;
+    for (size_t c = 0; c < kColumnCount; ++c) {
+        kinds[c] = _index[c] < 0 ? SQLITE_NULL : sqlite3_column_type(stmt, _index[c]);
+    }
+    const auto type = [&](Column c) { return kinds[size_t(c)]; };
     const auto int64 = [&](Column c) { return qint64(sqlite3_column_int64(stmt, _index[size_t(c)])); };
     // A whole number column: the value, the default for null, or false
     // (another kind: the JSON path decides).
@@ -96,7 +143,7 @@ bool BillRowReader::_readDirect(Bill& b) const {
     };
     const auto readText = [&](Column c, std::optional<QString>& out) {
         switch (type(c)) {
-        case SQLITE_TEXT: out = billRowQString(billRowText(stmt, _index[size_t(c)])); return true;
+        case SQLITE_TEXT: out = _sharedText(c, billRowText(stmt, _index[size_t(c)])); return true;
         case SQLITE_NULL: out.reset(); return true;
         default: return false;
         }
@@ -108,7 +155,7 @@ bool BillRowReader::_readDirect(Bill& b) const {
         return false;
     }
     b.id = int64(kId);
-    b.userid = billRowQString(billRowText(stmt, _index[kUserId]));
+    b.userid = _sharedText(kUserId, billRowText(stmt, _index[kUserId]));
     if (!readInt(kBookId, b.bookId, -1)) return false;
     if (!readInt32(kType, b.type, 0) || !readInt32(kStatus, b.status, 0)) return false;
     if (!readText(kRemark, b.remark)) return false;
@@ -145,9 +192,18 @@ bool BillRowReader::_readDirect(Bill& b) const {
             const std::string_view text = billRowText(stmt, _index[kExtra]);
             // "null" is what a bill without extra data writes.
             if (text == "null" || billRowBlank(text)) break;
-            if (auto map = json_utils::string_to_map(json_utils::parseText(text, "map"))) {
-                b.extra = BillExtra::fromJson(*map);
+            // Many bills carry the same extra text (the same tags): it is
+            // decoded once.
+            if (const std::optional<BillExtra>* known = _extras.find(text)) {
+                b.extra = *known;
+                break;
             }
+            std::optional<BillExtra> extra;
+            if (auto map = json_utils::string_to_map(json_utils::parseText(text, "map"))) {
+                extra = BillExtra::fromJson(*map);
+            }
+            b.extra = extra;
+            _extras.add(text, std::move(extra));
             break;
         }
         default: return false;

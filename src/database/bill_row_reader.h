@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <array>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "bean/bill.h"
 
@@ -26,6 +31,9 @@ public:
     // The bill of the statement's current row; none or a throw exactly
     // where Bill::fromJson of the row gives none or throws.
     std::optional<Bill> read() const;
+    // The same bill, made in place in its shared handle (null for none),
+    // which is what the lists keep.
+    std::shared_ptr<Bill> readShared() const;
 
     // Whether the rows are read column by column (false: by the JSON path).
     bool direct() const { return _direct; }
@@ -37,10 +45,33 @@ public:
     };
 
 private:
+    // The last texts read from one column and the values made of them: the
+    // same user, account or book name on many rows is turned into a QString
+    // once and then shared. A small ring: a column of ever new texts costs
+    // a few comparisons a row.
+    template <typename V>
+    struct RecentTexts {
+        static constexpr size_t kSize = 16;
+        struct Entry {
+            std::string text;
+            V value;
+        };
+        std::vector<Entry> entries;
+        size_t next = 0;
+
+        const V* find(std::string_view text) const;
+        void add(std::string_view text, V value);
+    };
+
     // False when the row needs the JSON path.
     bool _readDirect(Bill& bill) const;
+    QString _sharedText(Column c, std::string_view text) const;
 
     const SqliteStatement& _statement;
     std::array<int, kColumnCount> _index{};
     bool _direct = false;
+    mutable std::array<RecentTexts<QString>, kColumnCount> _texts;
+    // The extra data of recent rows by their JSON text (none: a text that
+    // holds no extra data).
+    mutable RecentTexts<std::optional<BillExtra>> _extras;
 };

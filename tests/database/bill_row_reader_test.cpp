@@ -121,6 +121,27 @@ protected:
             b->extra = extra;
             bills.append(b);
         }
+        // Texts that repeat from row to row, more different ones than a
+        // reader keeps at once, and of one length, differing in one letter:
+        // the same bill texts read again must never take another row's.
+        for (int i = 0; i < 44; ++i) {
+            auto b = std::make_shared<Bill>();
+            b->id = 1100 + i;
+            b->userid = i % 3 ? QStringLiteral("u1") : QStringLiteral("u2");
+            b->type = Bill::kTypeSpend;
+            b->money = 1 + i;
+            b->status = Bill::kStatusSynced;
+            b->time = 1600000000 + i;
+            b->remark = QStringLiteral("note %1").arg(QChar(u'a' + i % 20));
+            b->descinfo = QStringLiteral("Asset %1").arg(i % 19);
+            b->cateid = 10;
+            BillExtra extra;
+            extra.tagIDs = QStringList{QStringLiteral("t%1").arg(QChar(u'a' + i % 21))};
+            if (i % 4 == 0) extra.tagIDs->append(QStringLiteral("t2"));
+            if (i % 5 == 0) extra.transfee = 0.5 + i % 2;
+            b->extra = extra;
+            bills.append(b);
+        }
         BillDao().saveAll(bills);
 
         const QString max = QString::number(std::numeric_limits<qint64>::max());
@@ -192,8 +213,9 @@ TEST_F(BillRowReaderTest, StatementReaderGivesTheBillsOfTheJsonPath) {
         for (const bool withCategory : {true, false}) {
             const BillDao::List viaJson = dao._listFromDB(dao.listAllRaw({}, {}, c.query), withCategory, c.options);
             const BillDao::List viaStatement = dao._listWhere({}, {}, c.query, withCategory, c.options);
-            // The 13 saved kinds and the 7 direct rows; the 8 broken rows are left out.
-            EXPECT_EQ(viaJson.size(), c.options.filter ? 19 : 20);
+            // The 13 saved kinds, the 44 repeating rows and the 7 direct
+            // rows; the 8 broken rows are left out.
+            EXPECT_EQ(viaJson.size(), c.options.filter ? 63 : 64);
             EXPECT_EQ(dumps(viaStatement), dumps(viaJson));
         }
     }
@@ -236,7 +258,7 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
             ASSERT_EQ(direct.has_value(), fromJson.has_value());
             if (direct) EXPECT_EQ(billRowReaderDump(*direct), billRowReaderDump(*fromJson));
         }
-        EXPECT_EQ(rows, 28);
+        EXPECT_EQ(rows, 72);
     }
 }
 

@@ -219,9 +219,15 @@ void RangeBillListBase::_setup() {
     reset();
     _collapseSynced = true;
     if (_entries.empty()) return;
-    std::stable_sort(_entries.begin(), _entries.end(), [desc = sortByTimeDesc](const Entry& a, const Entry& b) {
+    const auto before = [desc = sortByTimeDesc](const Entry& a, const Entry& b) {
         return rangeListBefore(*a.bill, *b.bill, desc);
-    });
+    };
+    // The lists mostly come in display order already (the bill queries
+    // order the same way): one pass finds that out, and a sort only runs
+    // when it is needed.
+    if (!std::is_sorted(_entries.begin(), _entries.end(), before)) {
+        std::stable_sort(_entries.begin(), _entries.end(), before);
+    }
     // Split into groups, each a run of bills.
     const Bill* previous = nullptr;
     for (qsizetype i = 0; i < qsizetype(_entries.size()); ++i) {

@@ -48,7 +48,11 @@ QByteArray sqliteConnectionReadOnlyUri(const QString& path) {
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
     const QByteArray file = readOnly ? sqliteConnectionReadOnlyUri(path) : path.toUtf8();
-    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A connection belongs to the thread that opened it (the UI thread), so
+    // SQLite need not lock it around every call: without the lock a row's
+    // columns are read at about the cost of reading memory.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();

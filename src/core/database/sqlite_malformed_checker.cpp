@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <optional>
 
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
@@ -17,6 +18,38 @@ SqliteMalformedChecker::SyncHooks& hooks() {
     return h;
 }
 
+// The page cache the quick check reads through, in KiB. The check reads
+// every page of the file once; through the bills' large cache it would
+// leave the whole file in memory for the rest of the run.
+constexpr int kCheckCacheKiB = 1024;
+
+// Runs the quick check with the connection's page cache held small, and
+// puts the connection's own cache size back afterwards, also on a throw.
+class SmallCacheWhileChecking {
+public:
+    explicit SmallCacheWhileChecking(SqliteConnection& db) : _db(db) {
+        {
+            SqliteStatement size(db, QStringLiteral("PRAGMA cache_size"));
+            if (size.step()) _saved = size.columnInt64(0);
+        }
+        if (_saved) _db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(-kCheckCacheKiB));
+    }
+    ~SmallCacheWhileChecking() {
+        if (!_saved) return;
+        try {
+            _db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(*_saved));
+        } catch (const std::exception& e) {
+            logger::loge(QStringLiteral("The page cache size could not be restored: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    SmallCacheWhileChecking(const SmallCacheWhileChecking&) = delete;
+    SmallCacheWhileChecking& operator=(const SmallCacheWhileChecking&) = delete;
+
+private:
+    SqliteConnection& _db;
+    std::optional<qint64> _saved;
+};
+
 // Reads rows of the category table, the first table every start-up needs.
 class CategoryProbe final : public BaseDaoCore {
 public:
@@ -30,11 +63,15 @@ void SqliteMalformedChecker::setSyncHooks(SyncHooks h) { hooks() = std::move(h);
 bool SqliteMalformedChecker::checkDBMalformed() {
     try {
         CategoryProbe().listAllRaw({}, {}, {.limit = 1});
-        SqliteStatement check(DBProvider::db().database(), QStringLiteral("PRAGMA quick_check"));
+        SqliteConnection& db = DBProvider::db().database();
         QStringList faults;
-        while (check.step()) {
-            const QString line = check.columnText(0);
-            if (line != QLatin1String("ok")) faults.append(line);
+        {
+            const SmallCacheWhileChecking smallCache(db);
+            SqliteStatement check(db, QStringLiteral("PRAGMA quick_check"));
+            while (check.step()) {
+                const QString line = check.columnText(0);
+                if (line != QLatin1String("ok")) faults.append(line);
+            }
         }
         if (!faults.isEmpty()) {
             logger::loge(QStringLiteral("The database file is damaged: ") + faults.mid(0, 5).join(QStringLiteral("; ")));

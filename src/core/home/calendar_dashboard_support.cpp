@@ -55,12 +55,9 @@ DayGroups loadDayGroups(const DateFilter& period) {
     if (!period.isMonthFilter()) return groups;
     const QString userId = AccountManager::instance().getLoginUserId();
     const Book book(BookManager::instance().getCurrentBookId(), userId);
-    const BillDao::List rows = BillDao().listByTime(userId, BookFilter(book), period, nullptr);
-    QList<Bill> bills;
-    bills.reserve(rows.size());
-    for (const auto& b : rows) bills.append(*b);
+    // The grouped list takes the loaded bills over; nobody else holds them.
     RangeBillListDay list(false, false);
-    list.refresh(bills);
+    list.refreshShared(BillDao().listByTime(userId, BookFilter(book), period, nullptr));
     for (const BillListRow& row : list.items) {
         auto day = std::dynamic_pointer_cast<const BillGroupDay>(row.group);
         if (!day) continue;

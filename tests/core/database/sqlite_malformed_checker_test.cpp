@@ -117,6 +117,62 @@ TEST_F(SqliteMalformedCheckerTest, DamagedPageIsFoundByTheQuickCheck) {
     EXPECT_TRUE(SqliteMalformedChecker::checkDBMalformed());
 }
 
+// The check reads every page of the file. Those pages may not stay in the
+// connection's page cache afterwards (a large file would stay in memory for
+// the whole run), and the cache keeps the size it had.
+TEST_F(SqliteMalformedCheckerTest, TheCheckLeavesThePageCacheSmallAndItsSizeAsItWas) {
+    SqliteConnection& db = DBProvider::db().database();
+    {
+        SqliteTransaction batch(db);
+        SqliteStatement insert = db.prepare(QStringLiteral("INSERT INTO user_bill (id, money, remark) VALUES (?, ?, ?)"));
+        for (int i = 1; i <= 1500; ++i) {
+            insert.reset();
+            insert.bindAll({i, 1.5, QString(3000, QLatin1Char('a' + i % 26))});
+            insert.execute();
+        }
+        batch.commit();
+    }
+    // A new connection: nothing of the file in its cache yet.
+    DBProvider::db().close();
+    SqliteConnection& reopened = DBProvider::db().database();
+    const auto cacheSize = [&reopened] {
+        SqliteStatement size(reopened, QStringLiteral("PRAGMA cache_size"));
+        return size.step() ? size.columnInt64(0) : 0;
+    };
+    const auto cacheUsed = [&reopened] {
+        int used = 0;
+        int highwater = 0;
+        sqlite3_db_status(reopened.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0);
+        return used;
+    };
+    const qint64 sizeBefore = cacheSize();
+    ASSERT_LT(sizeBefore, -4096);  // the program's cache holds several MB
+
+    EXPECT_FALSE(SqliteMalformedChecker::checkDBMalformed());
+    EXPECT_LT(cacheUsed(), 2 * 1024 * 1024);
+    EXPECT_EQ(cacheSize(), sizeBefore);
+    // The cache still fills as lists read the file.
+    {
+        SqliteStatement all(reopened, QStringLiteral("SELECT remark FROM user_bill"));
+        while (all.step()) {}
+    }
+    EXPECT_GT(cacheUsed(), 3 * 1024 * 1024);
+
+    // A damaged file gives the same answer as before, and the size is put
+    // back after the failed check too.
+    DBProvider::db().close();
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() - 8192));
+    f.write(QByteArray(8192, '\x5a'));
+    f.close();
+    EXPECT_TRUE(SqliteMalformedChecker::checkDBMalformed());
+    SqliteConnection& third = DBProvider::db().database();
+    SqliteStatement size(third, QStringLiteral("PRAGMA cache_size"));
+    ASSERT_TRUE(size.step());
+    EXPECT_EQ(size.columnInt64(0), sizeBefore);
+}
+
 TEST_F(SqliteMalformedCheckerTest, LockedFileIsNotDamage) {
     DBProvider::db().database();
     DBProvider::db().close();
