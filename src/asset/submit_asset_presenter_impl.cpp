@@ -156,8 +156,31 @@ void SubmitAssetPresenterImpl::setLimit(double limit) {
 
 void SubmitAssetPresenterImpl::setShareLimitAsset(const Asset& card) {
     _state.limit.reset();
-    _state.shareLimitAsset = card;
+    if (card.creditInfo && card.creditInfo->shareid) {
+        const auto main = AssetDao().findById(*card.creditInfo->shareid);
+        _state.shareLimitAsset = main ? std::optional<Asset>(*main) : std::nullopt;
+    } else {
+        _state.shareLimitAsset = card;
+    }
     if (_view) _view->onStateChanged();
+}
+
+SetCreditPayDateState SetCreditPayDateState::fromText(const std::optional<QString>& payDate) {
+    SetCreditPayDateState state;
+    if (!payDate || payDate->isEmpty()) return state;
+    state.mode = payDate->endsWith(QLatin1Char('d')) ? kModeDays : kModeFixed;
+    state.selected = CreditInfo::getPayDateInt(*payDate);
+    return state;
+}
+
+void SetCreditPayDateState::switchMode(int next) {
+    mode = next;
+    selected = -1;
+}
+
+QString SetCreditPayDateState::choose(int day) {
+    selected = day;
+    return CreditInfo::buildPayDate(day, mode == kModeFixed);
 }
 
 SubmitAssetPresenterImpl::SaveStep SubmitAssetPresenterImpl::_onSave() {

@@ -1,4 +1,5 @@
 #include "ui/asset/submit/submit_asset_common_widget.h"
+#include "ui/asset/submit/set_credit_pay_date_sheet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -321,6 +322,16 @@ void SubmitAssetCommonWidget::_inputLimit() {
 
 void SubmitAssetCommonWidget::_chooseShareLimitAsset() {
     QPointer<SubmitAssetCommonWidget> self(this);
+    if (_presenter->state().sharedByOthers) {
+        // Other cards use this card's limit: it cannot share another's.
+        platform_utils::DialogReactOptions tip;
+        tip.title = S::current().common_tips();
+        tip.message = S::current().credit_limit_has_been_shared();
+        tip.confirmText = S::current().common_i_see();
+        tip.withCancel = false;
+        static_cast<void>(platform_utils::showDialogReact(std::move(tip)));
+        return;
+    }
     ChooseAssetSheetOptions options;
     options.assetType = Asset::kTypeCredit;
     if (const auto& edited = _presenter->editAsset()) options.excludeIds = {edited->assetId};
@@ -342,27 +353,12 @@ void SubmitAssetCommonWidget::_chooseDate() {
 
 void SubmitAssetCommonWidget::_choosePayDate() {
     _hideInputKeyboard();
-    // Until the pay-day sheet comes: "N" (a fixed day) or "Nd" (days after
-    // the statement day); an empty text clears it.
-    auto* field = new QLineEdit;
-    field->setObjectName(QStringLiteral("CreditPayDateInput"));
-    field->setPlaceholderText(QStringLiteral("1-31 / 1d-31d"));
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^([1-9]|[12]\\d|3[01])d?$")), field));
-    field->setText(_presenter->state().payDate.value_or(QString()));
     QPointer<SubmitAssetCommonWidget> self(this);
-    QPointer<QLineEdit> input(field);
-    platform_utils::DialogReactOptions options;
-    options.title = S::current().account_pay_date();
-    options.messageWidget = field;
-    options.confirmText = S::current().common_ok();
-    options.confirmCallback = [self, input] {
-        if (!self || !input) return;
-        const QString text = input->text().trimmed();
-        self->_presenter->state().payDate = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    SetCreditPayDateSheet::show(this, _presenter->state().payDate, [self](const QString& text) {
+        if (!self) return;
+        self->_presenter->state().payDate = text;
         self->refreshRows();
-    };
-    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
-    field->setFocus();
+    });
 }
 
 void SubmitAssetCommonWidget::_onClickCurrency() {

@@ -41,6 +41,12 @@ public:
     void closePage() override;
 
     void _onSave();
+    // The actions behind the credit fields.
+    void _chooseLimit();
+    void _inputLimit();
+    void _chooseShareLimitAsset();
+    void _chooseDate();
+    void _choosePayDate();
     QSize sizeHint() const override { return QSize(520, 680); }
 
 protected:
@@ -51,11 +57,6 @@ protected:
 private:
     void _hideInputKeyboard();
     void _chooseAssetAddType();
-    void _chooseLimit();
-    void _inputLimit();
-    void _chooseShareLimitAsset();
-    void _chooseDate();
-    void _choosePayDate();
     void _onClickCurrency();
     void _doChooseCurrency();
     void refreshRows();
