@@ -165,6 +165,22 @@ void SubmitAssetPresenterImpl::setShareLimitAsset(const Asset& card) {
     if (_view) _view->onStateChanged();
 }
 
+SetCreditLimitTexts SetCreditLimitTexts::of(const std::optional<double>& limit, const std::optional<Asset>& shareLimitAsset) {
+    const S& s = S::current();
+    SetCreditLimitTexts texts;
+    if (limit && *limit >= 0) {
+        texts.value = date_utils::formatMoney(*limit);
+    } else if (shareLimitAsset) {
+        const double shared = shareLimitAsset->creditInfo ? shareLimitAsset->creditInfo->limit.value_or(0) : 0;
+        texts.value = shareLimitAsset->name;
+        texts.second = s.account_credit_limit() + QStringLiteral(": ") + date_utils::formatMoney(std::max(shared, 0.0));
+    } else {
+        texts.value = s.common_not_set();
+        texts.notSet = true;
+    }
+    return texts;
+}
+
 SetCreditPayDateState SetCreditPayDateState::fromText(const std::optional<QString>& payDate) {
     SetCreditPayDateState state;
     if (!payDate || payDate->isEmpty()) return state;

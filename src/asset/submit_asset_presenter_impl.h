@@ -32,6 +32,17 @@ struct SubmitAssetFormState {
     bool sharedByOthers = false;
 };
 
+// What the credit-limit row shows: the limit when one of 0 or more is set;
+// else the shared card's name with "Total Limit: " and that card's limit
+// (0 without one) under it; else "Not set".
+struct SetCreditLimitTexts {
+    QString value;
+    QString second;
+    bool notSet = false;
+
+    static SetCreditLimitTexts of(const std::optional<double>& limit, const std::optional<Asset>& shareLimitAsset);
+};
+
 // The payment-day sheet's state: the mode (0 a fixed day of the month, 1 a
 // number of days after the statement day) and the marked day (0 none, -1
 // cleared by a switch of mode).

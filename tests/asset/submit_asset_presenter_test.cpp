@@ -18,6 +18,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "database/installment_dao.h"
+#include "utils/date_utils.h"
 
 namespace {
 
@@ -262,6 +263,36 @@ TEST_F(SubmitAssetPresenterTest, SharedLimitAlwaysNamesTheMainCardAndATypedLimit
         presenter.setLimit(0);
         EXPECT_FALSE(presenter.state().shareLimitAsset);
         EXPECT_EQ(presenter.state().limit, 0);
+    }
+}
+
+TEST_F(SubmitAssetPresenterTest, CreditLimitRowTextsTable) {
+    Asset main = card(400, -50, 5000);
+    Asset noLimit = card(401, -50, std::nullopt);
+    struct Case {
+        const char* name;
+        std::optional<double> limit;
+        std::optional<Asset> share;
+        QString value, second;
+        bool notSet;
+    };
+    const S& s = S::current();
+    const Case cases[] = {
+        {"a limit", 1200, std::nullopt, date_utils::formatMoney(1200), QString(), false},
+        {"a limit of 0", 0, std::nullopt, QStringLiteral("0.00"), QString(), false},
+        {"a shared card", std::nullopt, main, QStringLiteral("Card"),
+         s.account_credit_limit() + QStringLiteral(": ") + date_utils::formatMoney(5000), false},
+        {"a shared card without a limit", std::nullopt, noLimit, QStringLiteral("Card"),
+         s.account_credit_limit() + QStringLiteral(": 0.00"), false},
+        {"nothing", std::nullopt, std::nullopt, s.common_not_set(), QString(), true},
+        {"a limit below 0", -1, std::nullopt, s.common_not_set(), QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SetCreditLimitTexts texts = SetCreditLimitTexts::of(c.limit, c.share);
+        EXPECT_EQ(texts.value, c.value);
+        EXPECT_EQ(texts.second, c.second);
+        EXPECT_EQ(texts.notSet, c.notSet);
     }
 }
 

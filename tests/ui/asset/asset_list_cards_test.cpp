@@ -35,6 +35,7 @@
 #include "ui/asset/preview/asset_sort_page.h"
 #include "ui/asset/preview/hide_asset_list_page.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
+#include "ui/asset/submit/set_credit_limit_widget.h"
 #include "ui/asset/submit/set_credit_pay_date_sheet.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/app_pages.h"
@@ -47,6 +48,7 @@
 #include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_simple_dialog.h"
 #include "ui/widget/zt_tap_surface.h"
+#include "utils/date_utils.h"
 
 namespace {
 
@@ -542,6 +544,18 @@ TEST_F(AssetListCardsTest, PayDateSheetSwitchesItsKindAndACardOthersShareOnlyExp
     flush();
     EXPECT_FALSE(top<ChooseAssetSheetWidget>());
     EXPECT_FALSE(editor->presenter().state().shareLimitAsset);
+    EXPECT_EQ(editor->limitValue()->valueLabel()->text(), date_utils::formatMoney(10000));
+    // The statement and payment days clear with their icons.
+    auto* clearState = editor->findChild<QToolButton*>(QStringLiteral("SubmitAssetStateDateClear"));
+    auto* clearPay = editor->findChild<QToolButton*>(QStringLiteral("SubmitAssetPayDateClear"));
+    ASSERT_TRUE(clearState && clearPay);
+    ASSERT_TRUE(clearState->isVisible());
+    QTest::mouseClick(clearState, Qt::LeftButton);
+    QTest::mouseClick(clearPay, Qt::LeftButton);
+    EXPECT_EQ(editor->presenter().state().stateDate, -1);
+    EXPECT_FALSE(editor->presenter().state().payDate);
+    EXPECT_FALSE(clearState->isVisible());
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("SubmitAssetStateDate"))->text(), S::current().common_to_select());
 }
 
 TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {
@@ -554,7 +568,7 @@ TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {
         balanceSheetSwitchProvider().resetForTests();
         showList();
     }, [&] { closeAll(); });
-    renderLooks(QStringLiteral("debt_home"), [&] {
+    renderLooks(QStringLiteral("debt_list_home"), [&] {
         DebtLoanHomePage* page = showDebts(Asset::kSTypeDebt, 0);
         waitFor([page] { return page->model()->rowCount() == 2; });
         QTest::qWait(600);
@@ -569,6 +583,12 @@ TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {
     }, [&] { closeAll(); });
     renderLooks(QStringLiteral("asset_pay_date"), [&] {
         SetCreditPayDateSheet::show(window.get(), QStringLiteral("20d"), {});
+        flush();
+    }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("asset_editor_card_fields"), [&] {
+        const qint64 id = serverAccount(QStringLiteral("Fields card"), Asset::kTypeCredit, -10);
+        QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+        SubmitAssetCommonWidget::show(window.get(), std::nullopt, std::nullopt, *AssetDao().findById(id));
         flush();
     }, [&] { closeAll(); });
     renderLooks(QStringLiteral("debt_sort"), [&] {

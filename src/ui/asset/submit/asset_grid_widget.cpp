@@ -45,7 +45,7 @@ void AssetGridItemWidget::paint(QPainter* painter, const QRect& cell, const std:
         AssetIconWidget::paint(*painter, iconBox, QString(), QStringLiteral("assets/icons/ic_asset_none.svg"),
                                const_cast<QWidget*>(option.widget));
     y += AssetIconWidget::kSize + 6;
-    const QRect text(cell.left() + 4, y, cell.width() - 8, nameMetrics.height());
+    const QRect text(cell.left() + 2, y, cell.width() - 4, nameMetrics.height());
     const QString name = asset && !asset->name.isEmpty() ? asset->name : S::current().choose_asset_none();
     painter->setFont(nameFont);
     painter->setPen(theme.textMain);
@@ -179,9 +179,12 @@ AssetGridWidget::AssetGridWidget(std::function<void(int)> onSelect, QWidget* par
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    viewport()->setAutoFillBackground(false);
-    base::followTheme(this, [this] { viewport()->update(); });
+    // The page colour between the cells and blocks sets the cards apart.
+    base::followTheme(this, [this] {
+        setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }")
+                          .arg(base::theme().scaffoldBackground.name(QColor::HexArgb)));
+        viewport()->update();
+    });
 }
 
 void AssetGridWidget::setEntries(const QList<ChooseAssetItem>& items) {

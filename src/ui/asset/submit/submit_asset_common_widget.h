@@ -6,9 +6,11 @@
 
 #include "asset/submit_asset_presenter_impl.h"
 
+class SetCreditLimitWidget;
 class OptionEditItem;
 class ProcessButton;
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 class ZTSwitchWidget;
 class ZTTapSurface;
@@ -32,6 +34,7 @@ public:
     OptionEditItem* balanceItem() const { return _balance; }
     ProcessButton* saveButton() const { return _save; }
     QWidget* creditPart() const { return _credit; }
+    SetCreditLimitWidget* limitValue() const { return _limitValue; }
 
     void onStateChanged() override;
     void setSaving(bool saving) override;
@@ -71,11 +74,13 @@ private:
     QWidget* _credit = nullptr;
     QWidget* _creditTail = nullptr;
     QLabel* _limitTitle = nullptr;
-    QLabel* _limitValue = nullptr;
+    SetCreditLimitWidget* _limitValue = nullptr;
     QWidget* _installRow = nullptr;
     QLabel* _installValue = nullptr;
     QLabel* _stateValue = nullptr;
     QLabel* _payValue = nullptr;
+    QToolButton* _stateClear = nullptr;
+    QToolButton* _payClear = nullptr;
     ZTSwitchWidget* _stateIn = nullptr;
     QLabel* _currencyValue = nullptr;
     ZTSwitchWidget* _incount = nullptr;
