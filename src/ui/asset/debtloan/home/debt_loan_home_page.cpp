@@ -182,7 +182,8 @@ void DebtLoanHomePage::_updateList(const AssetDao::List& list) {
     for (const auto& asset : list)
         if (asset) assets.append(*asset);
     _stat = AssetStat();
-    _stat.setAssetList(assets, _presenter->status(), true, false, std::nullopt, true, false);
+    CurrencyPriceMap prices = DebtLoanHomePresenterImpl::priceMapOf(assets);
+    _stat.setAssetList(assets, _presenter->status(), true, false, std::move(prices), true, false);
     buildContentList();
 }
 
