@@ -182,7 +182,17 @@ QCoro::Task<bool> AssetListPresenterImpl::toggleVisible(Asset asset) {
     }
     eventBus().sendEvent(EventNames::assetRefreshLocal);
     const APIResult result = co_await AssetAPI().visible(userId, asset.assetId, asset.status);
-    if (result.isSuccess()) co_return true;
+    if (result.isSuccess()) {
+        // A page that reloaded from the server meanwhile may have stored the
+        // old state again: the row is written once more and the pages told.
+        try {
+            AssetDao().update(asset);
+        } catch (const std::exception& e) {
+            logger::loge(QStringLiteral("storing asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(e.what())));
+        }
+        eventBus().sendEvent(EventNames::assetRefreshLocal);
+        co_return true;
+    }
     // The server kept the old state: so does the local row.
     asset.status = before;
     try {

@@ -7,6 +7,7 @@
 #include "core/kv/kv.h"
 #include "core/network/api/asset_api.h"
 #include "database/asset_dao.h"
+#include "responsive/responsive.h"
 #include "utils/logger.h"
 
 QList<ChooseAssetItem> ChooseAssetPresenterImpl::_filterList(QList<Asset> list) const {
@@ -71,4 +72,39 @@ int ChooseAssetPresenterImpl::switchMode(std::optional<int> mode) {
     const int next = mode == kModeGrid ? kModeList : kModeGrid;
     saveMode(next);
     return next;
+}
+
+QList<ChooseAssetItemGrid> ChooseAssetPresenterImpl::toGridBlocks(const QList<ChooseAssetItem>& items) {
+    QList<ChooseAssetItemGrid> blocks;
+    std::optional<ChooseAssetItemGrid> open;
+    int openType = -1;
+    const auto close = [&] {
+        if (open) blocks.append(*open);
+        open.reset();
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        const ChooseAssetItem& item = items[i];
+        if (item.isEmpty || item.isNone) {
+            close();
+            ChooseAssetItemGrid flagged;
+            flagged.isEmpty = item.isEmpty;
+            flagged.isNone = item.isNone;
+            flagged.entries = {i};
+            blocks.append(flagged);
+            continue;
+        }
+        if (!item.asset) continue;
+        if (open && openType != item.asset->type) close();
+        if (!open) open = ChooseAssetItemGrid();
+        openType = item.asset->type;
+        open->entries.append(i);
+    }
+    close();
+    return blocks;
+}
+
+int ChooseAssetPresenterImpl::gridColumns(const QSizeF& window) {
+    if (Responsive::isSmallPhone(window)) return 4;
+    if (Responsive::isTablet(window)) return 8;
+    return 5;
 }

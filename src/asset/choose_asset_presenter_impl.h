@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,14 @@ struct ChooseAssetItem {
     std::optional<Asset> asset;
     bool isEmpty = false;
     bool isNone = false;
+};
+
+// One block of the choose-asset grid: the empty entry, the "No Account"
+// entry, or the assets of one type in list order (their entry indexes).
+struct ChooseAssetItemGrid {
+    bool isEmpty = false;
+    bool isNone = false;
+    QList<int> entries;
 };
 
 // What the choose-asset sheet lists and how it loads.
@@ -47,6 +56,14 @@ public:
     // The server's shown assets (stored) with the local hidden ones; none
     // when the server did not answer with 200.
     QCoro::Task<std::optional<QList<ChooseAssetItem>>> loadFromAPI() const;
+
+    // The entries as grid blocks, in one pass: a flagged entry is a block of
+    // its own; an asset joins the block of the asset before it while their
+    // types agree; an entry with neither flag nor asset is left out.
+    static QList<ChooseAssetItemGrid> toGridBlocks(const QList<ChooseAssetItem>& items);
+    // The grid's columns for a window: 4 on a small phone, 8 on a tablet,
+    // else 5.
+    static int gridColumns(const QSizeF& window);
 
     // The saved mode (none until chosen) and its change.
     static std::optional<int> savedMode();

@@ -2,7 +2,9 @@
 
 #include "account/account_manager.h"
 #include "core/kv/expire_records.h"
+#include "core/config/user_api_configs.h"
 #include "core/network/api/asset_api.h"
+#include "database/currency_dao.h"
 #include "utils/logger.h"
 
 DebtLoanHomePresenterImpl::DebtLoanHomePresenterImpl(DebtLoanHomeView* view, int stype, int status)
@@ -44,4 +46,21 @@ QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool isDebt, int s
     // A newer load started meanwhile: its list is the one to show.
     if (serial != _loadSerial) co_return;
     if (_view) _view->_updateList(rows);
+}
+
+CurrencyPriceMap DebtLoanHomePresenterImpl::priceMapOf(const QList<Asset>& assets) {
+    const QString base = UserApiConfigs::getBaseCurrency();
+    CurrencyPriceMap map;
+    for (const Asset& asset : assets) {
+        const QString code = asset.currency && !asset.currency->isEmpty() ? *asset.currency : base;
+        if (map.contains(code)) continue;
+        std::optional<Currency> found;
+        try {
+            if (const CurrencyDao::Ptr row = CurrencyDao().findById(code)) found = *row;
+        } catch (const std::exception& error) {
+            logger::loge(QStringLiteral("reading the rate of %1 failed: %2").arg(code, QString::fromUtf8(error.what())));
+        }
+        map.insert(code, found);
+    }
+    return map;
 }

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "currency/currency_price_map.h"
 #include "database/asset_dao.h"
 
 class DebtLoanHomeView {
@@ -32,6 +33,9 @@ public:
     AssetDao::List _loadFromDB(bool isDebt, int status) const;
     void _saveList(const AssetDao::List& list) const;
     QString _getRefreshTimeKey() const;
+    // The stored rates of the listed assets' currencies, so that a debt in
+    // another currency counts in the summary at its value in the base one.
+    static CurrencyPriceMap priceMapOf(const QList<Asset>& assets);
 
 private:
     DebtLoanHomeView* _view;

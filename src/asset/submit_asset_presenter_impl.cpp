@@ -156,8 +156,47 @@ void SubmitAssetPresenterImpl::setLimit(double limit) {
 
 void SubmitAssetPresenterImpl::setShareLimitAsset(const Asset& card) {
     _state.limit.reset();
-    _state.shareLimitAsset = card;
+    if (card.creditInfo && card.creditInfo->shareid) {
+        const auto main = AssetDao().findById(*card.creditInfo->shareid);
+        _state.shareLimitAsset = main ? std::optional<Asset>(*main) : std::nullopt;
+    } else {
+        _state.shareLimitAsset = card;
+    }
     if (_view) _view->onStateChanged();
+}
+
+SetCreditLimitTexts SetCreditLimitTexts::of(const std::optional<double>& limit, const std::optional<Asset>& shareLimitAsset) {
+    const S& s = S::current();
+    SetCreditLimitTexts texts;
+    if (limit && *limit >= 0) {
+        texts.value = date_utils::formatMoney(*limit);
+    } else if (shareLimitAsset) {
+        const double shared = shareLimitAsset->creditInfo ? shareLimitAsset->creditInfo->limit.value_or(0) : 0;
+        texts.value = shareLimitAsset->name;
+        texts.second = s.account_credit_limit() + QStringLiteral(": ") + date_utils::formatMoney(std::max(shared, 0.0));
+    } else {
+        texts.value = s.common_not_set();
+        texts.notSet = true;
+    }
+    return texts;
+}
+
+SetCreditPayDateState SetCreditPayDateState::fromText(const std::optional<QString>& payDate) {
+    SetCreditPayDateState state;
+    if (!payDate || payDate->isEmpty()) return state;
+    state.mode = payDate->endsWith(QLatin1Char('d')) ? kModeDays : kModeFixed;
+    state.selected = CreditInfo::getPayDateInt(*payDate);
+    return state;
+}
+
+void SetCreditPayDateState::switchMode(int next) {
+    mode = next;
+    selected = -1;
+}
+
+QString SetCreditPayDateState::choose(int day) {
+    selected = day;
+    return CreditInfo::buildPayDate(day, mode == kModeFixed);
 }
 
 SubmitAssetPresenterImpl::SaveStep SubmitAssetPresenterImpl::_onSave() {

@@ -32,6 +32,34 @@ struct SubmitAssetFormState {
     bool sharedByOthers = false;
 };
 
+// What the credit-limit row shows: the limit when one of 0 or more is set;
+// else the shared card's name with "Total Limit: " and that card's limit
+// (0 without one) under it; else "Not set".
+struct SetCreditLimitTexts {
+    QString value;
+    QString second;
+    bool notSet = false;
+
+    static SetCreditLimitTexts of(const std::optional<double>& limit, const std::optional<Asset>& shareLimitAsset);
+};
+
+// The payment-day sheet's state: the mode (0 a fixed day of the month, 1 a
+// number of days after the statement day) and the marked day (0 none, -1
+// cleared by a switch of mode).
+struct SetCreditPayDateState {
+    static constexpr int kModeFixed = 0;
+    static constexpr int kModeDays = 1;
+    int mode = kModeFixed;
+    int selected = 0;
+
+    // "20d" opens in days mode with 20 marked, "5" in fixed mode with 5, no
+    // text in fixed mode with nothing marked.
+    static SetCreditPayDateState fromText(const std::optional<QString>& payDate);
+    void switchMode(int next);
+    // Marks the day; the payment-day text it stands for ("3" or "3d").
+    QString choose(int day);
+};
+
 // What the editor's view does for its presenter.
 class SubmitAssetView {
 public:
@@ -93,6 +121,9 @@ public:
     // The limit is set: the shared-limit card goes.
     void setLimit(double limit);
     // The card whose limit this one shares: the limit goes.
+    // The card whose limit the edited card shares: the picked card, or the
+    // card whose limit the picked one shares itself (read from the local
+    // table; none when it is gone), so a group always names its main card.
     void setShareLimitAsset(const Asset& card);
 
     // Runs the checks and, when they pass, the balance-difference gate and

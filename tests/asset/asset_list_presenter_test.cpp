@@ -150,6 +150,29 @@ TEST_F(AssetListPresenterTest, HideSendsTheWantedStateAndUndoesARefusal) {
     EXPECT_TRUE(sentZero);
 }
 
+TEST_F(AssetListPresenterTest, ShowingAgainOutlivesAReloadThatStoresTheOldState) {
+    const qint64 id = serverAsset(QStringLiteral("Old savings"), Asset::kTypeMoney, Asset::kStatusHidden);
+    QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::Hidden).doRefreshHidden(true));
+    ASSERT_EQ(AssetDao().findById(id)->status, Asset::kStatusHidden);
+    // The hidden page hears the first refresh and reloads from the server
+    // before the server has the change: it stores the asset as hidden again.
+    bool reloaded = false;
+    auto stale = EventBus::makeListener([&](const QVariant&) {
+        if (reloaded) return;
+        reloaded = true;
+        Asset old = *AssetDao().findById(id);
+        old.status = Asset::kStatusHidden;
+        AssetDao().update(old);
+    });
+    eventBus().addListener(EventNames::assetRefreshLocal, stale);
+    order.clear();
+    EXPECT_TRUE(QCoro::waitFor(AssetListPresenterImpl::toggleVisible(*AssetDao().findById(id))));
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(AssetDao().findById(id)->status, Asset::kStatusVisible);
+    EXPECT_EQ(order, (QStringList{"asset.refresh_local", "asset.refresh_local"}));
+    eventBus().removeListener(EventNames::assetRefreshLocal, stale);
+}
+
 TEST_F(AssetListPresenterTest, DeletionRemovesTheAssetAndItsBillsThenTellsThePages) {
     const qint64 id = serverAsset(QStringLiteral("Wallet"));
     QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::List).doRefresh(true));

@@ -141,3 +141,45 @@ TEST_F(AssetPickersTest, BankListAndSearchKeepToTheSheetsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetPickersTest, GridBlocksFollowTheTypesAndTheWindowSetsTheColumns) {
+    const auto entry = [](std::optional<Asset> asset, bool empty = false, bool none = false) {
+        return ChooseAssetItem{std::move(asset), empty, none};
+    };
+    const auto blocksOf = [](const QList<ChooseAssetItemGrid>& blocks) {
+        QStringList out;
+        for (const ChooseAssetItemGrid& block : blocks) {
+            QStringList entries;
+            for (int i : block.entries) entries << QString::number(i);
+            out << (block.isEmpty ? QStringLiteral("empty:") : block.isNone ? QStringLiteral("none:") : QString()) +
+                       entries.join(QLatin1Char(','));
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QList<ChooseAssetItem> items;
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        {"no assets at all", {entry(std::nullopt, true)}, {"empty:0"}},
+        {"no account first", {entry(std::nullopt, false, true), entry(pickAsset(1, 2)), entry(pickAsset(2, 2))}, {"none:0", "1,2"}},
+        {"a change of type opens a block",
+         {entry(pickAsset(1, 2)), entry(pickAsset(2, 1)), entry(pickAsset(3, 1)), entry(pickAsset(4, 3))},
+         {"0", "1,2", "3"}},
+        {"a type met again opens a new block", {entry(pickAsset(1, 1)), entry(pickAsset(2, 2)), entry(pickAsset(3, 1))},
+         {"0", "1", "2"}},
+        {"an entry with nothing is left out", {entry(pickAsset(1, 1)), entry(std::nullopt), entry(pickAsset(2, 1))}, {"0,2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(blocksOf(ChooseAssetPresenterImpl::toGridBlocks(c.items)), c.blocks);
+    }
+    EXPECT_EQ(ChooseAssetPresenterImpl::gridColumns(QSizeF(375, 800)), 4);
+    EXPECT_EQ(ChooseAssetPresenterImpl::gridColumns(QSizeF(800, 800)), 8);
+    EXPECT_EQ(ChooseAssetPresenterImpl::gridColumns(QSizeF(1200, 700)), 5);
+}
+
+}  // namespace

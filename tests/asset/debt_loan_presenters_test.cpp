@@ -10,6 +10,7 @@
 #include "asset/append_debt_presenter_impl.h"
 #include "asset/asset_detail_presenter_impl.h"
 #include "asset/asset_detail_texts.h"
+#include "asset/asset_list_texts.h"
 #include "bean/stat/stat_set.h"
 #include "generated/l10n/s.h"
 #include "asset/debt_loan_home_presenter_impl.h"
@@ -272,6 +273,19 @@ public:
     }
     QList<QStringList> shown;
 };
+
+TEST_F(DebtLoanPresentersTest, SummaryCountsADebtInAnotherCurrencyAtItsRate) {
+    store({currencytest::currencyOf("CNY", 1), currencytest::currencyOf("USD", 7)});
+    Asset usd = debt(901, Asset::kSTypeDebt, -10, -20, 10);
+    usd.currency = QStringLiteral("USD");
+    QList<Asset> list{debt(902, Asset::kSTypeDebt, -30, -60, 30), usd};
+    AssetStat stat;
+    stat.setAssetList(list, 0, true, false, DebtLoanHomePresenterImpl::priceMapOf(list), true, false);
+    const DebtLoanSummary summary = DebtLoanSummary::of(stat, Asset::kSTypeDebt);
+    EXPECT_DOUBLE_EQ(summary.left, 100);   // 30 + 10 x 7
+    EXPECT_DOUBLE_EQ(summary.total, 200);  // 60 + 20 x 7
+    EXPECT_EQ(summary.shareText(), QStringLiteral("50.00%"));
+}
 
 TEST_F(DebtLoanPresentersTest, ListRefreshRules) {
     for (const char* name : {"Bob", "Dan"}) {

@@ -18,6 +18,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "database/installment_dao.h"
+#include "utils/date_utils.h"
 
 namespace {
 
@@ -230,6 +231,97 @@ TEST_F(SubmitAssetPresenterTest, ChecksBeforeSendingAndTheCreditJson) {
         EXPECT_NE(AssetDao().findById(submitted->assetId), nullptr);
         EXPECT_EQ(order.last(), QStringLiteral("asset.submit"));
     }
+}
+
+TEST_F(SubmitAssetPresenterTest, SharedLimitAlwaysNamesTheMainCardAndATypedLimitDropsIt) {
+    const Asset main = card(400, -50);
+    Asset member = card(401, -10, -1);
+    member.creditInfo->shareid = 400;
+    AssetDao().update(member);
+    Asset orphan = card(402, -10, -1);
+    orphan.creditInfo->shareid = 999;  // its main card is gone
+    AssetDao().update(orphan);
+    struct Case {
+        const char* name;
+        Asset picked;
+        std::optional<qint64> shared;
+    };
+    const Case cases[] = {
+        {"a card of its own", main, 400},
+        {"a card that shares another's limit", member, 400},
+        {"a card whose main card is gone", orphan, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubmitAssetPresenterImpl presenter(&view, AssetType(), std::nullopt, std::nullopt);
+        presenter.setLimit(3000);
+        presenter.setShareLimitAsset(c.picked);
+        EXPECT_FALSE(presenter.state().limit);
+        ASSERT_EQ(presenter.state().shareLimitAsset.has_value(), c.shared.has_value());
+        if (c.shared) EXPECT_EQ(presenter.state().shareLimitAsset->assetId, *c.shared);
+        // Typing a limit removes the shared card again.
+        presenter.setLimit(0);
+        EXPECT_FALSE(presenter.state().shareLimitAsset);
+        EXPECT_EQ(presenter.state().limit, 0);
+    }
+}
+
+TEST_F(SubmitAssetPresenterTest, CreditLimitRowTextsTable) {
+    Asset main = card(400, -50, 5000);
+    Asset noLimit = card(401, -50, std::nullopt);
+    struct Case {
+        const char* name;
+        std::optional<double> limit;
+        std::optional<Asset> share;
+        QString value, second;
+        bool notSet;
+    };
+    const S& s = S::current();
+    const Case cases[] = {
+        {"a limit", 1200, std::nullopt, date_utils::formatMoney(1200), QString(), false},
+        {"a limit of 0", 0, std::nullopt, QStringLiteral("0.00"), QString(), false},
+        {"a shared card", std::nullopt, main, QStringLiteral("Card"),
+         s.account_credit_limit() + QStringLiteral(": ") + date_utils::formatMoney(5000), false},
+        {"a shared card without a limit", std::nullopt, noLimit, QStringLiteral("Card"),
+         s.account_credit_limit() + QStringLiteral(": 0.00"), false},
+        {"nothing", std::nullopt, std::nullopt, s.common_not_set(), QString(), true},
+        {"a limit below 0", -1, std::nullopt, s.common_not_set(), QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SetCreditLimitTexts texts = SetCreditLimitTexts::of(c.limit, c.share);
+        EXPECT_EQ(texts.value, c.value);
+        EXPECT_EQ(texts.second, c.second);
+        EXPECT_EQ(texts.notSet, c.notSet);
+    }
+}
+
+TEST_F(SubmitAssetPresenterTest, PayDateSheetStateTable) {
+    struct Case {
+        std::optional<QString> text;
+        int mode, selected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("5"), SetCreditPayDateState::kModeFixed, 5},
+        {QStringLiteral("20d"), SetCreditPayDateState::kModeDays, 20},
+        {std::nullopt, SetCreditPayDateState::kModeFixed, 0},
+        {QString(), SetCreditPayDateState::kModeFixed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.value_or(QStringLiteral("none")).toStdString());
+        const SetCreditPayDateState state = SetCreditPayDateState::fromText(c.text);
+        EXPECT_EQ(state.mode, c.mode);
+        EXPECT_EQ(state.selected, c.selected);
+    }
+    SetCreditPayDateState state = SetCreditPayDateState::fromText(QStringLiteral("5"));
+    state.switchMode(SetCreditPayDateState::kModeDays);
+    EXPECT_EQ(state.selected, -1);
+    EXPECT_EQ(state.choose(3), QStringLiteral("3d"));
+    EXPECT_EQ(CreditInfo::getPayDateDisplay(QStringLiteral("3d")),
+              S::current().account_pay_date_xdays_prefix() + QStringLiteral("3") + S::current().account_pay_date_xdays_suffix());
+    state.switchMode(SetCreditPayDateState::kModeFixed);
+    EXPECT_EQ(state.choose(25), QStringLiteral("25"));
+    EXPECT_EQ(state.selected, 25);
 }
 
 TEST_F(SubmitAssetPresenterTest, BalanceChangeAsksForTheDifferenceUnlessBillsWaitForSync) {

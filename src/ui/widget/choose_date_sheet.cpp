@@ -65,6 +65,11 @@ QToolButton* ChooseDateSheet::dayButton(int day) const {
     return day >= 1 && day <= _days.size() ? _days.at(day - 1) : nullptr;
 }
 
+void ChooseDateSheet::setMarked(int day) {
+    _marked = day;
+    applyTheme();
+}
+
 void ChooseDateSheet::applyTheme() {
     const ThemeData& theme = base::theme();
     for (int i = 0; i < _days.size(); ++i) {

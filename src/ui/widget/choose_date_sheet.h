@@ -19,6 +19,9 @@ public:
     static void show(QWidget* context, const QString& title, int marked, int count, std::function<void(int day)> onChosen);
 
     QToolButton* dayButton(int day) const;
+    int marked() const { return _marked; }
+    // Marks another day (none for a day outside 1 to count).
+    void setMarked(int day);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -234,6 +234,25 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         p.drawRect(QRectF(3, 7, 18, 2));
         p.setBrush(fill);
         for (double x : {3.0, 9.5, 16.0}) p.drawRoundedRect(QRectF(x, 17, 5, 3.5), 1.2, 1.2);
+    } else if (name == QLatin1String("assets/icons/ic_asset_debt.svg") ||
+               name == QLatin1String("assets/icons/ic_asset_loan.svg")) {
+        // A coin with an arrow: in for money borrowed, out for money lent.
+        const bool debt = name.endsWith(QLatin1String("debt.svg"));
+        p.setPen(pen(ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2.5, 6.5, 13, 13));
+        p.drawLine(QPointF(9, 10), QPointF(9, 16));
+        const double top = debt ? 3 : 11;
+        const double bottom = debt ? 11 : 3;
+        p.drawLine(QPointF(19, top), QPointF(19, bottom));
+        p.drawPolyline(QPolygonF({QPointF(16, bottom + (debt ? -3 : 3)), QPointF(19, bottom), QPointF(22, bottom + (debt ? -3 : 3))}));
+    } else if (name == QLatin1String("assets/icons/ic_appbar_sort.svg")) {
+        // An arrow up beside an arrow down.
+        p.setPen(pen(ink, 1.8));
+        p.drawLine(QPointF(8, 19), QPointF(8, 5));
+        p.drawPolyline(QPolygonF({QPointF(4, 9), QPointF(8, 5), QPointF(12, 9)}));
+        p.drawLine(QPointF(16, 5), QPointF(16, 19));
+        p.drawPolyline(QPolygonF({QPointF(12, 15), QPointF(16, 19), QPointF(20, 15)}));
     } else if (name == QLatin1String("assets/icons/ic_eye_off.svg")) {
         p.setPen(pen(ink, 1.8));
         p.setBrush(Qt::NoBrush);
@@ -432,7 +451,8 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/ic_asset_none.svg"), QStringLiteral("assets/icons/credit_grace_period.svg"),
         QStringLiteral("assets/icons/ic_asset_installment.png"), QStringLiteral("assets/icons/ic_eye_off.svg"),
         QStringLiteral("assets/icons/ic_view_grid.svg"), QStringLiteral("assets/icons/ic_view_list.svg"),
-        QStringLiteral("assets/guide/no_data.svg"),
+        QStringLiteral("assets/guide/no_data.svg"), QStringLiteral("assets/icons/ic_asset_debt.svg"),
+        QStringLiteral("assets/icons/ic_asset_loan.svg"), QStringLiteral("assets/icons/ic_appbar_sort.svg"),
     };
     static const QStringList savingModes = {
         QStringLiteral("assets/icons/saving_plan_custom.svg"),  QStringLiteral("assets/icons/saving_plan_365.svg"),

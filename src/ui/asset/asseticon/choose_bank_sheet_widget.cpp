@@ -12,6 +12,7 @@
 #include "core/kv/kv.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/asset/widget/asset_icon_widget.h"
 #include "ui/base/navigation.h"
 #include "ui/goto/goto_handler.h"
 #include "ui/widget/app_icons.h"
@@ -54,16 +55,8 @@ public:
             return;
         }
         const QRectF iconBox(row.left() + 16, row.top() + (row.height() - 28) / 2.0, 28, 28);
-        const AppIcons::Resolved icon = AppIcons::resolve(index.data(kChooseBankIconRole).toString());
-        if (!icon.isPicture() ||
-            !AppIcons::paint(*painter, iconBox, icon, std::nullopt, theme.colorScheme.secondary,
-                             [view = QPointer<QWidget>(const_cast<QWidget*>(option.widget))] {
-                                 if (view) view->update();
-                             })) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(base::withOpacity(theme.colorScheme.secondary, 0.18));
-            painter->drawEllipse(iconBox);
-        }
+        AssetIconWidget::paint(*painter, iconBox, index.data(kChooseBankIconRole).toString(), QString(),
+                               const_cast<QWidget*>(option.widget));
         const int left = int(iconBox.right()) + 12;
         const QString second = index.data(kChooseBankSecondRole).toString();
         const QFontMetrics metrics(font);

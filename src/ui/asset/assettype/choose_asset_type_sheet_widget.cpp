@@ -11,6 +11,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/asseticon/choose_bank_sheet_widget.h"
+#include "ui/asset/assettype/asset_type_group_widget.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
@@ -18,37 +19,6 @@
 #include "ui/widget/app_icons.h"
 #include "ui/widget/zt_widget_support.h"
 
-namespace {
-
-// One type: its icon above its name, as a flat tool button so that Tab and
-// Enter reach it.
-QToolButton* assetTypeSheetCell(const AssetType& type, QWidget* parent) {
-    auto* cell = new QToolButton(parent);
-    cell->setObjectName(QStringLiteral("AssetTypeCell"));
-    cell->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    cell->setAutoRaise(true);
-    cell->setText(type.name.value_or(QStringLiteral("Error")));
-    cell->setMinimumSize(76, 72);
-    cell->setIconSize(QSize(28, 28));
-    cell->setFocusPolicy(Qt::StrongFocus);
-    QPixmap picture(QSize(28, 28) * cell->devicePixelRatioF());
-    picture.setDevicePixelRatio(cell->devicePixelRatioF());
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const AppIcons::Resolved icon = AppIcons::resolve(type.icon.value_or(QString()));
-        if (!AppIcons::paint(painter, QRectF(0, 0, 28, 28), icon, std::nullopt, base::theme().colorScheme.secondary, {})) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(base::withOpacity(base::theme().colorScheme.secondary, 0.2));
-            painter.drawEllipse(QRectF(1, 1, 26, 26));
-        }
-    }
-    cell->setIcon(picture);
-    return cell;
-}
-
-}  // namespace
 
 OverlayRoute* ChooseAssetTypeSheetWidget::show(QWidget* context, Callback callback, bool withInstallment) {
     SheetOptions options;
@@ -112,35 +82,9 @@ QWidget* ChooseAssetTypeSheetWidget::buildItem(const AssetTypeGroup& group, int)
         });
         return row;
     }
-    auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("AssetTypeGroupCard"));
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(12, 10, 12, 10);
-    auto* title = new QLabel(group.name, card);
-    layout->addWidget(title);
-    auto* grid = new QGridLayout();
-    grid->setSpacing(4);
-    const int columns = QLocale().language() == QLocale::Chinese ? 5 : 4;
-    for (int i = 0; i < group.types.size(); ++i) {
-        const AssetType type = group.types.at(i);
-        QToolButton* cell = assetTypeSheetCell(type, card);
-        connect(cell, &QToolButton::clicked, this, [self, type] {
-            if (self) self->chooseType(type);
-        });
-        grid->addWidget(cell, i / columns, i % columns);
-    }
-    layout->addLayout(grid);
-    base::followTheme(card, [card, title] {
-        const ThemeData& theme = base::theme();
-        base::styleLabel(title, theme.bodyMedium.size, 600, theme.textSubtitle);
-        card->setStyleSheet(QStringLiteral("#AssetTypeGroupCard { background: %1; border-radius: 10px; }"
-                                           " QToolButton { color: %2; border-radius: 8px; padding: 4px; }"
-                                           " QToolButton:hover, QToolButton:focus { background: %3; }")
-                                .arg(theme.cardColor.name(QColor::HexArgb), theme.textMain.name(QColor::HexArgb),
-                                     base::withOpacity(theme.colorScheme.secondary, 0.12).name(QColor::HexArgb)));
-    });
-    return card;
+    return new AssetTypeGroupWidget(group, [self](const AssetType& type) {
+        if (self) self->chooseType(type);
+    }, this);
 }
 
 QList<QWidget*> ChooseAssetTypeSheetWidget::typeCells() const {

@@ -15,6 +15,10 @@
 #include <QVBoxLayout>
 
 #include "account/account_manager.h"
+#include "asset/asset_list_texts.h"
+#include "asset/records/balance_sheet.h"
+#include "ui/asset/debtloan/home/debt_loan_entry_widget.h"
+#include "ui/asset/preview/asset_balance_sheet_widget.h"
 #include "core/auth/page_lifecycle_listener.h"
 #include "core/eventbus/event_names.h"
 #include "core/theme/theme_helper.h"
@@ -136,28 +140,27 @@ AssetTopHeaderWidget::AssetTopHeaderWidget(QWidget* parent) : QWidget(parent) {
 
 void AssetTopHeaderWidget::setStat(const AssetStat* stat, bool converting) {
     _stat = stat;
-    _converting = converting;
-    const QString wait = S::current().currency_converting();
-    _net->setText(converting ? wait : assetListMoney(stat ? stat->getLeft() : 0));
-    _total->setText(converting ? wait : assetListMoney(stat ? stat->getTotalMoney() : 0));
-    _debt->setText(converting ? wait : assetListMoney(stat ? stat->getTotalLiability() : 0));
+    const AssetStat none;
+    const AssetTopHeaderTexts texts = AssetTopHeaderTexts::of(stat ? *stat : none, converting);
+    _converting = converting || (stat && stat->needConvertCurrency());
+    _net->setText(texts.net);
+    _total->setText(texts.total);
+    _debt->setText(texts.debt);
 }
 
 void AssetTopHeaderWidget::openTotalDetail() {
-    if (!_stat || _converting || !_stat->hasMultipleCurrency()) return;
+    if (!_stat || !AssetTopHeaderTexts::of(*_stat, _converting).totalOpensDetail) return;
     CurrencySetDetailSheet::show(this, _stat->totalMoneySet, _stat->priceMap);
 }
 
 void AssetTopHeaderWidget::openDebtDetail() {
-    if (!_stat || _converting) return;
+    if (!_stat || !AssetTopHeaderTexts::of(*_stat, _converting).debtOpensDetail) return;
     platform_utils::DialogReactOptions options;
-    options.title = S::current().title_total_debt();
-    options.message = S::current().title_total_debt() + QStringLiteral(": ") + assetListMoney(_stat->getTotalLiability()) +
-                      QStringLiteral("\n") + S::current().credit_card_title() + QStringLiteral(": ") +
-                      assetListMoney(_stat->getTotalCredit());
+    options.title = S::current().asset_total_debt();
+    options.message = AssetTopHeaderTexts::debtDetailMessage(*_stat);
     options.confirmText = S::current().common_close();
     options.withCancel = false;
-    platform_utils::showDialogReact(std::move(options));
+    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
 }
 
 void AssetTopHeaderWidget::paintEvent(QPaintEvent*) {
@@ -230,23 +233,9 @@ void AssetListPage::_build() {
     if (!isHiddenPage()) {
         _header = new AssetTopHeaderWidget(body);
         bodyColumn->addWidget(_header);
-        _debtLoan = new QWidget(body);
-        _debtLoan->setObjectName(QStringLiteral("DebtLoanEntry"));
-        auto* debtLine = new QHBoxLayout(_debtLoan);
-        debtLine->setContentsMargins(0, 0, 0, 0);
-        for (int stype : {Asset::kSTypeDebt, Asset::kSTypeLoan}) {
-            auto* half = new QPushButton(_debtLoan);
-            half->setObjectName(stype == Asset::kSTypeDebt ? QStringLiteral("DebtEntry") : QStringLiteral("LoanEntry"));
-            half->setMinimumHeight(52);
-            connect(half, &QPushButton::clicked, this, [self, stype] {
-                if (!self || !AccountManager::instance().checkLogin()) return;
-                gotoPage(self, new DebtLoanHomePage(stype, 0));
-            });
-            debtLine->addWidget(half);
-            (stype == Asset::kSTypeDebt ? _debtText : _loanText) = new QLabel(half);
-            auto* inner = new QHBoxLayout(half);
-            inner->addWidget(stype == Asset::kSTypeDebt ? _debtText : _loanText);
-        }
+        _balanceSheet = new AssetBalanceSheetWidget(body);
+        bodyColumn->addWidget(_balanceSheet);
+        _debtLoan = new DebtLoanEntryWidget(body);
         bodyColumn->addWidget(_debtLoan);
     }
 
@@ -254,12 +243,13 @@ void AssetListPage::_build() {
     _list->setObjectName(QStringLiteral("AssetList"));
     _model = new AssetRowModel(_list);
     _list->setModel(_model);
-    _list->setItemDelegate(new AssetRowDelegate(_list));
+    _list->setItemDelegate(new AssetRowDelegate(_list, true));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setMouseTracking(true);
+    _list->viewport()->setAutoFillBackground(false);
     _list->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { tapRow(index.row()); });
     installRowActivationKeys(_list, [this](int row) { tapRow(row); });
@@ -299,9 +289,7 @@ void AssetListPage::_build() {
         font.setUnderline(true);
         guide->setFont(font);
         connect(guide, &QPushButton::clicked, this, [self] {
-            if (self)
-                GotoHandler::openGoto(self, GotoHandler::buildGotoUrl(ClientSettings::current().docsSiteBaseUrl + QStringLiteral("/assets/hide_asset.html"),
-                                                                      S::current().asset_title_hide()));
+            if (self) self->_openGuide();
         });
         _hiddenEmpty = guide;
         bodyColumn->addWidget(guide, 0, Qt::AlignHCenter);
@@ -311,11 +299,7 @@ void AssetListPage::_build() {
     base::followTheme(this, [this] {
         const ThemeData& theme = base::theme();
         base::styleLabel(_empty, theme.bodyMedium.size, 0, theme.hintColor);
-        _list->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; border-radius: 12px; }")
-                                 .arg(theme.cardColor.name(QColor::HexArgb)));
-        if (_debtText) {
-            for (QLabel* label : {_debtText, _loanText}) base::styleLabel(label, theme.bodyMedium.size, 0, theme.textMain);
-        }
+        _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
         if (_hiddenEmpty) _hiddenEmpty->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(theme.hintColor.name()));
         _list->viewport()->update();
     });
@@ -336,6 +320,18 @@ void AssetListPage::_buildAppBar() {
             });
             _refreshButton->setObjectName(QStringLiteral("AssetListRefresh"));
             actions.append(_refreshButton);
+        }
+        // The hidden page explains itself once it has rows; without rows its
+        // empty view carries the link.
+        if (isHiddenPage() && _hiddenHelp) {
+            ZTAppBar::SimpleBarActionOptions help;
+            help.materialGlyph = QStringLiteral("help_outline");
+            help.tooltips = S::current().common_help();
+            QToolButton* helpButton = ZTAppBar::buildSimpleBarAction([self] {
+                if (self) self->_openGuide();
+            }, help);
+            helpButton->setObjectName(QStringLiteral("HideAssetHelp"));
+            actions.append(helpButton);
         }
         if (!isHiddenPage()) {
             if (loggedIn) {
@@ -368,7 +364,7 @@ void AssetListPage::_buildAppBar() {
     }
     if (_appBar) {
         if (next)
-            _column->replaceWidget(_appBar, next);
+            delete _column->replaceWidget(_appBar, next);
         else
             _column->removeWidget(_appBar);
         _appBar->hide();
@@ -407,11 +403,8 @@ void AssetListPage::showList() {
     const AssetStat& stat = _presenter->stat();
     const bool converting = _presenter->converting();
     if (_header) _header->setStat(&stat, converting);
-    if (_debtLoan) {
-        _debtLoan->setVisible(AccountManager::instance().isLogin());
-        _debtText->setText(S::current().title_total_debt() + QStringLiteral("  ") + assetListMoney(std::abs(stat.debtLeft)));
-        _loanText->setText(S::current().title_total_loan() + QStringLiteral("  ") + assetListMoney(std::abs(stat.loanLeft)));
-    }
+    if (_debtLoan) _debtLoan->setStat(stat);
+    if (_balanceSheet) _balanceSheet->setSheet(BalanceSheet::newSheetFromAssetStat(stat, DateFilter::newMonthFilter()));
     QList<AssetRow> rows;
     bool creditOpen = false;
     bool hasCredit = false;
@@ -422,18 +415,25 @@ void AssetListPage::showList() {
             row.kind = AssetRow::Kind::Header;
             row.type = item.type;
             row.expanded = item.visible;
-            row.trailing = converting || !stat.priceMap ? QString() : assetListMoney(stat.groupMoney(item));
+            row.trailing = AssetListTexts::groupSum(stat, item, converting);
             if (item.type == Asset::kTypeCredit) {
                 hasCredit = true;
                 creditOpen = item.visible;
-                if (item.visible && stat.installMoney != 0)
-                    row.trailing += QStringLiteral("  (") + S::current().installment_list_title() +
-                                    QStringLiteral(" ") + assetListMoney(stat.installMoney) + QStringLiteral(")");
+                rows.append(row);
+                if (const auto installment = AssetListTexts::installmentText(stat.installMoney); installment && item.visible) {
+                    AssetRow line;
+                    line.kind = AssetRow::Kind::Installment;
+                    line.trailing = *installment;
+                    rows.append(line);
+                }
+                continue;
             }
         } else {
             if (!item.asset || item.asset->isDebtLoan() || !item.visible) continue;
             row.asset = item.asset;
             row.lastInGroup = item.asset->isLastInGroup;
+            // Every row of the hidden page is hidden: no label says so.
+            row.showHideLabel = !isHiddenPage();
         }
         rows.append(row);
     }
@@ -446,6 +446,10 @@ void AssetListPage::showList() {
     if (_hiddenEmpty) _hiddenEmpty->setVisible(none);
     _list->setVisible(!none);
     if (_noAssets) _noAssets->setVisible(none);
+    if (isHiddenPage() && _hiddenHelp == none) {
+        _hiddenHelp = !none;
+        _buildAppBar();
+    }
 }
 
 
@@ -462,7 +466,13 @@ void AssetListPage::tapRow(int row) {
         _list->setCurrentIndex(_model->index(std::min(row, _model->rowCount() - 1)));
         return;
     }
-    if (entry->asset) AssetHelper::gotoDetails(this, *entry->asset);
+    if (entry->kind == AssetRow::Kind::Installment) {
+        app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskTabPage"), QStringLiteral("tab=0"));
+        return;
+    }
+    if (!entry->asset) return;
+    // Only the ordinary accounts and cards have a detail page here.
+    if (entry->asset->type == Asset::kTypeCredit || entry->asset->isCommon()) AssetHelper::gotoDetails(this, *entry->asset);
 }
 
 QStringList AssetListPage::actionsOf(int row) const {
@@ -490,6 +500,12 @@ void AssetListPage::runAction(int row, const QString& action) {
 }
 
 void AssetListPage::openHidden() { HideAssetListPage::start(this); }
+
+void AssetListPage::_openGuide() {
+    GotoHandler::openGoto(this, GotoHandler::buildGotoUrl(ClientSettings::current().docsSiteBaseUrl +
+                                                              QStringLiteral("/assets/hide_asset.html"),
+                                                          S::current().asset_title_hide()));
+}
 
 void AssetListPage::addAsset() {
     if (!AccountManager::instance().checkLogin()) return;

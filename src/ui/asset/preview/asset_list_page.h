@@ -8,8 +8,10 @@
 #include "asset/asset_list_presenter_impl.h"
 #include "core/eventbus/base_state.h"
 
+class AssetBalanceSheetWidget;
 class AssetRowModel;
 class CreditGracePeriodEntry;
+class DebtLoanEntryWidget;
 class PageLifecycleListener;
 class QLabel;
 class QVBoxLayout;
@@ -23,6 +25,7 @@ class AssetTopHeaderWidget : public QWidget {
 public:
     explicit AssetTopHeaderWidget(QWidget* parent = nullptr);
     void setStat(const AssetStat* stat, bool converting);
+    bool converting() const { return _converting; }
     QLabel* netLabel() const { return _net; }
     QLabel* totalLabel() const { return _total; }
     QLabel* debtLabel() const { return _debt; }
@@ -54,7 +57,8 @@ public:
     QListView* listView() const { return _list; }
     AssetRowModel* model() const { return _model; }
     AssetTopHeaderWidget* topHeader() const { return _header; }
-    QWidget* debtLoanEntry() const { return _debtLoan; }
+    DebtLoanEntryWidget* debtLoanEntry() const { return _debtLoan; }
+    AssetBalanceSheetWidget* balanceSheetEntry() const { return _balanceSheet; }
     QLabel* emptyHint() const { return _empty; }
     PageLifecycleListener* lifecycle() const { return _lifecycle.get(); }
 
@@ -69,6 +73,8 @@ public:
     void runAction(int row, const QString& action);
     QStringList actionsOf(int row) const;
     void openHidden();
+    // The help document on hidden assets.
+    void _openGuide();
     void addAsset();
     void _onSortAsset(const Asset& asset);
 
@@ -89,9 +95,8 @@ private:
     QWidget* _appBar = nullptr;
     QPointer<ZTRefreshAppBarButton> _refreshButton;
     AssetTopHeaderWidget* _header = nullptr;
-    QWidget* _debtLoan = nullptr;
-    QLabel* _debtText = nullptr;
-    QLabel* _loanText = nullptr;
+    DebtLoanEntryWidget* _debtLoan = nullptr;
+    AssetBalanceSheetWidget* _balanceSheet = nullptr;
     CreditGracePeriodEntry* _grace = nullptr;
     QListView* _list = nullptr;
     AssetRowModel* _model = nullptr;
@@ -100,4 +105,6 @@ private:
     QWidget* _noAssets = nullptr;
     bool _started = false;
     bool _barDesktop = false;
+    // The hidden page's app bar has its help button (while it has rows).
+    bool _hiddenHelp = false;
 };

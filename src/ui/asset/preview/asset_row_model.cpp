@@ -8,6 +8,10 @@
 #include "core/config/user_api_configs.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/asset/preview/asset_labels.h"
+#include "ui/asset/widget/asset_credit_widget.h"
+#include "ui/asset/widget/asset_icon_widget.h"
+#include "ui/base/decoration_widgets.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
@@ -22,26 +26,6 @@ QFont assetRowFont(const QFont& base, int pixelSize, int weight = 0) {
     font.setPixelSize(pixelSize);
     if (weight > 0) font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-void assetRowPaintCheck(QPainter* painter, const QRectF& box, bool checked) {
-    const ThemeData& theme = base::theme();
-    const QRectF square = box.adjusted(2, 2, -2, -2);
-    if (checked) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(theme.colorScheme.secondary);
-        painter->drawRoundedRect(square, 3, 3);
-        painter->setPen(QPen(Qt::white, 2));
-        painter->setBrush(Qt::NoBrush);
-        const QPointF o = square.topLeft();
-        const double w = square.width();
-        painter->drawPolyline(
-            QPolygonF({o + QPointF(w * 0.22, w * 0.52), o + QPointF(w * 0.42, w * 0.72), o + QPointF(w * 0.78, w * 0.3)}));
-    } else {
-        painter->setPen(QPen(theme.hintColor, 1.6));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(square, 3, 3);
-    }
 }
 
 }  // namespace
@@ -61,6 +45,8 @@ QVariant AssetRowModel::data(const QModelIndex& index, int role) const {
             return S::current().choose_asset_empty_tips();
         case AssetRow::Kind::Asset:
             return row->asset->name;
+        case AssetRow::Kind::Installment:
+            return S::current().installment_list_title();
         }
     }
     return {};
@@ -100,13 +86,21 @@ QString AssetRowDelegate::balanceText(const Asset& asset) {
 
 QStringList AssetRowDelegate::labelsOf(const Asset& asset, bool showHideLabel) {
     QStringList labels;
-    const S& s = S::current();
-    if (showHideLabel && asset.status != Asset::kStatusVisible) labels << s.common_hidden();
-    if (asset.incount != 1) labels << s.asset_not_count();
-    if (asset.type == Asset::kTypeCredit && asset.creditInfo &&
-        (asset.creditInfo->shareid || asset.creditInfo->sharedBalance))
-        labels << s.credit_limit_share_short();
+    const QList<AssetLabels::Kind> kinds = asset.type == Asset::kTypeCredit ? AssetLabels::ofCredit(asset, showHideLabel)
+                                                                             : AssetLabels::ofCommon(asset, showHideLabel);
+    for (AssetLabels::Kind kind : kinds) labels << AssetLabels::textOf(kind);
     return labels;
+}
+
+std::pair<bool, bool> AssetRowDelegate::roundedCorners(const AssetRow& row) {
+    switch (row.kind) {
+    case AssetRow::Kind::Header:
+        return {true, !row.expanded};
+    case AssetRow::Kind::Asset:
+        return {false, row.lastInGroup};
+    default:
+        return {false, false};
+    }
 }
 
 QString AssetRowDelegate::creditLine(const Asset& asset) {
@@ -128,13 +122,16 @@ QSize AssetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     if (!row) return {width, 0};
     switch (row->kind) {
     case AssetRow::Kind::Header:
-        return {width, 46};
+        return {width, 46 + (_cards && index.row() > 0 ? kGroupGap : 0)};
+    case AssetRow::Kind::Installment:
+        return {width, 48};
     case AssetRow::Kind::Empty:
         return {width, 180};
     case AssetRow::Kind::None:
         return {width, 56};
     case AssetRow::Kind::Asset:
-        return {width, row->asset->type == Asset::kTypeCredit && !creditLine(*row->asset).isEmpty() ? 70 : 58};
+        return {width, row->asset->type == Asset::kTypeCredit ? AssetCreditWidget::height(*row->asset, {})
+                                                              : AssetCommonWidget::height(*row->asset, {})};
     }
     return {width, 56};
 }
@@ -163,16 +160,23 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const AssetRow* row = model ? model->rowAt(index.row()) : nullptr;
     if (!row) return;
     const ThemeData& theme = base::theme();
-    const QRect rect = option.rect;
+    QRect rect = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    if (_cards) {
+        if (row->kind == AssetRow::Kind::Header && index.row() > 0) rect.adjust(0, kGroupGap, 0, 0);
+        const auto [top, bottom] = roundedCorners(*row);
+        const double r = 8;
+        card = base::roundedPath(QRectF(rect), CornerRadii{top ? r : 0, top ? r : 0, bottom ? r : 0, bottom ? r : 0});
+        painter->fillPath(card, theme.cardColor);
+    } else {
+        card.addRect(QRectF(rect));
+    }
     if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus) && row->kind != AssetRow::Kind::Empty)
-        painter->fillRect(rect, base::withOpacity(theme.colorScheme.secondary,
+        painter->fillPath(card, base::withOpacity(theme.colorScheme.secondary,
                                                   option.state & QStyle::State_HasFocus ? 0.10 : 0.05));
     const QFont nameFont = assetRowFont(option.font, theme.bodyLarge.size);
-    const QFont smallFont = assetRowFont(option.font, theme.bodySmall.size);
-    const QFontMetrics nameMetrics(nameFont);
-    const QFontMetrics smallMetrics(smallFont);
 
     switch (row->kind) {
     case AssetRow::Kind::Header: {
@@ -186,8 +190,23 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, AssetType::getTypeName(row->type));
         painter->setPen(theme.textMain);
         painter->drawText(inner.adjusted(0, 0, -26, 0), Qt::AlignVCenter | Qt::AlignRight, row->trailing);
+        if (row->expanded) {
+            painter->setPen(QPen(theme.dividerColor, 0.5));
+            painter->drawLine(QPointF(rect.left() + kAssetRowPadH, rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
+        }
+        break;
+    }
+    case AssetRow::Kind::Installment: {
+        const QRect inner = rect.adjusted(kAssetRowPadH, 0, -kAssetRowPadH, 0);
+        const QRectF iconBox(inner.left() + 2, inner.center().y() - 12, 24, 24);
+        painter->drawPixmap(iconBox.toRect(), base::assetPicture(QStringLiteral("assets/icons/ic_asset_installment.png"), QSize(24, 24)));
+        painter->setFont(nameFont);
+        painter->setPen(theme.textMain);
+        const QRect text = inner.adjusted(int(iconBox.width()) + 14, 0, 0, 0);
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, S::current().installment_list_title());
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight, row->trailing);
         painter->setPen(QPen(theme.dividerColor, 0.5));
-        painter->drawLine(QPointF(rect.left() + kAssetRowPadH, rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
+        painter->drawLine(QPointF(rect.left() + kAssetRowPadH, rect.top() + 0.5), QPointF(rect.right(), rect.top() + 0.5));
         break;
     }
     case AssetRow::Kind::Empty: {
@@ -202,64 +221,30 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           QStringLiteral("+ 添加新账户"));
         break;
     }
-    case AssetRow::Kind::None:
-    case AssetRow::Kind::Asset: {
-        const bool isNone = row->kind == AssetRow::Kind::None;
+    case AssetRow::Kind::None: {
         const QRectF iconBox(rect.left() + kAssetRowPadH, rect.top() + (rect.height() - kAssetRowIcon) / 2.0, kAssetRowIcon,
                              kAssetRowIcon);
-        const QString iconValue = isNone ? QStringLiteral("assets/icons/ic_asset_none.svg")
-                                         : row->asset->icon.value_or(QString());
-        paintIcon(*painter, iconBox, iconValue, isNone ? QString() : row->asset->name.left(1), option);
-        int right = rect.right() - kAssetRowPadH;
-        if (row->multiple && !isNone) {
-            assetRowPaintCheck(painter, QRectF(right - 21, rect.center().y() - 11, 22, 22), row->checked);
-            right -= 34;
-        }
-        const int textLeft = int(iconBox.right()) + 12;
-        const QString title = isNone ? S::current().choose_asset_none() : row->asset->name;
-        const QString balance = isNone ? QString() : balanceText(*row->asset);
-        const int balanceWidth = nameMetrics.horizontalAdvance(balance);
-        const QString second = !isNone && row->asset->type == Asset::kTypeCredit ? creditLine(*row->asset) : QString();
-        const int block = nameMetrics.height() + (second.isEmpty() ? 0 : smallMetrics.height() + 4);
-        const int top = rect.top() + (rect.height() - block) / 2;
+        AssetIconWidget::paint(*painter, iconBox, QString(), QStringLiteral("assets/icons/ic_asset_none.svg"),
+                               const_cast<QWidget*>(option.widget));
         painter->setFont(nameFont);
         painter->setPen(theme.textMain);
-        if (!balance.isEmpty()) {
-            if (row->asset->money < 0) painter->setPen(theme.colorScheme.error);
-            painter->drawText(QRect(right - balanceWidth, top, balanceWidth, nameMetrics.height()),
-                              Qt::AlignVCenter | Qt::AlignRight, balance);
-            painter->setPen(theme.textMain);
-        }
-        const int nameSpace = std::max(0, right - balanceWidth - 12 - textLeft);
-        const QStringList labels = isNone ? QStringList() : labelsOf(*row->asset, row->showHideLabel);
-        int labelWidth = 0;
-        for (const QString& label : labels) labelWidth += smallMetrics.horizontalAdvance(label) + 12;
-        const QString name = nameMetrics.elidedText(title, Qt::ElideRight, std::max(40, nameSpace - labelWidth));
-        painter->drawText(QRect(textLeft, top, nameSpace, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
-        int x = textLeft + nameMetrics.horizontalAdvance(name) + 6;
-        painter->setFont(smallFont);
-        for (const QString& label : labels) {
-            const int w = smallMetrics.horizontalAdvance(label) + 8;
-            if (x + w > textLeft + nameSpace) break;
-            const QRectF box(x, top + (nameMetrics.height() - smallMetrics.height() - 2) / 2.0, w, smallMetrics.height() + 2);
-            const QColor tone = label == S::current().asset_not_count() ? theme.hintColor : theme.colorScheme.secondary;
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(base::withOpacity(tone, theme.colorScheme.dark ? 0.35 : 0.12));
-            painter->drawRoundedRect(box, 3, 3);
-            painter->setPen(tone);
-            painter->drawText(box, Qt::AlignCenter, label);
-            x += w + 4;
-        }
-        if (!second.isEmpty()) {
-            painter->setPen(theme.textCaption);
-            painter->drawText(QRect(textLeft, top + nameMetrics.height() + 4, right - textLeft, smallMetrics.height()),
-                              Qt::AlignVCenter | Qt::AlignLeft,
-                              smallMetrics.elidedText(second, Qt::ElideRight, right - textLeft));
-        }
-        if (!row->lastInGroup) {
-            painter->setPen(QPen(theme.dividerColor, 0.5));
-            painter->drawLine(QPointF(textLeft, rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
-        }
+        const int textLeft = int(iconBox.right()) + 12;
+        painter->drawText(QRect(textLeft, rect.top(), rect.right() - kAssetRowPadH - textLeft, rect.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, S::current().choose_asset_none());
+        break;
+    }
+    case AssetRow::Kind::Asset: {
+        AssetRowLook look;
+        look.multiple = row->multiple;
+        look.selected = row->checked;
+        look.showHiddenLabel = row->showHideLabel;
+        // The first line of a card (or of the list) needs no line above it.
+        const AssetRow* above = model->rowAt(index.row() - 1);
+        const bool divider = above && above->kind != AssetRow::Kind::Header;
+        if (row->asset->type == Asset::kTypeCredit)
+            AssetCreditWidget::paint(painter, rect, *row->asset, look, option, divider);
+        else
+            AssetCommonWidget::paint(painter, rect, *row->asset, look, option, divider);
         break;
     }
     }

@@ -5,18 +5,21 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <optional>
+#include <utility>
 
 #include "bean/asset.h"
 
 // One painted line of an asset list: a group header, an asset, the
-// "No Account" choice or the block shown when there is no asset at all.
+// "No Account" choice, the block shown when there is no asset at all, or
+// the credit-card group's installment line.
 struct AssetRow {
-    enum class Kind { Header, Asset, None, Empty };
+    enum class Kind { Header, Asset, None, Empty, Installment };
     Kind kind = Kind::Asset;
     int type = -1;               // header: the asset type
     std::optional<Asset> asset;  // asset rows
     bool expanded = true;        // header: the group is open
-    QString trailing;            // header: the group's sum ("" while converting)
+    QString trailing;            // header: the group's sum ("" while converting);
+                                 // installment: the amount owed on plans
     bool multiple = false;       // asset rows: a check box is shown
     bool checked = false;
     bool showHideLabel = true;   // the "Hidden" label on assets not shown
@@ -46,11 +49,15 @@ private:
 
 // Paints AssetRowModel rows: headers with the type name, the group's sum
 // and a fold arrow; assets with icon, name, labels and balance (cards with
-// the available credit and the payment day).
+// the available credit and the payment day). In card mode each group is a
+// card of its own: the header rounds its top (all corners while folded),
+// the group's last row its bottom, and a gap parts the groups.
 class AssetRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kGroupGap = 12;
+
+    explicit AssetRowDelegate(QObject* parent = nullptr, bool cards = false) : QStyledItemDelegate(parent), _cards(cards) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -62,4 +69,9 @@ public:
     // it has none.
     static void paintIcon(QPainter& painter, const QRectF& box, const QString& icon, const QString& initial,
                           const QStyleOptionViewItem& option);
+    // The corners a row of the card rounds: top, bottom.
+    static std::pair<bool, bool> roundedCorners(const AssetRow& row);
+
+private:
+    bool _cards = false;
 };

@@ -13,100 +13,13 @@
 #include "generated/l10n/s.h"
 #include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
 #include "ui/asset/preview/asset_row_model.h"
+#include "ui/asset/submit/asset_grid_widget.h"
 #include "ui/base/navigation.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
 
-namespace {
-
-constexpr int kChooseAssetGridColumns = 5;
-
-// One cell of the grid: icon, name and balance; "No Account" and the add
-// block have their own faces.
-class ChooseAssetGridDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        const auto* view = qobject_cast<const QListView*>(option.widget);
-        return view ? view->gridSize() : QSize(96, 92);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const auto* model = qobject_cast<const AssetRowModel*>(index.model());
-        const AssetRow* row = model ? model->rowAt(index.row()) : nullptr;
-        if (!row) return;
-        const ThemeData& theme = base::theme();
-        const QRect cell = option.rect.adjusted(3, 3, -3, -3);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)
-                              ? base::withOpacity(theme.colorScheme.secondary, 0.10)
-                              : base::withOpacity(theme.textMain, theme.colorScheme.dark ? 0.06 : 0.03));
-        painter->drawRoundedRect(cell, 8, 8);
-        QFont font(option.font);
-        font.setPixelSize(theme.bodySmall.size);
-        const QFontMetrics metrics(font);
-        const QRectF iconBox(cell.center().x() - 14, cell.top() + 10, 28, 28);
-        QString title;
-        QString balance;
-        QString iconValue;
-        switch (row->kind) {
-        case AssetRow::Kind::None:
-            title = S::current().choose_asset_none();
-            iconValue = QStringLiteral("assets/icons/ic_asset_none.svg");
-            break;
-        case AssetRow::Kind::Empty:
-            title = QStringLiteral("+ 添加新账户");
-            iconValue = QStringLiteral("assets/icons/ic_appbar_add.png");
-            break;
-        case AssetRow::Kind::Asset:
-            title = row->asset->name;
-            balance = AssetRowDelegate::balanceText(*row->asset);
-            iconValue = row->asset->icon.value_or(QString());
-            break;
-        case AssetRow::Kind::Header:
-            break;
-        }
-        const AppIcons::Resolved icon = AppIcons::resolve(iconValue);
-        if (!icon.isPicture() || !AppIcons::paint(*painter, iconBox, icon, std::nullopt, theme.colorScheme.secondary,
-                                                  [view = QPointer<QWidget>(const_cast<QWidget*>(option.widget))] {
-                                                      if (view) view->update();
-                                                  })) {
-            painter->setBrush(base::withOpacity(theme.colorScheme.secondary, 0.18));
-            painter->drawEllipse(iconBox);
-        }
-        painter->setFont(font);
-        painter->setPen(theme.textMain);
-        const QRect text(cell.left() + 4, int(iconBox.bottom()) + 6, cell.width() - 8, metrics.height());
-        painter->drawText(text, Qt::AlignCenter, metrics.elidedText(title, Qt::ElideRight, text.width()));
-        if (!balance.isEmpty()) {
-            painter->setPen(theme.textCaption);
-            painter->drawText(text.translated(0, metrics.height() + 2), Qt::AlignCenter,
-                              metrics.elidedText(balance, Qt::ElideRight, text.width()));
-        }
-        painter->restore();
-    }
-};
-
-// The grid keeps five cells a line at any width.
-class ChooseAssetGridView : public QListView {
-public:
-    using QListView::QListView;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QListView::resizeEvent(event);
-        const int width = std::max(200, viewport()->width() - 2);
-        const int columns = width < 380 ? 4 : kChooseAssetGridColumns;
-        setGridSize(QSize(width / columns, 96));
-    }
-};
-
-}  // namespace
 
 OverlayRoute* ChooseAssetSheetWidget::show(QWidget* context, ChooseAssetSheetOptions options) {
     return openSheet(context, [options = std::move(options)](QWidget*) { return new ChooseAssetSheetWidget(options); });
@@ -225,15 +138,8 @@ QWidget* ChooseAssetSheetWidget::buildListWidget() {
     _list->setObjectName(QStringLiteral("ChooseAssetList"));
     _list->setModel(_model);
     _list->setItemDelegate(new AssetRowDelegate(_list));
-    _grid = new ChooseAssetGridView(_stack);
-    _grid->setObjectName(QStringLiteral("ChooseAssetGrid"));
-    _grid->setModel(_model);
-    _grid->setViewMode(QListView::IconMode);
-    _grid->setResizeMode(QListView::Adjust);
-    _grid->setMovement(QListView::Static);
-    _grid->setWrapping(true);
-    _grid->setItemDelegate(new ChooseAssetGridDelegate(_grid));
-    for (QListView* view : {_list, _grid}) {
+    _grid = new AssetGridWidget([this](int entry) { tapItem(entry); }, _stack);
+    for (QListView* view : {_list}) {
         view->setFrameShape(QFrame::NoFrame);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -269,11 +175,12 @@ void ChooseAssetSheetWidget::updateListWidget() {
         }
         rows.append(row);
     }
-    const int current = (_mode == ChooseAssetPresenterImpl::kModeGrid ? _grid : _list)->currentIndex().row();
+    const int current = _list->currentIndex().row();
     _model->setRows(std::move(rows));
-    QListView* shown = _mode == ChooseAssetPresenterImpl::kModeGrid && supportGrid() ? _grid : _list;
+    _grid->setEntries(items());
+    QListView* shown = _mode == ChooseAssetPresenterImpl::kModeGrid && supportGrid() ? static_cast<QListView*>(_grid) : _list;
     _stack->setCurrentWidget(showChooseMode() ? _chooser : static_cast<QWidget*>(shown));
-    if (_model->rowCount() > 0) shown->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
+    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
     if (isVisible() && !showChooseMode()) shown->setFocus();
 }
 

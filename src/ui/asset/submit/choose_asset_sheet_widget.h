@@ -9,6 +9,7 @@
 
 #include "asset/choose_asset_presenter_impl.h"
 #include "bean/asset.h"
+#include "ui/asset/submit/asset_grid_widget.h"
 #include "ui/widget/abs_list_sheet.h"
 
 class AssetRowModel;
@@ -49,7 +50,7 @@ public:
     std::optional<int> mode() const { return _mode; }
     const QList<Asset>& selected() const { return _selected; }
     QListView* listView() const { return _list; }
-    QListView* gridView() const { return _grid; }
+    AssetGridWidget* gridView() const { return _grid; }
     QWidget* modeChooser() const { return _chooser; }
 
     // A tap on the entry at the index, as the list and the grid do.
@@ -81,6 +82,6 @@ private:
     QStackedWidget* _stack = nullptr;
     QWidget* _chooser = nullptr;
     QListView* _list = nullptr;
-    QListView* _grid = nullptr;
+    AssetGridWidget* _grid = nullptr;
     AssetRowModel* _model = nullptr;
 };

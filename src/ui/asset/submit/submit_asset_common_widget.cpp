@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@
 #include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
 #include "ui/asset/diff/asset_diff_page.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
+#include "ui/asset/submit/set_credit_limit_widget.h"
+#include "ui/asset/submit/set_credit_pay_date_sheet.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/currency/currency_guide_sheet.h"
@@ -39,6 +42,28 @@ QLabel* submitAssetTrailing(QWidget* parent, const QString& objectName) {
     label->setObjectName(objectName);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+// A value with its clear icon after it; the icon empties the field.
+QWidget* submitAssetClearable(QWidget* parent, QLabel* value, QToolButton** clear, std::function<void()> onClear) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    value->setParent(box);
+    row->addWidget(value);
+    auto* button = new QToolButton(box);
+    button->setObjectName(value->objectName() + QStringLiteral("Clear"));
+    button->setAutoRaise(true);
+    button->setToolTip(S::current().common_remove());
+    button->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(button, &QToolButton::clicked, box, std::move(onClear));
+    base::followTheme(button, [button] {
+        button->setIcon(QIcon(base::glyphPicture(base::Glyph::Clear, 18, base::theme().hintColor)));
+    });
+    row->addWidget(button);
+    *clear = button;
+    return box;
 }
 
 // A tappable row: the title (and a hint under it), the trailing control.
@@ -106,7 +131,7 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     auto* creditRows = new QVBoxLayout(_credit);
     creditRows->setContentsMargins(0, 0, 0, 0);
     creditRows->setSpacing(0);
-    _limitValue = submitAssetTrailing(_credit, QStringLiteral("SubmitAssetLimit"));
+    _limitValue = new SetCreditLimitWidget(_credit);
     auto* limitRow = submitAssetRow(_credit, s.account_credit_limit(), _limitValue, [this] { _chooseLimit(); });
     _limitTitle = limitRow->titleLabel();
     creditRows->addWidget(limitRow);
@@ -136,9 +161,17 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     _installRow = submitAssetRow(creditTail, s.asset_submit_exist_installment(), _installValue, {});
     tailRows->addWidget(_installRow);
     _stateValue = submitAssetTrailing(creditTail, QStringLiteral("SubmitAssetStateDate"));
-    tailRows->addWidget(submitAssetRow(creditTail, s.account_state_date(), _stateValue, [this] { _chooseDate(); }));
+    QWidget* stateTrailing = submitAssetClearable(creditTail, _stateValue, &_stateClear, [this] {
+        _presenter->state().stateDate = -1;
+        refreshRows();
+    });
+    tailRows->addWidget(submitAssetRow(creditTail, s.account_state_date(), stateTrailing, [this] { _chooseDate(); }));
     _payValue = submitAssetTrailing(creditTail, QStringLiteral("SubmitAssetPayDate"));
-    tailRows->addWidget(submitAssetRow(creditTail, s.account_pay_date(), _payValue, [this] { _choosePayDate(); }));
+    QWidget* payTrailing = submitAssetClearable(creditTail, _payValue, &_payClear, [this] {
+        _presenter->state().payDate.reset();
+        refreshRows();
+    });
+    tailRows->addWidget(submitAssetRow(creditTail, s.account_pay_date(), payTrailing, [this] { _choosePayDate(); }));
     _stateIn = new ZTSwitchWidget(_presenter->state().stateIn, [this](bool on) {
         _presenter->state().stateIn = on;
         _stateIn->setValue(on);
@@ -205,9 +238,7 @@ void SubmitAssetCommonWidget::refreshRows() {
     _creditTail->setVisible(credit);
     if (_balanceTitle) _balanceTitle->setText(credit ? s.account_credit_debt() : s.account_money());
     _limitTitle->setText(state.shareLimitAsset ? s.credit_limit_share() : s.account_credit_limit());
-    _limitValue->setText(state.shareLimitAsset ? state.shareLimitAsset->name
-                         : state.limit && *state.limit >= 0 ? date_utils::formatMoney(*state.limit)
-                                                            : s.common_to_select());
+    _limitValue->setValue(state.limit, state.shareLimitAsset);
     const bool hasInstall = _presenter->_isEdit() && state.installDebt && *state.installDebt != 0;
     _installRow->setVisible(credit && hasInstall);
     if (hasInstall) _installValue->setText(date_utils::formatMoney(*state.installDebt, -1, QString(), 2, false, true));
@@ -215,10 +246,13 @@ void SubmitAssetCommonWidget::refreshRows() {
                                              : s.account_pay_date_fix_prefix() + QStringLiteral("%1").arg(state.stateDate, 2, 10, QLatin1Char('0')) +
                                                    s.account_pay_date_fix_suffix());
     _payValue->setText(state.payDate ? CreditInfo::getPayDateDisplay(*state.payDate) : s.common_to_select());
-    for (QLabel* label : {_limitValue, _installValue, _stateValue, _payValue})
+    for (QLabel* label : {_installValue, _stateValue, _payValue})
         base::styleLabel(label, t.bodyLarge.size, 0, t.textMain);
-    if (state.stateDate < 1) base::styleLabel(_stateValue, t.bodyLarge.size, 0, t.hintColor);
-    if (!state.payDate) base::styleLabel(_payValue, t.bodyLarge.size, 0, t.hintColor);
+    // A set day reads in the accent colour with its clear icon.
+    base::styleLabel(_stateValue, t.bodyLarge.size, 0, state.stateDate < 1 ? t.hintColor : t.colorScheme.secondary);
+    base::styleLabel(_payValue, t.bodyLarge.size, 0, !state.payDate ? t.hintColor : t.colorScheme.secondary);
+    _stateClear->setVisible(state.stateDate >= 1);
+    _payClear->setVisible(state.payDate.has_value());
     _stateIn->setValue(state.stateIn);
     _currencyValue->setText(state.currency);
     base::styleLabel(_currencyValue, t.bodyLarge.size, 0,
@@ -320,6 +354,16 @@ void SubmitAssetCommonWidget::_inputLimit() {
 
 void SubmitAssetCommonWidget::_chooseShareLimitAsset() {
     QPointer<SubmitAssetCommonWidget> self(this);
+    if (_presenter->state().sharedByOthers) {
+        // Other cards use this card's limit: it cannot share another's.
+        platform_utils::DialogReactOptions tip;
+        tip.title = S::current().common_tips();
+        tip.message = S::current().credit_limit_has_been_shared();
+        tip.confirmText = S::current().common_i_see();
+        tip.withCancel = false;
+        static_cast<void>(platform_utils::showDialogReact(std::move(tip)));
+        return;
+    }
     ChooseAssetSheetOptions options;
     options.assetType = Asset::kTypeCredit;
     if (const auto& edited = _presenter->editAsset()) options.excludeIds = {edited->assetId};
@@ -341,27 +385,12 @@ void SubmitAssetCommonWidget::_chooseDate() {
 
 void SubmitAssetCommonWidget::_choosePayDate() {
     _hideInputKeyboard();
-    // Until the pay-day sheet comes: "N" (a fixed day) or "Nd" (days after
-    // the statement day); an empty text clears it.
-    auto* field = new QLineEdit;
-    field->setObjectName(QStringLiteral("CreditPayDateInput"));
-    field->setPlaceholderText(QStringLiteral("1-31 / 1d-31d"));
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^([1-9]|[12]\\d|3[01])d?$")), field));
-    field->setText(_presenter->state().payDate.value_or(QString()));
     QPointer<SubmitAssetCommonWidget> self(this);
-    QPointer<QLineEdit> input(field);
-    platform_utils::DialogReactOptions options;
-    options.title = S::current().account_pay_date();
-    options.messageWidget = field;
-    options.confirmText = S::current().common_ok();
-    options.confirmCallback = [self, input] {
-        if (!self || !input) return;
-        const QString text = input->text().trimmed();
-        self->_presenter->state().payDate = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    SetCreditPayDateSheet::show(this, _presenter->state().payDate, [self](const QString& text) {
+        if (!self) return;
+        self->_presenter->state().payDate = text;
         self->refreshRows();
-    };
-    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
-    field->setFocus();
+    });
 }
 
 void SubmitAssetCommonWidget::_onClickCurrency() {

@@ -6,9 +6,11 @@
 
 #include "asset/submit_asset_presenter_impl.h"
 
+class SetCreditLimitWidget;
 class OptionEditItem;
 class ProcessButton;
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 class ZTSwitchWidget;
 class ZTTapSurface;
@@ -32,6 +34,7 @@ public:
     OptionEditItem* balanceItem() const { return _balance; }
     ProcessButton* saveButton() const { return _save; }
     QWidget* creditPart() const { return _credit; }
+    SetCreditLimitWidget* limitValue() const { return _limitValue; }
 
     void onStateChanged() override;
     void setSaving(bool saving) override;
@@ -41,6 +44,12 @@ public:
     void closePage() override;
 
     void _onSave();
+    // The actions behind the credit fields.
+    void _chooseLimit();
+    void _inputLimit();
+    void _chooseShareLimitAsset();
+    void _chooseDate();
+    void _choosePayDate();
     QSize sizeHint() const override { return QSize(520, 680); }
 
 protected:
@@ -51,11 +60,6 @@ protected:
 private:
     void _hideInputKeyboard();
     void _chooseAssetAddType();
-    void _chooseLimit();
-    void _inputLimit();
-    void _chooseShareLimitAsset();
-    void _chooseDate();
-    void _choosePayDate();
     void _onClickCurrency();
     void _doChooseCurrency();
     void refreshRows();
@@ -70,11 +74,13 @@ private:
     QWidget* _credit = nullptr;
     QWidget* _creditTail = nullptr;
     QLabel* _limitTitle = nullptr;
-    QLabel* _limitValue = nullptr;
+    SetCreditLimitWidget* _limitValue = nullptr;
     QWidget* _installRow = nullptr;
     QLabel* _installValue = nullptr;
     QLabel* _stateValue = nullptr;
     QLabel* _payValue = nullptr;
+    QToolButton* _stateClear = nullptr;
+    QToolButton* _payClear = nullptr;
     ZTSwitchWidget* _stateIn = nullptr;
     QLabel* _currencyValue = nullptr;
     ZTSwitchWidget* _incount = nullptr;

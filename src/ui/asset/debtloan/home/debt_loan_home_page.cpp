@@ -6,90 +6,145 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "asset/asset_list_texts.h"
 #include "core/eventbus/event_names.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/asset_helper.h"
+#include "ui/asset/debtloan/home/debt_loan_header_widget.h"
+#include "ui/asset/debtloan/home/debt_loan_item_widget.h"
 #include "ui/asset/debtloan/submit/submit_loan_page.h"
 #include "ui/asset/preview/asset_row_model.h"
+#include "ui/asset/preview/asset_sort_page.h"
 #include "ui/base/navigation.h"
+#include "ui/goto/goto_handler.h"
+#include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/list_view_keys.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
-#include "utils/date_utils.h"
+#include "utils/client_settings.h"
 
 DebtLoanHomePage::DebtLoanHomePage(int stype, int status, QWidget* parent)
     : QWidget(parent), _presenter(std::make_unique<DebtLoanHomePresenterImpl>(this, stype, status)) {
     setObjectName(QStringLiteral("DebtLoanHomePage"));
     const S& s = S::current();
-    const bool debt = stype == Asset::kSTypeDebt;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    ZTAppBarOptions bar;
-    bar.title = (debt ? s.title_debt_account() : s.title_loan_account()) +
-                (status == 1 ? QStringLiteral(" · ") + s.title_debtloan_finished() : QString());
-    auto* refresh = new QToolButton;
-    refresh->setObjectName(QStringLiteral("DebtLoanRefresh"));
-    refresh->setAutoRaise(true);
-    refresh->setToolTip(s.common_refresh());
     QPointer<DebtLoanHomePage> self(this);
-    connect(refresh, &QToolButton::clicked, this, [self] { if (self) self->forceRefresh(); });
-    base::followTheme(refresh, [refresh] {
-        refresh->setIcon(QIcon(base::glyphPicture(base::Glyph::Refresh, 20, base::theme().textMain)));
-    });
-    bar.actions = {refresh};
-    column->addWidget(ZTAppBar::build(std::move(bar), this));
-    _total = new QLabel(this);
-    _total->setObjectName(QStringLiteral("DebtLoanTotal"));
-    _total->setContentsMargins(16, 12, 16, 12);
-    column->addWidget(_total);
+
     _model = new AssetRowModel(this);
     _list = new QListView(this);
     _list->setObjectName(QStringLiteral("DebtLoanList"));
     _list->setModel(_model);
-    _list->setItemDelegate(new AssetRowDelegate(_list));
+    _list->setItemDelegate(new DebtLoanItemDelegate(_list));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setMouseTracking(true);
     _list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    connect(_list, &QListView::activated, this, [self](const QModelIndex& index) {
-        if (!self) return;
-        if (const AssetRow* row = self->_model->rowAt(index.row()); row && row->asset) AssetHelper::gotoDetails(self, *row->asset);
+    _list->viewport()->setAutoFillBackground(false);
+    connect(_list, &QListView::clicked, this, [self](const QModelIndex& index) {
+        if (self) self->openRow(index.row());
     });
-    connect(_list, &QListView::clicked, _list, &QListView::activated);
-    column->addWidget(_list, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(12, 8, 12, 12);
-    bottom->setSpacing(12);
-    if (status == 0) {
-        auto* finished = new ZTSecondaryButton(s.title_debtloan_finished(), [self, stype] {
-            if (self) gotoPage(self, new DebtLoanHomePage(stype, 1));
-        }, this);
-        finished->setObjectName(QStringLiteral("DebtLoanFinished"));
-        bottom->addWidget(finished, 1);
-        auto* add = new ProcessButton(debt ? s.title_add_debt() : s.title_add_loan(), [self, stype] {
-            if (self) SubmitLoanPage::show(self, stype);
-        }, {}, this);
-        add->setObjectName(QStringLiteral("DebtLoanAdd"));
-        bottom->addWidget(add, 1);
+    installRowActivationKeys(_list, [self](int row) {
+        if (self) self->openRow(row);
+    });
+
+    ZTAppBarOptions bar;
+    bar.title = _getTitle();
+    bar.tapScrollToTop = true;
+    bar.primaryScroll = _list;
+    if (!_isFinishedList()) {
+        ZTAppBar::SimpleBarActionOptions sort;
+        sort.iconAsset = QStringLiteral("assets/icons/ic_appbar_sort.svg");
+        sort.tooltips = s.common_sort();
+        QToolButton* sortButton = ZTAppBar::buildSimpleBarAction([self] {
+            if (self) self->openSort();
+        }, sort);
+        sortButton->setObjectName(QStringLiteral("DebtLoanSort"));
+        ZTAppBar::SimpleBarActionOptions help;
+        help.materialGlyph = QStringLiteral("help_outline");
+        help.tooltips = s.title_help();
+        QToolButton* helpButton = ZTAppBar::buildSimpleBarAction([self] {
+            if (self) self->openHelp();
+        }, help);
+        helpButton->setObjectName(QStringLiteral("DebtLoanHelp"));
+        bar.actions = {sortButton, helpButton};
     }
-    column->addLayout(bottom);
-    base::followTheme(this, [this] {
-        base::styleLabel(_total, 20, QFont::DemiBold, base::theme().textMain);
-        update();
-    });
+    column->addWidget(ZTAppBar::build(std::move(bar), this));
+
+    // The list and its summary card, inset 12; the empty view in its place.
+    auto* content = new QWidget(this);
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(12, 12, 12, 0);
+    contentColumn->setSpacing(DebtLoanItemWidget::kGap);
+    if (!_isFinishedList()) {
+        _header = new DebtLoanHeaderWidget(content);
+        contentColumn->addWidget(_header);
+    }
+    contentColumn->addWidget(_list, 1);
+    EmptyListHintOptions empty;
+    empty.hint = _isFinishedList() ? s.empty_debtloan_finished() : s.empty_debtloan_list();
+    _empty = new EmptyListHintWidget(empty, this);
+    _empty->setObjectName(QStringLiteral("DebtLoanEmpty"));
+    _body = new QStackedWidget(this);
+    _body->addWidget(content);
+    _body->addWidget(_empty);
+    _refresh = new ZTRefreshIndicator(_body, [self]() -> QCoro::Task<> {
+        // A member coroutine: the lambda may be gone before it resumes.
+        if (self) return self->_refreshByUser();
+        return []() -> QCoro::Task<> { co_return; }();
+    }, true, this);
+    column->addWidget(_refresh, 1);
+    if (!_isFinishedList()) column->addWidget(_buildFAB());
+    base::followTheme(this, [this] { update(); });
     initState();
-    QTimer::singleShot(0, this, [self] { if (self) self->_autoRefresh(); });
+    buildContentList();
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->_autoRefresh();
+    });
 }
 
 DebtLoanHomePage::~DebtLoanHomePage() {
     _presenter->detachView();
     dispose();
+}
+
+QString DebtLoanHomePage::_getTitle() const {
+    const S& s = S::current();
+    if (_isFinishedList()) return s.title_debtloan_finished();
+    return _isDebt() ? s.title_debt_list() : s.title_loan_list();
+}
+
+QWidget* DebtLoanHomePage::_buildFAB() {
+    const S& s = S::current();
+    QPointer<DebtLoanHomePage> self(this);
+    const int stype = _presenter->stype();
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("DebtLoanBottom"));
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(12, 8, 12, 12);
+    row->setSpacing(12);
+    auto* add = new ProcessButton(QStringLiteral("+ ") + s.title_add_new_debtloan(), [self, stype] {
+        if (self) SubmitLoanPage::show(self, stype);
+    }, {}, bottom);
+    add->setObjectName(QStringLiteral("DebtLoanAdd"));
+    auto* finished = new ProcessButton(s.title_debtloan_finished(), [self, stype] {
+        if (self) gotoPage(self, new DebtLoanHomePage(stype, 1));
+    }, {}, bottom);
+    finished->setObjectName(QStringLiteral("DebtLoanFinished"));
+    row->addWidget(add, 1);
+    row->addWidget(finished, 1);
+    return bottom;
 }
 
 std::optional<BaseState::EventMap> DebtLoanHomePage::initEventBus() {
@@ -115,32 +170,50 @@ void DebtLoanHomePage::forceRefresh() {
     _doRefresh();
 }
 
-void DebtLoanHomePage::_doRefresh() {
-    static_cast<void>(_presenter->loadList(_force, _presenter->stype() == Asset::kSTypeDebt, _presenter->status()));
+QCoro::Task<> DebtLoanHomePage::_refreshByUser() {
+    _force = true;
+    return _presenter->loadList(true, _isDebt(), _presenter->status());
 }
+
+void DebtLoanHomePage::_doRefresh() { static_cast<void>(_presenter->loadList(_force, _isDebt(), _presenter->status())); }
 
 void DebtLoanHomePage::_updateList(const AssetDao::List& list) {
     QList<Asset> assets;
     for (const auto& asset : list)
         if (asset) assets.append(*asset);
     _stat = AssetStat();
-    _stat.setAssetList(assets, _presenter->status(), true, false, std::nullopt, true, false);
+    CurrencyPriceMap prices = DebtLoanHomePresenterImpl::priceMapOf(assets);
+    _stat.setAssetList(assets, _presenter->status(), true, false, std::move(prices), true, false);
+    buildContentList();
+}
+
+void DebtLoanHomePage::buildContentList() {
     QList<AssetRow> rows;
-    if (_stat.assetList.isEmpty()) {
-        AssetRow empty;
-        empty.kind = AssetRow::Kind::Empty;
-        rows.append(empty);
-    }
+    rows.reserve(_stat.assetList.size());
     for (const Asset& asset : _stat.assetList) {
         AssetRow row;
         row.asset = asset;
         rows.append(row);
     }
-    _model->setRows(rows);
-    double total = 0;
-    for (const Asset& asset : _stat.assetList)
-        if (asset.incount == 1) total += asset.money;
-    _total->setText(date_utils::formatMoney(total));
+    const int current = _list->currentIndex().row();
+    _model->setRows(std::move(rows));
+    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
+    if (_header) _header->setSummary(DebtLoanSummary::of(_stat, _presenter->stype()));
+    _body->setCurrentIndex(_stat.assetList.isEmpty() ? 1 : 0);
+}
+
+void DebtLoanHomePage::openRow(int row) {
+    const AssetRow* entry = _model->rowAt(row);
+    if (entry && entry->asset) AssetHelper::gotoDetails(this, *entry->asset);
+}
+
+void DebtLoanHomePage::openSort() {
+    AssetSortPage::start(this, Asset::kTypeDebtLoan, _presenter->stype(), _presenter->status());
+}
+
+void DebtLoanHomePage::openHelp() {
+    GotoHandler::openGoto(this, GotoHandler::buildGotoUrl(ClientSettings::current().docsSiteBaseUrl + QStringLiteral("/zhaiwu.html"),
+                                                          _getTitle()));
 }
 
 void DebtLoanHomePage::keyPressEvent(QKeyEvent* event) {
