@@ -1,3 +1,4 @@
+#include "ui/budget/budget_manage_page.h"
 #include "ui/home/pc/main_right_content_delegate.h"
 
 #include <QEvent>
@@ -72,7 +73,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return new AssetListPage(parent);
     if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
-    if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
+    if (key == kBudgets) return new BudgetManagePage(std::nullopt, true, parent);
     if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));
     if (key == kCards) return new CardManage(parent);
     if (key == kFeedback) return new GuideHomePage(parent);
