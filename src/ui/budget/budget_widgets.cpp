@@ -195,7 +195,7 @@ void BudgetCategoryWidget::paint(QPainter* painter, const QStyleOptionViewItem& 
     const UserBudget& b = model->budgetAt(index.row());
     const bool isLast = index.row() + 1 == model->rowCount();
     const ThemeData& theme = base::theme();
-    const QRect row = option.rect;
+    const QRect row = view->rowRect(index);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     // The card behind the rows, rounded under the last one.
@@ -274,6 +274,7 @@ BudgetCategoryListView::BudgetCategoryListView(Actions actions, QWidget* parent)
     setModel(_model);
     setItemDelegate(new BudgetCategoryWidget(this));
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -294,12 +295,16 @@ void BudgetCategoryListView::setBudgets(const QList<UserBudget>& budgets) {
     updateGeometry();
 }
 
+QRect BudgetCategoryListView::rowRect(const QModelIndex& index) const {
+    return QRect(0, visualRect(index).top(), viewport()->width(), BudgetCategoryWidget::kRowHeight);
+}
+
 QSize BudgetCategoryListView::sizeHint() const {
     return QSize(QListView::sizeHint().width(), _model->rowCount() * BudgetCategoryWidget::kRowHeight);
 }
 
 void BudgetCategoryListView::mouseMoveEvent(QMouseEvent* event) {
-    const int row = indexAt(event->position().toPoint()).row();
+    const int row = indexAt(QPoint(0, int(event->position().y()))).row();
     if (row != _hovered) {
         _hovered = row;
         viewport()->update();
@@ -317,10 +322,10 @@ void BudgetCategoryListView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
+    const QModelIndex index = indexAt(QPoint(0, pos.y()));
     if (!index.isValid()) return;
     const UserBudget budget = _model->budgetAt(index.row());
-    const QRect row = visualRect(index);
+    const QRect row = rowRect(index);
     if (BudgetCategoryWidget::editRect(row).contains(pos)) {
         if (_actions.onEdit) _actions.onEdit(budget);
     } else if (BudgetCategoryWidget::deleteRect(row).contains(pos)) {
@@ -354,7 +359,7 @@ void BudgetCategoryListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void BudgetCategoryListView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = indexAt(event->pos());
+    const QModelIndex index = indexAt(QPoint(0, event->pos().y()));
     if (!index.isValid()) return;
     const UserBudget budget = _model->budgetAt(index.row());
     QMenu menu(this);

@@ -112,6 +112,8 @@ public:
     void setBudgets(const QList<UserBudget>& budgets);
     BudgetCategoryModel* budgetModel() const { return _model; }
     int hoveredRow() const { return _hovered; }
+    // A row across the whole width, whatever width the items were laid out at.
+    QRect rowRect(const QModelIndex& index) const;
     QSize sizeHint() const override;
 
 protected:

@@ -16,6 +16,7 @@
 #include "ui/home/budget_dashboard_fixture.h"
 #include "ui/statistics/widget/date_filter_pick_widget.h"
 #include "ui/widget/process_button.h"
+#include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_page_guide_widget.h"
 #include "ui/widget/zt_refresh_controls.h"
 
@@ -142,6 +143,39 @@ TEST_F(BudgetManagePageTest, EditingFromTheKeyboard) {
     EXPECT_TRUE(page->presenter().editing());
     EXPECT_TRUE(page->saveBar()->isVisible());
     EXPECT_EQ(UserBudgetDao().listByDateFilter(QStringLiteral("u1"), Book(-1, QStringLiteral("u1")), DateFilter::create(2024, 6)).size(), 4);
+}
+
+TEST_F(BudgetManagePageTest, RowActionsByMouseAndTheOverTotalTip) {
+    seedJune();
+    BudgetManagePage* page = openPage();
+    BudgetCategoryListView* list = page->categoryList();
+    // The hovered row shows Edit and Delete where its ring was.
+    const QRect travel = list->rowRect(list->budgetModel()->index(2));
+    QTest::mouseMove(list->viewport(), travel.center());
+    settle();
+    EXPECT_EQ(list->hoveredRow(), 2);
+    const QPoint edit = BudgetCategoryWidget::editRect(travel).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, edit);
+    settle();
+    ASSERT_NE(dialog(), nullptr);
+    // 800 more than the total allows: the tip comes first, once.
+    typeAndConfirm(QStringLiteral("900"));
+    auto* tip = topRoute() ? qobject_cast<ZTDialogReact*>(topRoute()->panel()) : nullptr;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(page->presenter().editing());
+    tip->confirmButton()->click();
+    settle();
+    EXPECT_TRUE(page->presenter().editing());
+    EXPECT_EQ(page->fullCard()->summaryLabel()->text(), QStringLiteral("Total:1200.00 | Expenses:200.00"));
+    EXPECT_EQ(page->categorySummary()->text(), QStringLiteral("Total:1200.00"));
+    // Delete by mouse, well after the last click.
+    QTest::mouseMove(list->viewport(), travel.center() + QPoint(0, 2));
+    settle();
+    EXPECT_EQ(list->hoveredRow(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, BudgetCategoryWidget::deleteRect(travel).center(), 600);
+    settle();
+    EXPECT_EQ(list->budgetModel()->rowCount(), 2);
+    EXPECT_EQ(page->categorySummary()->text(), QStringLiteral("Total:300.00"));
 }
 
 TEST_F(BudgetManagePageTest, ChangingThePeriodDropsEditsAndLoadsIt) {
