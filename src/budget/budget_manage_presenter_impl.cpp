@@ -24,16 +24,9 @@
 
 namespace {
 
-Book budgetCurrentBook() {
-    const std::optional<Book>& book = BookManager::instance().currentBook();
-    if (book) return *book;
-    return Book(Book::kDefaultBookId, LoginSession::current().loginUserId());
-}
+Book budgetCurrentBook() { return HomeBudgetLoader::currentBook(); }
 
-std::optional<QString> budgetRangeOf(const Book& book) {
-    if (!book.config || !book.config->range || book.config->range->isEmpty()) return std::nullopt;
-    return book.config->range;
-}
+std::optional<QString> budgetRangeOf(const Book& book) { return HomeBudgetLoader::rangeOf(book); }
 
 }  // namespace
 
