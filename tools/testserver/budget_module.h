@@ -2,13 +2,18 @@
 
 #include "endpoint_module.h"
 
-// The budget module: budgets by user, book and period (the period is the
-// filter parameters of the request, e.g. {"month": "2024,5"}).
+// The budget module: budgets by book and period (the period is the filter
+// parameters of the request, e.g. {"month": "2024,5"}). The default book
+// -1 is each user's own; a shared book's budgets are the book's, read and
+// written by its members only (others get 404).
 //   budget/list      "uid", "bookid", "flts" -> {"list"}
-//   budget/submitv2  "uid", "bookid", "flts", "changelist" budgets -> the
-//                    period's budgets after the change: a budget with a
-//                    known "budgetid" is replaced, a new one gets an id, one
-//                    with "money" below 0 is removed
+//   budget/submitv2  "uid", "bookid", "flts" of one month or year,
+//                    "changelist" budgets -> the period's budgets, which are
+//                    now exactly those of the list whose "money" is above 0:
+//                    a known "budgetid" keeps its id and creation time, any
+//                    other gets a new id. A list with a budget of another
+//                    period, of a wrong kind, or with two totals or two of
+//                    one category is refused whole.
 class BudgetModule final : public EndpointModule {
 public:
     explicit BudgetModule(ServerState& state);

@@ -18,20 +18,24 @@
 
 namespace {
 
-Book homeBudgetCurrentBook() {
+Book homeBudgetCurrentBook() { return HomeBudgetLoader::currentBook(); }
+
+std::optional<QString> homeBudgetRangeOf(const Book& book) { return HomeBudgetLoader::rangeOf(book); }
+
+QDate homeBudgetToday() { return QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()).date(); }
+
+}  // namespace
+
+Book HomeBudgetLoader::currentBook() {
     const std::optional<Book>& book = BookManager::instance().currentBook();
     if (book) return *book;
     return Book(Book::kDefaultBookId, LoginSession::current().loginUserId());
 }
 
-std::optional<QString> homeBudgetRangeOf(const Book& book) {
+std::optional<QString> HomeBudgetLoader::rangeOf(const Book& book) {
     if (!book.config || !book.config->range || book.config->range->isEmpty()) return std::nullopt;
     return book.config->range;
 }
-
-QDate homeBudgetToday() { return QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()).date(); }
-
-}  // namespace
 
 int HomeBudgetLoader::getBudgetAutoRefreshInterval() {
     return app_helper::isNetworkPeakPeriod() ? kPeakRefreshMs : kQuietRefreshMs;

@@ -24,6 +24,10 @@ public:
     // "budget_refresh_", the book id, the book's range text (nothing without
     // one), "_" and the period's value: budget_refresh_10086m5_2024,6.
     static QString homeBudgetRefreshKey(const DateFilter& filter, const Book& book);
+    // The current book, or the login user's default book before one is set.
+    static Book currentBook();
+    // The book configuration's range, none when it has none or an empty one.
+    static std::optional<QString> rangeOf(const Book& book);
 
     // The stored budgets of the period with what its bills spent. With
     // fallback, an empty all-time period tries this year, then this month

@@ -21,6 +21,7 @@
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/book/choose/choose_book_sheet.h"
+#include "ui/budget/budget_manage_page.h"
 #include "ui/book/clear/clear_book_page.h"
 #include "ui/book/list/book_list_page.h"
 #include "ui/card/list/card_manage.h"
@@ -150,7 +151,7 @@ void openSearch(QWidget* context, const QString& keyword) { gotoPage(context, ne
 void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter) {
     BillStatPage::open(context, dateFilter);
 }
-void openBudget(QWidget* context) { openAppPlaceholder(context, QStringLiteral("BudgetManagePage")); }
+void openBudget(QWidget* context) { BudgetManagePage::open(context); }
 void openImport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ImportPage")); }
 void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ExportPage")); }
 void openLab(QWidget* context) { gotoPage(context, new LabsPage); }

@@ -1,5 +1,7 @@
 #include "ui/statistics/stat_top_header.h"
 
+#include <QDateTime>
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,7 +14,9 @@
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
+#include "ui/share/yearcard/year_card_widget.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/clock.h"
 #include "utils/date_utils.h"
 
 namespace {
@@ -112,6 +116,8 @@ StatTopItemsWidget::StatTopItemsWidget(std::shared_ptr<StatPageProviders> provid
     _arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_arrow, &QToolButton::clicked, this, &StatTopItemsWidget::toggleCollapsed);
     column->addWidget(_arrow);
+    _shareEntry = new ShareCardEntryWidget(this);
+    column->addWidget(_shareEntry);
     base::followTheme(this, [this] { _rebuild(); });
     _rebuild();
 }
@@ -161,6 +167,11 @@ void StatTopItemsWidget::_rebuild() {
     _arrow->setIcon(QIcon(base::glyphPicture(base::Glyph::ChevronDown, 20, t.hintColor)
                               .transformed(_collapsed ? QTransform() : QTransform().rotate(180))));
     _arrow->setAccessibleName(_collapsed ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
+    ShareCardParams share;
+    share.statistics = std::make_shared<const TimeRangeStatistics>(_rangeStat);
+    share.bookFilter = _providers->statBookFilterProvider;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()).date();
+    _shareEntry->setParams(year_card::shareVisibleYear(_providers->statDateFilterProvider.value(), today), share);
     _layoutCells();
 }
 

@@ -12,6 +12,7 @@
 
 class QGridLayout;
 class QToolButton;
+class ShareCardEntryWidget;
 class StatPageProviders;
 
 // The centred bold title of a statistics card.
@@ -61,6 +62,7 @@ public:
     QList<StatTopItemsCellWidget*> cells() const { return _cellWidgets; }
     bool collapsed() const { return _collapsed; }
     QToolButton* arrowRow() const { return _arrow; }
+    ShareCardEntryWidget* shareEntry() const { return _shareEntry; }
     void toggleCollapsed();
     int columns() const { return _columns; }
     // The amount as the card writes it, in the chosen currency's sign.
@@ -86,4 +88,5 @@ private:
     QWidget* _grid;
     QGridLayout* _gridLayout;
     QToolButton* _arrow;
+    ShareCardEntryWidget* _shareEntry;
 };

@@ -26,6 +26,7 @@
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
 #include "support/test_home.h"
+#include "ui/budget/budget_manage_page.h"
 #include "ui/base/main_window.h"
 #include "ui/base/navigator.h"
 #include "ui/base/placeholder_page.h"
@@ -113,6 +114,7 @@ protected:
             const int type = entry->presenter().args().initType;
             return type == 0 ? QStringLiteral("SubmitBillPage") : QStringLiteral("SubmitBillPage initType=%1").arg(type);
         }
+        if (qobject_cast<BudgetManagePage*>(nav->currentPage())) return QStringLiteral("BudgetManagePage");
         auto* page = qobject_cast<PlaceholderPage*>(nav->currentPage());
         return page ? page->target() : QString();
     }

@@ -15,6 +15,7 @@
 #include "core/theme/theme_helper.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
+#include "ui/budget/budget_manage_page.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/home/budget/budget_category_compare_chart_widget.h"
 #include "ui/home/budget/budget_category_list_table_widget.h"
@@ -59,8 +60,9 @@ TEST_F(BudgetWidgetsTest, PhoneCardShowsTheMonthsFigures) {
     // A tap opens budget management for the set's period.
     QTest::mouseClick(card->card(), Qt::LeftButton, {}, QPoint(40, 20));
     flush();
-    auto* page = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    auto* page = qobject_cast<BudgetManagePage*>(nav()->currentPage());
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->presenter().period().getValue(), QStringLiteral("2024,6"));
 }
 
 TEST_F(BudgetWidgetsTest, PhoneCardWithoutBudgetsSaysNotSet) {

@@ -39,6 +39,7 @@
 #include "database/category_dao.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "ui/budget/budget_manage_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/base/shell_fixture.h"
@@ -320,7 +321,7 @@ TEST_F(HomePageViewsTest, TheColumnShowsItsEntriesByLoginAndSwitchesAndSelectsPa
     auto* right = new MainRightContentDelegate;
     nav()->push(right);
     flush();
-    EXPECT_EQ(qobject_cast<PlaceholderPage*>(right->page())->target(), QStringLiteral("BudgetManagePage"));
+    EXPECT_NE(qobject_cast<BudgetManagePage*>(right->page()), nullptr);
     leftSideIndexProvider().set(QStringLiteral("bills"));
     flush();
     EXPECT_NE(qobject_cast<MainRightSide*>(right->page()), nullptr);
@@ -342,7 +343,9 @@ TEST_F(HomePageViewsTest, TheDrawerPushesItsPagesAndItsHeaderOpensTheLogin) {
     homeTimeProvider().set(DateFilter::create(2026, 2));
     drawer->items().at(0)->tap();
     flush();
-    EXPECT_EQ(topPage(), QStringLiteral("BudgetManagePage period=2026,2"));
+    auto* budgets = qobject_cast<BudgetManagePage*>(nav()->currentPage());
+    ASSERT_NE(budgets, nullptr);
+    EXPECT_EQ(budgets->presenter().period().getValue(), QStringLiteral("2026,2"));
     popRoute(nav());
     flush();
     login();

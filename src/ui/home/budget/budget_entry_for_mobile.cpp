@@ -1,3 +1,4 @@
+#include "ui/budget/budget_manage_page.h"
 #include "ui/home/budget/budget_entry_for_mobile.h"
 
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ void BudgetEntryForMobile::buildContent(const BudgetSetV2& set) {
 void BudgetEntryForMobile::_openBudgetPage() {
     const BudgetSetV2* set = shownSet();
     if (!set) return;
-    app_pages::openPlaceholder(this, QStringLiteral("BudgetManagePage"), set->filter.getTitle());
+    BudgetManagePage::open(this, set->filter);
 }
 
 void BudgetEntryForMobile::hideModule() {

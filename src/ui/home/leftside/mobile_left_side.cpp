@@ -1,3 +1,4 @@
+#include "ui/budget/budget_manage_page.h"
 #include "ui/home/leftside/mobile_left_side.h"
 
 #include <QLabel>
@@ -86,8 +87,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
     OverlayRoute::closeRouteOf(this);
     if (key == kBaoxiao) app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
     else if (key == kBudgets)
-        app_pages::openPlaceholder(this, QStringLiteral("BudgetManagePage"),
-                                   QStringLiteral("period=") + homeTimeProvider().value().getValue());
+        BudgetManagePage::open(this, homeTimeProvider().value());
     else if (key == kSearch) app_pages::openSearch(this);
     else if (key == kCards) app_pages::openCardManage(this);
     else if (key == kFeedback) app_pages::openGuideHome(this);

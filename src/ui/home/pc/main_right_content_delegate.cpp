@@ -1,6 +1,5 @@
 #include "ui/home/pc/main_right_content_delegate.h"
 
-#include "ui/cycle/repeat_task_tab_page.h"
 #include <QEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -9,7 +8,9 @@
 #include "core/home/left_side_entries.h"
 #include "ui/asset/preview/asset_list_page.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/budget/budget_manage_page.h"
 #include "ui/card/list/card_manage.h"
+#include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/home_watch.h"
@@ -74,7 +75,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return new AssetListPage(parent);
     if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
-    if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
+    if (key == kBudgets) return new BudgetManagePage(std::nullopt, true, parent);
     if (key == kSearch) return new SearchPage(QString(), false, parent);
     if (key == kCards) return new CardManage(parent);
     if (key == kFeedback) return new GuideHomePage(parent);
