@@ -140,7 +140,9 @@ TEST_F(InstallmentModuleTest, PastStartBringsItsDueBillsAndLaterOnesComeAfterThe
     // The card owes the three periods.
     const json assets = post("asset/list", {{"uid", "7"}, {"status", "-1"}});
     for (const json& asset : assets["data"]["list"])
-        if (asset["id"] == 42) EXPECT_EQ(asset["money"], -110);
+        if (asset["id"] == 42) {
+            EXPECT_EQ(asset["money"], -110);
+        }
 }
 
 TEST_F(InstallmentModuleTest, RefusedPlansStoreNothing) {
