@@ -24,6 +24,14 @@
 #include "ui/cycle/installment/list/installment_list_model.h"
 #include "ui/cycle/installment/list/installment_list_page.h"
 #include "ui/cycle/installment/submit/installment_plan_bills_sheet.h"
+#include "ui/cycle/installment/submit/installment_submit_page.h"
+#include "ui/cycle/installment/submit/installment_submit_page2.h"
+#include "ui/cycle/installment/submit/installment_submit_steps.h"
+#include "ui/widget/option_item.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/zt_dialog_react.h"
+#include "database/bill_dao.h"
+#include <QLineEdit>
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_simple_dialog.h"
 #include "utils/date_utils.h"
@@ -252,6 +260,114 @@ TEST_F(InstallmentPagesTest, DetailShowsBillsAndChangesSettingsAndDeletes) {
     ASSERT_TRUE(waitFor([list] { return list->model()->plans().size() == 1; }));
 }
 
+
+TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
+    InstallmentListPage* list = openList(0);
+    ASSERT_TRUE(list);
+    list->startAdd();
+    flush();
+    auto* wizard = top<InstallmentSubmitPage>();
+    ASSERT_TRUE(wizard);
+    auto* step1 = qobject_cast<InstallmentSubmitPage0*>(wizard->stepPage());
+    ASSERT_TRUE(step1);
+    EXPECT_TRUE(step1->findChild<QLabel*>(QStringLiteral("InstallmentStep0"))->property("current").toBool());
+    // Enter in the name field goes on; without a name or card it says why.
+    QLineEdit* name = step1->nameRow()->lineEdit();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请输入名称"));
+    QTest::keyClicks(name, QStringLiteral("  New phone  "));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请选择扣款账户"));
+    EXPECT_EQ(wizard->step(), 0);
+    Asset card;
+    card.assetId = 71;
+    card.name = QStringLiteral("Visa Card");
+    card.type = Asset::kTypeCredit;
+    step1->setCard(card);
+    QTest::keyClick(name, Qt::Key_Return);
+    flush();
+    ASSERT_EQ(wizard->step(), 1);
+    EXPECT_EQ(wizard->plan().name, QStringLiteral("New phone"));
+
+    auto* step2 = qobject_cast<InstallmentSubmitPage1*>(wizard->stepPage());
+    ASSERT_TRUE(step2);
+    EXPECT_EQ(step2->remarkRow()->text(), QStringLiteral("New phone"));
+    QLineEdit* remark = step2->remarkRow()->lineEdit();
+    remark->setFocus();
+    QTest::keyClick(remark, Qt::Key_Return);
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("Please select a category"));
+    Category category;
+    category.id = 31;
+    category.name = QStringLiteral("Digital");
+    category.bookId = -1;
+    step2->setCategory(category);
+    QTest::keyClick(remark, Qt::Key_Return);
+    flush();
+    ASSERT_EQ(wizard->step(), 2);
+    EXPECT_EQ(wizard->plan().data->cateid, 31);
+
+    auto* step3 = qobject_cast<InstallmentSubmitPage2*>(wizard->stepPage());
+    ASSERT_TRUE(step3);
+    EXPECT_FALSE(step3->saveButton()->isVisible());
+    step3->_showPlan();
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("Please Select Start Date"));
+    step3->setStart(QDateTime(QDate(2025, 4, 10), QTime(9, 0)));
+    QTest::keyClicks(step3->principalRow()->lineEdit(), QStringLiteral("1200"));
+    QTest::keyClicks(step3->periodsRow()->lineEdit(), QStringLiteral("12a"));
+    EXPECT_EQ(step3->periodsRow()->text(), QStringLiteral("12"));  // digits only
+    QTest::keyClicks(step3->interestRow()->lineEdit(), QStringLiteral("24"));
+    EXPECT_EQ(step3->executedRow()->text(), QStringLiteral("3"));
+    EXPECT_EQ(step3->moneyTips()->text(), QStringLiteral("Principal Deducted Each Period 100.00"));
+    EXPECT_EQ(step3->feeTips()->text(), QStringLiteral("Interest Deducted Each Period 2.00"));
+    // Turning the debt off hides the interest switch.
+    step3->setInDebt(false);
+    EXPECT_TRUE(step3->feeRow()->isHidden());
+    step3->setInDebt(true);
+
+    step3->_showPlan();
+    flush();
+    auto* sheet = top<InstallmentPlanBillsSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->planModel()->bills().size(), 12);
+    // Save shows one second after the first preview, also under the sheet.
+    EXPECT_TRUE(step3->needPreview());
+    ASSERT_TRUE(waitFor([step3] { return !step3->needPreview(); }));
+    closeAll();
+    list = openList(0);
+    ASSERT_TRUE(list);
+}
+
+TEST_F(InstallmentPagesTest, WizardSaveStoresThePlanAndCloses) {
+    InstallmentListPage* list = openList(0);
+    ASSERT_TRUE(list);
+    list->startAdd();
+    flush();
+    auto* wizard = top<InstallmentSubmitPage>();
+    ASSERT_TRUE(wizard);
+    wizard->plan().name = QStringLiteral("Tablet");
+    wizard->plan().assetid = 71;
+    wizard->showStep(2);
+    auto* step3 = qobject_cast<InstallmentSubmitPage2*>(wizard->stepPage());
+    ASSERT_TRUE(step3);
+    step3->setStart(QDateTime(QDate(2025, 5, 20), QTime(9, 0)));
+    QTest::keyClicks(step3->principalRow()->lineEdit(), QStringLiteral("3000"));
+    QTest::keyClicks(step3->periodsRow()->lineEdit(), QStringLiteral("6"));
+    ASSERT_TRUE(step3->_preCheck());
+    // A refusal keeps the page and every input.
+    ASSERT_TRUE(_server->script({{"path", "installment/submit"}, {"ec", 400}, {"em", "no"}, {"times", 1}}));
+    QCoro::waitFor(step3->_doSave());
+    EXPECT_TRUE(top<InstallmentSubmitPage>());
+    EXPECT_FALSE(step3->saving());
+    EXPECT_EQ(step3->principalRow()->text(), QStringLiteral("3000"));
+    QCoro::waitFor(step3->_doSave());
+    ASSERT_TRUE(waitFor([this] { return !top<InstallmentSubmitPage>(); }));
+    ASSERT_TRUE(waitFor([list] { return list->model()->plans().size() == 1; }));
+    const Installment saved = list->model()->plans().first();
+    EXPECT_EQ(saved.count, 1);  // 20 May is due by 15 June
+    EXPECT_EQ(BillDao().listByPackId(QStringLiteral("u1"), *saved.packId).size(), 1);
+}
+
 TEST_F(InstallmentPagesTest, ScreenshotsOfTheInstallmentPages) {
     serverPlans();
     const auto close = [this] { closeAll(); };
@@ -262,6 +378,31 @@ TEST_F(InstallmentPagesTest, ScreenshotsOfTheInstallmentPages) {
     }, close);
     renderLooks(QStringLiteral("installment_plan_sheet"), [this] {
         InstallmentPlanBillsSheet::show(window.get(), first);
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_wizard_1"), [this] {
+        InstallmentSubmitPage::open(window.get());
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_wizard_2"), [this] {
+        InstallmentSubmitPage::open(window.get());
+        flush();
+        if (auto* wizard = top<InstallmentSubmitPage>()) wizard->showStep(1);
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_wizard_3"), [this] {
+        InstallmentSubmitPage::open(window.get());
+        flush();
+        if (auto* wizard = top<InstallmentSubmitPage>()) {
+            wizard->showStep(2);
+            flush();
+            if (auto* step3 = qobject_cast<InstallmentSubmitPage2*>(wizard->stepPage())) {
+                step3->setStart(QDateTime(QDate(2025, 4, 10), QTime(9, 0)));
+                step3->principalRow()->setText(QStringLiteral("100"));
+                step3->periodsRow()->setText(QStringLiteral("6"));
+                step3->interestRow()->setText(QStringLiteral("10"));
+            }
+        }
         flush();
     }, close);
     renderLooks(QStringLiteral("installment_settings"), [this] {

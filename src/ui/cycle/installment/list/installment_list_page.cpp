@@ -19,7 +19,7 @@
 #include "ui/cycle/installment/detail/installment_detail_page.h"
 #include "ui/cycle/installment/list/installment_item_widget.h"
 #include "ui/cycle/installment/list/installment_list_model.h"
-#include "ui/base/app_pages.h"
+#include "ui/cycle/installment/submit/installment_submit_page.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/process_button.h"
@@ -173,7 +173,7 @@ QCoro::Task<> InstallmentListPage::startRefresh() {
     else co_await _presenter->loadList();
 }
 
-void InstallmentListPage::startAdd() { app_pages::openPlaceholder(this, QStringLiteral("InstallmentSubmitPage")); }
+void InstallmentListPage::startAdd() { InstallmentSubmitPage::open(this); }
 
 void InstallmentListPage::openPlan(int row) {
     if (const Installment* plan = _model->planAt(row)) InstallmentDetailPage::open(this, *plan);
