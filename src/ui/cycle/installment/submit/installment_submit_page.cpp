@@ -19,7 +19,11 @@ namespace {
 // The line between the circles.
 class InstallmentStepLine : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit InstallmentStepLine(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(24);
+        setMinimumWidth(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
