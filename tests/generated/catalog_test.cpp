@@ -153,11 +153,11 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // database file is kept aside.
     EXPECT_EQ(zelto::intl::data::kKeyCount, 1748);
     EXPECT_EQ(S::kKeyCount, 1748);
-    EXPECT_EQ(S::kAccessorCount, 1510);
+    EXPECT_EQ(S::kAccessorCount, 1511);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;
-    EXPECT_EQ(without, 238);
+    EXPECT_EQ(without, 237);
 }
 
 TEST_F(CatalogTest, EnglishKeysAreSortedAndWellFormed) {

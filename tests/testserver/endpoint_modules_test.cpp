@@ -354,12 +354,17 @@ TEST_F(EndpointModulesTest, RecordsOfTheListModulesKeepTheirOrderAndIds) {
     EXPECT_EQ(groups["data"]["list"][1]["tags"][0]["name"], "Bus");
 
     // Installment flags must be integers.
-    const json plan = post(QStringLiteral("installment/submit"), {{"uid", "7"}, {"v", R"({"status":0,"name":"Phone"})"}});
+    ASSERT_EQ(post(QStringLiteral("asset/submit"), {{"uid", "7"}, {"v", R"({"id":42,"name":"Card","type":2,"stype":21})"}})["ec"], 200);
+    const json plan = post(QStringLiteral("installment/submit"),
+                           {{"uid", "7"},
+                            {"v", R"({"name":"Phone","assetid":42,"starttime":4102444800,"totalcount":3,"totalmoney":9})"}});
+    ASSERT_EQ(plan["ec"], 200) << plan.dump();
     const QString planId = QString::number(plan["data"]["install"]["id"].get<qint64>());
     EXPECT_EQ(post(QStringLiteral("installment/config"), {{"uid", "7"}, {"did", planId}, {"v", R"({"incount":true})"}})["ec"], 400);
     const json configured =
         post(QStringLiteral("installment/config"), {{"uid", "7"}, {"did", planId}, {"v", R"({"incount":1,"feeincount":0})"}});
-    EXPECT_EQ(configured["data"]["install"]["feeincount"], 0);
+    EXPECT_EQ(configured["data"]["install"]["incount"], 1);
+    EXPECT_TRUE(configured["data"]["install"]["data"]["feeincount"].is_null());
 }
 
 TEST_F(EndpointModulesTest, AssetLineKeepsMonthEndsOfTheUsersAssets) {

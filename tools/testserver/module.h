@@ -15,6 +15,9 @@ public:
     // The paths handled, as "module/action".
     virtual QStringList paths() const = 0;
     virtual ServerReply handle(const ServerRequest& request) = 0;
+    // Runs before every signed request of a user, in the request's
+    // transaction: work the user's data has come due for since the last one.
+    virtual void beforeRequest(const QString& uid) { (void)uid; }
     // Forgets the module's state (POST /__control/reset).
     virtual void reset() {}
     // Whether requests must carry the client's signature and be form posts

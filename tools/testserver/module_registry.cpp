@@ -54,7 +54,9 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<BaoxiaoModule>(state));
     registry.add(std::make_unique<BillModule>(state));
     registry.add(std::make_unique<ImportModule>(state));
-    registry.add(std::make_unique<InstallmentModule>(state));
+    registry.add(std::make_unique<InstallmentModule>(
+        state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); },
+        clock));
     auto repeat = std::make_unique<RepeatTaskModule>(
         state, clock, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); });
     RepeatTaskModule* repeats = repeat.get();
@@ -81,6 +83,10 @@ void ModuleRegistry::add(std::unique_ptr<Module> module) {
         _byPath.insert(path, module.get());
     }
     _modules.push_back(std::move(module));
+}
+
+void ModuleRegistry::beforeRequest(const QString& uid) const {
+    for (const auto& module : _modules) module->beforeRequest(uid);
 }
 
 Module* ModuleRegistry::find(const QString& path) const {

@@ -28,6 +28,8 @@ public:
     // also takes the paths below it.
     Module* find(const QString& path) const;
     void resetAll();
+    // Module::beforeRequest of every module, in the order they were added.
+    void beforeRequest(const QString& uid) const;
 
 private:
     std::vector<std::unique_ptr<Module>> _modules;

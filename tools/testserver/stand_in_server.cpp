@@ -97,6 +97,18 @@ void StandInServer::answer(const std::optional<Script>& script, const ServerRequ
 }
 
 ServerReply StandInServer::runModule(Module& module, const ServerRequest& request) {
+    // What came due for the user is booked in a transaction of its own, so
+    // that a refusal of the request itself keeps it.
+    const QString uid = request.field(QStringLiteral("uid")).value_or(QString());
+    if (module.signedApi() && !uid.isEmpty()) {
+        _state.begin();
+        try {
+            _modules.beforeRequest(uid);
+            _state.commit();
+        } catch (const std::exception&) {
+            _state.rollback();
+        }
+    }
     _state.begin();
     ServerReply reply;
     try {

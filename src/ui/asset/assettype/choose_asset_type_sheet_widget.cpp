@@ -14,6 +14,7 @@
 #include "ui/asset/assettype/asset_type_group_widget.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/app_pages.h"
+#include "ui/cycle/installment/submit/installment_submit_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/app_icons.h"
@@ -78,7 +79,7 @@ QWidget* ChooseAssetTypeSheetWidget::buildItem(const AssetTypeGroup& group, int)
             if (!self) return;
             QWidget* context = self->parentWidget() ? self->parentWidget() : self.data();
             OverlayRoute::closeRouteOf(self);
-            app_pages::openPlaceholder(context, QStringLiteral("InstallmentSubmitPage"));
+            InstallmentSubmitPage::open(context);
         });
         return row;
     }

@@ -380,7 +380,7 @@ std::vector<EndpointRow> installmentRepeatSavingRows() {
         {"installment/delete", [] { return InstallmentAPI().remove(kUid, 7); }, "uid did fr", parserOf<EmptyParser>()},
         {"installment/config", [] { return InstallmentAPI().config(kUid, 7, true, false); }, "uid did v fr",
          parserOf<InstallmentSubmitParser>(), {{"v", R"({"incount":1,"feeincount":0})"}}},
-        {"installment/prepay", [] { return InstallmentAPI().prepayment(kUid, json{{"id", 7}}); }, "uid v fr",
+        {"installment/prepay", [] { return InstallmentAPI().prepayment(kUid, json{{"dataid", 7}}); }, "uid v fr",
          parserOf<InstallmentSubmitParser>()},
         {"installment/submit", [] { return InstallmentAPI().submit(kUid, Installment()); }, "uid v fr",
          parserOf<InstallmentSubmitParser>()},

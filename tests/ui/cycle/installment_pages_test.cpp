@@ -1,0 +1,416 @@
+// The installment list and a plan's detail page in a window against
+// zelto-server: the cards, the sort menu, the keyboard, settings and
+// deletion, and their pictures in the four looks.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include "core/network/api/installment_api.h"
+#include "core/network/parser/installment_submit_bean.h"
+#include "cycle/installment/installment_reply_store.h"
+#include "database/installment_dao.h"
+#include "support/recording_toasts.h"
+#include "support/test_signing.h"
+#include "ui/base/overlay_route.h"
+#include "ui/bill/list/bill_list_model.h"
+#include "ui/bill/list/bill_list_view.h"
+#include "ui/cycle/installment/detail/installment_detail_page.h"
+#include "ui/cycle/installment/list/installment_item_widget.h"
+#include "ui/cycle/installment/list/installment_list_model.h"
+#include "ui/cycle/installment/list/installment_list_page.h"
+#include "ui/cycle/installment/submit/installment_plan_bills_sheet.h"
+#include "ui/cycle/installment/submit/installment_submit_page.h"
+#include "ui/cycle/installment/submit/installment_submit_page2.h"
+#include "ui/cycle/installment/submit/installment_submit_steps.h"
+#include "ui/widget/option_item.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/zt_dialog_react.h"
+#include "database/bill_dao.h"
+#include <QLineEdit>
+#include "ui/widget/server_picker_fixture.h"
+#include "ui/widget/zt_simple_dialog.h"
+#include "utils/date_utils.h"
+
+namespace {
+
+qint64 instPageSecs(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toSecsSinceEpoch(); }
+
+class InstallmentPagesTest : public ServerPickerFixture {
+protected:
+    void SetUp() override {
+        ServerPickerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ToastSink::install(&toasts);
+        _server->call("POST", QStringLiteral("__control/clock"), QByteArray::fromStdString(Json{{"ms", _nowMs}}.dump()));
+        ASSERT_EQ(post("asset/submit", {{"uid", "u1"}, {"v", R"({"id":71,"name":"Visa Card","type":2,"stype":21,"money":0})"}})["ec"], 200);
+    }
+    void TearDown() override {
+        ToastSink::install(nullptr);
+        ServerPickerFixture::TearDown();
+    }
+    static Json post(const char* path, const std::vector<std::pair<QString, QString>>& fields) {
+        QByteArray body;
+        for (const auto& [key, value] : fields) {
+            if (!body.isEmpty()) body += '&';
+            body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        const QStringList parts = QString::fromLatin1(path).split(QLatin1Char('/'));
+        const auto reply = _server->call("POST", QString::fromLatin1(path), body,
+                                         test_signing::signedHeaders(parts[0].toUtf8(), parts[1].toUtf8()));
+        return Json::parse(reply.body.toStdString(), nullptr, false);
+    }
+    // Plans on the server; the first, started in April, has its bills stored here.
+    void serverPlans(int count = 4) {
+        const struct {
+            const char* name;
+            qint64 start;
+            int periods;
+            double principal;
+            double fee;
+            int incount;
+        } rows[] = {{"iPhone 15", instPageSecs(2025, 4, 10, 9), 12, 6999, 360, 1},
+                    {"Laptop", instPageSecs(2025, 1, 31, 9), 6, 8000, 0, 1},
+                    {"Sofa", instPageSecs(2025, 7, 1, 9), 3, 2400, 60, 0},
+                    {"Bike", instPageSecs(2024, 1, 5, 9), 3, 900, 0, 1}};
+        for (int i = 0; i < count && i < 4; ++i) {
+            Installment plan = Installment::newInstance();
+            plan.name = QString::fromLatin1(rows[i].name);
+            plan.userid = QStringLiteral("u1");
+            plan.assetid = 71;
+            plan.startInSec = rows[i].start;
+            plan.totalCount = rows[i].periods;
+            plan.totalMoney = rows[i].principal;
+            plan.totalFee = rows[i].fee;
+            plan.inCount = rows[i].incount;
+            const APIResult made = QCoro::waitFor(InstallmentAPI().submit(QStringLiteral("u1"), plan));
+            ASSERT_TRUE(made.isSuccess());
+            const InstallmentSubmitBean* bean = made.dataAs<InstallmentSubmitBean>();
+            ASSERT_TRUE(bean && bean->install);
+            if (i == 0) {
+                ASSERT_TRUE(installment_reply_store::store(*bean));
+                first = *bean->install;
+            }
+        }
+    }
+    template <typename T>
+    T* top() const {
+        T* found = nullptr;
+        for (T* w : window->findChildren<T*>())
+            if (w->isVisible()) found = w;
+        return found;
+    }
+    InstallmentListPage* openList(int plans) {
+        InstallmentListPage::open(window.get());
+        flush();
+        InstallmentListPage* page = top<InstallmentListPage>();
+        EXPECT_TRUE(page);
+        EXPECT_TRUE(waitFor([page, plans] { return page && page->model()->plans().size() == plans; }));
+        flush();
+        return page;
+    }
+    void closeAll() {
+        while (topRoute()) topRoute()->close();
+        while (nav()->pageCount() > 0 && nav()->pop()) {}
+        flush();
+    }
+
+    RecordingToastSink toasts;
+    Installment first;
+};
+
+TEST_F(InstallmentPagesTest, ListShowsCardsSortsAndOpensAPlanByKeyboard) {
+    serverPlans();
+    InstallmentListPage* page = openList(4);
+    ASSERT_TRUE(page);
+    // Newest first, the tips last; four plans bring the sort button.
+    EXPECT_EQ(page->model()->rowCount(), 5);
+    EXPECT_EQ(page->model()->plans().first().name, QStringLiteral("Bike"));
+    EXPECT_TRUE(page->sortButton()->isVisible());
+    EXPECT_TRUE(page->addButton()->isVisible());
+    const Installment* phone = nullptr;
+    for (const Installment& plan : page->model()->plans())
+        if (plan.name == QStringLiteral("iPhone 15")) phone = &plan;
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->count, 3);  // April, May, June
+    EXPECT_EQ(InstallmentItemWidget::countText(*phone), QStringLiteral("3/12"));
+    EXPECT_EQ(InstallmentItemWidget::nextLine(*phone, now()), QStringLiteral("Next Execution Date 2025-07-10"));
+    EXPECT_EQ(phone->data->asset, QStringLiteral("Visa Card"));
+    for (const Installment& plan : page->model()->plans()) {
+        if (plan.name == QStringLiteral("Sofa")) {
+            EXPECT_EQ(InstallmentItemWidget::noteText(plan), QStringLiteral("Not Included in Credit Card Debt"));
+        }
+        if (plan.name == QStringLiteral("Bike")) {
+            EXPECT_EQ(plan.status, -1);
+            EXPECT_FALSE(InstallmentItemWidget::nextLine(plan, now()));
+            EXPECT_EQ(InstallmentItemWidget::statusText(plan.status), QStringLiteral("Completed"));
+        }
+    }
+
+    // The sort menu: choosing "Start Date" keeps descending, again flips it.
+    page->showSortMenu();
+    flush();
+    auto* dialog = top<ZTSimpleDialog>();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->options().size(), 7);  // six types and cancel
+    EXPECT_TRUE(dialog->options()[0]->selected());
+    EXPECT_EQ(dialog->options()[0]->text(), QStringLiteral("Creation Date ↓"));
+    dialog->options()[1]->tap();
+    flush();
+    EXPECT_EQ(page->presenter()->sortFilter().type, 4);
+    EXPECT_FALSE(page->presenter()->sortFilter().asc);
+    EXPECT_EQ(page->model()->plans().first().name, QStringLiteral("Sofa"));
+    page->showSortMenu();
+    flush();
+    top<ZTSimpleDialog>()->options()[1]->tap();
+    flush();
+    EXPECT_TRUE(page->presenter()->sortFilter().asc);
+    EXPECT_EQ(page->model()->plans().first().name, QStringLiteral("Bike"));
+
+    // Enter on the current card opens its detail page.
+    page->listView()->setFocus();
+    page->listView()->setCurrentIndex(page->model()->index(0, 0));
+    QTest::keyClick(page->listView(), Qt::Key_Return);
+    flush();
+    auto* detail = top<InstallmentDetailPage>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->presenter().plan().name, QStringLiteral("Bike"));
+    EXPECT_EQ(detail->statusLabel()->text(), QStringLiteral("Congratulations, your installment bill is completed!"));
+    EXPECT_EQ(detail->countLabel()->text(), QStringLiteral("3/3"));
+}
+
+TEST_F(InstallmentPagesTest, FewPlansHaveNoSortButton) {
+    serverPlans(3);
+    InstallmentListPage* page = openList(3);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->sortButton()->isVisible());
+    // Embedded in another page it has no bar of its own and reports updates.
+    int updates = 0;
+    auto* embedded = new InstallmentListPage(window.get(), [&updates] { ++updates; });
+    embedded->resize(400, 600);
+    embedded->show();
+    ASSERT_TRUE(waitFor([embedded] { return embedded->model()->plans().size() == 3; }));
+    EXPECT_GE(updates, 1);
+    EXPECT_FALSE(embedded->findChild<QWidget*>(QStringLiteral("InstallmentListRefresh")));
+    const int before = updates;
+    QCoro::waitFor(embedded->startRefresh());
+    EXPECT_GT(updates, before);
+    delete embedded;
+}
+
+TEST_F(InstallmentPagesTest, DetailShowsBillsAndChangesSettingsAndDeletes) {
+    serverPlans(2);
+    InstallmentListPage* list = openList(2);
+    ASSERT_TRUE(list);
+    InstallmentDetailPage::open(window.get(), first);
+    flush();
+    auto* page = top<InstallmentDetailPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Installment completed 3  periods, remaining 9  periods"));
+    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("3/12"));
+    EXPECT_EQ(page->headerAmounts()[2]->text(), date_utils::formatMoney(7359.0));
+    ASSERT_TRUE(page->billList()->isVisible());
+    EXPECT_EQ(page->billList()->billModel()->rowCount(), 4);  // the header and three bills
+
+    // The plan card shows the planned bills.
+    page->planCard()->tap();
+    flush();
+    auto* sheet = top<InstallmentPlanBillsSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->planModel()->bills().size(), 12);
+    EXPECT_FALSE(sheet->planModel()->isAhead(2));
+    EXPECT_TRUE(sheet->planModel()->isAhead(3));
+    closeAll();
+
+    list = openList(2);
+    ASSERT_TRUE(list);
+    InstallmentDetailPage::open(window.get(), first);
+    flush();
+    page = top<InstallmentDetailPage>();
+    ASSERT_TRUE(page);
+    // Settings: off with the debt, refused first, then kept.
+    ASSERT_TRUE(_server->script({{"path", "installment/config"}, {"ec", 400}, {"em", "busy"}, {"times", 1}}));
+    page->presenter().setInDebt(false);
+    QCoro::waitFor(page->doSaveSettings());
+    EXPECT_TRUE(page->presenter().inDebt());
+    page->presenter().setInDebt(false);
+    QCoro::waitFor(page->doSaveSettings());
+    EXPECT_EQ(InstallmentDao().findById(*first.dataId)->inCount, 0);
+
+    // Prepayment is offered only for a running plan.
+    Installment done = first;
+    done.status = Installment::kStatusDone;
+    page->presenter().setPlan(done);
+    page->openPrePay();
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1),
+              QStringLiteral("The installment has been finished, and can not pre repayment any more."));
+    page->presenter().setPlan(first);
+
+    // Delete: a refusal keeps the page; then it closes and the list drops it.
+    ASSERT_TRUE(_server->script({{"path", "installment/delete"}, {"ec", 400}, {"em", "no"}, {"times", 1}}));
+    QCoro::waitFor(page->doDelete());
+    flush();
+    EXPECT_TRUE(top<InstallmentDetailPage>());
+    QCoro::waitFor(page->doDelete());
+    ASSERT_TRUE(waitFor([this] { return !top<InstallmentDetailPage>(); }));
+    ASSERT_TRUE(waitFor([list] { return list->model()->plans().size() == 1; }));
+}
+
+
+TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
+    InstallmentListPage* list = openList(0);
+    ASSERT_TRUE(list);
+    list->startAdd();
+    flush();
+    auto* wizard = top<InstallmentSubmitPage>();
+    ASSERT_TRUE(wizard);
+    auto* step1 = qobject_cast<InstallmentSubmitPage0*>(wizard->stepPage());
+    ASSERT_TRUE(step1);
+    EXPECT_TRUE(step1->findChild<QLabel*>(QStringLiteral("InstallmentStep0"))->property("current").toBool());
+    // Enter in the name field goes on; without a name or card it says why.
+    QLineEdit* name = step1->nameRow()->lineEdit();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请输入名称"));
+    QTest::keyClicks(name, QStringLiteral("  New phone  "));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请选择扣款账户"));
+    EXPECT_EQ(wizard->step(), 0);
+    Asset card;
+    card.assetId = 71;
+    card.name = QStringLiteral("Visa Card");
+    card.type = Asset::kTypeCredit;
+    step1->setCard(card);
+    QTest::keyClick(name, Qt::Key_Return);
+    flush();
+    ASSERT_EQ(wizard->step(), 1);
+    EXPECT_EQ(wizard->plan().name, QStringLiteral("New phone"));
+
+    auto* step2 = qobject_cast<InstallmentSubmitPage1*>(wizard->stepPage());
+    ASSERT_TRUE(step2);
+    EXPECT_EQ(step2->remarkRow()->text(), QStringLiteral("New phone"));
+    QLineEdit* remark = step2->remarkRow()->lineEdit();
+    remark->setFocus();
+    QTest::keyClick(remark, Qt::Key_Return);
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("Please select a category"));
+    Category category;
+    category.id = 31;
+    category.name = QStringLiteral("Digital");
+    category.bookId = -1;
+    step2->setCategory(category);
+    QTest::keyClick(remark, Qt::Key_Return);
+    flush();
+    ASSERT_EQ(wizard->step(), 2);
+    EXPECT_EQ(wizard->plan().data->cateid, 31);
+
+    auto* step3 = qobject_cast<InstallmentSubmitPage2*>(wizard->stepPage());
+    ASSERT_TRUE(step3);
+    EXPECT_FALSE(step3->saveButton()->isVisible());
+    step3->_showPlan();
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("Please Select Start Date"));
+    step3->setStart(QDateTime(QDate(2025, 4, 10), QTime(9, 0)));
+    QTest::keyClicks(step3->principalRow()->lineEdit(), QStringLiteral("1200"));
+    QTest::keyClicks(step3->periodsRow()->lineEdit(), QStringLiteral("12a"));
+    EXPECT_EQ(step3->periodsRow()->text(), QStringLiteral("12"));  // digits only
+    QTest::keyClicks(step3->interestRow()->lineEdit(), QStringLiteral("24"));
+    EXPECT_EQ(step3->executedRow()->text(), QStringLiteral("3"));
+    EXPECT_EQ(step3->moneyTips()->text(), QStringLiteral("Principal Deducted Each Period 100.00"));
+    EXPECT_EQ(step3->feeTips()->text(), QStringLiteral("Interest Deducted Each Period 2.00"));
+    // Turning the debt off hides the interest switch.
+    step3->setInDebt(false);
+    EXPECT_TRUE(step3->feeRow()->isHidden());
+    step3->setInDebt(true);
+
+    step3->_showPlan();
+    flush();
+    auto* sheet = top<InstallmentPlanBillsSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->planModel()->bills().size(), 12);
+    // Save shows one second after the first preview, also under the sheet.
+    EXPECT_TRUE(step3->needPreview());
+    ASSERT_TRUE(waitFor([step3] { return !step3->needPreview(); }));
+    closeAll();
+    list = openList(0);
+    ASSERT_TRUE(list);
+}
+
+TEST_F(InstallmentPagesTest, WizardSaveStoresThePlanAndCloses) {
+    InstallmentListPage* list = openList(0);
+    ASSERT_TRUE(list);
+    list->startAdd();
+    flush();
+    auto* wizard = top<InstallmentSubmitPage>();
+    ASSERT_TRUE(wizard);
+    wizard->plan().name = QStringLiteral("Tablet");
+    wizard->plan().assetid = 71;
+    wizard->showStep(2);
+    auto* step3 = qobject_cast<InstallmentSubmitPage2*>(wizard->stepPage());
+    ASSERT_TRUE(step3);
+    step3->setStart(QDateTime(QDate(2025, 5, 20), QTime(9, 0)));
+    QTest::keyClicks(step3->principalRow()->lineEdit(), QStringLiteral("3000"));
+    QTest::keyClicks(step3->periodsRow()->lineEdit(), QStringLiteral("6"));
+    ASSERT_TRUE(step3->_preCheck());
+    // A refusal keeps the page and every input.
+    ASSERT_TRUE(_server->script({{"path", "installment/submit"}, {"ec", 400}, {"em", "no"}, {"times", 1}}));
+    QCoro::waitFor(step3->_doSave());
+    EXPECT_TRUE(top<InstallmentSubmitPage>());
+    EXPECT_FALSE(step3->saving());
+    EXPECT_EQ(step3->principalRow()->text(), QStringLiteral("3000"));
+    QCoro::waitFor(step3->_doSave());
+    ASSERT_TRUE(waitFor([this] { return !top<InstallmentSubmitPage>(); }));
+    ASSERT_TRUE(waitFor([list] { return list->model()->plans().size() == 1; }));
+    const Installment saved = list->model()->plans().first();
+    EXPECT_EQ(saved.count, 1);  // 20 May is due by 15 June
+    EXPECT_EQ(BillDao().listByPackId(QStringLiteral("u1"), *saved.packId).size(), 1);
+}
+
+TEST_F(InstallmentPagesTest, ScreenshotsOfTheInstallmentPages) {
+    serverPlans();
+    const auto close = [this] { closeAll(); };
+    renderLooks(QStringLiteral("installment_list"), [this] { openList(4); }, close);
+    renderLooks(QStringLiteral("installment_detail"), [this] {
+        InstallmentDetailPage::open(window.get(), first);
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_plan_sheet"), [this] {
+        InstallmentPlanBillsSheet::show(window.get(), first);
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_wizard_1"), [this] {
+        InstallmentSubmitPage::open(window.get());
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_wizard_2"), [this] {
+        InstallmentSubmitPage::open(window.get());
+        flush();
+        if (auto* wizard = top<InstallmentSubmitPage>()) wizard->showStep(1);
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_wizard_3"), [this] {
+        InstallmentSubmitPage::open(window.get());
+        flush();
+        if (auto* wizard = top<InstallmentSubmitPage>()) {
+            wizard->showStep(2);
+            flush();
+            if (auto* step3 = qobject_cast<InstallmentSubmitPage2*>(wizard->stepPage())) {
+                step3->setStart(QDateTime(QDate(2025, 4, 10), QTime(9, 0)));
+                step3->principalRow()->setText(QStringLiteral("100"));
+                step3->periodsRow()->setText(QStringLiteral("6"));
+                step3->interestRow()->setText(QStringLiteral("10"));
+            }
+        }
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_settings"), [this] {
+        InstallmentDetailPage::open(window.get(), first);
+        flush();
+        if (auto* page = top<InstallmentDetailPage>()) page->showSettingsDialog();
+        flush();
+    }, close);
+}
+
+}  // namespace
