@@ -1,4 +1,5 @@
 #include "ui/home/leftside/mobile_left_side.h"
+#include "ui/bill/bill_page_links.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -84,7 +85,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
     using namespace left_side;
     // A chosen entry closes the drawer; its page opens over the home.
     OverlayRoute::closeRouteOf(this);
-    if (key == kBaoxiao) app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
+    if (key == kBaoxiao) BillPageLinks::current().openBaoxiaoManage(this);
     else if (key == kBudgets)
         app_pages::openPlaceholder(this, QStringLiteral("BudgetManagePage"),
                                    QStringLiteral("period=") + homeTimeProvider().value().getValue());

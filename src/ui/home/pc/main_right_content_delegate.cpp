@@ -1,4 +1,5 @@
 #include "ui/home/pc/main_right_content_delegate.h"
+#include "ui/baoxiao/bx_manage_page.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -71,7 +72,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kBills) return new MainRightSide(parent);
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return new AssetListPage(parent);
-    if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
+    if (key == kBaoxiao) return new BxManagePage(parent);
     if (key == kBudgets) return placeholder(QStringLiteral("BudgetManagePage"));
     if (key == kSearch) return placeholder(QStringLiteral("SearchPage"));
     if (key == kCards) return new CardManage(parent);
