@@ -30,6 +30,7 @@
 #include "core/theme/decorations.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/clock.h"
 #include "utils/date_utils.h"
 #include "utils/platform_utils.h"
 #include "utils/zt_money_formatter.h"
@@ -58,7 +59,10 @@ QString bxAssetCurrency(const Asset& asset) {
 }  // namespace
 
 BoxiaoFinishSheet::BoxiaoFinishSheet(bool isSheet, QWidget* parent)
-    : QWidget(parent), _isSheet(isSheet), _selection(baoxiaoSelectProvider()) {
+    : QWidget(parent),
+      _isSheet(isSheet),
+      _selection(baoxiaoSelectProvider()),
+      _time(QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs())) {
     setObjectName(QStringLiteral("BoxiaoFinishSheet"));
     _assetOpen = UserApiConfigs::isAssetOpen();
     _billTimeOpen = UserApiConfigs::isBillTimeOpen();
@@ -95,8 +99,8 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(bool isSheet, QWidget* parent)
         auto* help = ZTAppBar::buildSimpleBarAction([self] { if (self) self->_showMoneyTipsSheet(); },
                                                     {.tooltips = s.baoxiao_money_rules(), .materialGlyph = QStringLiteral("help_outline")},
                                                     trailing);
-        help->setIconSize(QSize(16, 16));
-        help->setFixedSize(24, 24);
+        help->setIconSize(QSize(18, 18));
+        help->setFixedSize(26, 26);
         th->addWidget(help);
         th->addStretch(1);
         auto* amounts = new QWidget(trailing);

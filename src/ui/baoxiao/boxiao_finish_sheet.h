@@ -73,7 +73,7 @@ private:
     std::shared_ptr<SelectBillNotifier> _selection;
     int _selectionListener = 0;
     std::optional<double> _customMoney;
-    QDateTime _time = QDateTime::currentDateTime();
+    QDateTime _time;
     std::optional<Asset> _asset;
     std::optional<CurrencyValues> _currencyValues;
     std::optional<QList<Tag>> _tags;

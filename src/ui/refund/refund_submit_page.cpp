@@ -32,6 +32,7 @@
 #include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/clock.h"
 #include "utils/date_utils.h"
 
 namespace {
@@ -77,11 +78,11 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
     v->addWidget(ZTAppBar::build(bar, this));
 
     auto* scroll = new QScrollArea(this);
+    _scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
     auto* b = new QVBoxLayout(body);
     b->setContentsMargins(12, 0, 12, 0);
     b->setSpacing(0);
@@ -169,7 +170,7 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
     _updateSourceBill(sourceBill);
     QList<FileItemPtr> initialImages;
     if (!_oldRefund) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs());
         _time = _sourceBill && QDateTime::fromSecsSinceEpoch(_sourceBill->time) > now
                     ? QDateTime::fromSecsSinceEpoch(_sourceBill->time)
                     : now;
@@ -228,6 +229,11 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
         QPalette pal = self->palette();
         pal.setColor(QPalette::Window, base::theme().scaffoldBackground);
         self->setPalette(pal);
+        // The scrolled body sits on the page's background.
+        for (QWidget* w : {static_cast<QWidget*>(self->_scroll->viewport()), self->_scroll->widget()}) {
+            w->setAutoFillBackground(true);
+            w->setPalette(pal);
+        }
         self->refreshTexts();
     });
     refreshTexts();

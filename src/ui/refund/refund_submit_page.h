@@ -17,6 +17,7 @@ class ImagePanelWidget;
 class OptionEditItem;
 class ProcessButton;
 class QLabel;
+class QScrollArea;
 class ZTActivityIndicator;
 
 // Records a refund against a spending or reimbursable bill, or edits one:
@@ -69,12 +70,13 @@ private:
     std::optional<Bill> _oldRefund;
     // Shared with a running save, which may outlive the page.
     std::shared_ptr<RefundSubmitPresenterImpl> _presenter = std::make_shared<RefundSubmitPresenterImpl>();
-    QDateTime _time = QDateTime::currentDateTime();
+    QDateTime _time;
     std::optional<Asset> _account;
     bool _showTime = false;
     std::optional<CurrencyValues> _currencyValues;
     QList<Tag> _tags;
 
+    QScrollArea* _scroll = nullptr;
     BillListView* _sourceRow = nullptr;
     ZTActivityIndicator* _sourceLoading = nullptr;
     QLabel* _accountLabel = nullptr;

@@ -27,6 +27,7 @@ BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(Bill pack, QWidget* parent) : QWidg
     _titleLabel = new QLabel;
     base::followTheme(_titleLabel, [this] { base::styleLabel(_titleLabel, base::theme().appBarTitle); });
     auto* scroll = new QScrollArea;
+    _scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     ZTAppBarOptions bar;
@@ -38,7 +39,6 @@ BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(Bill pack, QWidget* parent) : QWidg
     v->addWidget(ZTAppBar::build(bar));
 
     auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
     auto* bv = new QVBoxLayout(body);
     bv->setContentsMargins(0, 12, 0, 24);
     bv->setSpacing(12);
@@ -57,6 +57,10 @@ BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(Bill pack, QWidget* parent) : QWidg
         QPalette pal = palette();
         pal.setColor(QPalette::Window, base::theme().scaffoldBackground);
         setPalette(pal);
+        for (QWidget* w : {static_cast<QWidget*>(_scroll->viewport()), _scroll->widget()}) {
+            w->setAutoFillBackground(true);
+            w->setPalette(pal);
+        }
     });
     initState();
     _refreshList();

@@ -8,6 +8,7 @@
 
 class BillListView;
 class QLabel;
+class QScrollArea;
 
 // The reimbursements received of one combined reimbursement row: the
 // user's bills of its pack and asset, by their source bills newest first,
@@ -32,6 +33,7 @@ public:
 private:
     Bill _pack;
     QList<Bill> _bills;
+    QScrollArea* _scroll = nullptr;
     QLabel* _titleLabel = nullptr;
     BillListView* _list = nullptr;
 };
