@@ -6,6 +6,7 @@
 #include "baoxiao/select_bill_notifier.h"
 #include "baoxiao/baoxiao_test_support.h"
 #include "core/database/sqlite_connection.h"
+#include "core/network/api/baoxiao_api.h"
 
 namespace {
 
@@ -370,6 +371,65 @@ TEST_F(BxPresenterTest, ACancelThatCannotBeWrittenLeavesBalancesAndBillsAsTheyWe
         EXPECT_TRUE(localBill(a.id).hasBaoxiaoEdV2());
         EXPECT_TRUE(localBill(b.id).hasBaoxiaoEdV2());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BxPresenterTest, TheServerRefusesReimbursementsItCannotBook) {
+    const Asset bank = serverAsset(QStringLiteral("Bank"), 1000);
+    const Bill spend = syncedBill(makeBill(1704110400000100041, Bill::kTypeSpend, 30, bxDay(0)));
+    const Bill a = syncedBill(makeBill(1704110400000100042, Bill::kTypeBaoxiao, 30, bxDay(0)));
+    auto key = [](const Bill& b) { return std::to_string(b.id); };
+    struct Case {
+        const char* what;
+        Json v;
+        qint64 assetId;
+    };
+    const Case cases[] = {
+        {"a spending", {{key(spend), {{"money", 10}}}}, bank.assetId},
+        {"an unknown bill", {{"42", {{"money", 10}}}}, bank.assetId},
+        {"a negative share", {{key(a), {{"money", -1}}}}, bank.assetId},
+        {"a conversion without amounts", {{key(a), {{"curr", {{"ss", "CNY"}}}}}}, bank.assetId},
+        {"an asset of nobody", {{key(a), {{"money", 10}}}}, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const APIResult result =
+            QCoro::waitFor(BaoxiaoAPI().baoxiao(kBxUser, c.assetId, bxDay(3), {}, c.v, QString(), std::nullopt));
+        EXPECT_EQ(result.ec, 400);
+    }
+    EXPECT_DOUBLE_EQ(serverMoney(bank.assetId), 1000);
+    EXPECT_EQ(pulled().first.size(), 2);
+}
+
+TEST_F(BxPresenterTest, TheUpgradeGivesLegacyReimbursementsTheirReceivedBills) {
+    const Asset bank = serverAsset(QStringLiteral("Bank"), 1000);
+    Bill legacy = makeBill(1704110400000100051, Bill::kTypeBaoxiao, 30, bxDay(0));
+    legacy.targetid = bank.assetId;
+    BillExtra extra;
+    extra.baoxiaoed = 1;
+    extra.baoxiaov = 20;
+    legacy.extra = extra;
+    syncedBill(legacy);
+    const Bill open = syncedBill(makeBill(1704110400000100052, Bill::kTypeBaoxiao, 50, bxDay(1)));
+
+    const APIResult result = QCoro::waitFor(BaoxiaoAPI().upgradeV2(kBxUser));
+    ASSERT_TRUE(result.isSuccess());
+    ASSERT_TRUE(result.dataAs<qint64>());
+    EXPECT_EQ(*result.dataAs<qint64>(), 1);
+    const auto [changed, deleted] = pulled();
+    const Bill* source = find(changed, legacy.id);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->hasBaoxiaoEdV2());
+    EXPECT_DOUBLE_EQ(source->getBaoXiaoedMoneyCompat(), 20);
+    const Bill* received = find(changed, source->extra->bxs->first().first);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->type, Bill::kTypeBaoxiaoed);
+    EXPECT_EQ(received->extra->bxsid, legacy.id);
+    EXPECT_EQ(received->assetid, bank.assetId);
+    EXPECT_FALSE(find(changed, open.id)->hasBaoxiaoedCompat());
 }
 
 }  // namespace
