@@ -25,6 +25,7 @@
 #include "ui/tags/common/select_tags_list_tile.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
+#include "ui/widget/return_key_action.h"
 #include "ui/widget/tips_sheets.h"
 #include "ui/widget/zt_app_bar.h"
 #include "core/theme/decorations.h"
@@ -139,8 +140,8 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(bool isSheet, QWidget* parent)
         if (lastRow) options.decoration = bxRowCard(base::buildOptionBgBottom(), false);
         _remark = new OptionEditItem(s.bill_remark_title(), options, this);
         _remark->setObjectName(QStringLiteral("BxFinishRemark"));
-        if (_remark->lineEdit())
-            connect(_remark->lineEdit(), &QLineEdit::returnPressed, this, [self] { if (self) self->hideKeyboard(); });
+        // Enter closes the keyboard.
+        ReturnKeyAction::install(_remark->lineEdit(), [self] { if (self) self->hideKeyboard(); });
         v->addWidget(_remark);
     }
 

@@ -29,6 +29,7 @@
 #include "ui/widget/date_picker_widget.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
+#include "ui/widget/return_key_action.h"
 #include "ui/widget/zt_activity_indicator.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
@@ -161,7 +162,8 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
         b->addWidget(_remark);
     }
     if (_amount->lineEdit()) {
-        connect(_amount->lineEdit(), &QLineEdit::returnPressed, this, [self] {
+        // Enter moves on to the remark.
+        ReturnKeyAction::install(_amount->lineEdit(), [self] {
             if (self && self->_remark->field()) self->_remark->field()->setFocus();
         });
     }

@@ -355,7 +355,7 @@ TEST_F(BxPagesTest, RefundEntryIsCheckedAndTheFormNeedsNoMouse) {
     EXPECT_EQ(nav()->pageCount(), pages);
 
     // A new refund: the account by the picker's result, the amount and the
-    // remark by keyboard, the save button by Space.
+    // remark by keyboard, Enter to move on, the save button by Space.
     RefundSubmitPage::newRefund(window.get(), source);
     flush();
     auto* page = window->findChild<RefundSubmitPage*>();
@@ -366,6 +366,7 @@ TEST_F(BxPagesTest, RefundEntryIsCheckedAndTheFormNeedsNoMouse) {
     page->amountItem()->lineEdit()->setFocus();
     QTest::keyClicks(page->amountItem()->lineEdit(), QStringLiteral("30.1"));
     QTest::keyClick(page->amountItem()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), page->remarkItem()->field());
     QTest::keyClicks(page->remarkItem()->field(), QStringLiteral("returned"));
     shot(QStringLiteral("refund_new"));
     page->saveButton()->setFocus();
