@@ -1,5 +1,6 @@
 #include "baoxiao/select_bill_notifier.h"
 
+#include "currency/currency_helper.h"
 #include "utils/decimal.h"
 
 bool SelectBillNotifier::toggle(const Bill& bill) {
@@ -50,8 +51,7 @@ bool SelectBillNotifier::hasAnyBaoxiaoed() const {
 QList<QString> SelectBillNotifier::sourceSymbols(const QList<Bill>& bills) {
     QList<QString> symbols;
     for (const Bill& bill : bills) {
-        const auto curr = bill.getCurrencyExtra();
-        const QString symbol = curr ? curr->srcSymbol.value_or(QString()) : QString();
+        const QString symbol = CurrencyHelper::getBillCurrencySymbol(bill);
         if (!symbols.contains(symbol)) symbols.append(symbol);
     }
     return symbols;

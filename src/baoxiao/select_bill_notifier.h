@@ -32,9 +32,9 @@ public:
     bool hasAnyBaoxiaoed() const;
     const Selection& selection() const { return _selected; }
 
-    // The source currency codes of the bills: the "ss" of each bill's
-    // currency data, the empty text for a bill without currency data, each
-    // code once. Two or more mean the bills cannot be reimbursed together.
+    // The currency codes of the bills' amounts (the source currency of their
+    // currency data, else the base currency), each code once. Two or more
+    // mean the bills cannot be reimbursed together.
     static QList<QString> sourceSymbols(const QList<Bill>& bills);
 
 private:

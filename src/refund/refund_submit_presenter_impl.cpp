@@ -8,6 +8,7 @@
 #include "core/eventbus/event_names.h"
 #include "core/functions/functions.h"
 #include "core/network/api/bill_api.h"
+#include "currency/currency_helper.h"
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
@@ -67,8 +68,9 @@ double RefundSubmitPresenterImpl::getRefundMoney(const QString& text, const std:
 
 bool RefundSubmitPresenterImpl::needsCurrency(const Bill& source, const std::optional<Asset>& account,
                                               const std::optional<CurrencyValues>& values) {
-    const bool plain = !(source.extra && source.extra->curr) && (!account || account->isBaseCurrency());
-    return !plain && !values;
+    // Only where the money reaches an account in another currency.
+    if (!account || values) return false;
+    return refundAssetCurrency(*account) != CurrencyHelper::getBillCurrencySymbol(source);
 }
 
 CurrencyValues RefundSubmitPresenterImpl::currencyDialogValues(const Bill& source, const std::optional<Asset>& account,
@@ -76,9 +78,7 @@ CurrencyValues RefundSubmitPresenterImpl::currencyDialogValues(const Bill& sourc
                                                                const std::optional<CurrencyValues>& values) {
     if (values) return *values;
     const QString base = UserApiConfigs::getBaseCurrency();
-    const std::optional<QString> sourceSymbol =
-        source.extra && source.extra->curr && source.extra->curr->srcSymbol ? source.extra->curr->srcSymbol
-                                                                            : std::optional<QString>(base);
+    const std::optional<QString> sourceSymbol = CurrencyHelper::getBillCurrencySymbol(source);
     std::optional<QString> target;
     if (account) target = account->currency && !account->currency->isEmpty() ? *account->currency : base;
     CurrencyValues out;

@@ -35,8 +35,8 @@ public:
     static double restMoney(const std::optional<Bill>& source);
     // The typed amount, or the rest of the source for an empty text.
     static double getRefundMoney(const QString& text, const std::optional<Bill>& source);
-    // Whether a conversion must be entered first: the source carries
-    // currency data, or the chosen account is outside the base currency.
+    // Whether a conversion must be entered first: the money goes to an
+    // account in another currency than the source bill's.
     static bool needsCurrency(const Bill& source, const std::optional<Asset>& account,
                               const std::optional<CurrencyValues>& values);
     // What the conversion dialog starts from: the values set, else the

@@ -168,14 +168,6 @@ TEST(SelectBillNotifierTest, EachChangeNotifiesOnceAndTheTotalsFollowTheOpenAmou
     EXPECT_DOUBLE_EQ(selection.totalMoney(), 0);
 }
 
-TEST(SelectBillNotifierTest, SourceSymbolsTellNoCurrencyFromTheBaseCurrency) {
-    const Bill plain = bxBill(1, 30, bxDay(0));
-    const Bill cny = withCurrency(bxBill(2, 30, bxDay(0)), QStringLiteral("CNY"));
-    const Bill usd = withCurrency(bxBill(3, 30, bxDay(0)), QStringLiteral("USD"));
-    EXPECT_EQ(SelectBillNotifier::sourceSymbols({plain, plain}), QList<QString>{QString()});
-    EXPECT_EQ(SelectBillNotifier::sourceSymbols({plain, cny}), (QList<QString>{QString(), QStringLiteral("CNY")}));
-    EXPECT_EQ(SelectBillNotifier::sourceSymbols({usd, usd}), QList<QString>{QStringLiteral("USD")});
-}
 
 TEST(SelectBillNotifierTest, TheProviderIsSharedWhileUsedAndStartsEmptyAfterwards) {
     {
@@ -430,6 +422,16 @@ TEST_F(BxPresenterTest, TheUpgradeGivesLegacyReimbursementsTheirReceivedBills) {
     EXPECT_EQ(received->extra->bxsid, legacy.id);
     EXPECT_EQ(received->assetid, bank.assetId);
     EXPECT_FALSE(find(changed, open.id)->hasBaoxiaoedCompat());
+}
+
+TEST_F(BxPresenterTest, ABillWithoutCurrencyDataCountsInTheBaseCurrency) {
+    const QString base = UserApiConfigs::getBaseCurrency();
+    const Bill plain = bxBill(1, 30, bxDay(0));
+    const Bill inBase = withCurrency(bxBill(2, 30, bxDay(0)), base);
+    const Bill usd = withCurrency(bxBill(3, 30, bxDay(0)), QStringLiteral("USD"));
+    EXPECT_EQ(SelectBillNotifier::sourceSymbols({plain, inBase}), QList<QString>{base});
+    EXPECT_EQ(SelectBillNotifier::sourceSymbols({plain, usd}), (QList<QString>{base, QStringLiteral("USD")}));
+    EXPECT_EQ(SelectBillNotifier::sourceSymbols({usd, usd}), QList<QString>{QStringLiteral("USD")});
 }
 
 }  // namespace

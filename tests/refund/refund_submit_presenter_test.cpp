@@ -118,8 +118,10 @@ TEST_F(RefundSubmitPresenterTest, AConversionIsAskedForForeignSourcesAndAccounts
         {"plain, no account", plain, std::nullopt, std::nullopt, false},
         {"plain into the base currency", plain, base, std::nullopt, false},
         {"plain into dollars", plain, dollars, std::nullopt, true},
-        {"a foreign source without account", foreign, std::nullopt, std::nullopt, true},
-        {"values already set", foreign, dollars, set, false},
+        {"a foreign source without account", foreign, std::nullopt, std::nullopt, false},
+        {"a foreign source into the base currency", foreign, base, std::nullopt, true},
+        {"a foreign source into its own currency", foreign, dollars, std::nullopt, false},
+        {"values already set", foreign, base, set, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

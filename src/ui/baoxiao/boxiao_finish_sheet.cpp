@@ -336,11 +336,12 @@ bool BoxiaoFinishSheet::_checkCurrency() {
         platform_utils::showDialogReact(options);
         return false;
     }
-    const QString source = symbols.isEmpty() ? QString() : symbols.first();
-    if (source.isEmpty() && (!_asset || _asset->isBaseCurrency())) return true;
-    if (_currencyValues) return true;
+    // A conversion only where the bills' currency is not the account's.
     const QString base = UserApiConfigs::getBaseCurrency();
-    _showSetCurrencyDialog(source.isEmpty() ? base : source, _asset ? bxAssetCurrency(*_asset) : base);
+    const QString source = symbols.isEmpty() ? base : symbols.first();
+    const QString target = _asset ? bxAssetCurrency(*_asset) : base;
+    if (source == target || _currencyValues) return true;
+    _showSetCurrencyDialog(source, target);
     return false;
 }
 

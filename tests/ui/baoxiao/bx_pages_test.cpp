@@ -235,6 +235,7 @@ TEST_F(BxPagesTest, TheFormAsksForAConversionOnlyWhereCurrenciesDiffer) {
     const Asset bank = serverAsset(QStringLiteral("Bank"), 10);
     const Bill plain = storedBill(1751000000000100021, Bill::kTypeBaoxiao, 30, bxAt(6, 1));
     const Bill euros = storedBill(1751000000000100022, Bill::kTypeBaoxiao, 30, bxAt(6, 2), -1, false, QStringLiteral("EUR"));
+    const Bill dollarBill = storedBill(1751000000000100023, Bill::kTypeBaoxiao, 5, bxAt(6, 3), -1, false, QStringLiteral("USD"));
     BxManagePage* page = openPage();
     BoxiaoFinishSheet* form = page->actionPanel()->inlineForm();
     struct Case {
@@ -248,7 +249,8 @@ TEST_F(BxPagesTest, TheFormAsksForAConversionOnlyWhereCurrenciesDiffer) {
         {"no currency data, no account", {plain}, std::nullopt, true, false},
         {"no currency data into the base currency", {plain}, bank, true, false},
         {"no currency data into dollars", {plain}, dollars, false, true},
-        {"currency data always converts", {euros}, bank, false, true},
+        {"euros into the base currency", {euros}, bank, false, true},
+        {"dollars into dollars", {dollarBill}, dollars, true, false},
         {"two currencies", {plain, euros}, bank, false, false},
     };
     for (const Case& c : cases) {
