@@ -51,8 +51,8 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<AssetLineModule>(state));
     registry.add(std::make_unique<AssetModule>(
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); }));
-    registry.add(std::make_unique<BaoxiaoModule>(state));
-    registry.add(std::make_unique<BillModule>(state));
+    registry.add(std::make_unique<BaoxiaoModule>(state, bills));
+    registry.add(std::make_unique<BillModule>(state, bills));
     registry.add(std::make_unique<ImportModule>(state));
     registry.add(std::make_unique<InstallmentModule>(
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); },

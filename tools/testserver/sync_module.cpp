@@ -141,6 +141,68 @@ void SyncModule::dropBill(const QString& uid, qint64 id) {
     }
 }
 
+std::optional<Json> SyncModule::findBill(const QString& uid, qint64 id) const {
+    if (_owners.value(id) != uid) return std::nullopt;
+    const auto user = _users.constFind(uid);
+    if (user == _users.constEnd()) return std::nullopt;
+    for (const auto& [book, items] : user->books) {
+        const auto it = items.find(id);
+        if (it != items.end() && !it->second.deleted) return it->second.bill;
+    }
+    return std::nullopt;
+}
+
+std::vector<Json> SyncModule::billsOf(const QString& uid) const {
+    std::vector<Json> out;
+    const auto user = _users.constFind(uid);
+    if (user == _users.constEnd()) return out;
+    for (const auto& [book, items] : user->books)
+        for (const auto& [id, change] : items)
+            if (!change.deleted) out.push_back(change.bill);
+    return out;
+}
+
+void SyncModule::changeBill(const QString& uid, Json bill) {
+    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+    if (!id) return;
+    const QString owner = _owners.value(*id);
+    if (!owner.isEmpty() && owner != uid) return;
+    UserData& user = _users[uid];
+    AssetLedger ledger(_state, uid);
+    for (auto& [book, items] : user.books) {
+        const auto it = items.find(*id);
+        if (it == items.end()) continue;
+        if (!it->second.deleted && it->second.applied) ledger.apply(ledger.movesOf(it->second.bill), -1);
+        items.erase(it);
+    }
+    const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
+    bill["status"] = 1;
+    ledger.apply(ledger.movesOf(bill), 1);
+    user.books[book][*id] = Change{*id, ++user.clock, false, bill, true};
+    store(uid, user.books[book][*id], book);
+    _owners.insert(*id, uid);
+    ledger.save();
+    _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
+}
+
+bool SyncModule::removeBill(const QString& uid, qint64 id) {
+    if (_owners.value(id) != uid) return false;
+    UserData& user = _users[uid];
+    for (auto& [book, items] : user.books) {
+        auto it = items.find(id);
+        if (it == items.end() || it->second.deleted) continue;
+        AssetLedger ledger(_state, uid);
+        if (it->second.applied) ledger.apply(ledger.movesOf(it->second.bill), -1);
+        it->second = Change{id, ++user.clock, true, nullptr};
+        store(uid, it->second, book);
+        _owners.remove(id);
+        ledger.save();
+        _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
+        return true;
+    }
+    return false;
+}
+
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     const auto v = parseJson(request.field(QStringLiteral("v")));
     if (!v || !v->is_object() || !v->contains("bills") || !(*v)["bills"].is_object())

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "module.h"
 #include "server_state.h"
@@ -62,6 +63,22 @@ public:
     // Runs before every pull of a user, so that bills other modules make on
     // their own (a recurring bill's runs) come with it.
     void setBeforePull(std::function<void(const QString& uid)> beforePull) { _beforePull = std::move(beforePull); }
+
+    // The bill store for the modules that change bills themselves (the
+    // reimbursements and refunds). Each change is a synchronised change
+    // that the next pull brings, and the asset balances follow it by the
+    // ledger's rules: the stored version's moves are taken back and the
+    // new one's applied, a removed bill's moves taken back.
+    //
+    // The user's live bill of the id; none when the user holds none.
+    std::optional<nlohmann::ordered_json> findBill(const QString& uid, qint64 id) const;
+    // Every live bill of the user, in no particular order.
+    std::vector<nlohmann::ordered_json> billsOf(const QString& uid) const;
+    // Stores the bill (new or changed) and moves the balances by it.
+    void changeBill(const QString& uid, nlohmann::ordered_json bill);
+    // Removes the user's bill and takes its moves back; false when the user
+    // holds no such bill.
+    bool removeBill(const QString& uid, qint64 id);
 
 private:
     struct Change {

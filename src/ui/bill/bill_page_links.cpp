@@ -16,6 +16,9 @@
 #include "ui/base/navigation.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/bill/bill_list_by_import_pack.h"
+#include "ui/baoxiao/bx_manage_page.h"
+#include "ui/bill/baoxiao/baoxiao_pack_detail_page.h"
+#include "ui/refund/refund_submit_page.h"
 
 namespace {
 
@@ -46,21 +49,16 @@ void BillPageLinks::openAppendDebt(QWidget* context, const Bill& bill) {
     if (context) AppendDebtPage::showEdit(context, bill);
 }
 
-void BillPageLinks::openNewRefund(QWidget* context, const Bill& source) {
-    openPlaceholder(context, QStringLiteral("RefundSubmitPage.newRefund"), QStringLiteral("source=%1").arg(source.id));
-}
+void BillPageLinks::openNewRefund(QWidget* context, const Bill& source) { RefundSubmitPage::newRefund(context, source); }
 
-void BillPageLinks::openEditRefund(QWidget* context, const Bill& refund) {
-    openPlaceholder(context, QStringLiteral("RefundSubmitPage.editRefund"), QStringLiteral("refund=%1").arg(refund.id));
-}
+void BillPageLinks::openEditRefund(QWidget* context, const Bill& refund) { RefundSubmitPage::editRefund(context, refund); }
 
 void BillPageLinks::openBaoxiaoPack(QWidget* context, const Bill& pack) {
-    openPlaceholder(context, QStringLiteral("BaoxiaoPackDetailPage"),
-                    QStringLiteral("bills=%1").arg(pack.packBills ? pack.packBills->size() : 0));
+    if (context) gotoPage(context, new BaoxiaoPackDetailPage(pack));
 }
 
 void BillPageLinks::openBaoxiaoManage(QWidget* context) {
-    openPlaceholder(context, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
+    if (context) gotoPage(context, new BxManagePage);
 }
 
 void BillPageLinks::openCategoryStat(QWidget* context, const Bill& bill) {

@@ -1,4 +1,5 @@
 #include "ui/statistics/bill_stat_page.h"
+#include "ui/bill/bill_page_links.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -341,8 +342,7 @@ void BillStatPage::onCellAction(const StatTopCell& cell) {
         case A::averageTip:
             return _showTips(statAverageTip(_statistics, format));
         case A::bxPage:
-            return app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"),
-                                              QStringLiteral("tab=%1").arg(cell.argument));
+            return BillPageLinks::current().openBaoxiaoManage(this);
         case A::billsOfType:
             openSheet(this, [args, type = cell.argument](QWidget* route) -> QWidget* {
                 return new BillListByTypeSheet(args, type, route);
@@ -437,9 +437,9 @@ void BillStatPage::openRow(const QModelIndex& index) {
             return;
         }
         case LocalStatHelper::kBaoxiaoSpendId:
-            return app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
+            return BillPageLinks::current().openBaoxiaoManage(this);
         case LocalStatHelper::kBaoxiaoIncomeId:
-            return app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=1"));
+            return BillPageLinks::current().openBaoxiaoManage(this);
         case LocalStatHelper::kRefundSpendId:
         case LocalStatHelper::kRefundIncomeId: {
             BillListFilterArgs refund = args;

@@ -17,7 +17,7 @@ QCoro::Task<APIResult> BaoxiaoAPI::baoxiao(const QString& userId, qint64 assetId
         .value(api_support::jsonText(amounts));
     if (!remark.isEmpty()) request.param(QStringLiteral("remark"), remark);
     request.param(QStringLiteral("tags"), tags ? api_support::idListText(*tags) : QStringLiteral("null"))
-        .param(QStringLiteral("images"), api_support::idListText(images));
+        .param(QStringLiteral("images"), images.isEmpty() ? QStringLiteral("null") : api_support::idListText(images));
     if (assetId > 0) request.dataId(assetId);
     request.param(QStringLiteral("bxtime"), time);
     return api_support::postWith<BaoxiaoResultParser>(request);

@@ -11,7 +11,7 @@
 // The reimbursement module ("baoxiao/..."). Make one per call.
 class BaoxiaoAPI {
 public:
-    // "baoxiao/baoxiao": amounts maps each reimbursed bill's id (text) to
+    // "baoxiao/baoxiao": no images are sent as null; amounts maps each reimbursed bill's id (text) to
     // {"money": amount} or {"curr": currency data}; tags none when no tag
     // was chosen (sent as null); "did" only for a receiving asset above 0.
     // The data is a BaoxiaoResult or none.

@@ -125,6 +125,10 @@ int billRowPrefixWidth(BillRowPrefix prefix) {
 BillItemDelegate::BillItemDelegate(QAbstractItemView* view, QObject* parent)
     : QStyledItemDelegate(parent ? parent : view), _view(view) {}
 
+void BillItemDelegate::paintCheckBox(QPainter* painter, const QRect& box, bool checked, const ThemeData& theme) {
+    billRowCheckBox(painter, box, checked, theme);
+}
+
 QRect BillItemDelegate::cardRect(const QRect& itemRect, int inset) { return itemRect.adjusted(inset, 0, -inset, 0); }
 
 QRect BillItemDelegate::checkBoxRect(const QRect& itemRect, int inset) {

@@ -39,6 +39,8 @@ public:
 
     static void paintBillRow(QPainter* painter, const QRect& card, const BillItemRow& row, const ThemeData& theme,
                              bool hovered, const std::function<void()>& onImageLoaded);
+    // The check box of the selectable rows, 18 square.
+    static void paintCheckBox(QPainter* painter, const QRect& box, bool checked, const ThemeData& theme);
     static void paintGroupHeader(QPainter* painter, const QRect& card, const BillGroupHeader& header,
                                  const ThemeData& theme, bool hovered);
     // The rows of the installment and import pages (with the top divider).

@@ -1,5 +1,6 @@
 #include "ui/budget/budget_manage_page.h"
 #include "ui/home/leftside/mobile_left_side.h"
+#include "ui/bill/bill_page_links.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -85,7 +86,7 @@ void MobileLeftSide::onTabIndex(const QString& key) {
     using namespace left_side;
     // A chosen entry closes the drawer; its page opens over the home.
     OverlayRoute::closeRouteOf(this);
-    if (key == kBaoxiao) app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=0"));
+    if (key == kBaoxiao) BillPageLinks::current().openBaoxiaoManage(this);
     else if (key == kBudgets)
         BudgetManagePage::open(this, homeTimeProvider().value());
     else if (key == kSearch) app_pages::openSearch(this);

@@ -1,4 +1,5 @@
 #include "ui/home/mainbilllist/main_bill_list_rows.h"
+#include "ui/bill/bill_page_links.h"
 
 #include <QFrame>
 #include <QPainter>
@@ -89,7 +90,7 @@ void BaoXiaoEntryWidget::setValues(double total, double notYet, const DateFilter
 QString BaoXiaoEntryWidget::titleText() const { return _title->text(); }
 QString BaoXiaoEntryWidget::valueText() const { return _value->text(); }
 
-void BaoXiaoEntryWidget::tap() { app_pages::openPlaceholder(this, QStringLiteral("BxManagePage"), QStringLiteral("tab=0")); }
+void BaoXiaoEntryWidget::tap() { BillPageLinks::current().openBaoxiaoManage(this); }
 
 void BaoXiaoEntryWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) tap();

@@ -7,6 +7,7 @@
 #include "core/home/home_switch_providers.h"
 #include "core/home/left_side_entries.h"
 #include "ui/asset/preview/asset_list_page.h"
+#include "ui/baoxiao/bx_manage_page.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/budget/budget_manage_page.h"
 #include "ui/card/list/card_manage.h"
@@ -74,7 +75,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kBills) return new MainRightSide(parent);
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return new AssetListPage(parent);
-    if (key == kBaoxiao) return placeholder(QStringLiteral("BxManagePage tab=0"));
+    if (key == kBaoxiao) return new BxManagePage(parent);
     if (key == kBudgets) return new BudgetManagePage(std::nullopt, true, parent);
     if (key == kSearch) return new SearchPage(QString(), false, parent);
     if (key == kCards) return new CardManage(parent);

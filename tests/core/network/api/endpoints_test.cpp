@@ -351,7 +351,7 @@ std::vector<EndpointRow> assetBaoxiaoBillImportRows() {
              return BaoxiaoAPI().baoxiao(kUid, -1, 1700000000, {}, json{{"11", {{"money", 5}}}}, QString(), std::nullopt);
          },
          "uid v tags images bxtime fr", parserOf<BaoxiaoResultParser>(),
-         {{"tags", "null"}, {"images", "[]"}, {"bxtime", "1700000000"}}},
+         {{"tags", "null"}, {"images", "null"}, {"bxtime", "1700000000"}}},
         {"baoxiao/cancelbaoxiao", [] { return BaoxiaoAPI().cancelBaoXiao(kUid, QStringLiteral("[11]")); }, "uid v fr",
          parserOf<IntListParser>()},
         {"baoxiao/upgradev2", [] { return BaoxiaoAPI().upgradeV2(kUid); }, "uid fr", parserOf<IntValueParser>()},
