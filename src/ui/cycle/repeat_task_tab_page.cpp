@@ -16,7 +16,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
-#include "ui/base/placeholder_page.h"
+#include "ui/cycle/installment/list/installment_list_page.h"
 #include "ui/cycle/repeattask/list/repeat_task_list_page.h"
 #include "ui/goto/goto_handler.h"
 #include "ui/widget/zt_app_bar.h"
@@ -28,16 +28,15 @@ namespace {
 // The installment tab. `onLoaded` is for the list to call whenever it
 // shows a result, so that the refresh spinner stops.
 QWidget* makeInstallmentTab(QWidget* parent, std::function<void()> onLoaded) {
-    Q_UNUSED(onLoaded);
-    auto* page = new PlaceholderPage(QStringLiteral("InstallmentListPage"), false, parent);
-    if (page->bar()) page->bar()->hide();
-    return page;
+    return new InstallmentListPage(parent, std::move(onLoaded));
 }
 
 // Refreshes the installment tab; false when it has nothing to refresh.
 bool refreshInstallmentTab(QWidget* tab) {
-    Q_UNUSED(tab);
-    return false;
+    auto* list = qobject_cast<InstallmentListPage*>(tab);
+    if (!list) return false;
+    list->startRefresh();
+    return true;
 }
 
 }  // namespace

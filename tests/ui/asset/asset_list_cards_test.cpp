@@ -42,6 +42,7 @@
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/server_picker_fixture.h"
@@ -218,8 +219,9 @@ TEST_F(AssetListCardsTest, CreditGroupShowsItsInstallmentLineOnlyWhileOpenAndOwe
     page->listView()->setCurrentIndex(page->model()->index(1, 0));
     QTest::keyClick(page->listView(), Qt::Key_Return);
     flush();
-    auto* plans = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    auto* plans = qobject_cast<RepeatTaskTabPage*>(nav()->currentPage());
     ASSERT_TRUE(plans);
+    EXPECT_EQ(plans->currentIndex(), 0);
     popRoute(plans);
     flush();
     // Folded, the group shows its header only.

@@ -467,7 +467,7 @@ void AssetListPage::tapRow(int row) {
         return;
     }
     if (entry->kind == AssetRow::Kind::Installment) {
-        app_pages::openPlaceholder(this, QStringLiteral("RepeatTaskTabPage"), QStringLiteral("tab=0"));
+        app_pages::openRepeat(this, 0);
         return;
     }
     if (!entry->asset) return;

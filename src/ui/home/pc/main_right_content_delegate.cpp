@@ -8,7 +8,6 @@
 #include "core/home/left_side_entries.h"
 #include "ui/asset/preview/asset_list_page.h"
 #include "ui/baoxiao/bx_manage_page.h"
-#include "ui/base/placeholder_page.h"
 #include "ui/budget/budget_manage_page.h"
 #include "ui/card/list/card_manage.h"
 #include "ui/cycle/repeat_task_tab_page.h"
@@ -71,7 +70,6 @@ MainRightContentDelegate::MainRightContentDelegate(QWidget* parent) : QWidget(pa
 
 QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent) {
     using namespace left_side;
-    auto placeholder = [parent](const QString& name) { return new PlaceholderPage(name, false, parent); };
     if (key == kBills) return new MainRightSide(parent);
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return new AssetListPage(parent);
