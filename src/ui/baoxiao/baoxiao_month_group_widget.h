@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "bean/billlist/abs_bill_group.h"
 #include "database/bill_dao.h"
 #include "ui/bill/list/bill_item_delegate.h"
 

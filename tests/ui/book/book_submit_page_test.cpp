@@ -21,6 +21,7 @@
 #include "ui/common/imagepanel/image_location_sheet.h"
 #include "ui/home/main_header_widget.h"
 #include "ui/widget/choose_date_sheet.h"
+#include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/image_crop_page.h"
 #include "ui/widget/image_crop_view.h"
 #include "ui/widget/option_item.h"
