@@ -28,6 +28,9 @@ constexpr int kTagBenchTagsPerGroup = 20;
 struct TagBenchProfile {
     TagBenchProfile() {
         qputenv("ZELTO_HOME", home.path().toUtf8());
+        // Another benchmark of the run may have its own database open.
+        DBProvider::db().close();
+        KV::resetForTests();
         KV::init();
         S::load(AppLocale(QStringLiteral("en")));
         DBProvider::db().tryOpen();

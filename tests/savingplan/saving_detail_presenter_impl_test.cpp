@@ -173,7 +173,7 @@ TEST_F(SavingDetailPresenterTest, LoadsSavedAmountAndAlertsOncePerLevel) {
 
     ASSERT_TRUE(deposit(plan, 1, savingAt(2024, 1, 1, 9)));
     QCoro::waitFor(presenter.loadData(plan, true, true));
-    EXPECT_TRUE(savingWaitFor([&] { return view.alerts.size() == 1; }));
+    EXPECT_TRUE(runEventsUntil([&] { return view.alerts.size() == 1; }));
     EXPECT_TRUE(SavingPlanLevel::textsOf(1).contains(view.alerts.value(0)));
     EXPECT_TRUE(KV::getUserBool(level1));
     EXPECT_EQ(view.lists.last().size(), 52);  // the made deposit covers week one
@@ -182,14 +182,14 @@ TEST_F(SavingDetailPresenterTest, LoadsSavedAmountAndAlertsOncePerLevel) {
     // Still level 1: nothing more.
     ASSERT_TRUE(deposit(plan, 2, savingAt(2024, 1, 8, 9)));
     QCoro::waitFor(presenter.loadData(plan, true, true));
-    savingWaitFor([] { return false; }, 100);
+    runEventsUntil([] { return false; }, 100);
     EXPECT_EQ(view.alerts.size(), 1);
     EXPECT_EQ(view.plans.last().savedAmount, 3);
 
     // To level 3 (700 of 1378 is 50 %).
     ASSERT_TRUE(deposit(plan, 697, savingAt(2024, 2, 1, 9)));
     QCoro::waitFor(presenter.loadData(plan, true, true));
-    EXPECT_TRUE(savingWaitFor([&] { return view.alerts.size() == 2; }));
+    EXPECT_TRUE(runEventsUntil([&] { return view.alerts.size() == 2; }));
     EXPECT_TRUE(SavingPlanLevel::textsOf(3).contains(view.alerts.value(1)));
     EXPECT_TRUE(KV::getUserBool(level3));
 }
@@ -203,7 +203,7 @@ TEST_F(SavingDetailPresenterTest, NoAlertOnceThePageHasGoneOrWithoutTotal) {
         presenter.loadData(plan, true, true);  // as the page starts it, without waiting
         EXPECT_EQ(view.plans.size(), 1);
     }  // the page goes within the delay
-    savingWaitFor([] { return false; }, 150);
+    runEventsUntil([] { return false; }, 150);
     EXPECT_TRUE(view.alerts.isEmpty());
     EXPECT_FALSE(KV::getUserBool(SavingDetailPresenterImpl::alertKey(plan.planid, 1)));
 
@@ -211,7 +211,7 @@ TEST_F(SavingDetailPresenterTest, NoAlertOnceThePageHasGoneOrWithoutTotal) {
     ASSERT_TRUE(deposit(random, 3, savingAt(2024, 1, 1, 9)));
     SavingDetailPresenterImpl presenter(&view);
     QCoro::waitFor(presenter.loadData(random, true, true));
-    savingWaitFor([] { return false; }, 150);
+    runEventsUntil([] { return false; }, 150);
     EXPECT_TRUE(view.alerts.isEmpty());
     EXPECT_EQ(view.plans.last().savedAmount, 3);
     EXPECT_EQ(view.plans.last().getProgress(), 0);

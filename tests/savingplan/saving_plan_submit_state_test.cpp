@@ -389,7 +389,7 @@ TEST_F(SavingPlanSubmitTest, FailedAndRepeatedSavesKeepTheInput) {
     // A second save while the first is out sends nothing.
     ASSERT_TRUE(_server->script({{"path", "saving/submit"}, {"delay_ms", 300}, {"times", 1}}));
     auto first = state->startSave();
-    EXPECT_TRUE(savingWaitFor([&state] { return state->saving(); }));
+    EXPECT_TRUE(runEventsUntil([&state] { return state->saving(); }));
     EXPECT_FALSE(QCoro::waitFor(state->startSave()));
     EXPECT_TRUE(QCoro::waitFor(std::move(first)));
     EXPECT_EQ(requestsOf("saving/submit").size(), 3);
@@ -401,7 +401,7 @@ TEST_F(SavingPlanSubmitTest, APlanMadeAfterTheFormWentIsStoredAllTheSame) {
     auto state = form(SavingsMode::daily365);
     state->nameText = QStringLiteral("Every day");
     auto save = state->startSave();
-    ASSERT_TRUE(savingWaitFor([&state] { return state->saving(); }));
+    ASSERT_TRUE(runEventsUntil([&state] { return state->saving(); }));
     state.reset();  // the page closed
     EXPECT_TRUE(QCoro::waitFor(std::move(save)));
     ASSERT_EQ(SavingPlanDao().listAllPlans(kSavingTestUser).size(), 1);

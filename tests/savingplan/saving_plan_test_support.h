@@ -31,6 +31,7 @@
 #include "generated/l10n/s.h"
 #include "savingplan/saving_plan_providers.h"
 #include "support/recording_toasts.h"
+#include "support/run_events_until.h"
 #include "support/server_host_test.h"
 #include "support/test_home.h"
 #include "utils/clock.h"
@@ -43,15 +44,6 @@ inline constexpr qint64 kSavingTestNow = 1717243200000;
 
 inline qint64 savingAt(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min)).toSecsSinceEpoch();
-}
-
-// Runs the event loop until the condition holds or 5 s have passed.
-template <typename Condition>
-bool savingWaitFor(Condition condition, int timeoutMs = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
 }
 
 class SavingServerTest : public ServerHostTest {

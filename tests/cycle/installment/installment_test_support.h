@@ -32,6 +32,7 @@
 #include "support/recording_toasts.h"
 #include "support/server_host_test.h"
 #include "support/test_home.h"
+#include "support/run_events_until.h"
 #include "support/test_signing.h"
 #include "utils/clock.h"
 
@@ -43,14 +44,6 @@ inline constexpr qint64 kInstCash = 4202;
 
 inline qint64 instSecs(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min)).toSecsSinceEpoch();
-}
-
-template <typename Condition>
-bool instWaitFor(Condition condition, int timeoutMs = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
 }
 
 class InstallmentServerTest : public ServerHostTest {

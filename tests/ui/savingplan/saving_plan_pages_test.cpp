@@ -99,9 +99,17 @@ protected:
         flush();
         return page;
     }
-    SavingPlanDetailPage* openDetail(int row) {
+    // Opens the plan of that name: the list puts the newer of two plans
+    // first, and the server may make them a second apart or in one second.
+    SavingPlanDetailPage* openDetail(const QString& name = QStringLiteral("Holiday by the sea")) {
         SavingPlanHomePage* home = openHome();
         if (!home) return nullptr;
+        int row = -1;
+        const QList<SavingPlan>& listed = home->model()->plans();
+        for (int i = 0; i < listed.size(); ++i)
+            if (listed[i].name == name) row = i;
+        EXPECT_GE(row, 0) << name.toStdString();
+        if (row < 0) return nullptr;
         home->_openPlan(row);
         flush();
         SavingPlanDetailPage* page = top<SavingPlanDetailPage>();
@@ -331,7 +339,7 @@ TEST_F(SavingPlanPagesTest, EditingAFlexiblePlanKeepsItsCurrencyAndReloadsTheDet
 
 TEST_F(SavingPlanPagesTest, ADepositWithItsTransferBill) {
     serverPlans();
-    SavingPlanDetailPage* detail = openDetail(0);
+    SavingPlanDetailPage* detail = openDetail();
     ASSERT_TRUE(detail);
     SavingPlanDepositPage::open(detail, detail->plan(), std::nullopt);
     flush();
@@ -398,7 +406,7 @@ TEST_F(SavingPlanPagesTest, ADepositWithItsTransferBill) {
 
 TEST_F(SavingPlanPagesTest, DepositFromAGridCellTicksItAndCongratulatesOnce) {
     serverPlans();
-    SavingPlanDetailPage* page = openDetail(0);
+    SavingPlanDetailPage* page = openDetail();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->model()->rowCount(), 52);
     EXPECT_EQ(page->listView()->viewMode(), QListView::IconMode);
@@ -454,10 +462,13 @@ TEST_F(SavingPlanPagesTest, ListOrGridByWidthAndDeleteFromTheOptions) {
     home = openHome();
     ASSERT_TRUE(home);
     EXPECT_TRUE(home->isGrid());
-    // Down and Enter open the second plan: a flexible plan lists its deposits.
+    // An arrow and Enter open the other plan: a flexible plan lists its
+    // deposits. The newer plan comes first, and the server may have made the
+    // two in one second, so either may be the first.
+    const bool bikeFirst = home->model()->planAt(0)->name == QStringLiteral("New bike");
     home->listView()->setFocus();
-    home->listView()->setCurrentIndex(home->model()->index(0));
-    QTest::keyClick(home->listView(), Qt::Key_Right);
+    home->listView()->setCurrentIndex(home->model()->index(bikeFirst ? 1 : 0));
+    QTest::keyClick(home->listView(), bikeFirst ? Qt::Key_Left : Qt::Key_Right);
     QTest::keyClick(home->listView(), Qt::Key_Return);
     flush();
     SavingPlanDetailPage* detail = top<SavingPlanDetailPage>();
@@ -486,9 +497,9 @@ TEST_F(SavingPlanPagesTest, ScreenshotsOfTheSavingPlanPages) {
     serverPlans();
     const auto close = [this] { closeAll(); };
     renderLooks(QStringLiteral("saving_home"), [this] { openHome(); }, close);
-    renderLooks(QStringLiteral("saving_detail"), [this] { openDetail(0); }, close);
+    renderLooks(QStringLiteral("saving_detail"), [this] { openDetail(); }, close);
     renderLooks(QStringLiteral("saving_deposit"), [this] {
-        if (SavingPlanDetailPage* page = openDetail(0)) {
+        if (SavingPlanDetailPage* page = openDetail()) {
             QTest::keyClick(page->listView(), Qt::Key_Return);
             flush();
         }
@@ -519,7 +530,7 @@ TEST_F(SavingPlanPagesTest, ScreenshotsOfTheSavingPlanPages) {
         }
     }, close);
     renderLooks(QStringLiteral("saving_deposit_bill"), [this] {
-        if (SavingPlanDetailPage* page = openDetail(0)) {
+        if (SavingPlanDetailPage* page = openDetail()) {
             SavingPlanDepositPage::open(page, page->plan(), std::nullopt);
             flush();
             if (SavingPlanDepositPage* deposit = top<SavingPlanDepositPage>()) {
