@@ -150,6 +150,26 @@ TEST_F(TagPagesTest, ChipLooksFollowStyleAndSize) {
     EXPECT_EQ(TagsLayoutTiny(QList<Tag>{}).sizeHint(), QSize(0, 0));
 }
 
+// Chip widths are kept per font: a name measured in one size is measured
+// again in another, and a kept width is the width the font gives.
+TEST_F(TagPagesTest, ChipWidthsAreTheFontsOwnPerFont) {
+    QFont small;
+    small.setPixelSize(11);
+    QFont large;
+    large.setPixelSize(20);
+    const QString names[] = {QStringLiteral("Holiday 2024"), QStringLiteral("for work"), QStringLiteral("家"), QString()};
+    for (int round = 0; round < 2; ++round) {
+        tag_chip::ChipWidths smallWidths(small);
+        tag_chip::ChipWidths largeWidths(large);
+        for (const QString& name : names) {
+            EXPECT_EQ(smallWidths.advance(name), QFontMetrics(small).horizontalAdvance(name)) << name.toStdString();
+            EXPECT_EQ(largeWidths.advance(name), QFontMetrics(large).horizontalAdvance(name)) << name.toStdString();
+        }
+        EXPECT_GT(largeWidths.advance(names[0]), smallWidths.advance(names[0]));
+        EXPECT_EQ(largeWidths.height(), QFontMetrics(large).height());
+    }
+}
+
 TEST_F(TagPagesTest, GroupCardsOfferOnlyTheirGivenActions) {
     TagGroup ungrouped;
     Tag t;

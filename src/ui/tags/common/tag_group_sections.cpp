@@ -53,7 +53,7 @@ int TagGroupSections::layout(int width, const QFont& font) {
     _sections.reserve(_groups.size());
     const tag_chip::Metrics metrics = tag_chip::metricsFor(tag_chip::kNormal);
     const QFontMetrics titleMetrics(tagSectionsTitleFont(font, _mode));
-    const QFontMetrics chipMetrics(tag_chip::fontFor(metrics, font));
+    tag_chip::ChipWidths chipWidths(tag_chip::fontFor(metrics, font));
     const bool card = _mode == Mode::Card;
     const int gap = card ? 12 : 8;
     int y = 0;
@@ -102,7 +102,7 @@ int TagGroupSections::layout(int width, const QFont& font) {
             return r;
         };
         if (group->tags)
-            for (const Tag& tag : *group->tags) section.chips.append(place(tag_chip::chipSize(tag.name, metrics, chipMetrics, maxChip)));
+            for (const Tag& tag : *group->tags) section.chips.append(place(tag_chip::chipSize(tag.name, metrics, chipWidths, maxChip)));
         if (card && _withAdd) {
             const QFontMetrics addMetrics(tagSectionsAddFont(font));
             section.add = place(QSize(addMetrics.horizontalAdvance(tagSectionsAddText()) + 14, addMetrics.height() + 4));

@@ -45,6 +45,29 @@ QSize chipSize(const QString& name, const Metrics& metrics, const QFontMetrics& 
     return {w, chipFont.height() + 2 * metrics.insetV};
 }
 
+ChipWidths::ChipWidths(const QFont& chipFont) : _metrics(chipFont) {
+    // Fonts are few (a size or two in the theme's family); a font with very
+    // many names measured starts again rather than grow without end.
+    static QHash<QString, QHash<QString, int>> widthsByFont;
+    constexpr qsizetype kMaxNames = 20000;
+    _known = &widthsByFont[chipFont.key()];
+    if (_known->size() > kMaxNames) _known->clear();
+}
+
+int ChipWidths::advance(const QString& name) {
+    const auto found = _known->constFind(name);
+    if (found != _known->constEnd()) return *found;
+    const int width = _metrics.horizontalAdvance(name);
+    _known->insert(name, width);
+    return width;
+}
+
+QSize chipSize(const QString& name, const Metrics& metrics, ChipWidths& widths, int maxWidth) {
+    int w = widths.advance(name) + 2 * metrics.insetH + 2;
+    if (maxWidth > 0) w = std::min(w, maxWidth);
+    return {w, widths.height() + 2 * metrics.insetV};
+}
+
 void paint(QPainter* painter, const QRectF& rect, const QString& name, const Look& look, const Metrics& metrics,
            const QFont& base, double shade, bool focus) {
     painter->save();

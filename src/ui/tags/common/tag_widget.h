@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMargins>
 #include <QWidget>
 #include <functional>
@@ -42,6 +43,20 @@ QFont fontFor(const Metrics& metrics, const QFont& base);
 QSize chipSize(const QString& name, const Metrics& metrics, const QFont& base, int maxWidth = 0);
 // The same with the metrics of fontFor(metrics, base), for many chips.
 QSize chipSize(const QString& name, const Metrics& metrics, const QFontMetrics& chipFont, int maxWidth = 0);
+// The names' widths in one chip font, kept for the program's life: a
+// picker of a thousand tags measures each name once, not at every opening.
+class ChipWidths {
+public:
+    explicit ChipWidths(const QFont& chipFont);
+    int advance(const QString& name);
+    int height() const { return _metrics.height(); }
+
+private:
+    QFontMetrics _metrics;
+    QHash<QString, int>* _known;
+};
+// The same with the widths kept by `widths`.
+QSize chipSize(const QString& name, const Metrics& metrics, ChipWidths& widths, int maxWidth = 0);
 // Paints the chip in rect: the background, the border and the name on one
 // line, cut with an ellipsis. `shade` darkens or lightens for hover and
 // press (0: none); `focus` draws the keyboard ring.
