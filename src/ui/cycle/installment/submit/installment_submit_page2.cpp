@@ -20,6 +20,7 @@
 #include "ui/base/overlay_route.h"
 #include "ui/cycle/installment/submit/installment_plan_bills_sheet.h"
 #include "ui/cycle/installment/submit/installment_submit_page.h"
+#include "ui/cycle/installment/submit/installment_submit_steps.h"
 #include "ui/widget/abs_list_sheet.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/date_picker_widget.h"
@@ -68,19 +69,6 @@ QWidget* instPage2SwitchRow(const QString& title, const QString& help, ZTSwitchW
         if (guard) guard->toggle();
     };
     return new ZTListTile(QString(), toggle, options, parent);
-}
-
-QWidget* instPage2Trailing(QLabel** value, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    *value = new QLabel(box);
-    auto* arrow = new QLabel(box);
-    arrow->setPixmap(base::glyphPicture(base::Glyph::ChevronRight, 16, base::theme().hintColor));
-    row->addWidget(*value);
-    row->addWidget(arrow);
-    return box;
 }
 
 QLabel* instPage2Tip(QWidget* parent) {
@@ -132,7 +120,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
     start.onTap = [self] {
         if (self) self->_showDatePicker();
     };
-    auto* startRow = new OptionItem(s.installment_start_date(), instPage2Trailing(&_startValue, content), start, content);
+    auto* startRow = new OptionItem(s.installment_start_date(), installmentRowValueArrow(&_startValue, content), start, content);
     startRow->setObjectName(QStringLiteral("InstallmentStart"));
     startRow->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(startRow);
@@ -175,7 +163,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
     feeType.onTap = [self] {
         if (self) self->showFeeTypePicker();
     };
-    auto* feeTypeRow = new OptionItem(s.installment_fee_type(), instPage2Trailing(&_feeTypeValue, content), feeType, content);
+    auto* feeTypeRow = new OptionItem(s.installment_fee_type(), installmentRowValueArrow(&_feeTypeValue, content), feeType, content);
     feeTypeRow->setObjectName(QStringLiteral("InstallmentFeeType"));
     feeTypeRow->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(feeTypeRow);
@@ -187,7 +175,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
         if (self) self->showLeftTypePicker();
     };
     auto* leftTypeRow =
-        new OptionItem(s.installment_left_type_title(), instPage2Trailing(&_leftTypeValue, content), leftType, content);
+        new OptionItem(s.installment_left_type_title(), installmentRowValueArrow(&_leftTypeValue, content), leftType, content);
     leftTypeRow->setObjectName(QStringLiteral("InstallmentLeftType"));
     if (startRow->subTitleLabel()) startRow->subTitleLabel()->setWordWrap(true);
     leftTypeRow->setFocusPolicy(Qt::StrongFocus);

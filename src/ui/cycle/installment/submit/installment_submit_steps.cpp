@@ -23,20 +23,26 @@
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_widget_support.h"
 
+QWidget* installmentRowValueArrow(QLabel** value, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    *value = new QLabel(box);
+    auto* arrow = new QLabel(box);
+    arrow->setPixmap(base::glyphPicture(base::Glyph::ChevronRight, 16, base::theme().hintColor));
+    row->addWidget(*value);
+    row->addWidget(arrow);
+    return box;
+}
+
 namespace {
 
 // The end of a choice row: the chosen name in the accent colour, or "Please
 // select" in the hint colour, then an arrow.
 QWidget* instStepChoice(QLabel** value, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    *value = new QLabel(S::current().common_to_select(), box);
-    auto* arrow = new QLabel(box);
-    arrow->setPixmap(base::glyphPicture(base::Glyph::ChevronRight, 16, base::theme().hintColor));
-    row->addWidget(*value);
-    row->addWidget(arrow);
+    QWidget* box = installmentRowValueArrow(value, parent);
+    (*value)->setText(S::current().common_to_select());
     base::styleLabel(*value, base::theme().bodyMedium.size, 0, base::theme().hintColor);
     return box;
 }

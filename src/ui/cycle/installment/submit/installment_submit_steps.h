@@ -17,6 +17,10 @@ class OptionItem;
 class QLabel;
 class QPushButton;
 
+// The end of a wizard row: a value label, given back through `value`, and
+// an arrow.
+QWidget* installmentRowValueArrow(QLabel** value, QWidget* parent);
+
 // Step 1: the plan's name and the credit card it is charged to.
 class InstallmentSubmitPage0 : public QWidget {
     Q_OBJECT
