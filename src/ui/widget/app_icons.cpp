@@ -92,6 +92,17 @@ const QHash<QString, QString>& appIconsGlyphTable() {
         {QStringLiteral("assettype_52"), QStringLiteral("request_quote")},
         {QStringLiteral("ic_asset_debt"), QStringLiteral("money_off")},
         {QStringLiteral("ic_asset_loan"), QStringLiteral("request_quote")},
+        // The book add sheet's three ways to a new book.
+        {QStringLiteral("ic_book_new"), QStringLiteral("library_add")},
+        {QStringLiteral("ic_book_copy2"), QStringLiteral("content_copy")},
+        {QStringLiteral("ic_book_member2"), QStringLiteral("group_add")},
+        // The money dialog's fee and coupon options.
+        {QStringLiteral("ic_fee"), QStringLiteral("receipt_long")},
+        {QStringLiteral("ic_coupon"), QStringLiteral("confirmation_number")},
+        // A recurring bill's three kinds of end.
+        {QStringLiteral("repeattask_end_less"), QStringLiteral("all_inclusive")},
+        {QStringLiteral("repeattask_end_date"), QStringLiteral("event")},
+        {QStringLiteral("repeattask_end_count2"), QStringLiteral("format_list_numbered")},
     };
     return table;
 }

@@ -13,6 +13,10 @@ QString bookCoverKey(const QString& address, const QSize& size) {
     return address + QStringLiteral("#%1x%2").arg(size.width()).arg(size.height());
 }
 
+QFuture<QImage> decodeCoveringLater(QString path, QSize pixelSize) {
+    return QtConcurrent::run([path = std::move(path), pixelSize] { return BookCoverImages::decodeCovering(path, pixelSize); });
+}
+
 }  // namespace
 
 BookCoverImages& BookCoverImages::instance() {
@@ -54,8 +58,11 @@ QCoro::Task<> BookCoverImages::load(QString address, QSize pixelSize, QString ke
     const ImageFetchResult fetched = co_await NetworkImageCache::instance().getSingleFile(address);
     QImage image;
     if (fetched.file) {
-        const QString path = *fetched.file;
-        image = co_await QtConcurrent::run([path, pixelSize] { return decodeCovering(path, pixelSize); });
+        // The decoding future is a named local built outside the coroutine:
+        // a lambda temporary inside the awaited expression lost a reference
+        // to its captured path here, and the worker freed it a second time.
+        QFuture<QImage> decoding = decodeCoveringLater(*fetched.file, pixelSize);
+        image = co_await decoding;
     }
     _loading.remove(key);
     if (image.isNull()) {
