@@ -3,6 +3,7 @@
 // cover cropped and uploaded, and their pictures in the four looks.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -125,6 +126,37 @@ TEST_F(BookSubmitPageTest, ABookIsMadeWithATypeAndTheBlankCoverByKeyboard) {
     const QList<BookDao::Ptr> stored = BookDao().listAll();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0]->name, "Family ledger");
+}
+
+TEST_F(BookSubmitPageTest, TheCoverGridHasTwoColumnsAtEveryOpeningAndWidth) {
+    BookSubmitPage* page = openEditor();
+    ASSERT_TRUE(page);
+    // The second opening lays the grid out from the local copy at once,
+    // while the sheet still takes its place.
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        page->_startChooseCover();
+        auto* covers = waitSheet<ChooseBookCoverSheet>();
+        ASSERT_TRUE(covers);
+        ASSERT_EQ(covers->gridModel()->rowCount(), 8 + 2);
+        QListView* grid = covers->gridView();
+        for (const QSize size : {QSize(1200, 700), QSize(420, 800), QSize(1200, 700)}) {
+            SCOPED_TRACE(size.width());
+            window->resize(size);
+            flush();
+            const QRect upload = grid->visualRect(covers->gridModel()->index(0, 0));
+            const QRect blank = grid->visualRect(covers->gridModel()->index(1, 0));
+            const QRect first = grid->visualRect(covers->gridModel()->index(2, 0));
+            EXPECT_EQ(blank.top(), upload.top());
+            EXPECT_GT(blank.left(), upload.right());
+            EXPECT_LE(blank.right(), grid->viewport()->width());
+            EXPECT_GT(first.top(), upload.bottom());
+            EXPECT_EQ(first.left(), upload.left());
+        }
+        QTest::keyClick(grid, Qt::Key_Escape);
+        flush();
+        ASSERT_FALSE(top<ChooseBookCoverSheet>());
+    }
 }
 
 TEST_F(BookSubmitPageTest, TheModeSheetAndTheDaySheetSetTheRange) {

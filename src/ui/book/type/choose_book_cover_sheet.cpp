@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 #include <memory>
 
 #include "bean/book.h"
@@ -60,9 +62,15 @@ QSize BookCoverTileDelegate::cellSize(int viewportWidth) {
     return {width, int(width / kCellRatio)};
 }
 
+int BookCoverTileDelegate::layoutWidth(const QListView* view) {
+    if (!view) return 360;
+    const QScrollBar* bar = view->verticalScrollBar();
+    const int barWidth = bar && !bar->isVisible() ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) : 0;
+    return view->viewport()->width() - barWidth;
+}
+
 QSize BookCoverTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const auto* view = qobject_cast<const QListView*>(option.widget);
-    return cellSize(view ? view->viewport()->width() : 360);
+    return cellSize(layoutWidth(qobject_cast<const QListView*>(option.widget)));
 }
 
 void BookCoverTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -168,8 +176,12 @@ QWidget* ChooseBookCoverSheet::buildListWidget() {
     _view->setWrapping(true);
     _view->setResizeMode(QListView::Adjust);
     _view->setMovement(QListView::Static);
-    _view->setUniformItemSizes(true);
-    _view->setSpacing(BookCoverTileDelegate::kGap / 2);
+    // No uniform item sizes: the view would keep the first cell size it
+    // measured, taken while the sheet was still finding its width, and lay
+    // the grid out in one column.
+    // The grid cells carry the gaps; a spacing on top of them pushed the
+    // second column out of some sheet widths.
+    _view->setSpacing(0);
     _view->setContentsMargins(BookCoverTileDelegate::kGap / 2, 0, BookCoverTileDelegate::kGap / 2, 0);
     _view->viewport()->installEventFilter(this);
     connect(&BookCoverImages::instance(), &BookCoverImages::imageReady, _view,
@@ -192,7 +204,7 @@ bool ChooseBookCoverSheet::eventFilter(QObject* watched, QEvent* event) {
 
 void ChooseBookCoverSheet::fitGrid() {
     if (!_view) return;
-    const QSize cell = BookCoverTileDelegate::cellSize(_view->viewport()->width());
+    const QSize cell = BookCoverTileDelegate::cellSize(BookCoverTileDelegate::layoutWidth(_view));
     const QSize grid(cell.width() + BookCoverTileDelegate::kGap, cell.height() + BookCoverTileDelegate::kGap);
     if (_view->gridSize() != grid) _view->setGridSize(grid);
 }

@@ -41,6 +41,10 @@ public:
     // The cell of a grid `viewportWidth` wide: two columns with 8 between
     // and 8 at both sides.
     static QSize cellSize(int viewportWidth);
+    // The width the grid is laid out for: the view's viewport as it is with
+    // its vertical scroll bar, shown or not, so that the bar coming and going
+    // does not change the cells (and, with them, whether the bar is needed).
+    static int layoutWidth(const QListView* view);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
