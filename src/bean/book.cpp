@@ -1,5 +1,7 @@
 #include "bean/book.h"
 
+#include <QRegularExpression>
+
 #include "bean/json_utils.h"
 #include "core/config/api_configs.h"
 #include "core/server_host_config.h"
@@ -118,7 +120,17 @@ const QString& Book::CUSTOM_COVER_BG() {
     return background;
 }
 
-QString Book::getCover() const { return cover && !cover->isEmpty() ? *cover : DEFAULT_COVER(); }
+QString Book::getCover() const { return cover && !cover->isEmpty() ? coverAddress(*cover) : DEFAULT_COVER(); }
+
+QString Book::coverAddress(const QString& cover) {
+    if (cover.isEmpty() || cover == QLatin1String("-") || cover == QLatin1String("--")) return cover;
+    if (cover.contains(QLatin1String("://"))) return cover;
+    // Only a plain file name: nothing that climbs or names another folder
+    // of the host.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*(![A-Za-z0-9_]+)?$"));
+    if (!name.match(cover).hasMatch() || cover.contains(QLatin1String(".."))) return cover;
+    return ServerHostConfig::getResUrl(cover);
+}
 
 bool Book::isPureCover() const {
     const QString c = getCover();

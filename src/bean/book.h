@@ -65,6 +65,10 @@ public:
     static const QString& DEFAULT_COVER();
     static const QString& CUSTOM_COVER_BG();
     QString getCover() const;
+    // A cover text as an address to show: a bare picture name (the local
+    // server lists its covers so, as its port changes from run to run) is a
+    // picture on the resource host; "-", "--" and full addresses stay.
+    static QString coverAddress(const QString& cover);
     // The cover is plain ("-" or "--"): a grey card without image.
     bool isPureCover() const;
     // A public cover image by name.

@@ -140,19 +140,34 @@ TEST_F(BookTest, DefaultBookAndCovers) {
     EXPECT_EQ(shown.name, QStringLiteral("Initial Book"));
     EXPECT_EQ(shown.typeName, QStringLiteral("Daily Book"));
 
+    // The cover shown: a bare picture name is one of the resource host's;
+    // nothing else is rewritten.
+    const QString res = ServerHostConfig::getResUrl(QString());
     struct Case {
         std::optional<QString> cover;
         bool pure;
+        QString shown;
     };
-    const Case cases[] = {{std::nullopt, false}, {QString(), false}, {QStringLiteral("-"), true},
-                          {QStringLiteral("--"), true}, {QStringLiteral("---"), false},
-                          {QStringLiteral("https://x/c.jpg"), false}};
+    const Case cases[] = {
+        {std::nullopt, false, Book::DEFAULT_COVER()},
+        {QString(), false, Book::DEFAULT_COVER()},
+        {QStringLiteral("-"), true, QStringLiteral("-")},
+        {QStringLiteral("--"), true, QStringLiteral("--")},
+        {QStringLiteral("---"), false, QStringLiteral("---")},
+        {QStringLiteral("https://x/c.jpg"), false, QStringLiteral("https://x/c.jpg")},
+        {QStringLiteral("bookcover_3.png"), false, res + QStringLiteral("bookcover_3.png")},
+        {QStringLiteral("bookcover_3.png!headimages"), false, res + QStringLiteral("bookcover_3.png!headimages")},
+        {QStringLiteral("../etc/passwd"), false, QStringLiteral("../etc/passwd")},
+        {QStringLiteral("a/b.png"), false, QStringLiteral("a/b.png")},
+        {QStringLiteral("x..png"), false, QStringLiteral("x..png")},
+        {QStringLiteral("c d.png"), false, QStringLiteral("c d.png")},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(json_utils::textOrNull(c.cover).toStdString());
         Book b(1, QStringLiteral("u1"));
         b.cover = c.cover;
         EXPECT_EQ(b.isPureCover(), c.pure);
-        EXPECT_EQ(b.getCover(), c.cover && !c.cover->isEmpty() ? *c.cover : Book::DEFAULT_COVER());
+        EXPECT_EQ(b.getCover(), c.shown);
     }
 
     EXPECT_EQ(Book::buildCoverImageUrl(QStringLiteral("c1.jpg")), ApiConfigs::getCoverImageHost() + "c1.jpg!headimages");

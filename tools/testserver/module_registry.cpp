@@ -5,6 +5,7 @@
 
 #include "account_module.h"
 #include "app_picture_module.h"
+#include "book_cover_module.h"
 #include "asset_line_module.h"
 #include "asset_module.h"
 #include "avatar_module.h"
@@ -71,6 +72,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<StorageModule>(state));
     registry.add(std::make_unique<AvatarModule>());
     registry.add(std::make_unique<AppPictureModule>());
+    registry.add(std::make_unique<BookCoverModule>());
     return registry;
 }
 

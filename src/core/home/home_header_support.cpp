@@ -45,7 +45,7 @@ MainHeaderTexts headerTexts(const HomePageDataList* list, const QString& currenc
 
 QString headerCover(bool loggedIn, const std::optional<QString>& chosenCover, const std::optional<Book>& currentBook) {
     if (!loggedIn) return Book::DEFAULT_COVER();
-    if (chosenCover) return *chosenCover;
+    if (chosenCover) return Book::coverAddress(*chosenCover);
     return currentBook ? currentBook->getCover() : Book::DEFAULT_COVER();
 }
 

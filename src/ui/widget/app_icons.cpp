@@ -103,6 +103,14 @@ const QHash<QString, QString>& appIconsGlyphTable() {
         {QStringLiteral("repeattask_end_less"), QStringLiteral("all_inclusive")},
         {QStringLiteral("repeattask_end_date"), QStringLiteral("event")},
         {QStringLiteral("repeattask_end_count2"), QStringLiteral("format_list_numbered")},
+        // The local server's book types and the display-mode sheet.
+        {QStringLiteral("booktype_daily"), QStringLiteral("today")},
+        {QStringLiteral("booktype_travel"), QStringLiteral("flight")},
+        {QStringLiteral("booktype_business"), QStringLiteral("business_center")},
+        {QStringLiteral("booktype_family"), QStringLiteral("family_restroom")},
+        {QStringLiteral("book_display_monthly"), QStringLiteral("calendar_view_month")},
+        {QStringLiteral("book_display_annual"), QStringLiteral("date_range")},
+        {QStringLiteral("book_display_all"), QStringLiteral("all_inclusive")},
     };
     return table;
 }

@@ -52,7 +52,7 @@ void BookCoverGridModel::coverArrived(const QString& address) {
     if (_covers.isEmpty()) return;
     if (address == Book::CUSTOM_COVER_BG()) Q_EMIT dataChanged(index(kUploadRow, 0), index(kUploadRow, 0));
     for (int i = 0; i < _covers.size(); ++i)
-        if (_covers[i] == address) Q_EMIT dataChanged(index(i + 2, 0), index(i + 2, 0));
+        if (Book::coverAddress(_covers[i]) == address) Q_EMIT dataChanged(index(i + 2, 0), index(i + 2, 0));
 }
 
 // --- delegate -------------------------------------------------------------
@@ -87,7 +87,7 @@ void BookCoverTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     shape.addRoundedRect(box, 8, 8);
     const QSize pixels = (box.size() * dpr).toSize();
     auto drawPicture = [&](const QString& address) {
-        const std::optional<QImage> picture = BookCoverImages::instance().image(address, pixels);
+        const std::optional<QImage> picture = BookCoverImages::instance().image(Book::coverAddress(address), pixels);
         if (picture) {
             painter->setClipPath(shape);
             painter->drawImage(box, *picture);
