@@ -1,6 +1,7 @@
 #include "asset/records/asset_trend_chart_data.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "generated/l10n/s.h"
@@ -46,4 +47,30 @@ int AssetTrendChartData::assetLinePointSize(int count) {
     if (count < 30) return 5;
     if (count < 50) return 4;
     return 3;
+}
+
+AssetTrendChartData::Axis AssetTrendChartData::axisOf(const QList<double>& values) {
+    double low = 0;
+    double high = 0;
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    if (high <= low) high = low + 1;
+    const double raw = (high - low) / 4;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude * 10;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (magnitude * factor >= raw) {
+            step = magnitude * factor;
+            break;
+        }
+    }
+    Axis axis;
+    axis.interval = step;
+    axis.minY = std::floor(low / step) * step;
+    axis.maxY = std::ceil(high / step) * step;
+    if (axis.maxY <= axis.minY) axis.maxY = axis.minY + step;
+    return axis;
 }

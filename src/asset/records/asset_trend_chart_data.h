@@ -37,6 +37,16 @@ public:
     // "2024/03".
     static QString monthText(qint64 timeInSec);
 
+    // The value axis over the values: from a multiple of the step at or
+    // below the smallest (and 0) to one at or above the largest (and 0), in
+    // about four steps of 1, 2, 2.5 or 5 times a power of ten.
+    struct Axis {
+        double minY = 0;
+        double maxY = 1;
+        double interval = 0.25;
+    };
+    static Axis axisOf(const QList<double>& values);
+
     // The dot size of the asset line: 5 below 30 points, 4 below 50, else 3.
     static int assetLinePointSize(int count);
 };

@@ -341,6 +341,22 @@ TEST(AssetTrendChartDataTest, SeriesLabelsAndDots) {
     }
     const std::pair<int, int> dots[] = {{1, 5}, {29, 5}, {30, 4}, {49, 4}, {50, 3}, {61, 3}};
     for (const auto& [count, size] : dots) EXPECT_EQ(AssetTrendChartData::assetLinePointSize(count), size) << count;
+    struct AxisCase {
+        QList<double> values;
+        double minY, maxY, interval;
+    };
+    const AxisCase axes[] = {
+        {{3000, 3850, 4900}, 0, 6000, 2000},
+        {{-350, -650}, -800, 0, 200},
+        {{-300, 700}, -500, 750, 250},
+        {{}, 0, 1, 0.25},
+    };
+    for (const AxisCase& c : axes) {
+        const AssetTrendChartData::Axis axis = AssetTrendChartData::axisOf(c.values);
+        EXPECT_DOUBLE_EQ(axis.minY, c.minY) << c.values.size();
+        EXPECT_DOUBLE_EQ(axis.maxY, c.maxY) << c.values.size();
+        EXPECT_DOUBLE_EQ(axis.interval, c.interval) << c.values.size();
+    }
     // Points run oldest first from a list that is newest first.
     auto older = std::make_shared<BalanceSheet>(100);
     older->totalAsset = 5;

@@ -45,6 +45,10 @@ AssetLineChartWidget::AssetLineChartWidget(const QList<AssetSnapshotPtr>& snaps,
     options.rightReserved = 24;
     options.aspectRatio = getChartRatio(parent ? static_cast<QObject*>(parent) : this);
     options.valueLabel = [](double value) { return base::beautyValue(value); };
+    const AssetTrendChartData::Axis axis = AssetTrendChartData::axisOf(line.values);
+    options.minY = axis.minY;
+    options.maxY = axis.maxY;
+    options.interval = axis.interval;
     const QString balance = S::current().yue();
     options.tooltipText = [months, values, balance](int point) {
         if (point < 0 || point >= months.size()) return QString();

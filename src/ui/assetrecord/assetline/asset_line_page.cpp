@@ -73,7 +73,6 @@ AssetSnapshotGroupWidget::AssetSnapshotGroupWidget(bool newestFirst, std::functi
     });
     _diff = assetLineFlatButton(s.asset_line_diff(), this);
     _diff->setObjectName(QStringLiteral("AssetSnapshotGroupDiff"));
-    _diff->setLayoutDirection(Qt::RightToLeft);
     QPointer<AssetSnapshotGroupWidget> self(this);
     connect(_diff, &QPushButton::clicked, this, [self] {
         if (self) asset_record_ui::showInfoDialog(self, S::current().asset_line_diff_what(), S::current().asset_line_diff_tips());
@@ -86,8 +85,7 @@ AssetSnapshotGroupWidget::AssetSnapshotGroupWidget(bool newestFirst, std::functi
     base::followTheme(this, [this, balance] {
         const ThemeData& t = base::theme();
         assetLineStyleFlat(_month, t.textMain, true, Qt::AlignLeft);
-        // Laid out right to left (the icon after the text): "left" is the far end.
-        assetLineStyleFlat(_diff, t.textMain, true, Qt::AlignLeft);
+        assetLineStyleFlat(_diff, t.textMain, true, Qt::AlignRight);
         _diff->setIcon(QIcon(base::assetPicture(QStringLiteral("assets/icons/ic_help.svg"), QSize(16, 16), t.hintColor)));
         base::styleLabel(balance, t.bodyMedium.size, 700, t.textMain);
         balance->setContentsMargins(0, 0, 4, 0);

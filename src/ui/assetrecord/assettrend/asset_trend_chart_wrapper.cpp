@@ -49,6 +49,10 @@ AssetTrendChartLineWidget::AssetTrendChartLineWidget(int series, const QList<Bal
     options.rightReserved = 24;
     options.aspectRatio = getChartRatio(parent ? static_cast<QObject*>(parent) : this);
     options.valueLabel = [](double value) { return base::beautyValue(value); };
+    const AssetTrendChartData::Axis axis = AssetTrendChartData::axisOf(line.values);
+    options.minY = axis.minY;
+    options.maxY = axis.maxY;
+    options.interval = axis.interval;
     options.touchedCrosshair = true;
     options.touchedLineWidth = 1;
     const QString title = AssetTrendChartData::seriesTitle(series);
