@@ -9,7 +9,10 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include "asset/records/asset_trend_chart_data.h"
 #include "core/theme/decorations.h"
+#include "responsive/responsive.h"
+#include "ui/chart/line_chart_view.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
@@ -191,6 +194,26 @@ QPixmap picture(const QString& name, const QSize& size) {
     else if (sheet) drawGuideBalanceSheet(painter);
     else drawGuideAssetLine(painter);
     return pixmap;
+}
+
+LineChartOptions monthChartOptions(const QObject* context, const QStringList& months, const QList<double>& values,
+                                   const QString& valueTitle, const QStringList& valueTexts) {
+    LineChartOptions options;
+    const int count = int(months.size());
+    for (int i = 0; i < count; ++i) options.labels.append(AssetTrendChartData::isLabeled(i, count) ? months[i] : QString());
+    options.showValueLabels = true;
+    options.rightReserved = 24;
+    options.aspectRatio = getChartRatio(context);
+    options.valueLabel = [](double value) { return base::beautyValue(value); };
+    const AssetTrendChartData::Axis axis = AssetTrendChartData::axisOf(values);
+    options.minY = axis.minY;
+    options.maxY = axis.maxY;
+    options.interval = axis.interval;
+    options.tooltipText = [months, valueTexts, valueTitle](int point) {
+        if (point < 0 || point >= months.size() || point >= valueTexts.size()) return QString();
+        return months[point] + QLatin1Char('\n') + valueTitle + QStringLiteral(": ") + valueTexts[point];
+    };
+    return options;
 }
 
 QWidget* twoLineTitle(const QString& title, const QString& caption, const QString& captionName) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+struct LineChartOptions;
 class QScrollArea;
 class QPainter;
 class QRectF;
@@ -55,6 +56,11 @@ void openHelp(QWidget* context, const QString& path);
 // "app/ic_alert_round.svg"), drawn at the size; any other name goes to the
 // program's own pictures.
 QPixmap picture(const QString& name, const QSize& size);
+// The options of a chart by month: the months labelled by the asset
+// records' rule, the value axis in round steps and short values, the
+// shared chart ratio, and a tooltip of the month and "title: value text".
+LineChartOptions monthChartOptions(const QObject* context, const QStringList& months, const QList<double>& values,
+                                   const QString& valueTitle, const QStringList& valueTexts);
 // The app bar title of two lines: the title over a small caption (named
 // `captionName`).
 QWidget* twoLineTitle(const QString& title, const QString& caption, const QString& captionName);

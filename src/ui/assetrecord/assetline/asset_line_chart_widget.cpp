@@ -8,6 +8,7 @@
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/assetrecord/asset_record_ui_support.h"
 #include "responsive/responsive.h"
 #include "ui/chart/line_chart_view.h"
 #include "ui/widget/zt_widget_support.h"
@@ -39,21 +40,8 @@ AssetLineChartWidget::AssetLineChartWidget(const QList<AssetSnapshotPtr>& snaps,
     }
     line.lineWidth = pointSize / 3.0;
     line.dotRadius = pointSize / 2.0;
-    LineChartOptions options;
-    for (int i = 0; i < count; ++i) options.labels.append(AssetTrendChartData::isLabeled(i, count) ? months[i] : QString());
-    options.showValueLabels = true;
-    options.rightReserved = 24;
-    options.aspectRatio = getChartRatio(parent ? static_cast<QObject*>(parent) : this);
-    options.valueLabel = [](double value) { return base::beautyValue(value); };
-    const AssetTrendChartData::Axis axis = AssetTrendChartData::axisOf(line.values);
-    options.minY = axis.minY;
-    options.maxY = axis.maxY;
-    options.interval = axis.interval;
-    const QString balance = S::current().yue();
-    options.tooltipText = [months, values, balance](int point) {
-        if (point < 0 || point >= months.size()) return QString();
-        return months[point] + QLatin1Char('\n') + balance + QStringLiteral(": ") + values[point];
-    };
+    const LineChartOptions options = asset_record_ui::monthChartOptions(
+        parent ? static_cast<QObject*>(parent) : this, months, line.values, S::current().yue(), values);
     base::followTheme(this, [this, title, line, options]() mutable {
         const ThemeData& t = base::theme();
         base::styleLabel(title, t.bodySmall.size, 0, t.hintColor);

@@ -38,29 +38,17 @@ AssetTrendChartLineWidget::AssetTrendChartLineWidget(int series, const QList<Bal
     line.dotRadius = 3;
     line.areaAlpha = 208;
     line.areaAlphaBottom = 0;
-    LineChartOptions options;
     QStringList months;
+    QStringList texts;
     for (int i = 0; i < count; ++i) {
         line.values.append(points[i].value);
         months.append(AssetTrendChartData::monthText(points[i].timeInSec));
-        options.labels.append(AssetTrendChartData::isLabeled(i, count) ? months.last() : QString());
+        texts.append(date_utils::formatMoney(points[i].value));
     }
-    options.showValueLabels = true;
-    options.rightReserved = 24;
-    options.aspectRatio = getChartRatio(parent ? static_cast<QObject*>(parent) : this);
-    options.valueLabel = [](double value) { return base::beautyValue(value); };
-    const AssetTrendChartData::Axis axis = AssetTrendChartData::axisOf(line.values);
-    options.minY = axis.minY;
-    options.maxY = axis.maxY;
-    options.interval = axis.interval;
+    LineChartOptions options = asset_record_ui::monthChartOptions(parent ? static_cast<QObject*>(parent) : this, months,
+                                                                  line.values, AssetTrendChartData::seriesTitle(series), texts);
     options.touchedCrosshair = true;
     options.touchedLineWidth = 1;
-    const QString title = AssetTrendChartData::seriesTitle(series);
-    const QList<double> values = line.values;
-    options.tooltipText = [months, values, title](int point) {
-        if (point < 0 || point >= months.size()) return QString();
-        return months[point] + QLatin1Char('\n') + title + QStringLiteral(": ") + date_utils::formatMoney(values[point]);
-    };
     _chart->setData({line}, options);
 }
 
