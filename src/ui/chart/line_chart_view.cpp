@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -244,7 +245,16 @@ void LineChartView::drawForeground(QPainter* painter, const QRectF& rect) {
             QColor fill = line.color;
             fill.setAlpha(line.areaAlpha);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(fill);
+            if (line.areaAlphaBottom >= 0) {
+                QLinearGradient fade(QPointF(0, plot.top()), QPointF(0, plot.bottom()));
+                QColor bottom = line.color;
+                bottom.setAlpha(line.areaAlphaBottom);
+                fade.setColorAt(0, fill);
+                fade.setColorAt(1, bottom);
+                painter->setBrush(fade);
+            } else {
+                painter->setBrush(fill);
+            }
             painter->drawPath(area);
         }
         QPen pen(line.color);
@@ -265,8 +275,15 @@ void LineChartView::drawForeground(QPainter* painter, const QRectF& rect) {
             const QPointF p = _scenePoint(l, _touched);
             QPen pen(_lines.at(l).color);
             pen.setWidthF(_options.touchedLineWidth);
-            painter->setPen(pen);
-            painter->drawLine(QPointF(p.x(), plot.bottom()), p);
+            if (_options.touchedCrosshair) {
+                pen.setStyle(Qt::DashLine);
+                painter->setPen(pen);
+                painter->drawLine(QPointF(p.x(), plot.bottom()), QPointF(p.x(), plot.top()));
+                painter->drawLine(QPointF(plot.left(), p.y()), QPointF(plot.right(), p.y()));
+            } else {
+                painter->setPen(pen);
+                painter->drawLine(QPointF(p.x(), plot.bottom()), p);
+            }
             painter->setPen(Qt::NoPen);
             painter->setBrush(_lines.at(l).color);
             painter->drawEllipse(p, _options.touchedDotRadius, _options.touchedDotRadius);

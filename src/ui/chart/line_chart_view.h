@@ -22,6 +22,9 @@ struct LineSeriesData {
     double overshootThreshold = 10;  // pixels: flatter steps get level tangents
     double dotRadius = 3;       // at every point; 0: no dots
     int areaAlpha = 0;          // the area under the line, in its colour; 0: none
+    // With a value of 0 or more, the area fades from areaAlpha at the top
+    // of the plot to this alpha at its bottom.
+    int areaAlphaBottom = -1;
 };
 
 struct LineChartOptions {
@@ -42,6 +45,8 @@ struct LineChartOptions {
     // dot, in its line's colour.
     double touchedLineWidth = 2;
     double touchedDotRadius = 4;
+    // The touched point's marks as a dashed crosshair over the whole plot.
+    bool touchedCrosshair = false;
     // The tooltip text of a touched point; none: no tooltip.
     std::function<QString(int point)> tooltipText;
 };

@@ -20,6 +20,7 @@
 #include "currency/currency_helper.h"
 #include "ui/asset/detail/asset_info_sheet.h"
 #include "ui/asset/detail/bill_group_in_out_widget.h"
+#include "ui/assetrecord/assetline/asset_line_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/decoration_widgets.h"
 #include "core/functions/functions.h"
@@ -393,7 +394,7 @@ void AbsAssetDetailPage::buildAssetCard(QVBoxLayout* header) {
     QList<AssetDetailEntryButton2*> buttons;
     if (UserApiConfigs::isAssetRecordOpened()) {
         auto* trend = new AssetDetailEntryButton2(s.asset_line_title_short(), AssetDetailEntryButton2::Icon::Trend, [self] {
-            if (self) app_pages::openPlaceholder(self, QStringLiteral("AssetLinePage"), QStringLiteral("asset=%1").arg(self->getAssetId()));
+            if (self) AssetLinePage::start(self, self->asset());
         }, card);
         trend->setObjectName(QStringLiteral("AssetDetailTrend"));
         buttons << trend;

@@ -13,7 +13,7 @@
 #include "core/home/home_switch_providers.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
-#include "ui/base/app_pages.h"
+#include "ui/assetrecord/assettrend/asset_trend_page.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/zt_simple_dialog.h"
 #include "ui/widget/zt_widget_support.h"
@@ -58,7 +58,7 @@ AssetBalanceSheetWidget::AssetBalanceSheetWidget(QWidget* parent) : ZTTapSurface
     setAccessibleName(s.asset_balance_sheet_title());
     QPointer<AssetBalanceSheetWidget> self(this);
     setOnTap([self] {
-        if (self) app_pages::openPlaceholder(self, QStringLiteral("AssetTrendPage"), QStringLiteral("sheet=current"));
+        if (self) AssetTrendPage::start(self, self->_sheet);
     });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 10, 8, 14);

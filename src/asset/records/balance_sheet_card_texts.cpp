@@ -1,0 +1,48 @@
+#include "asset/records/balance_sheet_card_texts.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "currency/currency_helper.h"
+#include "generated/l10n/s.h"
+#include "utils/clock.h"
+#include "utils/date_utils.h"
+
+QString BalanceSheetCardTexts::amount(double value) {
+    return date_utils::formatMoney(value, -1, CurrencyHelper::getCommonCurrencySign(), 2, false, true);
+}
+
+QString BalanceSheetCardTexts::netAssets(const BalanceSheet& sheet) { return amount(sheet.getTotalBalance()); }
+
+std::optional<QString> BalanceSheetCardTexts::badge(const BalanceSheet& sheet) {
+    const double fraction = sheet.getDiffValue().second;
+    if (fraction == 0.0 || std::isnan(fraction)) return std::nullopt;
+    return QString::number(std::fabs(fraction) * 100, 'f', 1) + QLatin1Char('%');
+}
+
+bool BalanceSheetCardTexts::badgeUp(const BalanceSheet& sheet) { return sheet.getDiffValue().second > 0; }
+
+QString BalanceSheetCardTexts::changeCaption(const BalanceSheet& sheet) {
+    const S& s = S::current();
+    return sheet.getDiffValue().first >= 0 ? s.balance_sheet_add_by() : s.balance_sheet_reduce_by();
+}
+
+QString BalanceSheetCardTexts::changeAmount(const BalanceSheet& sheet) {
+    return amount(std::fabs(sheet.getDiffValue().first));
+}
+
+int BalanceSheetCardTexts::changeBillType(const BalanceSheet& sheet) { return sheet.getDiffValue().first >= 0 ? 1 : 0; }
+
+QString BalanceSheetCardTexts::debtRatioText(const BalanceSheet& sheet) {
+    return date_utils::formatMoney(sheet.getDebtRatio() * 100, -1, QString(), 2) + QLatin1Char('%');
+}
+
+QString BalanceSheetCardTexts::monthTitle(qint64 timeInSec) {
+    return QDateTime::fromSecsSinceEpoch(timeInSec).date().toString(QStringLiteral("yyyy-MM"));
+}
+
+bool BalanceSheetCardTexts::isRealtime(const BalanceSheet& sheet) {
+    const QDate day = QDateTime::fromSecsSinceEpoch(sheet.timeInSec).date();
+    const QDate today = QDateTime::fromSecsSinceEpoch(zelto::clock::nowSeconds()).date();
+    return day.year() == today.year() && day.month() == today.month();
+}
