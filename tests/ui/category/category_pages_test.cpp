@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -16,6 +17,7 @@
 #include "core/eventbus/event_names.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "core/kv/expire_records.h"
 #include "support/bill_fixtures.h"
 #include "support/recording_toasts.h"
 #include "ui/base/app_pages.h"
@@ -32,6 +34,7 @@
 #include "ui/widget/process_button.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "ui/widget/switch_button.h"
 #include "ui/widget/zt_simple_dialog.h"
 
 namespace {
@@ -591,6 +594,248 @@ TEST_F(CategoryPagesTest, APersonShapesTheTreeFromTheEntryFormAndTheGridFollows)
     const QList<Category> served = QCoro::waitFor(ManagePresenter().refresh(-1, 0)).value(0);
     EXPECT_EQ(ids(served), ids(tab->list()));
     EXPECT_EQ(subNames(named(served, QStringLiteral("Pets"))), QStringList{QStringLiteral("Kibble")});
+    closeAll();
+}
+
+
+// The drawing rules of a category wherever it is shown.
+TEST_F(CategoryPagesTest, TheRowsIndentBadgeAndNameEachCategoryByItsPlace) {
+    Category top(QStringLiteral("Food"), 0);
+    top.id = 1;
+    top.icon = QStringLiteral("assets/category/food.png");
+    Category sub(QStringLiteral("Tea"), 0);
+    sub.id = 2;
+    sub.level = 2;
+    sub.parentId = 1;
+    sub.icon = QStringLiteral("assets/category/drinks.png");
+    Category bare = sub;
+    bare.icon = QString();
+    Category parent = top;
+    parent.subList = QList<Category>{sub};
+    Category subWithList = sub;  // a row that claims subcategories of its own
+    subWithList.subList = QList<Category>{bare};
+    struct Case {
+        const char* name;
+        Category category;
+        const Category* subCate;
+        int indent;
+        bool badge;
+        QString shownName;
+        QString shownIcon;
+    };
+    const Case cases[] = {
+        {"top-level without subcategories", top, nullptr, 16, false, "Food", "assets/category/food.png"},
+        {"top-level with subcategories", parent, nullptr, 16, true, "Food", "assets/category/food.png"},
+        {"subcategory", sub, nullptr, 62, false, "Tea", "assets/category/drinks.png"},
+        {"subcategory with a list", subWithList, nullptr, 62, false, "Tea", "assets/category/drinks.png"},
+        {"parent with its chosen sub", parent, &sub, 16, true, "Food-Tea", "assets/category/drinks.png"},
+        {"a sub without picture takes the parent's", parent, &bare, 16, true, "Food-Tea", "assets/category/food.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(category_item::chooseSheetIndent(c.category), c.indent);
+        EXPECT_EQ(c.category.getSubListCount() > 0, c.badge);
+        EXPECT_EQ(category_item::categoryItemForSelectName(c.category, c.subCate), c.shownName);
+        EXPECT_EQ(category_item::categoryItemForSelectIcon(c.category, c.subCate), c.shownIcon);
+    }
+}
+
+TEST_F(CategoryPagesTest, TheEditorsTipsQuestionRepeatsAndARefusedIconRefresh) {
+    // The tips come at every switch-on until "Got it" was pressed once.
+    CategorySubmitPage* editor = nullptr;
+    for (int opening = 0; opening < 2; ++opening) {
+        CategorySubmitPage::start(window.get(), -1, 0);
+        editor = openedEditor();
+        ASSERT_TRUE(editor);
+        QTest::mouseClick(editor->multipleSwitch(), Qt::LeftButton, {}, editor->multipleSwitch()->rect().center());
+        flush();
+        EXPECT_TRUE(editor->multipleMode());
+        ASSERT_TRUE(topRoute()) << opening;
+        if (opening == 0) closeAll();
+    }
+    tapBarrier();
+    EXPECT_TRUE(topRoute()) << "a tap outside does not close the tips";
+    ASSERT_TRUE(click<QPushButton>(S::current().common_i_see()));
+    EXPECT_FALSE(topRoute());
+    for (bool on : {false, true}) {
+        QTest::mouseClick(editor->multipleSwitch(), Qt::LeftButton, {}, editor->multipleSwitch()->rect().center());
+        flush();
+        EXPECT_EQ(editor->multipleMode(), on);
+    }
+    EXPECT_FALSE(topRoute()) << "confirmed once, never again";
+    EXPECT_TRUE(KV::getUserBool(CategorySubmitPage::kMultiShowKey));
+
+    // Seven icons no top-level category is named after go at once, and the
+    // editor closes.
+    editor->_setMultiple(true, false);
+    QList<CategoryIcon> subsOnly;
+    for (const CategoryIconGroup& group : editor->iconList()->groups())
+        for (int i = 1; i < group.icons.size(); ++i) subsOnly.append(group.icons[i]);
+    ASSERT_GE(subsOnly.size(), 7);
+    for (int i = 0; i < 7; ++i) editor->_onClickItem(subsOnly[i]);
+    const int sent = int(requestsTo("category/submitmultiple", 0).size());
+    QPointer<CategorySubmitPage> closing(editor);
+    editor->_onSubmitMultiple();
+    ASSERT_TRUE(waitFor([&] { return !closing; })) << "no question, no repeats";
+    EXPECT_EQ(int(requestsTo("category/submitmultiple", sent + 1).size()), sent + 1);
+
+    // Icons the book already has come back as repeats: the editor stays,
+    // its choice empty, and shows them.
+    CategorySubmitPage::start(window.get(), -1, 0);
+    editor = openedEditor();
+    ASSERT_TRUE(editor);
+    editor->_setMultiple(true, false);
+    editor->_onClickItem(subsOnly[0]);
+    editor->_onClickItem(editor->iconList()->groups().first().icons.first());  // "Food", a top-level one
+    EXPECT_TRUE(QCoro::waitFor(editor->_submitMultipleCategory()));
+    flush();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->chosenIcons().isEmpty());
+    QPointer<QWidget> repeats;
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("CategoryRepeatsSheet")))
+        if (w->isVisible()) repeats = w;
+    ASSERT_TRUE(repeats);
+    auto* gotIt = repeats->findChild<ProcessButton*>();
+    ASSERT_TRUE(gotIt);
+    QTest::mouseClick(gotIt, Qt::LeftButton, {}, gotIt->rect().center());
+    flush();
+    EXPECT_FALSE(repeats && repeats->isVisible());
+    EXPECT_TRUE(editor->isVisible());
+    closeAll();
+
+    // Two hours on the server refuses the catalogue: the shown groups stay
+    // and the next opening asks again.
+    advanceMs(IconListPage::kRefreshLifetimeMs + 1);
+    ASSERT_TRUE(_server->script({{"path", "category/iconlist"}, {"ec", 500}, {"em", "busy"}, {"times", 1}}));
+    const int asked = int(requestsTo("category/iconlist", 0).size());
+    CategorySubmitPage::start(window.get(), -1, 0);
+    editor = openedEditor();
+    ASSERT_TRUE(editor);
+    requestsTo("category/iconlist", asked + 1);
+    flush();
+    EXPECT_FALSE(editor->iconList()->groups().isEmpty());
+    EXPECT_TRUE(functions::isExpired(IconListPage::kRefreshKey, IconListPage::kRefreshLifetimeMs));
+    EXPECT_EQ(toasts.texts.last(), QStringLiteral("busy"));
+    closeAll();
+}
+
+TEST_F(CategoryPagesTest, TheSortPageKeepsTheOldOrderUnlessTheServerTakesTheNewOne) {
+    struct Case {
+        const char* name;
+        bool leave;   // the page is left unsaved
+        bool refuse;  // the server refuses the order
+    };
+    for (const Case c : {Case{"left unsaved", true, false}, Case{"refused", false, true}}) {
+        SCOPED_TRACE(c.name);
+        CateSortPage::start(window.get(), -1, 0);
+        flush();
+        CateSortPage* page = top<CateSortPage>();
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->listView()->isVisible()) << "only the bar until the level is read";
+        EXPECT_EQ(page->actionState(), QStringLiteral("none"));
+        delays.advance(250);
+        flush();
+        ASSERT_TRUE(page->listView()->isVisible());
+        page->listView()->setCurrentIndex(page->listView()->model()->index(0, 0));
+        QTest::keyClick(page->listView(), Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(page->actionState(), QStringLiteral("save"));
+        if (c.refuse) {
+            ASSERT_TRUE(_server->script({{"path", "category/reorder2"}, {"ec", 500}, {"em", "no"}, {"times", 1}}));
+            EXPECT_FALSE(QCoro::waitFor(page->_saveOrders()));
+            flush();
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_EQ(page->actionState(), QStringLiteral("save")) << "offered again";
+            EXPECT_EQ(page->list().at(1).id, tree.at(0).id) << "the new order stays shown";
+        }
+        closeAll();
+        EXPECT_EQ(ids(BasePresenter().loadList(-1, 0)), ids(tree));
+    }
+}
+
+TEST_F(CategoryPagesTest, ManagementTabsReloadOnTheirEventsAndDeleteAnEmptyCategoryAtOnce) {
+    app_pages::openCategoryManage(window.get(), -1, 0);
+    flush();
+    CategoryManagePage* page = top<CategoryManagePage>();
+    ASSERT_TRUE(page);
+    delays.advance(250);
+    flush();
+    page->_onPageChange(1);
+    delays.advance(250);
+    ASSERT_TRUE(waitFor([page] { return page->tab(1)->loaded() && !page->tab(1)->list().isEmpty(); }));
+    page->_onPageChange(0);
+    CateManageSinglePage* spending = page->tab(0);
+    CateManageSinglePage* income = page->tab(1);
+    const int incomeRows = int(income->list().size());
+    const int spendingRows = int(spending->list().size());
+    // A row of each type written behind the pages' backs.
+    for (int type : {0, 1}) {
+        Category extra(QStringLiteral("Extra %1").arg(type), type);
+        extra.id = 880 + type;
+        extra.userid = QStringLiteral("u1");
+        extra.bookId = -1;
+        extra.sort = 99;
+        ASSERT_TRUE(CategoryDao().insertOrReplace(extra));
+    }
+    EventBus::instance().sendEvent(EventNames::categoryUpdate, 0);
+    EXPECT_EQ(spending->list().size(), spendingRows + 1);
+    EXPECT_EQ(income->list().size(), incomeRows) << "another type's event";
+    EventBus::instance().sendEvent(EventNames::categoryDelete, QVariantList{1, 0});
+    EXPECT_EQ(income->list().size(), incomeRows + 1) << "a delete reloads both";
+
+    // A built-in category is refused before any question.
+    const Category* builtIn = nullptr;
+    for (const Category& c : spending->list())
+        if (c.editable.value_or(1) != 1) builtIn = &c;
+    ASSERT_TRUE(builtIn);
+    spending->_beforeDeleteCheck(*builtIn);
+    EXPECT_EQ(toasts.texts.last(), QString::fromUtf8("抱歉，这是默认分类，不能删除"));
+    EXPECT_FALSE(topRoute());
+
+    // One without bills goes right after the question, without the check page.
+    const QList<Category> served = QCoro::waitFor(ManagePresenter().refresh(-1, 0)).value(0);
+    ASSERT_TRUE(QCoro::waitFor(ManagePresenter().submit(-1, -1, -1, QStringLiteral("Solo"), std::nullopt, 0)));
+    const Category solo = *named(spending->list(), QStringLiteral("Solo"));
+    spending->_beforeDeleteCheck(solo);
+    flush();
+    ASSERT_TRUE(click<QPushButton>(QString::fromUtf8("确定")));
+    ASSERT_TRUE(waitFor([&] { return !named(spending->list(), QStringLiteral("Solo")); }));
+    EXPECT_FALSE(top<CategoryDeleteCheckPage>());
+    EXPECT_EQ(spending->list().size(), served.size());
+
+    // Scrolling down by more than 10 pixels slides the add button away, up
+    // brings it back; Escape leaves the page.
+    for (int row = 0; row < spending->list().size(); ++row) spending->toggle(row);
+    flush();
+    QScrollBar* bar = spending->listView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    bar->setValue(40);
+    flush();
+    EXPECT_FALSE(page->addShown());
+    bar->setValue(0);
+    flush();
+    EXPECT_TRUE(page->addShown());
+    QPointer<CategoryManagePage> guard(page);
+    QTest::keyClick(spending->listView(), Qt::Key_Escape);
+    flush();
+    EXPECT_FALSE(guard && guard->isVisible());
+}
+
+TEST_F(CategoryPagesTest, TheChooseSheetListsTheCategoriesOfTheBookItSwitchesTo) {
+    ChooseCategorySheetWidget* sheet = openSheet(2, std::nullopt, true);
+    ASSERT_TRUE(sheet);
+    Book trip = Book::newDefaultBook();
+    trip.bookId = 42;
+    trip.name = QStringLiteral("Trip");
+    const int listed = int(requestsTo("category/listv2", 0).size());
+    EXPECT_TRUE(sheet->_switchToBook(trip));
+    ASSERT_TRUE(waitFor([sheet] { return !sheet->loading() && !sheet->items().isEmpty(); }));
+    EXPECT_GT(int(requestsTo("category/listv2", listed + 1).size()), listed) << "its local list was empty";
+    for (const Category& c : sheet->items()) EXPECT_EQ(c.bookId, 42);
+    EXPECT_EQ(sheet->bookIdInUse(), 42);
+    sheet->listView()->setFocus();
+    QTest::keyClick(sheet->listView(), Qt::Key_Return);
+    ASSERT_TRUE(pickedBook);
+    EXPECT_EQ(pickedBook->name, QStringLiteral("Trip"));
     closeAll();
 }
 
