@@ -4,6 +4,7 @@
 
 #include "account/account_manager.h"
 #include "core/database/sqlite_statement.h"
+#include "core/database/sqlite_transaction.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/kv/expire_records.h"
@@ -153,9 +154,12 @@ QCoro::Task<bool> ManagePresenter::deleteCategory(qint64 id, qint64 newCateId) {
     const qint64* value = result.dataAs<qint64>();
     if (!value || *value != 1) co_return false;
     try {
+        // The row and its bills change together or not at all.
+        SqliteTransaction transaction(BaseDaoCore::database());
         if (!CategoryDao().deleteById(id)) co_return false;
         BillDao().updateFieldsBy({QStringLiteral("cateid")}, {id},
                                  {{QStringLiteral("cateid"), newCateId > 0 ? newCateId : qint64(-1)}});
+        transaction.commit();
     } catch (const std::exception& error) {
         managePresenterLogWrite("Deleting the category", error);
         co_return false;

@@ -60,7 +60,7 @@ public:
     // sub-list is written over its rows.
     QCoro::Task<bool> reOrder(QList<Category> list, int type, bool isParent) override;
     // Deletes on the server, then the local row, then gives every local bill
-    // of the category the replacement's id (-1: none), in one statement.
+    // of the category the replacement's id (-1: none), in one transaction.
     // False, with nothing touched, when the server refused or the local row
     // was missing. The caller posts "category.delete".
     QCoro::Task<bool> deleteCategory(qint64 id, qint64 newCateId) override;

@@ -5,6 +5,7 @@
 
 #include "book/book_list_test_fixture.h"
 #include "category/category_manage_rules.h"
+#include "core/database/sqlite_connection.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv_keys.h"
 #include "database/bill_dao.h"
@@ -161,6 +162,23 @@ TEST_F(ManagePresenterTest, DeleteOfAMissingLocalRowTouchesNoBill) {
     ASSERT_TRUE(CategoryDao().deleteById(*doomed.id));
     EXPECT_FALSE(QCoro::waitFor(ManagePresenter().deleteCategory(*doomed.id, tree.first().id.value_or(0))));
     EXPECT_EQ(cateOf(1), *doomed.id);
+    EXPECT_TRUE(categoryEvents.isEmpty());
+}
+
+TEST_F(ManagePresenterTest, AFailedBillMoveKeepsTheLocalRowAndItsBills) {
+    const QList<Category> tree = refreshed(-1, 1);
+    std::optional<Category> doomed;
+    for (const Category& c : tree)
+        if (c.editable.value_or(1) == 1 && c.getSubListCount() == 0 && c.id != tree.first().id) doomed = c;
+    ASSERT_TRUE(doomed);
+    storeBill(1, *doomed->id);
+    BaseDaoCore::database().execute(QStringLiteral("CREATE TRIGGER refuse_bill_update BEFORE UPDATE ON user_bill "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                                    {});
+    EXPECT_FALSE(QCoro::waitFor(ManagePresenter().deleteCategory(*doomed->id, tree.first().id.value_or(0))));
+    BaseDaoCore::database().execute(QStringLiteral("DROP TRIGGER refuse_bill_update"), {});
+    EXPECT_TRUE(CategoryDao().findById(*doomed->id)) << "the row stays with its bills";
+    EXPECT_EQ(cateOf(1), *doomed->id);
     EXPECT_TRUE(categoryEvents.isEmpty());
 }
 

@@ -483,6 +483,88 @@ TEST_F(StateFileTest, StateSurvivesARestartAndRequestsNeedTheUsersToken) {
     EXPECT_EQ(login["ec"], 200) << login.dump();
 }
 
+// A user shapes the local book's spending tree: a category with three
+// subcategories, a rename, a move, a new order and a delete whose bills
+// move on. Each answer holds across a restart, the order included, and the
+// moved bills come with the next pull.
+TEST_F(StateFileTest, ACategoryTreeAndItsMovedBillsSurviveARestart) {
+    Login user;
+    json before;
+    qint64 moved = 0, replacement = 0;
+    const auto call = [&](TestServer& server, const char* path, Fields fields) {
+        fields.insert(fields.begin(), {QStringLiteral("uid"), user.uid});
+        const json reply = postTo(server, QString::fromLatin1(path), fields, "en", user.token);
+        EXPECT_EQ(reply["ec"], 200) << path << " " << reply.dump();
+        return reply["data"];
+    };
+    const auto tree = [&](TestServer& server) {
+        return call(server, "category/listv2", {{"bookid", "-1"}, {"t", "0"}})["list"];
+    };
+    const auto pulledCategoryOf = [&](TestServer& server, qint64 bill) {
+        const json pulled = call(server, "syncv2/pull", {{"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}});
+        for (const json& change : pulled["changes"])
+            if (change["id"] == bill) return change.value("cateid", json());
+        return json();
+    };
+    {
+        TestServer server(arguments());
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        user = registerUser(server, QStringLiteral("13800000001"), QStringLiteral("pw"), outboxFile());
+        const json defaults = tree(server);
+        ASSERT_GE(defaults.size(), 3u);
+        const qint64 food = defaults[0]["id"].get<qint64>();
+        const json pets = call(server, "category/submitv2", {{"v", "Pets"}, {"t", "0"}, {"icon", "assets/category/pets.png"}});
+        const QString petsId = QString::number(pets["id"].get<qint64>());
+        // The subcategories take their parent's type whatever "t" says.
+        const json made = call(server, "category/submitmultiple",
+                               {{"v", R"([{"name":"Food","icon":"a.png"},{"name":"Toys","icon":"b.png"},)"
+                                      R"({"name":"Vet","icon":"c.png"}])"},
+                                {"t", "1"},
+                                {"parentid", petsId}});
+        ASSERT_EQ(made["list"].size(), 3u) << made.dump();
+        for (const json& sub : made["list"]) EXPECT_EQ(sub["type"], 0);
+        const QString toys = QString::number(made["list"][1]["id"].get<qint64>());
+        const QString vet = QString::number(made["list"][2]["id"].get<qint64>());
+        EXPECT_EQ(call(server, "category/submitv2", {{"v", "Toys and games"}, {"t", "0"}, {"did", toys}})["name"],
+                  "Toys and games");
+        EXPECT_EQ(call(server, "category/movesubcate", {{"did", vet}, {"parentid", QString::number(food)}})["parentid"],
+                  food);
+        // Pets first, the rest as they were.
+        json order = json::array({pets["id"]});
+        for (const json& c : defaults) order.push_back(c["id"]);
+        call(server, "category/reorder2", {{"v", QString::fromStdString(order.dump())}});
+        // Two bills in "Food" of Pets; the category goes, the bills go to Toys.
+        moved = made["list"][0]["id"].get<qint64>();
+        replacement = made["list"][1]["id"].get<qint64>();
+        const json bills = json::array({{{"id", 31}, {"userid", user.uid.toStdString()}, {"bookid", -1}, {"money", 4},
+                                         {"cateid", moved}},
+                                        {{"id", 32}, {"userid", user.uid.toStdString()}, {"bookid", -1}, {"money", 6},
+                                         {"cateid", moved}}});
+        call(server, "bill/syncall",
+             {{"v", QString::fromStdString(json{{"bills", {{"changelist", bills.dump()}}}}.dump())}});
+        const json check = call(server, "category/deletecheckv2", {{"did", QString::number(moved)}});
+        EXPECT_EQ(check["count"], 2);
+        EXPECT_EQ(call(server, "category/deletev2",
+                       {{"did", QString::number(moved)}, {"newcateid", QString::number(replacement)}})["v"],
+                  1);
+        // The running server's pull brings the move.
+        EXPECT_EQ(pulledCategoryOf(server, 31), replacement);
+        before = tree(server);
+        ASSERT_EQ(before[0]["name"], "Pets");
+        ASSERT_EQ(before[0]["sublist"].size(), 1u);
+        EXPECT_EQ(before[0]["sublist"][0]["name"], "Toys and games");
+        bool vetUnderFood = false;
+        for (const json& sub : before[1]["sublist"]) vetUnderFood = vetUnderFood || sub["name"] == "Vet";
+        EXPECT_TRUE(vetUnderFood);
+        EXPECT_EQ(server.stop(), 0);
+    }
+    TestServer server(arguments());
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    EXPECT_EQ(tree(server).dump(), before.dump());
+    EXPECT_EQ(pulledCategoryOf(server, 32), replacement);
+    EXPECT_EQ(call(server, "category/deletecheckv2", {{"did", QString::number(replacement)}})["count"], 2);
+}
+
 TEST(StateFileOptionTest, AnUnreadableStateFileStopsTheServer) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.db"));

@@ -1,8 +1,12 @@
 #include "category_module.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "json_fields.h"
 
 #include "default_categories.h"
+#include "sync_module.h"
 
 namespace {
 
@@ -29,25 +33,39 @@ std::optional<QStringList> categoryBookMembers(const ServerState& state, qint64 
     return out;
 }
 
-// Top-level categories (of the type, when given), each with its "sublist".
+// The categories in their order: by "sort", then as stored.
+std::vector<nlohmann::ordered_json> categoriesInOrder(std::vector<nlohmann::ordered_json> list) {
+    std::stable_sort(list.begin(), list.end(), [](const nlohmann::ordered_json& a, const nlohmann::ordered_json& b) {
+        return a.value("sort", 0) < b.value("sort", 0);
+    });
+    return list;
+}
+
+// Top-level categories (of the type, when given), each with its "sublist",
+// each level in its order.
 nlohmann::ordered_json categoryTree(const nlohmann::ordered_json& flat, std::optional<qint64> type) {
-    nlohmann::ordered_json tree = nlohmann::ordered_json::array();
+    std::vector<nlohmann::ordered_json> tops;
     for (const auto& c : flat) {
         if (c.value("level", 1) != 1) continue;
         if (type && c.value("type", 0) != *type) continue;
-        nlohmann::ordered_json top = c;
-        top["sublist"] = nlohmann::ordered_json::array();
+        tops.push_back(c);
+    }
+    nlohmann::ordered_json tree = nlohmann::ordered_json::array();
+    for (nlohmann::ordered_json top : categoriesInOrder(std::move(tops))) {
+        std::vector<nlohmann::ordered_json> subs;
         for (const auto& sub : flat)
-            if (sub.value("level", 1) == 2 && sub.value("parentid", qint64(-1)) == c.value("id", qint64(0)))
-                top["sublist"].push_back(sub);
-        tree.push_back(top);
+            if (sub.value("level", 1) == 2 && sub.value("parentid", qint64(-1)) == top.value("id", qint64(0)))
+                subs.push_back(sub);
+        top["sublist"] = nlohmann::ordered_json::array();
+        for (const auto& sub : categoriesInOrder(std::move(subs))) top["sublist"].push_back(sub);
+        tree.push_back(std::move(top));
     }
     return tree;
 }
 
 }  // namespace
 
-CategoryModule::CategoryModule(ServerState& state)
+CategoryModule::CategoryModule(ServerState& state, SyncModule* bills)
     : EndpointModule(state, {
                                 {"category/listv2", ""},
                                 {"category/iconlist", ""},
@@ -58,7 +76,8 @@ CategoryModule::CategoryModule(ServerState& state)
                                 {"category/movesubcate", "uid did parentid"},
                                 {"category/changelevel", "uid did"},
                                 {"category/reorder2", "uid v"},
-                            }) {}
+                            }),
+      _bills(bills) {}
 
 CategoryModule::Json CategoryModule::bookCategories(const QString& uid, qint64 book, const ServerRequest& request) {
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
@@ -123,7 +142,7 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
         return ok();
     }
     if (path == QLatin1String("category/submitv2") || path == QLatin1String("category/submitmultiple")) {
-        const qint64 type = intField(request, "t").value_or(0);
+        qint64 type = intField(request, "t").value_or(0);
         if (type != 0 && type != 1) return refuse(QStringLiteral("t must be 0 or 1"));
         const qint64 parent = intField(request, "parentid").value_or(-1);
         const auto did = intField(request, "did");
@@ -135,7 +154,12 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
         }
         if (!mayUse(uid, book)) return refuse(QStringLiteral("Not a member of this book"));
         Json list = bookCategories(uid, book, request);
-        if (parent > 0 && indexById(list, parent) < 0) return notFound(QStringLiteral("parent category"));
+        if (parent > 0) {
+            const int parentIndex = indexById(list, parent);
+            if (parentIndex < 0) return notFound(QStringLiteral("parent category"));
+            // A subcategory is of its parent's type, whatever "t" said.
+            type = list[size_t(parentIndex)].value("type", qint64(0));
+        }
         auto make = [&](const QString& name, const QString& icon) {
             Json c;
             c["id"] = newId();
@@ -243,29 +267,37 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
     return ok(saved);
 }
 
+namespace {
+
+// The users whose bills the sync module holds.
+QStringList categoryModuleBillUsers(const ServerState& state) {
+    QStringList users;
+    for (const auto& [user, rows] : state.users(QStringLiteral("sync"))) users.append(user);
+    return users;
+}
+
+}  // namespace
+
 std::pair<qint64, qint64> CategoryModule::billCounts(const QString& uid, qint64 id) const {
     qint64 own = 0, others = 0;
-    for (const auto& [user, rows] : _state.users(QStringLiteral("sync"))) {
-        for (const auto& [key, row] : rows) {
-            if (!key.startsWith(QLatin1String("bill/")) || row.value("deleted", false) || !row.contains("bill")) continue;
-            if (readJsonId(row["bill"].value("cateid", Json())) != id) continue;
-            (user == uid ? own : others) += 1;
-        }
-    }
+    if (!_bills) return {own, others};
+    for (const QString& user : categoryModuleBillUsers(_state))
+        for (const Json& bill : _bills->billsOf(user))
+            if (readJsonId(bill.value("cateid", Json())) == id) (user == uid ? own : others) += 1;
     return {own, others};
 }
 
 void CategoryModule::moveBills(const QString& uid, qint64 id, qint64 replacement, std::optional<qint64> newBook) {
-    for (const auto& [user, rows] : std::map<QString, ServerState::Rows>(_state.users(QStringLiteral("sync")))) {
+    if (!_bills) return;
+    for (const QString& user : categoryModuleBillUsers(_state)) {
         // Into another book only the user's own bills go; others' stay.
         if (newBook && user != uid) continue;
-        for (const auto& [key, stored] : rows) {
-            if (!key.startsWith(QLatin1String("bill/")) || !stored.contains("bill")) continue;
-            if (readJsonId(stored["bill"].value("cateid", Json())) != id) continue;
-            Json row = stored;
-            row["bill"]["cateid"] = replacement;
-            if (newBook) row["bill"]["bookid"] = *newBook;
-            _state.put(QStringLiteral("sync"), user, key, row);
+        for (Json bill : _bills->billsOf(user)) {
+            if (readJsonId(bill.value("cateid", Json())) != id) continue;
+            bill["cateid"] = replacement;
+            if (newBook) bill["bookid"] = *newBook;
+            // A synchronised change: every device of the user pulls it.
+            _bills->changeBill(user, std::move(bill));
         }
     }
 }

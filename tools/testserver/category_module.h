@@ -2,6 +2,8 @@
 
 #include "endpoint_module.h"
 
+class SyncModule;
+
 // The category module: the two-level category tree of each user and book.
 // A book's tree starts as the default tree (DefaultCategories) in the
 // language of the request that first asks for it; a logged-out request
@@ -15,10 +17,12 @@
 //   category/submitmultiple "v" icons, "t", optional "bookid", "parentid" ->
 //                           {"list", "repeats": [{"name", "icon"}] already there}
 //   category/deletecheckv2  "did" -> {"count": the user's bills of it,
-//                           "other": everyone else's} (the sync store)
+//                           "other": everyone else's} (the sync module's
+//                           bill store)
 //   category/deletev2       "did", optional "newcateid" -> {"v": 1}; the
 //                           bills move to "newcateid" (into its book only
-//                           the user's); refused for the default category,
+//                           the user's), each a change the next pull
+//                           brings; refused for the default category,
 //                           for bills without a replacement, and for only
 //                           others' bills with a replacement in another book
 //   category/movesubcate    "uid", "did", "parentid" -> the category
@@ -26,7 +30,9 @@
 //   category/reorder2       "v" ids in order
 class CategoryModule final : public EndpointModule {
 public:
-    explicit CategoryModule(ServerState& state);
+    // `bills` is the sync module's bill store, which the delete check
+    // counts in and a delete moves bills in.
+    CategoryModule(ServerState& state, SyncModule* bills);
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
@@ -46,4 +52,6 @@ private:
     // Gives the category's bills the replacement (and, for a replacement in
     // another book, the user's bills that book).
     void moveBills(const QString& uid, qint64 id, qint64 replacement, std::optional<qint64> newBook);
+
+    SyncModule* _bills;
 };

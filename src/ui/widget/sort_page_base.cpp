@@ -21,7 +21,10 @@ SortPageBase::SortPageBase(Options options, QWidget* parent) : QWidget(parent), 
     _list->setObjectName(_options.listName);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _column->addWidget(sort_page::buildBody(_list, this), 1);
+    _body = sort_page::buildBody(_list, this);
+    _column->addWidget(_body, 1);
+    // Under a hidden body the bar stays at the top.
+    _column->addStretch(0);
     connect(_list, &ReorderableListView::rowMoved, this, [this](int from, int to) {
         const bool wasChanged = orderChanged();
         moveRow(from, to);
@@ -38,6 +41,13 @@ SortPageBase::~SortPageBase() = default;
 void SortPageBase::ready() {
     rebuildAppBar();
     _list->setFocus();
+}
+
+void SortPageBase::setBodyVisible(bool visible) {
+    _body->setVisible(visible);
+    // The stretch takes the room of a hidden body.
+    _column->setStretch(_column->count() - 1, visible ? 0 : 1);
+    if (visible) _list->setFocus();
 }
 
 QString SortPageBase::actionState() const {

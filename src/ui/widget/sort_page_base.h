@@ -47,11 +47,15 @@ protected:
     void ready();
     // A new title or action state.
     void rebuildAppBar();
+    // Shows or hides everything under the app bar (a page that loads late
+    // shows only its bar until then).
+    void setBodyVisible(bool visible);
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Options _options;
     QVBoxLayout* _column = nullptr;
     QWidget* _appBar = nullptr;
+    QWidget* _body = nullptr;
     ReorderableListView* _list = nullptr;
 };

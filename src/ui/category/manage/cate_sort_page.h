@@ -1,23 +1,22 @@
 #pragma once
 
 #include <QList>
-#include <QWidget>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "bean/category.h"
 #include "category/manage_presenter.h"
+#include "ui/widget/sort_page_base.h"
 
 class CategoryListModel;
-class QVBoxLayout;
-class ReorderableListView;
 
 // Puts one level of a category tree in a new order: the top-level
 // categories of a book and type, or the subcategories of one parent. Rows
 // are dragged (or moved with Ctrl+Up and Ctrl+Down); "Save" sends the
-// order to the server and, once it took it, stores it and closes.
-class CateSortPage : public QWidget {
+// order to the server and, once it took it, stores it and closes. Until
+// the level is read the page shows only its app bar.
+class CateSortPage : public SortPageBase {
     Q_OBJECT
 public:
     CateSortPage(qint64 bookId, int type, std::optional<Category> parentCate, bool isSheet, QWidget* parent = nullptr);
@@ -28,33 +27,31 @@ public:
 
     // Reads the level now (the page does it 250 ms after it starts).
     void _loadData();
+    // Saves the shown order; true once the server took it (the page then
+    // closes).
     QCoro::Task<bool> _saveOrders();
 
     bool loaded() const { return _loaded; }
     bool saving() const { return _saving; }
     bool changed() const { return _changed; }
     const QList<Category>& list() const { return _list; }
-    ReorderableListView* listView() const { return _listView; }
-    QString title() const;
+    ReorderableListView* listView() const { return SortPageBase::list(); }
+    QString title() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool orderChanged() const override { return _changed; }
+    bool orderSaving() const override { return _saving; }
+    void moveRow(int from, int to) override;
+    QCoro::Task<bool> saveOrder() override;
 
 private:
-    void buildAppBar();
-
     qint64 _bookId;
     int _type;
     std::optional<Category> _parentCate;
-    bool _isSheet;
     bool _loaded = false;
     bool _saving = false;
     bool _changed = false;
     ManagePresenter _presenter;
     QList<Category> _list;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _appBar = nullptr;
-    QWidget* _body = nullptr;
-    ReorderableListView* _listView = nullptr;
     CategoryListModel* _model = nullptr;
 };

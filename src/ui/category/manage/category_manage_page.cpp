@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -97,8 +98,9 @@ void CategoryManageCardDelegate::paint(QPainter* painter, const QStyleOptionView
 // --- list ------------------------------------------------------------------
 
 CateManageListView::CateManageListView(CateManageSinglePage* page, QWidget* parent) : QListView(parent), _page(page) {
-    // The cards keep 12 from the sides.
-    setViewportMargins(12, 0, 12, 0);
+    // The cards keep 12 from the sides; the last one clears the add button
+    // that stands over the list.
+    setViewportMargins(12, 0, 12, CategoryManagePage::kAddButtonRoom);
 }
 
 int CateManageListView::partAt(const QPoint& position, int* row) const {
@@ -578,6 +580,10 @@ CategoryManagePage::CategoryManagePage(Book book, int initType, QWidget* parent)
     bar.titleWidget = _segments;
     bar.centerTitle = true;
     bar.actions = {_refreshButton, helpButton};
+    // A tap on the bar takes the shown tab back to its top.
+    bar.onTap = [self] {
+        if (self) self->tab(self->_currentType)->listView()->scrollToTop();
+    };
     column->addWidget(ZTAppBar::build(std::move(bar), this));
 
     _pager = new QStackedWidget(this);
@@ -590,8 +596,7 @@ CategoryManagePage::CategoryManagePage(Book book, int initType, QWidget* parent)
     auto showAdd = [self](int type) {
         return [self, type](bool visible) {
             if (!self || self->_currentType != type) return;
-            self->_showAdd = visible;
-            self->_addButton->setVisible(visible);
+            self->setAddShown(visible);
         };
     };
     _spending = new CateManageSinglePage(0, _book, refreshing(0), showAdd(0), _pager);
@@ -608,11 +613,14 @@ CategoryManagePage::CategoryManagePage(Book book, int initType, QWidget* parent)
     connect(_addButton, &QPushButton::clicked, this, [this] {
         CategorySubmitPage::start(this, _book.bookId, _currentType);
     });
-    auto* addRow = new QWidget(this);
-    auto* addLayout = new QVBoxLayout(addRow);
+    // The button stands over the pager and slides away downwards.
+    _addRow = new QWidget(this);
+    auto* addLayout = new QVBoxLayout(_addRow);
     addLayout->setContentsMargins(12, 8, 12, 12);
     addLayout->addWidget(_addButton);
-    column->addWidget(addRow);
+    _addSlide = new QPropertyAnimation(_addRow, "pos", this);
+    _addSlide->setDuration(250);
+    _addSlide->setEasingCurve(QEasingCurve::InOutCubic);
     base::followTheme(this, [this] {
         const ThemeData& theme = base::theme();
         _addButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
@@ -630,6 +638,32 @@ CategoryManagePage::CategoryManagePage(Book book, int initType, QWidget* parent)
 
 CategoryManagePage::~CategoryManagePage() = default;
 
+void CategoryManagePage::setAddShown(bool shown) {
+    if (_showAdd == shown) return;
+    _showAdd = shown;
+    placeAddButton(true);
+}
+
+void CategoryManagePage::placeAddButton(bool animated) {
+    const int height = _addRow->sizeHint().height();
+    _addRow->resize(width(), height);
+    const QPoint target(0, _showAdd ? this->height() - height : this->height());
+    _addSlide->stop();
+    _addRow->raise();
+    if (!animated || !isVisible()) {
+        _addRow->move(target);
+        return;
+    }
+    _addSlide->setStartValue(_addRow->pos());
+    _addSlide->setEndValue(target);
+    _addSlide->start();
+}
+
+void CategoryManagePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeAddButton(false);
+}
+
 void CategoryManagePage::_onPageChange(int type) {
     if (type != 0 && type != 1) return;
     _segments->setSelectedIndex(type);
@@ -637,6 +671,7 @@ void CategoryManagePage::_onPageChange(int type) {
     _currentType = type;
     _pager->setCurrentIndex(type);
     _refreshButton->updateRefreshState(false);
+    setAddShown(true);
     tab(type)->listView()->setFocus();
 }
 

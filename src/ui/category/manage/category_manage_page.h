@@ -17,6 +17,7 @@
 class CategoryListModel;
 class CateManageSinglePage;
 class EmptyListHintWidget;
+class QPropertyAnimation;
 class QStackedWidget;
 class QPushButton;
 class ScrollHideViewWrapper;
@@ -125,6 +126,9 @@ private:
 class CategoryManagePage : public QWidget {
     Q_OBJECT
 public:
+    // The room under the last card, clear of the add button.
+    static constexpr int kAddButtonRoom = 64;
+
     CategoryManagePage(Book book, int initType, QWidget* parent = nullptr);
     ~CategoryManagePage() override;
 
@@ -134,12 +138,18 @@ public:
     CateManageSinglePage* tab(int type) const { return type == 0 ? _spending : _income; }
     void _onPageChange(int type);
     void showGuide();
+    // The add button slides in (shown) or out downwards.
+    bool addShown() const { return _showAdd; }
+    void setAddShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeAddButton(bool animated);
+
     Book _book;
     int _currentType = 0;
     bool _showAdd = true;
@@ -149,4 +159,6 @@ private:
     CateManageSinglePage* _spending = nullptr;
     CateManageSinglePage* _income = nullptr;
     QPushButton* _addButton = nullptr;
+    QWidget* _addRow = nullptr;
+    QPropertyAnimation* _addSlide = nullptr;
 };
