@@ -27,6 +27,7 @@ public:
     const Asset& card() const { return _card; }
     QListView* listView() const { return _list; }
     AssetRowModel* model() const { return _model; }
+    QSize sizeHint() const override;
 
 protected:
     QCoro::Task<std::optional<Items>> loadFromDB() override;
