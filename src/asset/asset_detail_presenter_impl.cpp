@@ -1,11 +1,17 @@
 #include "asset/asset_detail_presenter_impl.h"
 
+#include <QHash>
+#include <QSet>
+
 #include "account/account_manager.h"
 #include "bean/billlist/range_bill_lists.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/network/api/asset_api.h"
+#include "asset/asset_stat.h"
+#include "core/config/user_api_configs.h"
 #include "database/asset_dao.h"
+#include "database/currency_dao.h"
 #include "utils/logger.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
@@ -83,7 +89,23 @@ QList<Asset> AbsAssetDetailState::loadSharedLimitList(const Asset& card) {
     const std::optional<AssetDao::List> stored = AssetDao().loadSharedLimitAsset(card);
     if (!stored) return list;
     list.reserve(stored->size());
-    for (const AssetDao::Ptr& asset : *stored) list.append(*asset);
+    QHash<qint64, int> cards;
+    QSet<QString> codes;
+    const QString base = UserApiConfigs::getBaseCurrency();
+    for (const AssetDao::Ptr& asset : *stored) {
+        cards.insert(asset->assetId, int(list.size()));
+        codes.insert(asset->currency && !asset->currency->isEmpty() ? *asset->currency : base);
+        list.append(*asset);
+    }
+    if (codes.size() < 2) return list;
+    // Cards in other currencies count on the limit in the main card's
+    // currency, by the stored prices, as on the asset list.
+    CurrencyPriceMap prices;
+    for (const QString& code : codes) {
+        const CurrencyDao::Ptr found = CurrencyDao().findById(code);
+        prices.insert(code, found ? std::optional<Currency>(*found) : std::nullopt);
+    }
+    AssetStat::processSharedLimit(list, cards, prices);
     return list;
 }
 

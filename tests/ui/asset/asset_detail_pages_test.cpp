@@ -20,6 +20,7 @@
 #include "core/network/api/asset_api.h"
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
+#include "database/currency_dao.h"
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "ui/asset/credit/sharelimit/shared_limit_asset_list_sheet.h"
@@ -388,6 +389,26 @@ TEST_F(AssetDetailPagesTest, OnlyACardsStateShowsTheSharedLimitList) {
     for (const Asset& a : AbsAssetDetailState::loadSharedLimitList(*AssetDao().findById(4))) fromShare << a.assetId;
     EXPECT_EQ(fromMain, (QList<qint64>{2, 4}));
     EXPECT_EQ(fromShare, fromMain);
+
+    // A card in another currency counts on the limit at the stored prices,
+    // in the main card's currency: -10 USD at 7.1 is -71.
+    for (const auto& [code, price] : {std::pair<const char*, double>{"CNY", 1}, {"USD", 7.1}}) {
+        Currency currency;
+        currency.symbol = QLatin1String(code);
+        currency.baseprice = price;
+        CurrencyDao().insertOrReplace(currency);
+    }
+    Asset dollars = *AssetDao().findById(5);
+    dollars.currency = QStringLiteral("USD");
+    dollars.creditInfo->shareid = 2;
+    AssetDao().update(dollars);
+    const QList<Asset> mixed = AbsAssetDetailState::loadSharedLimitList(*AssetDao().findById(2));
+    ASSERT_EQ(mixed.size(), 3);
+    for (const Asset& card : mixed) {
+        SCOPED_TRACE(card.assetId);
+        EXPECT_DOUBLE_EQ(card.creditInfo->shareMoney.value_or(0), -1651.5);
+    }
+    EXPECT_EQ(mixed.last().creditInfo->shareAsset->assetId, 2);
 }
 
 TEST_F(AssetDetailPagesTest, ScreenshotsOfTheDetailPages) {
