@@ -76,7 +76,7 @@ Asset assetDetailBenchAsset(int type) {
 
 void assetDetailBenchGroup(benchmark::State& state, int type) {
     assetDetailBenchProfile();
-    AssetDetailPresenterImpl presenter(assetDetailBenchAsset(type));
+    AbsAssetDetailState presenter(assetDetailBenchAsset(type));
     for (auto _ : state) {
         presenter.doRefresh();
         benchmark::DoNotOptimize(presenter.billList().items.size());

@@ -1,21 +1,30 @@
 #include "asset/asset_detail_presenter_impl.h"
 
+#include <QHash>
+#include <QSet>
+
 #include "account/account_manager.h"
 #include "bean/billlist/range_bill_lists.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/network/api/asset_api.h"
+#include "asset/asset_stat.h"
+#include "core/config/user_api_configs.h"
 #include "database/asset_dao.h"
+#include "database/currency_dao.h"
 #include "utils/logger.h"
 #include "database/bill_dao.h"
+#include "generated/l10n/s.h"
 
-AssetDetailPresenterImpl::Kind AssetDetailPresenterImpl::kindOf(const Asset& asset) {
+AbsAssetDetailState::Kind AbsAssetDetailState::kindOf(const Asset& asset) {
     if (asset.type == Asset::kTypeCredit) return Kind::Credit;
     if (asset.isDebtLoan()) return Kind::Debt;
     return Kind::Common;
 }
 
-AssetDetailPresenterImpl::AssetDetailPresenterImpl(Asset asset) : _kind(kindOf(asset)), _asset(std::move(asset)) {
+AbsAssetDetailState::AbsAssetDetailState(Asset asset, AbsAssetDetailView* view)
+    : _kind(kindOf(asset)), _asset(std::move(asset)), _view(view) {
+    _takeSharedLimit();
     switch (_kind) {
     case Kind::Common:
         _billList = std::make_unique<RangeBillListMonth>(_asset);
@@ -31,17 +40,18 @@ AssetDetailPresenterImpl::AssetDetailPresenterImpl(Asset asset) : _kind(kindOf(a
     }
 }
 
-AssetDetailPresenterImpl::~AssetDetailPresenterImpl() = default;
+AbsAssetDetailState::~AbsAssetDetailState() = default;
 
-bool AssetDetailPresenterImpl::_onChangeAsset(const std::optional<Asset>& asset) {
+bool AbsAssetDetailState::_onChangeAsset(const std::optional<Asset>& asset) {
     if (!asset || asset->assetId != _asset.assetId) return false;
     std::optional<QList<Installment>> plans = _asset.installmentList;
     _asset = *asset;
     if (!_asset.installmentList) _asset.installmentList = plans;
+    _takeSharedLimit();
     return true;
 }
 
-bool AssetDetailPresenterImpl::onEvent(const QString& name, const QVariant& argument) {
+bool AbsAssetDetailState::onEvent(const QString& name, const QVariant& argument) {
     if (name == EventNames::assetSubmit || name == EventNames::assetDetailChangeSingle) {
         if (argument.canConvert<Asset>() && argument.isValid()) return _onChangeAsset(argument.value<Asset>());
         // A change without an asset may be any asset's, this one's too.
@@ -51,13 +61,57 @@ bool AssetDetailPresenterImpl::onEvent(const QString& name, const QVariant& argu
            name == EventNames::billDelete;
 }
 
-QList<std::shared_ptr<Bill>> AssetDetailPresenterImpl::_loadFromDB() const {
+QList<std::shared_ptr<Bill>> AbsAssetDetailState::_loadFromDB() const {
     return BillDao().listByAsset(AccountManager::instance().getLoginUserId(), _asset.assetId);
 }
 
-void AssetDetailPresenterImpl::doRefresh() { _billList->refreshShared(_loadFromDB(), true); }
+void AbsAssetDetailState::_takeSharedLimit() {
+    if (_asset.type != Asset::kTypeCredit || !_asset.creditInfo || _asset.creditInfo->shareMoney) return;
+    try {
+        for (const Asset& member : loadSharedLimitList(_asset)) {
+            if (member.assetId != _asset.assetId || !member.creditInfo) continue;
+            _asset.creditInfo->shareAsset = member.creditInfo->shareAsset;
+            _asset.creditInfo->shareMoney = member.creditInfo->shareMoney;
+        }
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("reading the shared limit of %1 failed: %2").arg(_asset.assetId).arg(QString::fromUtf8(e.what())));
+    }
+}
 
-QCoro::Task<std::optional<Asset>> AssetDetailPresenterImpl::_doFinish(Asset asset, std::optional<QDate> date) {
+bool AbsAssetDetailState::_showSharedLimitList() {
+    if (!_view || _asset.type != Asset::kTypeCredit) return false;
+    _view->showSharedLimitList(_asset, S::current().account_credit_limit_shared_list_title());
+    return true;
+}
+
+QList<Asset> AbsAssetDetailState::loadSharedLimitList(const Asset& card) {
+    QList<Asset> list;
+    const std::optional<AssetDao::List> stored = AssetDao().loadSharedLimitAsset(card);
+    if (!stored) return list;
+    list.reserve(stored->size());
+    QHash<qint64, int> cards;
+    QSet<QString> codes;
+    const QString base = UserApiConfigs::getBaseCurrency();
+    for (const AssetDao::Ptr& asset : *stored) {
+        cards.insert(asset->assetId, int(list.size()));
+        codes.insert(asset->currency && !asset->currency->isEmpty() ? *asset->currency : base);
+        list.append(*asset);
+    }
+    if (codes.size() < 2) return list;
+    // Cards in other currencies count on the limit in the main card's
+    // currency, by the stored prices, as on the asset list.
+    CurrencyPriceMap prices;
+    for (const QString& code : codes) {
+        const CurrencyDao::Ptr found = CurrencyDao().findById(code);
+        prices.insert(code, found ? std::optional<Currency>(*found) : std::nullopt);
+    }
+    AssetStat::processSharedLimit(list, cards, prices);
+    return list;
+}
+
+void AbsAssetDetailState::doRefresh() { _billList->refreshShared(_loadFromDB(), true); }
+
+QCoro::Task<std::optional<Asset>> AbsAssetDetailState::_doFinish(Asset asset, std::optional<QDate> date) {
     const bool finished = asset.isFinished();
     std::optional<QDateTime> when;
     if (!finished && date) when = QDateTime(*date, QTime(0, 0));

@@ -10,17 +10,28 @@
 #include "bean/asset.h"
 #include "bean/billlist/abs_range_bill_list.h"
 
+// What the detail state asks its page to show.
+class AbsAssetDetailView {
+public:
+    virtual ~AbsAssetDetailView() = default;
+    // The cards on the credit limit that `card` shares or carries, under
+    // `title`.
+    virtual void showSharedLimitList(const Asset& card, const QString& title) = 0;
+};
+
 // What every asset detail page holds: its asset (replaced when a newer copy
 // of the same asset arrives) and the grouped list of the bills that touch
 // it, by month for ordinary assets, by statement period for credit cards,
 // plain for debts and loans. Reads the local database only.
-class AssetDetailPresenterImpl {
+class AbsAssetDetailState {
 public:
     enum class Kind { Common, Credit, Debt };
     static Kind kindOf(const Asset& asset);
 
-    explicit AssetDetailPresenterImpl(Asset asset);
-    ~AssetDetailPresenterImpl();
+    explicit AbsAssetDetailState(Asset asset, AbsAssetDetailView* view = nullptr);
+    ~AbsAssetDetailState();
+
+    void setView(AbsAssetDetailView* view) { _view = view; }
 
     Kind kind() const { return _kind; }
     const Asset& asset() const { return _asset; }
@@ -39,6 +50,15 @@ public:
     void doRefresh();
     QList<std::shared_ptr<Bill>> _loadFromDB() const;
 
+    // A credit card's page: the list of the cards on its shared limit,
+    // titled "Shared-Limit Credit Cards". False (nothing shown) for any
+    // other asset and without a view.
+    bool _showSharedLimitList();
+    // The cards on the limit `card` shares or carries, from the local table:
+    // the main card first, then the cards sharing its limit, each with the
+    // combined balance. Empty when no card shares it.
+    static QList<Asset> loadSharedLimitList(const Asset& card);
+
     // Finishes an active debt or loan on the date, or takes a finish back
     // (an already finished asset; the date is not read), server first
     // ("asset/finish"). On success the asset is stored with its new status
@@ -49,7 +69,16 @@ public:
     static QCoro::Task<std::optional<Asset>> _doFinish(Asset asset, std::optional<QDate> date);
 
 private:
+    // A card copy without the shared-limit figures (one read from the
+    // table, one an event brought) takes them from the stored cards, so
+    // the header shows the shared limit as the asset list does.
+    void _takeSharedLimit();
+
     Kind _kind;
     Asset _asset;
+    AbsAssetDetailView* _view = nullptr;
     std::unique_ptr<RangeBillListBase> _billList;
 };
+
+// The former name of the detail state.
+using AssetDetailPresenterImpl = AbsAssetDetailState;

@@ -15,7 +15,7 @@ QString assetDetailMoney(double value, const QString& sign) { return date_utils:
 }  // namespace
 
 bool AssetDetailHeaderTexts::isSharedLimit(const Asset& asset) {
-    return asset.creditInfo && (asset.creditInfo->sharedLimitAsset || asset.creditInfo->sharedBalance);
+    return asset.creditInfo && (asset.creditInfo->shareAsset || asset.creditInfo->shareMoney);
 }
 
 QString AssetDetailHeaderTexts::getPayDate(const Asset& asset) {
@@ -48,8 +48,8 @@ AssetDetailHeaderTexts AssetDetailHeaderTexts::of(const Asset& asset, const QStr
     const CreditInfo credit = asset.creditInfo.value_or(CreditInfo{});
     const bool shared = isSharedLimit(asset);
     double limit = credit.limit.value_or(-1);
-    if (credit.sharedLimitAsset && credit.sharedLimitAsset->creditInfo)
-        limit = credit.sharedLimitAsset->creditInfo->limit.value_or(-1);
+    if (credit.shareAsset && credit.shareAsset->creditInfo)
+        limit = credit.shareAsset->creditInfo->limit.value_or(-1);
     AssetDetailHeaderCell limitCell;
     limitCell.title = shared ? s.account_credit_limit_shared() : s.account_credit_limit_short();
     limitCell.isSet = limit >= 0;

@@ -36,39 +36,43 @@ AssetDao::List assetListPresenterPtrs(const QList<Asset>& list) {
 
 }  // namespace
 
-AssetListPresenterImpl::AssetListPresenterImpl(AssetListView* view, Kind kind, QObject* parent)
+AssetListState::AssetListState(AssetListView* view, Kind kind, QObject* parent)
     : QObject(parent), _view(view), _kind(kind) {}
 
-QString AssetListPresenterImpl::_getRefreshTimeKey() {
+QString AssetListState::_getRefreshTimeKey() {
     return QLatin1String(kRefreshKey) + QStringLiteral("_%1").arg(Asset::kStatusHidden);
 }
 
-void AssetListPresenterImpl::_setRefreshing(bool on) {
+void AssetListState::_setRefreshing(bool on) {
     if (_refreshing == on) return;
     _refreshing = on;
     if (_view) _view->setRefreshing(on);
 }
 
-QList<Asset> AssetListPresenterImpl::_loadFromDB() const {
+QList<Asset> AssetListState::_loadFromDB() const {
     const QString userId = AccountManager::instance().getLoginUserId();
     return assetListPresenterValues(AssetDao().listAllAssets(userId, -1, -1, std::nullopt, _kind == Kind::List));
 }
 
-QList<Asset> AssetListPresenterImpl::_loadOthers(int status) const {
+QList<Asset> AssetListState::_loadOthers(int status) const {
     const QString userId = AccountManager::instance().getLoginUserId();
     return assetListPresenterValues(AssetDao().listAllAssets(userId, status));
 }
 
-QCoro::Task<> AssetListPresenterImpl::refresh(bool force) {
+QList<Asset> AssetListState::_loadHideList() const { return _loadOthers(Asset::kStatusHidden); }
+
+QList<Asset> AssetListState::_loadNotHideList() const { return _loadOthers(Asset::kStatusVisible); }
+
+QCoro::Task<> AssetListState::refresh(bool force) {
     if (_kind == Kind::List) return doRefresh(force);
     return doRefreshHidden(force);
 }
 
-void AssetListPresenterImpl::onResume(qint64 msAway) {
+void AssetListState::onResume(qint64 msAway) {
     if (msAway > kResumeRefreshMs) refresh(true);
 }
 
-QCoro::Task<bool> AssetListPresenterImpl::_beginRefresh() {
+QCoro::Task<bool> AssetListState::_beginRefresh() {
     if (AccountManager::instance().isLogin()) {
         _setRefreshing(true);
         co_return true;
@@ -78,8 +82,8 @@ QCoro::Task<bool> AssetListPresenterImpl::_beginRefresh() {
     co_return false;
 }
 
-QCoro::Task<> AssetListPresenterImpl::doRefresh(bool force) {
-    QPointer<AssetListPresenterImpl> self(this);
+QCoro::Task<> AssetListState::doRefresh(bool force) {
+    QPointer<AssetListState> self(this);
     if (!co_await _beginRefresh() || !self) co_return;
     if (!force) {
         co_await refreshLocal();
@@ -103,22 +107,22 @@ QCoro::Task<> AssetListPresenterImpl::doRefresh(bool force) {
         logger::loge(QStringLiteral("storing the asset list failed: %1").arg(QString::fromUtf8(e.what())));
     }
     QList<Asset> all = *list;
-    all.append(_loadOthers(Asset::kStatusHidden));
+    all.append(_loadHideList());
     CurrencyPriceMap prices = co_await CurrencyConvertor::loadCurrencyMap(all);
     if (!self) co_return;
     co_await _updateList(std::move(all), std::move(prices));
 }
 
-QCoro::Task<> AssetListPresenterImpl::refreshLocal() {
-    QPointer<AssetListPresenterImpl> self(this);
+QCoro::Task<> AssetListState::refreshLocal() {
+    QPointer<AssetListState> self(this);
     QList<Asset> list = _loadFromDB();
     CurrencyPriceMap prices = co_await CurrencyConvertor::loadCurrencyMap(list);
     if (!self) co_return;
     co_await _updateList(std::move(list), std::move(prices));
 }
 
-QCoro::Task<> AssetListPresenterImpl::doRefreshHidden(bool force) {
-    QPointer<AssetListPresenterImpl> self(this);
+QCoro::Task<> AssetListState::doRefreshHidden(bool force) {
+    QPointer<AssetListState> self(this);
     if (!co_await _beginRefresh() || !self) co_return;
     if (!force) {
         co_await refreshLocal();
@@ -131,7 +135,7 @@ QCoro::Task<> AssetListPresenterImpl::doRefreshHidden(bool force) {
         const auto* list = result.dataAs<QList<Asset>>();
         if (result.isSuccess() && list) {
             QList<Asset> all = *list;
-            all.append(_loadOthers(Asset::kStatusVisible));
+            all.append(_loadNotHideList());
             CurrencyPriceMap prices = co_await CurrencyConvertor::loadCurrencyMap(all);
             if (!self) co_return;
             co_await _updateList(std::move(all), std::move(prices));
@@ -147,8 +151,8 @@ QCoro::Task<> AssetListPresenterImpl::doRefreshHidden(bool force) {
     _setRefreshing(false);
 }
 
-QCoro::Task<> AssetListPresenterImpl::_updateList(QList<Asset> list, CurrencyPriceMap priceMap) {
-    QPointer<AssetListPresenterImpl> self(this);
+QCoro::Task<> AssetListState::_updateList(QList<Asset> list, CurrencyPriceMap priceMap) {
+    QPointer<AssetListState> self(this);
     const bool isList = _kind == Kind::List;
     _assetStat.setAssetList(list, status(), isList, true, priceMap, isList);
     if (_view) _view->showList();
@@ -164,12 +168,12 @@ QCoro::Task<> AssetListPresenterImpl::_updateList(QList<Asset> list, CurrencyPri
     if (_view) _view->showList();
 }
 
-void AssetListPresenterImpl::toggleGroup(int index) {
+void AssetListState::toggleGroup(int index) {
     _assetStat.toggleGroupVisibleAt(index, _kind == Kind::List);
     if (_view) _view->showList();
 }
 
-QCoro::Task<bool> AssetListPresenterImpl::toggleVisible(Asset asset) {
+QCoro::Task<bool> AssetListState::toggleVisible(Asset asset) {
     const int before = asset.status;
     asset.toggleVisible();
     if (asset.status == before) co_return false;

@@ -22,10 +22,10 @@ public:
     virtual void setRefreshing(bool refreshing) = 0;
 };
 
-// The logic of the asset list (the visible assets with debts and loans) and
-// of the hidden-assets page: the local table at once, the server when asked
+// The state of the asset list page (the visible assets with debts and
+// loans) and of the hidden-assets page: the local table at once, the server when asked
 // or due, rates converted in the background, hiding and showing.
-class AssetListPresenterImpl : public QObject {
+class AssetListState : public QObject {
     Q_OBJECT
 public:
     enum class Kind { List, Hidden };
@@ -36,7 +36,7 @@ public:
     // How long the app must have been away before a resume refreshes.
     static constexpr qint64 kResumeRefreshMs = 3600000;
 
-    AssetListPresenterImpl(AssetListView* view, Kind kind, QObject* parent = nullptr);
+    AssetListState(AssetListView* view, Kind kind, QObject* parent = nullptr);
 
     Kind kind() const { return _kind; }
     int status() const { return _kind == Kind::List ? Asset::kStatusVisible : Asset::kStatusHidden; }
@@ -65,6 +65,7 @@ public:
     // at once, then the server with the wanted state. When the server
     // refuses, the row goes back as it was and the lists reload. False then.
     static QCoro::Task<bool> toggleVisible(Asset asset);
+    static QCoro::Task<bool> _doHideAsset(Asset asset) { return toggleVisible(std::move(asset)); }
 
     // The record of the hidden list: the visible list's key and "_2".
     static QString _getRefreshTimeKey();
@@ -75,6 +76,10 @@ private:
     QCoro::Task<bool> _beginRefresh();
     QList<Asset> _loadFromDB() const;
     QList<Asset> _loadOthers(int status) const;
+    // The list page's server list goes with the local hidden assets, the
+    // hidden page's with the local shown ones (debts and loans left out).
+    QList<Asset> _loadHideList() const;
+    QList<Asset> _loadNotHideList() const;
     void _setRefreshing(bool on);
 
     AssetListView* _view;
@@ -84,6 +89,9 @@ private:
     bool _refreshing = false;
     quint64 _convertRun = 0;
 };
+
+// The former name of the list state.
+using AssetListPresenterImpl = AssetListState;
 
 // The deletion of an asset on the server and then locally.
 class AssetDeleteFlow {

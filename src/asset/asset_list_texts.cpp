@@ -72,7 +72,7 @@ QString DebtLoanSummary::shareText() const { return QString::number(share * 100,
 
 AssetCreditFigures AssetCreditFigures::of(const Asset& card) {
     AssetCreditFigures figures;
-    const Asset* main = card.creditInfo && card.creditInfo->sharedLimitAsset ? card.creditInfo->sharedLimitAsset.get() : &card;
+    const Asset* main = card.creditInfo && card.creditInfo->shareAsset ? card.creditInfo->shareAsset.get() : &card;
     if (main->creditInfo) figures.limit = main->creditInfo->limit.value_or(-1);
     figures.hasLimit = figures.limit >= 0;
     if (!figures.hasLimit) return figures;

@@ -175,7 +175,7 @@ void AssetStat::processSharedLimit(QList<Asset>& list, const QHash<qint64, int>&
         double a = card.money;
         if (assetStatHasPlans(card)) a = Decimal::sub(a, card.getInstallMoney());
         const bool shares = card.creditInfo && card.creditInfo->shareid;
-        if (!shares && !(card.creditInfo && card.creditInfo->sharedBalance)) {
+        if (!shares && !(card.creditInfo && card.creditInfo->shareMoney)) {
             sums[card.assetId] = Decimal::round(Decimal::add(sums.value(card.assetId, 0), a), 2);
             continue;
         }
@@ -200,8 +200,8 @@ void AssetStat::processSharedLimit(QList<Asset>& list, const QHash<qint64, int>&
         Asset& card = list[index];
         const qint64 mainId = *card.creditInfo->shareid;
         const auto main = cards.constFind(mainId);
-        card.creditInfo->sharedLimitAsset = main == cards.cend() ? nullptr : std::make_shared<const Asset>(list[*main]);
-        card.creditInfo->sharedBalance = sums.value(mainId, 0);
+        card.creditInfo->shareAsset = main == cards.cend() ? nullptr : std::make_shared<const Asset>(list[*main]);
+        card.creditInfo->shareMoney = sums.value(mainId, 0);
     }
     for (qint64 id : received) {
         const auto found = cards.constFind(id);
@@ -211,7 +211,7 @@ void AssetStat::processSharedLimit(QList<Asset>& list, const QHash<qint64, int>&
             card.creditInfo = CreditInfo();
             card.creditInfo->statein = 0;
         }
-        card.creditInfo->sharedBalance = sums.value(id, 0);
+        card.creditInfo->shareMoney = sums.value(id, 0);
     }
 }
 

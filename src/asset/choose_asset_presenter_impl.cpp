@@ -37,7 +37,7 @@ QList<ChooseAssetItem> ChooseAssetPresenterImpl::loadFromDB() const {
 bool ChooseAssetPresenterImpl::needRefresh(const QList<ChooseAssetItem>& local) const {
     if (!AccountManager::instance().isLogin()) return false;
     if (local.size() < 2) return true;
-    return functions::isExpired(QLatin1String(AssetListPresenterImpl::kRefreshKey), AssetListPresenterImpl::kRefreshLifetimeMs);
+    return functions::isExpired(QLatin1String(AssetListState::kRefreshKey), AssetListState::kRefreshLifetimeMs);
 }
 
 QCoro::Task<std::optional<QList<ChooseAssetItem>>> ChooseAssetPresenterImpl::loadFromAPI() const {
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QList<ChooseAssetItem>>> ChooseAssetPresenterImpl::loa
         AssetDao::List stored;
         for (const Asset& asset : *list) stored.append(std::make_shared<Asset>(asset));
         AssetDao().savePreviewList(userId, stored, Asset::kStatusVisible);
-        functions::recordExpire(QLatin1String(AssetListPresenterImpl::kRefreshKey));
+        functions::recordExpire(QLatin1String(AssetListState::kRefreshKey));
         for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(userId, Asset::kStatusHidden)) all.append(*asset);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("storing the asset list failed: %1").arg(QString::fromUtf8(e.what())));

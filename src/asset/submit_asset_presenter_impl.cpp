@@ -243,7 +243,7 @@ SubmitAssetPresenterImpl::SaveStep SubmitAssetPresenterImpl::_onSave() {
         credit.payDate = _state.payDate;
         credit.statedate = _state.stateDate;
         credit.statein = _state.stateIn ? 1 : 0;
-        credit.sharedLimitAsset = _state.shareLimitAsset ? std::make_shared<const Asset>(*_state.shareLimitAsset) : nullptr;
+        credit.shareAsset = _state.shareLimitAsset ? std::make_shared<const Asset>(*_state.shareLimitAsset) : nullptr;
         credit.shareid = _state.shareLimitAsset ? std::optional<qint64>(_state.shareLimitAsset->assetId) : std::nullopt;
         asset.creditInfo = credit;
     } else {

@@ -267,15 +267,15 @@ double Asset::getDebtLoanMoney() const {
 double Asset::getAvailable() const {
     double limit = -1;
     if (creditInfo) {
-        if (creditInfo->sharedLimitAsset) {
-            const auto& shared = creditInfo->sharedLimitAsset->creditInfo;
+        if (creditInfo->shareAsset) {
+            const auto& shared = creditInfo->shareAsset->creditInfo;
             limit = shared ? shared->limit.value_or(-1) : -1;
         } else {
             limit = creditInfo->limit.value_or(-1);
         }
     }
     const double balance =
-        creditInfo && creditInfo->sharedBalance ? *creditInfo->sharedBalance : getMoneyWithInstalment();
+        creditInfo && creditInfo->shareMoney ? *creditInfo->shareMoney : getMoneyWithInstalment();
     return Decimal::add(limit, balance);
 }
 

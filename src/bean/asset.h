@@ -27,8 +27,8 @@ public:
 
     // Filled by the asset totals and the editor; never written.
     // The main card of a shared limit, as it was when the total was taken.
-    std::shared_ptr<const Asset> sharedLimitAsset;
-    std::optional<double> sharedBalance;
+    std::shared_ptr<const Asset> shareAsset;
+    std::optional<double> shareMoney;
 
     // Throws json_utils::JsonReadError when a value has the wrong kind.
     static CreditInfo fromJson(const nlohmann::ordered_json& map);

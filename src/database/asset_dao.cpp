@@ -137,8 +137,8 @@ std::optional<AssetDao::List> AssetDao::loadSharedLimitAsset(const Asset& card) 
     const std::shared_ptr<const Asset> mainCopy = main ? std::make_shared<const Asset>(*main) : nullptr;
     for (const Ptr& member : group) {
         if (!member->creditInfo) member->creditInfo = CreditInfo();
-        if (member != main) member->creditInfo->sharedLimitAsset = mainCopy;
-        member->creditInfo->sharedBalance = total;
+        if (member != main) member->creditInfo->shareAsset = mainCopy;
+        member->creditInfo->shareMoney = total;
     }
     return group;
 }

@@ -49,15 +49,15 @@ TEST_F(AssetDetailPresenterTest, ListsTheAssetsBillsInItsGroupedList) {
     bill(5, 9, -1, -1, Bill::kStatusSynced, 1717000200);
     struct Case {
         int type;
-        AssetDetailPresenterImpl::Kind kind;
+        AbsAssetDetailState::Kind kind;
         bool collapsible;
     };
-    const Case cases[] = {{Asset::kTypeMoney, AssetDetailPresenterImpl::Kind::Common, true},
-                          {Asset::kTypeCredit, AssetDetailPresenterImpl::Kind::Credit, true},
-                          {Asset::kTypeDebtLoan, AssetDetailPresenterImpl::Kind::Debt, false}};
+    const Case cases[] = {{Asset::kTypeMoney, AbsAssetDetailState::Kind::Common, true},
+                          {Asset::kTypeCredit, AbsAssetDetailState::Kind::Credit, true},
+                          {Asset::kTypeDebtLoan, AbsAssetDetailState::Kind::Debt, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        AssetDetailPresenterImpl presenter(asset(7, c.type));
+        AbsAssetDetailState presenter(asset(7, c.type));
         EXPECT_EQ(presenter.kind(), c.kind);
         presenter.doRefresh();
         QList<qint64> ids;
@@ -72,7 +72,7 @@ TEST_F(AssetDetailPresenterTest, ReloadsForItsOwnAssetOnly) {
     Installment plan;
     plan.dataId = 1;
     card.installmentList = QList<Installment>{plan};
-    AssetDetailPresenterImpl presenter(card);
+    AbsAssetDetailState presenter(card);
     Asset other = asset(8, Asset::kTypeCredit);
     Asset newer = asset(7, Asset::kTypeCredit);
     newer.name = QStringLiteral("Renamed");

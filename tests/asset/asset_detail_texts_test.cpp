@@ -117,13 +117,13 @@ TEST_F(AssetDetailTextsTest, CreditCellsShowLimitStatementAndNextRepayment) {
     // A card that uses another card's limit shows that card's limit and opens the group.
     Asset main = detailTextsCard(-100, 8000);
     Asset member = detailTextsCard(-20, 100);
-    member.creditInfo->sharedLimitAsset = std::make_shared<const Asset>(main);
+    member.creditInfo->shareAsset = std::make_shared<const Asset>(main);
     const auto shared = cells(member);
     EXPECT_EQ(shared[0].title, s.account_credit_limit_shared());
     EXPECT_EQ(shared[0].value, date_utils::formatMoney(8000.00));
     EXPECT_TRUE(shared[0].opensShared);
     Asset mainOfGroup = detailTextsCard(-100, 8000);
-    mainOfGroup.creditInfo->sharedBalance = -120;
+    mainOfGroup.creditInfo->shareMoney = -120;
     EXPECT_TRUE(cells(mainOfGroup)[0].opensShared);
 }
 

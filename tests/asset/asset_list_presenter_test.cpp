@@ -87,7 +87,7 @@ TEST_F(AssetListPresenterTest, ForcedRefreshStoresTheServerListAndKeepsLocalHidd
     serverAsset(QStringLiteral("Bank"));
     localAsset(901);                          // a stale shown asset the server no longer has
     localAsset(902, Asset::kStatusHidden);    // a hidden asset: kept, no row, no total
-    AssetListPresenterImpl presenter(&view, AssetListPresenterImpl::Kind::List);
+    AssetListState presenter(&view, AssetListState::Kind::List);
     QCoro::waitFor(presenter.doRefresh(true));
     EXPECT_EQ(names(presenter.stat()), (QStringList{"Bank", "Wallet"}));
     EXPECT_DOUBLE_EQ(presenter.stat().getTotalMoney(), 200);
@@ -95,7 +95,7 @@ TEST_F(AssetListPresenterTest, ForcedRefreshStoresTheServerListAndKeepsLocalHidd
     EXPECT_NE(AssetDao().findById(902), nullptr);
     EXPECT_EQ(view.refreshing, (QList<bool>{true, false}));
     EXPECT_GE(view.shows, 2);  // the local list first, then the server's
-    EXPECT_FALSE(functions::isExpired(QLatin1String(AssetListPresenterImpl::kRefreshKey), AssetListPresenterImpl::kRefreshLifetimeMs));
+    EXPECT_FALSE(functions::isExpired(QLatin1String(AssetListState::kRefreshKey), AssetListState::kRefreshLifetimeMs));
 
     // A refused list leaves what shows.
     failPath("asset/list");
@@ -104,7 +104,7 @@ TEST_F(AssetListPresenterTest, ForcedRefreshStoresTheServerListAndKeepsLocalHidd
 }
 
 TEST_F(AssetListPresenterTest, ResumeRefreshesOnlyAfterAnHour) {
-    AssetListPresenterImpl presenter(&view, AssetListPresenterImpl::Kind::List);
+    AssetListState presenter(&view, AssetListState::Kind::List);
     const int before = requestsOf("asset/list");
     presenter.onResume(59 * 60 * 1000);
     QCoreApplication::processEvents();
@@ -115,22 +115,22 @@ TEST_F(AssetListPresenterTest, ResumeRefreshesOnlyAfterAnHour) {
 
 TEST_F(AssetListPresenterTest, HiddenPageAsksTheServerOnlyWhenDue) {
     serverAsset(QStringLiteral("Old card"), Asset::kTypeCredit, Asset::kStatusHidden);
-    AssetListPresenterImpl hidden(&view, AssetListPresenterImpl::Kind::Hidden);
+    AssetListState hidden(&view, AssetListState::Kind::Hidden);
     QCoro::waitFor(hidden.doRefreshHidden(false));  // empty: asks
     EXPECT_EQ(names(hidden.stat()), (QStringList{"Old card"}));
     const int asked = requestsOf("asset/list");
     QCoro::waitFor(hidden.doRefreshHidden(false));  // fresh record: local only
     EXPECT_EQ(requestsOf("asset/list"), asked);
-    setNow(currencytest::kCurrencyTestNow + AssetListPresenterImpl::kRefreshLifetimeMs + 1);
+    setNow(currencytest::kCurrencyTestNow + AssetListState::kRefreshLifetimeMs + 1);
     QCoro::waitFor(hidden.doRefreshHidden(false));
     EXPECT_EQ(requestsOf("asset/list"), asked + 1);
 }
 
 TEST_F(AssetListPresenterTest, HideSendsTheWantedStateAndUndoesARefusal) {
     const qint64 id = serverAsset(QStringLiteral("Wallet"));
-    QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(&view, AssetListState::Kind::List).doRefresh(true));
     Asset asset = *AssetDao().findById(id);
-    EXPECT_TRUE(QCoro::waitFor(AssetListPresenterImpl::toggleVisible(asset)));
+    EXPECT_TRUE(QCoro::waitFor(AssetListState::toggleVisible(asset)));
     EXPECT_EQ(AssetDao().findById(id)->status, Asset::kStatusHidden);
     const APIResult onServerReply = QCoro::waitFor(AssetAPI().list(kListUser, Asset::kStatusHidden));
     const auto* onServer = onServerReply.dataAs<QList<Asset>>();
@@ -140,7 +140,7 @@ TEST_F(AssetListPresenterTest, HideSendsTheWantedStateAndUndoesARefusal) {
     order.clear();
     failPath("asset/visible");
     asset = *AssetDao().findById(id);
-    EXPECT_FALSE(QCoro::waitFor(AssetListPresenterImpl::toggleVisible(asset)));
+    EXPECT_FALSE(QCoro::waitFor(AssetListState::toggleVisible(asset)));
     EXPECT_EQ(AssetDao().findById(id)->status, Asset::kStatusHidden);
     EXPECT_EQ(order, (QStringList{"asset.refresh_local", "asset.refresh_local"}));
     bool sentZero = false;
@@ -152,7 +152,7 @@ TEST_F(AssetListPresenterTest, HideSendsTheWantedStateAndUndoesARefusal) {
 
 TEST_F(AssetListPresenterTest, ShowingAgainOutlivesAReloadThatStoresTheOldState) {
     const qint64 id = serverAsset(QStringLiteral("Old savings"), Asset::kTypeMoney, Asset::kStatusHidden);
-    QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::Hidden).doRefreshHidden(true));
+    QCoro::waitFor(AssetListState(&view, AssetListState::Kind::Hidden).doRefreshHidden(true));
     ASSERT_EQ(AssetDao().findById(id)->status, Asset::kStatusHidden);
     // The hidden page hears the first refresh and reloads from the server
     // before the server has the change: it stores the asset as hidden again.
@@ -166,7 +166,7 @@ TEST_F(AssetListPresenterTest, ShowingAgainOutlivesAReloadThatStoresTheOldState)
     });
     eventBus().addListener(EventNames::assetRefreshLocal, stale);
     order.clear();
-    EXPECT_TRUE(QCoro::waitFor(AssetListPresenterImpl::toggleVisible(*AssetDao().findById(id))));
+    EXPECT_TRUE(QCoro::waitFor(AssetListState::toggleVisible(*AssetDao().findById(id))));
     EXPECT_TRUE(reloaded);
     EXPECT_EQ(AssetDao().findById(id)->status, Asset::kStatusVisible);
     EXPECT_EQ(order, (QStringList{"asset.refresh_local", "asset.refresh_local"}));
@@ -175,7 +175,7 @@ TEST_F(AssetListPresenterTest, ShowingAgainOutlivesAReloadThatStoresTheOldState)
 
 TEST_F(AssetListPresenterTest, DeletionRemovesTheAssetAndItsBillsThenTellsThePages) {
     const qint64 id = serverAsset(QStringLiteral("Wallet"));
-    QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(&view, AssetListState::Kind::List).doRefresh(true));
     Bill transfer;
     transfer.id = 1;
     transfer.userid = kListUser;
@@ -233,7 +233,7 @@ TEST_F(AssetListPresenterTest, SortSavesTheOrderOnlyWhenTheServerTakesIt) {
     const qint64 a = serverAsset(QStringLiteral("A"));
     const qint64 b = serverAsset(QStringLiteral("B"));
     const qint64 c = serverAsset(QStringLiteral("C"));
-    QCoro::waitFor(AssetListPresenterImpl(&view, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(&view, AssetListState::Kind::List).doRefresh(true));
     localAsset(904, Asset::kStatusHidden);  // another status: not on this page
     for (auto [id, sort] : {std::pair{a, 0}, std::pair{b, 1}, std::pair{c, 2}}) {
         Asset stored = *AssetDao().findById(id);

@@ -242,8 +242,8 @@ TEST_F(AssetListTextsTest, CreditCardLimitFiguresTable) {
     main.assetId = 9;
     Asset sharing = card(-500, -1);
     sharing.creditInfo->shareid = 9;
-    sharing.creditInfo->sharedLimitAsset = std::make_shared<const Asset>(main);
-    sharing.creditInfo->sharedBalance = -1000;
+    sharing.creditInfo->shareAsset = std::make_shared<const Asset>(main);
+    sharing.creditInfo->shareMoney = -1000;
     struct Case {
         const char* name;
         Asset asset;

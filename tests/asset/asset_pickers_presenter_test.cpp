@@ -69,10 +69,10 @@ TEST_F(AssetPickersTest, ChooseAssetLoadsFromTheServerWhenShortOrStale) {
     // The server's empty list replaced the shown assets; the hidden one stays.
     EXPECT_EQ(AssetDao().findById(1), nullptr);
     EXPECT_NE(AssetDao().findById(4), nullptr);
-    EXPECT_FALSE(functions::isExpired(QLatin1String(AssetListPresenterImpl::kRefreshKey), AssetListPresenterImpl::kRefreshLifetimeMs));
+    EXPECT_FALSE(functions::isExpired(QLatin1String(AssetListState::kRefreshKey), AssetListState::kRefreshLifetimeMs));
     const QList<ChooseAssetItem> two = {ChooseAssetItem{pickAsset(1, 1)}, ChooseAssetItem{pickAsset(2, 1)}};
     EXPECT_FALSE(presenter.needRefresh(two));
-    setNow(currencytest::kCurrencyTestNow + AssetListPresenterImpl::kRefreshLifetimeMs + 1);
+    setNow(currencytest::kCurrencyTestNow + AssetListState::kRefreshLifetimeMs + 1);
     EXPECT_TRUE(presenter.needRefresh(two));
 
     EXPECT_FALSE(ChooseAssetPresenterImpl::savedMode());

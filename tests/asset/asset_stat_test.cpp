@@ -156,10 +156,10 @@ TEST_F(AssetStatTest, SharedLimitAcrossCurrenciesAndHiddenCards) {
     ASSERT_EQ(stat.assetList.size(), 2);
     for (const Asset& card : stat.assetList) {
         ASSERT_TRUE(card.creditInfo);
-        EXPECT_DOUBLE_EQ(card.creditInfo->sharedBalance.value_or(0), -176) << card.assetId;
+        EXPECT_DOUBLE_EQ(card.creditInfo->shareMoney.value_or(0), -176) << card.assetId;
     }
-    ASSERT_TRUE(stat.assetList[1].creditInfo->sharedLimitAsset);
-    EXPECT_EQ(stat.assetList[1].creditInfo->sharedLimitAsset->assetId, 1);
+    ASSERT_TRUE(stat.assetList[1].creditInfo->shareAsset);
+    EXPECT_EQ(stat.assetList[1].creditInfo->shareAsset->assetId, 1);
     // Only visible cards count in the totals.
     EXPECT_DOUBLE_EQ(stat.getTotalCredit(), -171);
 }

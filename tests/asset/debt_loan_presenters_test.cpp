@@ -344,11 +344,11 @@ TEST_F(DebtLoanPresentersTest, FinishGoesToTheServerFirstAndTakingItBackKeepsThe
 
     // Refused: nothing changes.
     ASSERT_TRUE(_server->script({{"path", "asset/finish"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
-    EXPECT_FALSE(QCoro::waitFor(AssetDetailPresenterImpl::_doFinish(bob, QDate(2025, 6, 1))));
+    EXPECT_FALSE(QCoro::waitFor(AbsAssetDetailState::_doFinish(bob, QDate(2025, 6, 1))));
     EXPECT_FALSE(AssetDao().findById(bob.assetId)->isFinished());
     EXPECT_TRUE(debtRefreshes.isEmpty());
 
-    const std::optional<Asset> done = QCoro::waitFor(AssetDetailPresenterImpl::_doFinish(bob, QDate(2025, 6, 1)));
+    const std::optional<Asset> done = QCoro::waitFor(AbsAssetDetailState::_doFinish(bob, QDate(2025, 6, 1)));
     ASSERT_TRUE(done);
     EXPECT_EQ(lastForm("asset/finish")["v"], "2025-06-01");
     const Asset stored = *AssetDao().findById(bob.assetId);
@@ -366,7 +366,7 @@ TEST_F(DebtLoanPresentersTest, FinishGoesToTheServerFirstAndTakingItBackKeepsThe
     EXPECT_TRUE(cells.last().hint);
 
     // Taking it back sends no date and keeps the stored finish time.
-    const std::optional<Asset> reopened = QCoro::waitFor(AssetDetailPresenterImpl::_doFinish(stored, QDate(2030, 1, 1)));
+    const std::optional<Asset> reopened = QCoro::waitFor(AbsAssetDetailState::_doFinish(stored, QDate(2030, 1, 1)));
     ASSERT_TRUE(reopened);
     EXPECT_FALSE(lastForm("asset/finish").contains("v"));
     const Asset after = *AssetDao().findById(bob.assetId);

@@ -223,11 +223,11 @@ TEST(Asset, AvailableCredit) {
     Asset limitCard = make(2, 21, -1000);
     limitCard.creditInfo = CreditInfo();
     limitCard.creditInfo->limit = 5000;
-    card.creditInfo->sharedLimitAsset = std::make_shared<const Asset>(limitCard);
-    card.creditInfo->sharedBalance = -3000.25;
+    card.creditInfo->shareAsset = std::make_shared<const Asset>(limitCard);
+    card.creditInfo->shareMoney = -3000.25;
     EXPECT_EQ(card.getAvailable(), 1999.75);
     limitCard.creditInfo.reset();
-    card.creditInfo->sharedLimitAsset = std::make_shared<const Asset>(limitCard);
+    card.creditInfo->shareAsset = std::make_shared<const Asset>(limitCard);
     EXPECT_EQ(card.getAvailable(), -3001.25);
 }
 

@@ -147,12 +147,12 @@ TEST_F(AssetDaoTest, SharedCreditLimitGroups) {
         ASSERT_TRUE(group.has_value());
         ASSERT_EQ(assetIds(*group), (QList<qint64>{1, 2, 3}));
         for (const auto& card : *group) {
-            ASSERT_TRUE(card->creditInfo->sharedBalance.has_value());
-            EXPECT_DOUBLE_EQ(*card->creditInfo->sharedBalance, -160.3);  // -100 - 50.1 - 10 - 0.2
+            ASSERT_TRUE(card->creditInfo->shareMoney.has_value());
+            EXPECT_DOUBLE_EQ(*card->creditInfo->shareMoney, -160.3);  // -100 - 50.1 - 10 - 0.2
         }
-        EXPECT_EQ(group->at(0)->creditInfo->sharedLimitAsset, nullptr);
-        ASSERT_NE(group->at(1)->creditInfo->sharedLimitAsset, nullptr);
-        EXPECT_EQ(group->at(1)->creditInfo->sharedLimitAsset->assetId, group->at(0)->assetId);
+        EXPECT_EQ(group->at(0)->creditInfo->shareAsset, nullptr);
+        ASSERT_NE(group->at(1)->creditInfo->shareAsset, nullptr);
+        EXPECT_EQ(group->at(1)->creditInfo->shareAsset->assetId, group->at(0)->assetId);
     }
     const std::optional<AssetDao::List> alone = dao.loadSharedLimitAsset(makeCard(4, 5, "20"));
     ASSERT_TRUE(alone.has_value());

@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QUrl>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "support/qt_printers.h"
 #include "support/test_server.h"
@@ -254,6 +256,91 @@ TEST_F(SyncModuleTest, PushedBillsMoveTheAssetBalancesAndTakeThemBackOnEditAndDe
         EXPECT_DOUBLE_EQ(all[loan]["money"].get<double>(), step.loan);
         EXPECT_DOUBLE_EQ(all[loan]["loan"]["totalpay"].get<double>(), step.loanTotalPay);
     }
+}
+
+// Deleting an asset on the server takes its transfers, repayments and debt
+// bills out of the bill sync and keeps every other bill without the asset,
+// as the program does with its own copy; no other balance moves.
+TEST_F(SyncModuleTest, AssetDeleteCascadesIntoTheBillSync) {
+    auto submit = [](const json& asset, const json& extra = json()) {
+        std::vector<std::pair<QString, QString>> fields{{"uid", "7"}, {"v", QString::fromStdString(asset.dump())}};
+        if (!extra.is_null()) fields.emplace_back("extra", QString::fromStdString(extra.dump()));
+        const json reply = post(QStringLiteral("asset/submit"), fields);
+        EXPECT_EQ(reply.value("ec", 0), 200) << reply.dump();
+        return reply["data"]["asset"]["id"].get<qint64>();
+    };
+    const qint64 bank = submit({{"name", "Bank"}, {"type", 1}, {"stype", 12}, {"money", 1000}});
+    const qint64 cash = submit({{"name", "Cash"}, {"type", 1}, {"stype", 11}, {"money", 100}});
+    const qint64 card = submit({{"name", "Card"}, {"type", 2}, {"stype", 21}, {"money", -200}});
+    const qint64 loan = submit({{"name", "Ann"}, {"type", 5}, {"stype", 52}, {"money", 300},
+                                {"loan", {{"money", 300}, {"totalpay", 0}}}});
+    auto typed = [](qint64 id, int type, json fields) {
+        fields["id"] = id;
+        fields["userid"] = "7";
+        // Book -1's last time is the server clock after a whole pull.
+        fields["bookid"] = 3;
+        fields["type"] = type;
+        fields["money"] = 10;
+        fields["status"] = 2;
+        return fields;
+    };
+    struct Case {
+        const char* what;
+        json bill;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a transfer into the asset", typed(11, 2, {{"fromid", bank}, {"targetid", cash}}), true},
+        {"a card repayment out of it", typed(12, 3, {{"fromid", cash}, {"targetid", card}}), true},
+        {"a spending on it", typed(13, 0, {{"assetid", cash}}), false},
+        {"an income naming it twice", typed(14, 1, {{"assetid", cash}, {"targetid", cash}}), false},
+        {"a collection into it", typed(15, 4, {{"assetid", loan}, {"targetid", cash}}), false},
+        {"interest received on it", typed(16, 11, {{"assetid", cash}, {"fromid", loan}}), false},
+        {"a spending on another asset", typed(17, 0, {{"assetid", bank}}), false},
+    };
+    json bills = json::array();
+    for (const Case& c : cases) bills.push_back(c.bill);
+    ASSERT_EQ(push(QStringLiteral("7"), bills).value("ec", 0), 200);
+    auto balances = [] {
+        std::map<qint64, double> byId;
+        const json reply = post(QStringLiteral("asset/list"), {{"uid", "7"}, {"status", "0"}});
+        for (const json& asset : reply["data"]["list"]) byId[asset["id"].get<qint64>()] = asset["money"].get<double>();
+        return byId;
+    };
+    const auto before = balances();
+    json times = json::object();
+    for (const json& page : pullAll(QStringLiteral("7"))) times.update(page["lasttimes"]);
+
+    const json reply = post(QStringLiteral("asset/delete"), {{"uid", "7"}, {"did", QString::number(cash)}});
+    ASSERT_EQ(reply.value("ec", 0), 200) << reply.dump();
+
+    std::set<qint64> deletes;
+    std::map<qint64, json> changes;
+    for (const json& page : pullAll(QStringLiteral("7"), times)) {
+        for (const json& id : page.value("deletes", json::array())) deletes.insert(id.get<qint64>());
+        for (const json& change : page["changes"]) changes[change["id"].get<qint64>()] = change;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = c.bill["id"].get<qint64>();
+        EXPECT_EQ(deletes.count(id) == 1, c.deleted);
+        if (c.deleted) continue;
+        const bool touched = c.bill.value("assetid", qint64(-1)) == cash || c.bill.value("fromid", qint64(-1)) == cash ||
+                             c.bill.value("targetid", qint64(-1)) == cash;
+        ASSERT_EQ(changes.count(id) == 1, touched);
+        if (!touched) continue;
+        for (const char* key : {"assetid", "fromid", "targetid"}) {
+            const qint64 was = c.bill.value(key, qint64(-1));
+            EXPECT_EQ(changes[id].value(key, qint64(-1)), was == cash ? -1 : was) << key;
+        }
+    }
+    auto after = balances();
+    EXPECT_EQ(after.count(cash), 0u);
+    for (qint64 kept : {bank, card, loan}) EXPECT_DOUBLE_EQ(after[kept], before.at(kept)) << kept;
+
+    // Another user's asset of that id is not there to delete.
+    EXPECT_NE(post(QStringLiteral("asset/delete"), {{"uid", "8"}, {"did", QString::number(bank)}}).value("ec", 0), 200);
+    EXPECT_EQ(balances().count(bank), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "asset_ledger.h"
 #include "json_fields.h"
+#include "sync_module.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,7 +69,7 @@ int assetUseCount(const nlohmann::ordered_json& list, qint64 assetId) {
 
 }  // namespace
 
-AssetModule::AssetModule(ServerState& state, BookBill bookBill)
+AssetModule::AssetModule(ServerState& state, BookBill bookBill, SyncModule* bills)
     : EndpointModule(state, {
                                 {"asset/submit", "uid v"},
                                 {"asset/list", "uid status"},
@@ -81,7 +82,39 @@ AssetModule::AssetModule(ServerState& state, BookBill bookBill)
                                 {"asset/typelist", ""},
                                 {"asset/finish", "uid did"},
                             }),
-      _bookBill(std::move(bookBill)) {}
+      _bookBill(std::move(bookBill)),
+      _bills(bills) {}
+
+void AssetModule::cascadeDelete(const QString& uid, qint64 assetId) {
+    if (!_bills) return;
+    auto idOf = [](const Json& bill, const char* key) {
+        const auto it = bill.find(key);
+        return it != bill.end() && it->is_number_integer() ? it->get<qint64>() : qint64(-1);
+    };
+    for (Json bill : _bills->billsOf(uid)) {
+        const qint64 id = idOf(bill, "id");
+        const qint64 asset = idOf(bill, "assetid");
+        const qint64 from = idOf(bill, "fromid");
+        const qint64 target = idOf(bill, "targetid");
+        if (asset != assetId && from != assetId && target != assetId) continue;
+        const int type = JsonFields::storedInt(bill, "type", 0);
+        const bool debtBill = asset == assetId && (type == 4 || type == 6 || type == 7 || type == 9);
+        const bool interestBill = from == assetId && (type == 10 || type == 11);
+        const bool transfer = (type == 2 || type == 3) && (from == assetId || target == assetId);
+        if (debtBill || interestBill || transfer) {
+            // Gone with the asset; the other account keeps its balance, as
+            // on the program's side.
+            _bills->dropBill(uid, id);
+            continue;
+        }
+        for (const char* key : {"assetid", "fromid", "targetid"}) {
+            if (idOf(bill, key) == assetId) bill[key] = -1;
+        }
+        // The moves on other assets are taken back and booked again, so
+        // only the deleted asset's part goes.
+        _bills->changeBill(uid, bill);
+    }
+}
 
 ServerReply AssetModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);
@@ -192,6 +225,7 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
     Json asset = findRecord(module, uid, name, id);
     if (asset.is_null()) return notFound(QStringLiteral("asset"));
     if (path == QLatin1String("asset/delete")) {
+        cascadeDelete(uid, id.toLongLong());
         removeRecord(module, uid, name, id);
         return ok();
     }

@@ -51,7 +51,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<BudgetModule>(state));
     registry.add(std::make_unique<AssetLineModule>(state));
     registry.add(std::make_unique<AssetModule>(
-        state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); }));
+        state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); }, bills));
     registry.add(std::make_unique<BaoxiaoModule>(state, bills));
     registry.add(std::make_unique<BillModule>(state, bills));
     registry.add(std::make_unique<ImportModule>(state));

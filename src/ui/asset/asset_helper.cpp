@@ -110,4 +110,4 @@ void AssetHelper::onHideAsset(QWidget*, const Asset& asset) {
     platform_utils::showDialogReact(std::move(options));
 }
 
-void AssetHelper::doHideAsset(const Asset& asset) { AssetListPresenterImpl::toggleVisible(asset); }
+void AssetHelper::doHideAsset(const Asset& asset) { AssetListState::_doHideAsset(asset); }

@@ -10,17 +10,22 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWidgetAction>
 
+#include "asset/asset_detail_texts.h"
 #include "bean/asset_diff_params.h"
 #include "bean/billlist/abs_bill_group.h"
 #include "core/config/user_api_configs.h"
 #include "core/network/api/asset_api.h"
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
+#include "database/currency_dao.h"
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
+#include "ui/asset/credit/sharelimit/shared_limit_asset_list_sheet.h"
 #include "ui/asset/detail/abs_asset_detail_page.h"
+#include "ui/asset/preview/asset_row_model.h"
 #include "ui/asset/detail/asset_info_sheet.h"
 #include "ui/base/overlay_route.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -119,6 +124,25 @@ protected:
         detailBill(11, Bill::kTypeTransfer, 100, QDate(2025, 6, 12), -1, 1, 2, -3);
         detailBill(12, Bill::kTypeSpend, 20, QDate(2025, 4, 20), 2);
         detailBill(13, Bill::kTypeIncome, 300, QDate(2025, 6, 1), 1);
+    }
+
+    // Card 2 carries the limit that the hidden card 4 shares; card 5 keeps
+    // its own.
+    void sharedLimitCards() {
+        cardWithBills();
+        Asset shares = detailAsset(4, QStringLiteral("Second card"), Asset::kTypeCredit, -300);
+        shares.status = Asset::kStatusHidden;
+        shares.creditInfo->shareid = 2;
+        shares.creditInfo->limit.reset();
+        AssetDao().update(shares);
+        detailAsset(5, QStringLiteral("Own limit"), Asset::kTypeCredit, -10);
+        detailBill(30, Bill::kTypeSpend, 12, QDate(2025, 6, 3), 4);
+        detailBill(31, Bill::kTypeSpend, 8, QDate(2025, 6, 4), 5);
+    }
+    QList<qint64> sheetIds(SharedLimitAssetListSheet* sheet) {
+        QList<qint64> ids;
+        for (const AssetRow& row : sheet->model()->rows()) ids << (row.asset ? row.asset->assetId : -1);
+        return ids;
     }
 
     RecordingToastSink toasts;
@@ -275,6 +299,118 @@ TEST_F(AssetDetailPagesTest, DebtPageFinishesAndReopensThroughTheServer) {
     ASSERT_TRUE(waitFor([page] { return !page->asset().isFinished() && !page->loading(); }));
 }
 
+TEST_F(AssetDetailPagesTest, SharedLimitCellListsTheCardsOnTheLimit) {
+    openWindow(QSize(1200, 700));
+    sharedLimitCards();
+    struct Case {
+        qint64 page;
+        QList<qint64> listed;  // empty: no card shares the limit
+    };
+    const Case cases[] = {{4, {2, 4}}, {2, {2, 4}}, {5, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto* page = open<CreditAssetDetailPage>(*AssetDao().findById(c.page));
+        ASSERT_TRUE(page);
+        QToolButton* shared = nullptr;
+        for (auto* cell : page->findChildren<QToolButton*>(QStringLiteral("AssetDetailCell")))
+            if (cell->focusPolicy() == Qt::StrongFocus) shared = cell;
+        if (c.listed.isEmpty()) {
+            // Only a shared limit's cell opens the list.
+            EXPECT_EQ(shared, nullptr);
+            closeAll();
+            continue;
+        }
+        ASSERT_TRUE(shared);
+        shared->click();
+        flush();
+        auto* sheet = top<SharedLimitAssetListSheet>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->card().assetId, c.page);
+        ASSERT_TRUE(waitFor([&] { return sheet->model() && sheet->model()->rowCount() == int(c.listed.size()); }));
+        EXPECT_EQ(sheetIds(sheet), c.listed);
+        for (const AssetRow& row : sheet->model()->rows()) {
+            ASSERT_TRUE(row.asset && row.asset->creditInfo);
+            EXPECT_FALSE(row.multiple);
+            EXPECT_TRUE(row.showHideLabel);
+            // Every card on the limit carries the combined balance.
+            EXPECT_DOUBLE_EQ(row.asset->creditInfo->shareMoney.value_or(0), -1580.5);
+        }
+        // The hidden card keeps its label; a row chooses nothing.
+        EXPECT_TRUE(AssetRowDelegate::labelsOf(*sheet->model()->rows().last().asset, true)
+                        .contains(S::current().common_hidden()));
+        QTest::keyClick(sheet->listView(), Qt::Key_Return);
+        flush();
+        EXPECT_EQ(top<SharedLimitAssetListSheet>(), sheet);
+        QTest::keyClick(sheet->listView(), Qt::Key_Escape);
+        flush();
+        EXPECT_FALSE(top<SharedLimitAssetListSheet>());
+        closeAll();
+    }
+}
+
+TEST_F(AssetDetailPagesTest, OnlyACardsStateShowsTheSharedLimitList) {
+    sharedLimitCards();
+    struct RecordingView : AbsAssetDetailView {
+        QList<std::pair<qint64, QString>> shown;
+        void showSharedLimitList(const Asset& card, const QString& title) override { shown.append({card.assetId, title}); }
+    };
+    struct Case {
+        qint64 asset;
+        bool shows;
+    };
+    for (const Case& c : {Case{4, true}, Case{5, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.asset);
+        RecordingView view;
+        AbsAssetDetailState state(*AssetDao().findById(c.asset), &view);
+        EXPECT_EQ(state._showSharedLimitList(), c.shows);
+        EXPECT_EQ(view.shown.size(), c.shows ? 1 : 0);
+        if (c.shows) EXPECT_EQ(view.shown.first().second, S::current().account_credit_limit_shared_list_title());
+    }
+    // Without a view nothing is shown.
+    AbsAssetDetailState alone(*AssetDao().findById(4));
+    EXPECT_FALSE(alone._showSharedLimitList());
+    // A stored copy, and the copy an event brings, take the shared limit's
+    // figures from the table: the header shows the shared limit.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const CreditInfo& credit = *alone.asset().creditInfo;
+        EXPECT_DOUBLE_EQ(credit.shareMoney.value_or(0), -1580.5);
+        ASSERT_TRUE(credit.shareAsset);
+        EXPECT_EQ(credit.shareAsset->assetId, 2);
+        EXPECT_TRUE(AssetDetailHeaderTexts::of(alone.asset(), QString()).cells.first().opensShared);
+        ASSERT_TRUE(alone._onChangeAsset(*AssetDao().findById(4)));
+    }
+    EXPECT_FALSE(AbsAssetDetailState(*AssetDao().findById(5)).asset().creditInfo->shareMoney);
+    // The list of a card that nobody shares with is empty; the main card's
+    // and the sharing card's are the same group.
+    EXPECT_TRUE(AbsAssetDetailState::loadSharedLimitList(*AssetDao().findById(5)).isEmpty());
+    QList<qint64> fromMain, fromShare;
+    for (const Asset& a : AbsAssetDetailState::loadSharedLimitList(*AssetDao().findById(2))) fromMain << a.assetId;
+    for (const Asset& a : AbsAssetDetailState::loadSharedLimitList(*AssetDao().findById(4))) fromShare << a.assetId;
+    EXPECT_EQ(fromMain, (QList<qint64>{2, 4}));
+    EXPECT_EQ(fromShare, fromMain);
+
+    // A card in another currency counts on the limit at the stored prices,
+    // in the main card's currency: -10 USD at 7.1 is -71.
+    for (const auto& [code, price] : {std::pair<const char*, double>{"CNY", 1}, {"USD", 7.1}}) {
+        Currency currency;
+        currency.symbol = QLatin1String(code);
+        currency.baseprice = price;
+        CurrencyDao().insertOrReplace(currency);
+    }
+    Asset dollars = *AssetDao().findById(5);
+    dollars.currency = QStringLiteral("USD");
+    dollars.creditInfo->shareid = 2;
+    AssetDao().update(dollars);
+    const QList<Asset> mixed = AbsAssetDetailState::loadSharedLimitList(*AssetDao().findById(2));
+    ASSERT_EQ(mixed.size(), 3);
+    for (const Asset& card : mixed) {
+        SCOPED_TRACE(card.assetId);
+        EXPECT_DOUBLE_EQ(card.creditInfo->shareMoney.value_or(0), -1651.5);
+    }
+    EXPECT_EQ(mixed.last().creditInfo->shareAsset->assetId, 2);
+}
+
 TEST_F(AssetDetailPagesTest, ScreenshotsOfTheDetailPages) {
     cardWithBills();
     renderLooks(QStringLiteral("asset_detail_card"), [&] { open<CreditAssetDetailPage>(*AssetDao().findById(2)); },
@@ -299,6 +435,16 @@ TEST_F(AssetDetailPagesTest, ScreenshotsOfTheDetailPages) {
             flush();
         }, [&] { closeAll(); });
     }
+    renderLooks(QStringLiteral("shared_limit_sheet"), [&] {
+        Asset shares = detailAsset(4, QStringLiteral("Second card"), Asset::kTypeCredit, -300);
+        shares.status = Asset::kStatusHidden;
+        shares.creditInfo->shareid = 2;
+        AssetDao().update(shares);
+        SharedLimitAssetListSheet::show(window.get(), *AssetDao().findById(4),
+                                        S::current().account_credit_limit_shared_list_title());
+        flush();
+        waitFor([&] { auto* sheet = top<SharedLimitAssetListSheet>(); return sheet && sheet->model() && sheet->model()->rowCount() == 2; });
+    }, [&] { closeAll(); });
     renderLooks(QStringLiteral("asset_info_sheet"), [&] {
         open<CommonAssetDetailPage>(*AssetDao().findById(1))->_onSetting();
         flush();

@@ -274,7 +274,7 @@ TEST_F(AssetListCardsTest, RowLabelsFollowTheAssetAndTheHiddenPageLeavesItsOwnOu
     EXPECT_TRUE(hidden->findChild<QToolButton*>(QStringLiteral("HideAssetHelp")));
     EXPECT_TRUE(hidden->findChild<QWidget*>(QStringLiteral("AssetListRefresh")));
     // Shown again, the asset leaves the page and the help goes with the rows.
-    ASSERT_TRUE(QCoro::waitFor(AssetListPresenterImpl::toggleVisible(*AssetDao().findById(
+    ASSERT_TRUE(QCoro::waitFor(AssetListState::toggleVisible(*AssetDao().findById(
         hidden->model()->rows().last().asset->assetId))));
     ASSERT_TRUE(waitFor([hidden] { return namesOf(hidden->model()).isEmpty(); }));
     flush();
@@ -528,7 +528,7 @@ TEST_F(AssetListCardsTest, PayDateSheetSwitchesItsKindAndACardOthersShareOnlyExp
     member.creditInfo = CreditInfo();
     member.creditInfo->shareid = mainId;
     submit(member);
-    QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
     SubmitAssetCommonWidget::show(window.get(), std::nullopt, std::nullopt, *AssetDao().findById(mainId));
     flush();
     auto* editor = top<SubmitAssetCommonWidget>();
@@ -589,7 +589,7 @@ TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {
     }, [&] { closeAll(); });
     renderLooks(QStringLiteral("asset_editor_card_fields"), [&] {
         const qint64 id = serverAccount(QStringLiteral("Fields card"), Asset::kTypeCredit, -10);
-        QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+        QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
         SubmitAssetCommonWidget::show(window.get(), std::nullopt, std::nullopt, *AssetDao().findById(id));
         flush();
     }, [&] { closeAll(); });

@@ -140,7 +140,7 @@ TEST_F(AssetPagesTest, TheListShowsTheServersAssetsFoldsGroupsAndOpensDetailsByK
     const int wallet = int(rowsOf(page->model()).indexOf(QStringLiteral("Wallet")));
     ASSERT_GE(wallet, 0);
     EXPECT_TRUE(page->actionsOf(wallet).contains(QStringLiteral("hide")));
-    AssetListPresenterImpl::toggleVisible(*page->model()->rowAt(wallet)->asset);
+    AssetListState::toggleVisible(*page->model()->rowAt(wallet)->asset);
     ASSERT_TRUE(waitFor([page] { return !rowsOf(page->model()).contains(QStringLiteral("Wallet")); }));
 }
 
@@ -167,7 +167,7 @@ TEST_F(AssetPagesTest, WithoutAssetsTheListMakesWayForAddingTheFirst) {
 
 TEST_F(AssetPagesTest, ChooseAssetSheetAsksTheModeThenPicksByKeyboard) {
     serverAssets();
-    QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
     std::optional<std::optional<Asset>> picked;
     app_pages::openChooseAssetSheet(window.get(), S::current().choose_asset_for_outcome(), true,
                                     [&](const std::optional<Asset>& asset) { picked = asset; });
@@ -235,7 +235,7 @@ TEST_F(AssetPagesTest, BankSheetSearchesAfterTheTypingStops) {
 
 TEST_F(AssetPagesTest, SortPageMovesByKeyboardAndSavesWhatTheServerTakes) {
     serverAssets();
-    QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
     AssetListPage* list = showList();
     ASSERT_TRUE(list);
     AssetSortPage::start(window.get(), Asset::kTypeMoney, -1, Asset::kStatusVisible);
@@ -278,7 +278,7 @@ TEST_F(AssetPagesTest, GracePeriodSettingsHideACardAndTheSwitchNeedsTheServer) {
     credit.statedate = 20;
     credit.payDate = QStringLiteral("10");
     serverAsset(QStringLiteral("Grocery card"), Asset::kTypeCredit, -50, 0, credit);
-    QCoro::waitFor(AssetListPresenterImpl(nullptr, AssetListPresenterImpl::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
     GracePeriodListPage::show(window.get());
     flush();
     GracePeriodListPage* page = top<GracePeriodListPage>();

@@ -15,6 +15,11 @@
 DebtFormPage::DebtFormPage(const QString& objectName, QWidget* parent) : QWidget(parent) { setObjectName(objectName); }
 
 void DebtFormPage::buildFrame(const QString& title, bool asDialog) {
+    _rows = new DebtFormRows;
+    buildFrame(title, asDialog, _rows);
+}
+
+void DebtFormPage::buildFrame(const QString& title, bool asDialog, QWidget* content) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -26,17 +31,16 @@ void DebtFormPage::buildFrame(const QString& title, bool asDialog) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rows = new DebtFormRows;
-    scroll->setWidget(_rows);
+    scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
-    _rows->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 
 bool DebtFormPage::startSaving() {
     if (_saving) return false;
     _saving = true;
-    if (_rows->saveButton()) _rows->saveButton()->setLoading(true);
+    if (_rows && _rows->saveButton()) _rows->saveButton()->setLoading(true);
     return true;
 }
 
@@ -46,7 +50,7 @@ void DebtFormPage::endSave(bool saved) {
         return;
     }
     _saving = false;
-    if (_rows->saveButton()) _rows->saveButton()->setLoading(false);
+    if (_rows && _rows->saveButton()) _rows->saveButton()->setLoading(false);
 }
 
 void DebtFormPage::closePage() {

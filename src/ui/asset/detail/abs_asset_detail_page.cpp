@@ -27,6 +27,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/asset_helper.h"
+#include "ui/asset/credit/sharelimit/shared_limit_asset_list_sheet.h"
 #include "ui/asset/debtloan/append/append_debt_page.h"
 #include "ui/asset/debtloan/pay/pay_debt_page.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -164,7 +165,11 @@ QPixmap AssetDetailEntryButton2::iconPixmap(Icon icon, const QColor& color) {
 }
 
 AbsAssetDetailPage::AbsAssetDetailPage(const Asset& asset, QWidget* parent)
-    : QWidget(parent), _presenter(std::make_unique<AssetDetailPresenterImpl>(asset)) {}
+    : QWidget(parent), _presenter(std::make_unique<AbsAssetDetailState>(asset, this)) {}
+
+void AbsAssetDetailPage::showSharedLimitList(const Asset& card, const QString& title) {
+    SharedLimitAssetListSheet::show(this, card, title);
+}
 
 AbsAssetDetailPage::~AbsAssetDetailPage() { dispose(); }
 
@@ -186,7 +191,7 @@ void AbsAssetDetailPage::start() {
     column->addWidget(_header);
     _list = new BillListView(this);
     _list->setObjectName(QStringLiteral("AssetDetailBills"));
-    if (_presenter->kind() != AssetDetailPresenterImpl::Kind::Debt) useInOutGroups();
+    if (_presenter->kind() != AbsAssetDetailState::Kind::Debt) useInOutGroups();
     column->addWidget(_list, 1);
     _bottom = new QHBoxLayout;
     _bottom->setContentsMargins(12, 8, 12, 12);
@@ -379,9 +384,7 @@ void AbsAssetDetailPage::buildAssetCard(QVBoxLayout* header) {
             std::function<void()> onTap;
             if (cell.opensShared)
                 onTap = [self] {
-                    if (self)
-                        app_pages::openPlaceholder(self, QStringLiteral("SharedLimitAssetListSheet"),
-                                                   QStringLiteral("asset=%1").arg(self->getAssetId()));
+                    if (self) self->state()._showSharedLimitList();
                 };
             cells->addWidget(assetDetailHeaderItem(cell, card, std::move(onTap)), 1);
         }
@@ -575,7 +578,7 @@ QCoro::Task<> DebtAssetDetailPage::_doFinish(std::optional<QDate> date) {
     QPointer<DebtAssetDetailPage> self(this);
     _loading = true;
     rebuildChrome();
-    const std::optional<Asset> done = co_await AssetDetailPresenterImpl::_doFinish(asset(), date);
+    const std::optional<Asset> done = co_await AbsAssetDetailState::_doFinish(asset(), date);
     if (!self) co_return;
     _loading = false;
     if (done) state()._onChangeAsset(*done);

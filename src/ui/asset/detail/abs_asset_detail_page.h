@@ -32,12 +32,12 @@ public:
 // page's grouped list, and the bottom buttons. Reloads from the local
 // database on the bill and asset events; a newer copy of the asset replaces
 // the page's.
-class AbsAssetDetailPage : public QWidget, public BaseState {
+class AbsAssetDetailPage : public QWidget, public BaseState, public AbsAssetDetailView {
     Q_OBJECT
 public:
     ~AbsAssetDetailPage() override;
 
-    AssetDetailPresenterImpl& state() { return *_presenter; }
+    AbsAssetDetailState& state() { return *_presenter; }
     const Asset& asset() const { return _presenter->asset(); }
     qint64 getAssetId() const { return _presenter->getAssetId(); }
     BillListView* billListView() const { return _list; }
@@ -46,6 +46,8 @@ public:
 
     std::optional<EventMap> initEventBus() override;
     void doRefresh();
+    // The shared-limit card list of the state.
+    void showSharedLimitList(const Asset& card, const QString& title) override;
 
     // The settings action: the asset information sheet.
     void _onSetting();
@@ -80,7 +82,7 @@ protected:
 private:
     void rebuildHeader();
 
-    std::unique_ptr<AssetDetailPresenterImpl> _presenter;
+    std::unique_ptr<AbsAssetDetailState> _presenter;
     QLabel* _title = nullptr;
     QWidget* _header = nullptr;
     QHBoxLayout* _bottom = nullptr;

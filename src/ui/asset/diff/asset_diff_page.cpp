@@ -73,20 +73,8 @@ void AssetDiffHintWidget::paintEvent(QPaintEvent*) {
 }
 
 AssetDiffPage::AssetDiffPage(Callback callback, double newValue, double oldValue, bool asDialog, QWidget* parent)
-    : QWidget(parent), _presenter(oldValue, newValue), _callback(std::move(callback)) {
-    setObjectName(QStringLiteral("AssetDiffPage"));
+    : DebtFormPage(QStringLiteral("AssetDiffPage"), parent), _presenter(oldValue, newValue), _callback(std::move(callback)) {
     const S& s = S::current();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    ZTAppBarOptions bar;
-    bar.title = s.asset_money_diff_title();
-    if (asDialog) bar.closeIcon = base::Glyph::Close;
-    column->addWidget(ZTAppBar::build(std::move(bar), this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget;
     auto* rows = new QVBoxLayout(form);
     rows->setContentsMargins(12, 12, 12, 12);
@@ -147,10 +135,7 @@ AssetDiffPage::AssetDiffPage(Callback callback, double newValue, double oldValue
     buttons->addWidget(yes, 1);
     rows->addLayout(buttons);
     rows->addStretch(1);
-    scroll->setWidget(form);
-    scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    buildFrame(s.asset_money_diff_title(), asDialog, form);
     setTabOrder(categoryRow, _flagRow);
     base::followTheme(this, [this] { refreshRows(); });
     QPointer<AssetDiffPage> self(this);
@@ -225,16 +210,6 @@ void AssetDiffPage::_confirmResult(bool generate) {
 
 void AssetDiffPage::_finalCallback(std::optional<AssetDiffParams> params) {
     Callback callback = _callback;
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
+    closePage();
     if (callback) callback(std::move(params));
 }
-
-void AssetDiffPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void AssetDiffPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }

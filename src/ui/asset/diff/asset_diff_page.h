@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "asset/asset_diff_presenter_impl.h"
+#include "ui/asset/debtloan/debt_form_page.h"
 
 class OptionEditItem;
 class QLabel;
@@ -23,7 +24,7 @@ protected:
 // bill mark and remark. "Generate" answers the parameters, "Do not
 // generate" (after a confirmation) none; closing it otherwise answers
 // nothing, so the editor's save does not go on.
-class AssetDiffPage : public QWidget {
+class AssetDiffPage : public DebtFormPage {
     Q_OBJECT
 public:
     using Callback = std::function<void(std::optional<AssetDiffParams>)>;
@@ -35,10 +36,6 @@ public:
     OptionEditItem* remarkItem() const { return _remark; }
     void _confirmResult(bool generate);
     QSize sizeHint() const override { return QSize(520, 640); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _chooseCategory();

@@ -52,7 +52,7 @@ QColor AssetLabels::colorOf(Kind kind) {
 
 bool AssetLabels::sharesLimit(const Asset& asset) {
     return asset.type == Asset::kTypeCredit && asset.creditInfo &&
-           (asset.creditInfo->shareid || asset.creditInfo->sharedBalance);
+           (asset.creditInfo->shareid || asset.creditInfo->shareMoney);
 }
 
 QList<AssetLabels::Kind> AssetLabels::ofCommon(const Asset& asset, bool showHidden) {

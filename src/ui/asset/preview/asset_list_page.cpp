@@ -177,16 +177,16 @@ void AssetTopHeaderWidget::paintEvent(QPaintEvent*) {
 
 // --- page ---------------------------------------------------------------------
 
-AssetListPage::AssetListPage(QWidget* parent) : AssetListPage(AssetListPresenterImpl::Kind::List, parent) {}
+AssetListPage::AssetListPage(QWidget* parent) : AssetListPage(AssetListState::Kind::List, parent) {}
 
-AssetListPage::AssetListPage(AssetListPresenterImpl::Kind kind, QWidget* parent)
-    : QWidget(parent), _presenter(std::make_unique<AssetListPresenterImpl>(this, kind)) {
-    setObjectName(kind == AssetListPresenterImpl::Kind::List ? QStringLiteral("AssetListPage")
+AssetListPage::AssetListPage(AssetListState::Kind kind, QWidget* parent)
+    : QWidget(parent), _presenter(std::make_unique<AssetListState>(this, kind)) {
+    setObjectName(kind == AssetListState::Kind::List ? QStringLiteral("AssetListPage")
                                                               : QStringLiteral("HideAssetListPage"));
     _build();
     initState();
     QPointer<AssetListPage> self(this);
-    if (kind == AssetListPresenterImpl::Kind::List) {
+    if (kind == AssetListState::Kind::List) {
         _lifecycle = std::make_unique<PageLifecycleListener>([self](qint64 away) {
             if (self) self->_presenter->onResume(away);
         });
@@ -483,6 +483,8 @@ QStringList AssetListPage::actionsOf(int row) const {
             QStringLiteral("sort")};
 }
 
+void AssetListPage::_onHideAsset(const Asset& asset) { AssetHelper::onHideAsset(this, asset); }
+
 void AssetListPage::runAction(int row, const QString& action) {
     const AssetRow* entry = _model->rowAt(row);
     if (!entry || !entry->asset) return;
@@ -492,7 +494,7 @@ void AssetListPage::runAction(int row, const QString& action) {
     else if (action == QLatin1String("delete"))
         AssetHelper::deleteAsset(this, asset);
     else if (action == QLatin1String("hide"))
-        AssetHelper::onHideAsset(this, asset);
+        _onHideAsset(asset);
     else if (action == QLatin1String("unhide"))
         AssetHelper::doHideAsset(asset);
     else if (action == QLatin1String("sort"))

@@ -53,7 +53,7 @@ public:
     explicit AssetListPage(QWidget* parent = nullptr);
     ~AssetListPage() override;
 
-    AssetListPresenterImpl* presenter() const { return _presenter.get(); }
+    AssetListState* presenter() const { return _presenter.get(); }
     QListView* listView() const { return _list; }
     AssetRowModel* model() const { return _model; }
     AssetTopHeaderWidget* topHeader() const { return _header; }
@@ -77,9 +77,12 @@ public:
     void _openGuide();
     void addAsset();
     void _onSortAsset(const Asset& asset);
+    // Asks first, then hides the asset (the hidden page's "Cancel Hide"
+    // shows it at once).
+    void _onHideAsset(const Asset& asset);
 
 protected:
-    AssetListPage(AssetListPresenterImpl::Kind kind, QWidget* parent);
+    AssetListPage(AssetListState::Kind kind, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,9 +90,9 @@ protected:
 private:
     void _build();
     void _buildAppBar();
-    bool isHiddenPage() const { return _presenter->kind() == AssetListPresenterImpl::Kind::Hidden; }
+    bool isHiddenPage() const { return _presenter->kind() == AssetListState::Kind::Hidden; }
 
-    std::unique_ptr<AssetListPresenterImpl> _presenter;
+    std::unique_ptr<AssetListState> _presenter;
     std::unique_ptr<PageLifecycleListener> _lifecycle;
     QVBoxLayout* _column = nullptr;
     QWidget* _appBar = nullptr;

@@ -3,7 +3,7 @@
 #include "responsive/responsive.h"
 #include "ui/base/navigation.h"
 
-HideAssetListPage::HideAssetListPage(QWidget* parent) : AssetListPage(AssetListPresenterImpl::Kind::Hidden, parent) {
+HideAssetListPage::HideAssetListPage(QWidget* parent) : AssetListPage(AssetListState::Kind::Hidden, parent) {
     setMinimumSize(400, 480);
 }
 

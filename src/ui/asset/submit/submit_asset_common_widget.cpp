@@ -83,22 +83,9 @@ OptionItem* submitAssetRow(QWidget* parent, const QString& title, QWidget* trail
 
 SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetType, std::optional<Bank> bank,
                                                  std::optional<Asset> editAsset, bool asDialog, QWidget* parent)
-    : QWidget(parent),
+    : DebtFormPage(QStringLiteral("SubmitAssetCommonWidget"), parent),
       _presenter(std::make_unique<SubmitAssetPresenterImpl>(this, std::move(assetType), std::move(bank), std::move(editAsset))) {
-    setObjectName(QStringLiteral("SubmitAssetCommonWidget"));
     const S& s = S::current();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    ZTAppBarOptions bar;
-    bar.title = _presenter->_getTitle();
-    if (asDialog) bar.closeIcon = base::Glyph::Close;
-    column->addWidget(ZTAppBar::build(std::move(bar), this));
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("SubmitAssetForm"));
     auto* rows = new QVBoxLayout(form);
@@ -205,10 +192,7 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     rows->addWidget(_save);
     rows->addSpacing(32);
     rows->addStretch(1);
-    scroll->setWidget(form);
-    scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    buildFrame(_presenter->_getTitle(), asDialog, form);
 
     base::followTheme(this, [this] { refreshRows(); });
     QPointer<SubmitAssetCommonWidget> self(this);
@@ -286,9 +270,7 @@ void SubmitAssetCommonWidget::askDiff(double oldValue, double newValue,
     AssetDiffPage::show(this, std::move(answer), newValue, oldValue);
 }
 
-void SubmitAssetCommonWidget::closePage() {
-    if (!OverlayRoute::closeRouteOf(this)) popRoute(this);
-}
+void SubmitAssetCommonWidget::closePage() { DebtFormPage::closePage(); }
 
 void SubmitAssetCommonWidget::_onSave() {
     _presenter->state().name = _name->text();
@@ -429,13 +411,3 @@ void SubmitAssetCommonWidget::mousePressEvent(QMouseEvent* event) {
     _hideInputKeyboard();
     QWidget::mousePressEvent(event);
 }
-
-void SubmitAssetCommonWidget::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        closePage();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SubmitAssetCommonWidget::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }

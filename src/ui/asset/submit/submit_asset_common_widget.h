@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "asset/submit_asset_presenter_impl.h"
+#include "ui/asset/debtloan/debt_form_page.h"
 
 class SetCreditLimitWidget;
 class OptionEditItem;
@@ -18,7 +19,7 @@ class ZTTapSurface;
 // The asset editor: creates a cash, credit, recharge or investment account,
 // or edits one. The logic is SubmitAssetPresenterImpl's; this view shows
 // the rows (the credit rows only for a credit card) and opens the sheets.
-class SubmitAssetCommonWidget : public QWidget, public SubmitAssetView {
+class SubmitAssetCommonWidget : public DebtFormPage, public SubmitAssetView {
     Q_OBJECT
 public:
     SubmitAssetCommonWidget(std::optional<AssetType> assetType, std::optional<Bank> bank,
@@ -53,9 +54,7 @@ public:
     QSize sizeHint() const override { return QSize(520, 680); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _hideInputKeyboard();
