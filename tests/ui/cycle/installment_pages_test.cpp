@@ -478,7 +478,9 @@ TEST_F(InstallmentPagesTest, PrePaymentByKeyboardEndsThePlanAndReturnsToItsDetai
     EXPECT_TRUE(preview->saving());
     ASSERT_TRUE(waitFor([preview] { return !preview->saving(); }));
     EXPECT_EQ(top<InstallmentPrePayPreviewPage>(), preview);
-    preview->_onSave();
+    // Enter on the focused Save.
+    ASSERT_TRUE(preview->saveButton()->hasFocus());
+    QTest::keyClick(preview->saveButton(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return !top<InstallmentPrePayPreviewPage>() && !top<InstallmentPrePaySubmitPage>(); }));
     EXPECT_EQ(top<InstallmentDetailPage>(), detail);
     EXPECT_EQ(detail->presenter().plan().status, Installment::kStatusDone);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/theme/decorations.h"
@@ -76,6 +77,12 @@ InstallmentPrePayPreviewPage::InstallmentPrePayPreviewPage(QList<Bill> bills, nl
     }, {}, content);
     _save->setObjectName(QStringLiteral("InstallmentPrePaySave"));
     _save->setMinimumHeight(44);
+    // The page opens on its one action: Enter saves, Escape goes back.
+    _save->setAutoDefault(true);
+    setFocusProxy(_save);
+    QTimer::singleShot(0, _save, [save = QPointer<ProcessButton>(_save)] {
+        if (save) save->setFocus();
+    });
     body->addWidget(_save);
     body->addStretch(1);
     scroll->setWidget(content);

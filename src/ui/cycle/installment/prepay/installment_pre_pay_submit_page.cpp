@@ -143,6 +143,7 @@ InstallmentPrePaySubmitPage::InstallmentPrePaySubmitPage(const Installment& plan
     }, QIcon(), content);
     _next->setObjectName(QStringLiteral("InstallmentPrePayNext"));
     _next->setMinimumHeight(44);
+    _next->setAutoDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
     buttons->addWidget(_next);
