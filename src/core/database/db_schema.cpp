@@ -315,6 +315,8 @@ constexpr DbIndex kIndexes[] = {
     {"idx_user_bill_assetid", "user_bill", "assetid"},
     {"idx_user_bill_fromid", "user_bill", "fromid"},
     {"idx_user_bill_targetid", "user_bill", "targetid"},
+    // The bills of one installment plan or repeat task (their detail pages).
+    {"idx_user_bill_packid", "user_bill", "packid"},
 };
 
 }  // namespace

@@ -622,12 +622,18 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
                                                          "name LIKE 'idx_%' ORDER BY name")),
                   (QStringList{"idx_user_bill_assetid", "idx_user_bill_book_time", "idx_user_bill_cateid",
-                               "idx_user_bill_fromid", "idx_user_bill_targetid"}));
+                               "idx_user_bill_fromid", "idx_user_bill_packid", "idx_user_bill_targetid"}));
         const QStringList plan = dbtest::query(
             dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND bookid=-1 AND "
                                      "time>=1 AND time<=2 AND status!=0 ORDER BY time DESC, packid DESC, id DESC"));
         EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QLatin1String("idx_user_bill_book_time")))
             << plan.join(QLatin1Char('\n')).toStdString();
+        // A plan's bills are found by their pack, not by reading every bill.
+        const QStringList packPlan = dbtest::query(
+            dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND packid=5 AND "
+                                     "status!=0 ORDER BY time DESC, packid DESC, id DESC"));
+        EXPECT_TRUE(packPlan.join(QLatin1Char(' ')).contains(QLatin1String("idx_user_bill_packid")))
+            << packPlan.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT count(*) FROM user_bill")).value(0),
                   c.version > 0 ? QStringLiteral("1") : QStringLiteral("0"));
     }

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +24,8 @@
 #include "ui/cycle/installment/list/installment_item_widget.h"
 #include "ui/cycle/installment/list/installment_list_model.h"
 #include "ui/cycle/installment/list/installment_list_page.h"
+#include "ui/cycle/installment/prepay/installment_pre_pay_preview_page.h"
+#include "ui/cycle/installment/prepay/installment_pre_pay_submit_page.h"
 #include "ui/cycle/installment/submit/installment_plan_bills_sheet.h"
 #include "ui/cycle/installment/submit/installment_submit_page.h"
 #include "ui/cycle/installment/submit/installment_submit_page2.h"
@@ -30,6 +33,7 @@
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_dialog_react.h"
+#include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include <QLineEdit>
 #include "ui/widget/server_picker_fixture.h"
@@ -119,8 +123,39 @@ protected:
         flush();
     }
 
+    // The card here too, and a cash account on both sides, for prepayment.
+    void prepayAssets() {
+        ASSERT_EQ(post("asset/submit", {{"uid", "u1"}, {"v", R"({"id":72,"name":"Cash","type":1,"stype":11,"money":9000})"}})["ec"], 200);
+        Asset card(QStringLiteral("u1"));
+        card.assetId = 71;
+        card.name = QStringLiteral("Visa Card");
+        card.type = Asset::kTypeCredit;
+        ASSERT_TRUE(AssetDao().insertOrReplace(card));
+        cash = Asset(QStringLiteral("u1"));
+        cash.assetId = 72;
+        cash.name = QStringLiteral("Cash");
+        ASSERT_TRUE(AssetDao().insertOrReplace(cash));
+    }
+    InstallmentPrePaySubmitPage* openPrePay() {
+        InstallmentDetailPage::open(window.get(), first);
+        flush();
+        detail = top<InstallmentDetailPage>();
+        EXPECT_TRUE(detail);
+        if (!detail) return nullptr;
+        detail->openPrePay();
+        flush();
+        auto* form = top<InstallmentPrePaySubmitPage>();
+        EXPECT_TRUE(form);
+        if (form) EXPECT_TRUE(waitFor([form] { return form->presenter().installmentAsset().has_value(); }));
+        flush();
+        return form;
+    }
+    QString lastToast() const { return toasts.texts.value(toasts.texts.size() - 1); }
+
     RecordingToastSink toasts;
     Installment first;
+    Asset cash;
+    QPointer<InstallmentDetailPage> detail;
 };
 
 TEST_F(InstallmentPagesTest, ListShowsCardsSortsAndOpensAPlanByKeyboard) {
@@ -280,6 +315,17 @@ TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请选择扣款账户"));
     EXPECT_EQ(wizard->step(), 0);
+    // Tab leads from the name to the card row, whose Enter opens the card chooser.
+    QTest::keyClick(name, Qt::Key_Tab);
+    QWidget* accountRow = step1->findChild<QWidget*>(QStringLiteral("InstallmentAccount"));
+    ASSERT_TRUE(accountRow);
+    ASSERT_TRUE(accountRow->hasFocus());
+    QTest::keyClick(accountRow, Qt::Key_Return);
+    flush();
+    ASSERT_TRUE(topRoute());
+    topRoute()->close();
+    flush();
+    name->setFocus();
     Asset card;
     card.assetId = 71;
     card.name = QStringLiteral("Visa Card");
@@ -368,6 +414,83 @@ TEST_F(InstallmentPagesTest, WizardSaveStoresThePlanAndCloses) {
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("u1"), *saved.packId).size(), 1);
 }
 
+TEST_F(InstallmentPagesTest, PrePaymentByKeyboardEndsThePlanAndReturnsToItsDetailPage) {
+    serverPlans(1);
+    prepayAssets();
+    InstallmentPrePaySubmitPage* form = openPrePay();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(form->installmentAssetLabel()->text(), QStringLiteral("Visa Card"));
+    EXPECT_EQ(form->principalLabel()->text(),
+              date_utils::formatMoney(first.money) + QLatin1Char('+') + date_utils::formatMoney(first.fee));
+    EXPECT_EQ(form->remarkRow()->text(), QStringLiteral("Prepayment of Installments"));
+    EXPECT_EQ(form->timeLabel()->text(), QStringLiteral("2025-06-15"));
+    // "Next step" says what is missing, first the account, then the amount.
+    QTest::mouseClick(form->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(lastToast(), QStringLiteral("Please select which asset to pay"));
+    form->setRepaymentAsset(cash);
+    EXPECT_EQ(form->repaymentAssetLabel()->text(), QStringLiteral("Cash"));
+    QTest::mouseClick(form->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(lastToast(), QStringLiteral("Please enter an amount"));
+    EXPECT_TRUE(form->amountRow()->lineEdit()->hasFocus());
+
+    // Enter runs down the form: amount, fee, remark, then the preview.
+    QLineEdit* amount = form->amountRow()->lineEdit();
+    QTest::keyClicks(amount, QStringLiteral("6000.555"));
+    EXPECT_EQ(amount->text(), QStringLiteral("6000.55"));  // two decimals
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_TRUE(form->feeRow()->lineEdit()->hasFocus());
+    QTest::keyClicks(form->feeRow()->lineEdit(), QStringLiteral("-1"));
+    QTest::keyClick(form->feeRow()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(form->remarkRow()->lineEdit()->hasFocus());
+    QTest::keyClick(form->remarkRow()->lineEdit(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(lastToast(), QStringLiteral("Please input correct interest/charges"));
+    EXPECT_FALSE(top<InstallmentPrePayPreviewPage>());
+    form->feeRow()->setText(QStringLiteral("12"));
+    form->remarkRow()->lineEdit()->setFocus();
+    QTest::keyClick(form->remarkRow()->lineEdit(), Qt::Key_Return);
+    flush();
+    auto* preview = top<InstallmentPrePayPreviewPage>();
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->bills().size(), 2);
+    EXPECT_EQ(preview->billList()->billModel()->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(preview->bills()[0].money, first.money);
+    EXPECT_DOUBLE_EQ(preview->bills()[1].money, 6000.55);
+    EXPECT_EQ(preview->bills()[1].descinfo, QStringLiteral("Cash->Visa Card"));
+
+    // Escape goes back to the form with every entry kept.
+    QTest::keyClick(preview, Qt::Key_Escape);
+    flush();
+    ASSERT_TRUE(waitFor([this] { return !top<InstallmentPrePayPreviewPage>(); }));
+    EXPECT_EQ(top<InstallmentPrePaySubmitPage>(), form);
+    EXPECT_EQ(amount->text(), QStringLiteral("6000.55"));
+    EXPECT_EQ(form->repaymentAssetLabel()->text(), QStringLiteral("Cash"));
+
+    // A refused save keeps the preview; the next one ends the plan and
+    // closes both pages, and the detail page shows the ended plan.
+    QTest::mouseClick(form->nextButton(), Qt::LeftButton);
+    flush();
+    preview = top<InstallmentPrePayPreviewPage>();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(_server->script({{"path", "installment/prepay"}, {"ec", 400}, {"em", "no"}, {"times", 1}}));
+    preview->_onSave();
+    EXPECT_TRUE(preview->saving());
+    ASSERT_TRUE(waitFor([preview] { return !preview->saving(); }));
+    EXPECT_EQ(top<InstallmentPrePayPreviewPage>(), preview);
+    // Enter on the focused Save.
+    ASSERT_TRUE(preview->saveButton()->hasFocus());
+    QTest::keyClick(preview->saveButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !top<InstallmentPrePayPreviewPage>() && !top<InstallmentPrePaySubmitPage>(); }));
+    EXPECT_EQ(top<InstallmentDetailPage>(), detail);
+    EXPECT_EQ(detail->presenter().plan().status, Installment::kStatusDone);
+    EXPECT_TRUE(detail->statusLabel()->text().startsWith(QStringLiteral("Has been prepaid at 2025-06-15")));
+    EXPECT_TRUE(detail->countLabel()->isHidden());
+    EXPECT_EQ(detail->headerAmounts()[5]->text(), date_utils::formatMoney(0.0));
+    EXPECT_EQ(detail->billList()->billModel()->rowCount(), 6);  // the header and five bills
+    EXPECT_EQ(InstallmentDao().findById(*first.dataId)->status, Installment::kStatusDone);
+}
+
 TEST_F(InstallmentPagesTest, ScreenshotsOfTheInstallmentPages) {
     serverPlans();
     const auto close = [this] { closeAll(); };
@@ -402,6 +525,23 @@ TEST_F(InstallmentPagesTest, ScreenshotsOfTheInstallmentPages) {
                 step3->periodsRow()->setText(QStringLiteral("6"));
                 step3->interestRow()->setText(QStringLiteral("10"));
             }
+        }
+        flush();
+    }, close);
+    prepayAssets();
+    renderLooks(QStringLiteral("installment_prepay"), [this] {
+        if (InstallmentPrePaySubmitPage* form = openPrePay()) {
+            form->setRepaymentAsset(cash);
+            form->amountRow()->setText(QStringLiteral("5250"));
+        }
+        flush();
+    }, close);
+    renderLooks(QStringLiteral("installment_prepay_preview"), [this] {
+        if (InstallmentPrePaySubmitPage* form = openPrePay()) {
+            form->setRepaymentAsset(cash);
+            form->amountRow()->setText(QStringLiteral("5250"));
+            form->feeRow()->setText(QStringLiteral("12.5"));
+            form->_startPreview();
         }
         flush();
     }, close);

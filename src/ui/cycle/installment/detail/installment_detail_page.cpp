@@ -17,8 +17,8 @@
 #include "ui/base/zelto_dialog.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
+#include "ui/cycle/installment/prepay/installment_pre_pay_submit_page.h"
 #include "ui/cycle/installment/submit/installment_plan_bills_sheet.h"
-#include "ui/base/app_pages.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/switch_button.h"
@@ -239,7 +239,7 @@ void InstallmentDetailPage::showOptionDialog() {
 void InstallmentDetailPage::openPrePay() {
     const Installment& plan = _presenter->plan();
     if (plan.status == Installment::kStatusRunning) {
-        app_pages::openPlaceholder(this, QStringLiteral("InstallmentPrePaySubmitPage"));
+        InstallmentPrePaySubmitPage::open(this, plan);
     } else if (plan.status == Installment::kStatusDone) {
         functions::toast(S::current().installment_pre_pay_status_finished());
     } else {

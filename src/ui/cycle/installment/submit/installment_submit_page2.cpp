@@ -115,14 +115,9 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
     column->addWidget(_feeRow);
     column->addSpacing(12);
 
-    OptionItemOptions start;
-    start.subTitle = s.installment_start_date_hint();
-    start.onTap = [self] {
+    OptionItem* startRow = installmentChoiceRow(s.installment_start_date(), &_startValue, QStringLiteral("InstallmentStart"), [self] {
         if (self) self->_showDatePicker();
-    };
-    auto* startRow = new OptionItem(s.installment_start_date(), installmentRowValueArrow(&_startValue, content), start, content);
-    startRow->setObjectName(QStringLiteral("InstallmentStart"));
-    startRow->setFocusPolicy(Qt::StrongFocus);
+    }, content, s.installment_start_date_hint());
     column->addWidget(startRow);
 
     OptionEditItemOptions money;
@@ -159,27 +154,16 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
     _interest = new OptionEditItem(s.installment_total_fee(), money, content);
     _interest->setObjectName(QStringLiteral("InstallmentInterest"));
     column->addWidget(_interest);
-    OptionItemOptions feeType;
-    feeType.onTap = [self] {
+    column->addWidget(installmentChoiceRow(s.installment_fee_type(), &_feeTypeValue, QStringLiteral("InstallmentFeeType"), [self] {
         if (self) self->showFeeTypePicker();
-    };
-    auto* feeTypeRow = new OptionItem(s.installment_fee_type(), installmentRowValueArrow(&_feeTypeValue, content), feeType, content);
-    feeTypeRow->setObjectName(QStringLiteral("InstallmentFeeType"));
-    feeTypeRow->setFocusPolicy(Qt::StrongFocus);
-    column->addWidget(feeTypeRow);
+    }, content));
     _feeTips = instPage2Tip(content);
     _feeTips->setObjectName(QStringLiteral("InstallmentFeeTips"));
     column->addWidget(_feeTips);
-    OptionItemOptions leftType;
-    leftType.onTap = [self] {
+    column->addWidget(installmentChoiceRow(s.installment_left_type_title(), &_leftTypeValue, QStringLiteral("InstallmentLeftType"), [self] {
         if (self) self->showLeftTypePicker();
-    };
-    auto* leftTypeRow =
-        new OptionItem(s.installment_left_type_title(), installmentRowValueArrow(&_leftTypeValue, content), leftType, content);
-    leftTypeRow->setObjectName(QStringLiteral("InstallmentLeftType"));
+    }, content));
     if (startRow->subTitleLabel()) startRow->subTitleLabel()->setWordWrap(true);
-    leftTypeRow->setFocusPolicy(Qt::StrongFocus);
-    column->addWidget(leftTypeRow);
     // The rule's long explanation, wrapped under its row.
     auto* leftTypeTips = instPage2Tip(content);
     leftTypeTips->setText(s.installment_left_type_tips());

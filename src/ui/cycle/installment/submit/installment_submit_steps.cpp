@@ -36,15 +36,23 @@ QWidget* installmentRowValueArrow(QLabel** value, QWidget* parent) {
     return box;
 }
 
+OptionItem* installmentChoiceRow(const QString& title, QLabel** value, const QString& objectName,
+                                 std::function<void()> onTap, QWidget* parent, const QString& subTitle) {
+    OptionItemOptions options;
+    options.subTitle = subTitle;
+    options.onTap = std::move(onTap);
+    auto* row = new OptionItem(title, installmentRowValueArrow(value, parent), options, parent);
+    row->setObjectName(objectName);
+    row->setFocusPolicy(Qt::StrongFocus);
+    return row;
+}
+
 namespace {
 
-// The end of a choice row: the chosen name in the accent colour, or "Please
-// select" in the hint colour, then an arrow.
-QWidget* instStepChoice(QLabel** value, QWidget* parent) {
-    QWidget* box = installmentRowValueArrow(value, parent);
-    (*value)->setText(S::current().common_to_select());
-    base::styleLabel(*value, base::theme().bodyMedium.size, 0, base::theme().hintColor);
-    return box;
+// A choice row's value before a choice: "Please select" in the hint colour.
+void instStepUnchosen(QLabel* value) {
+    value->setText(S::current().common_to_select());
+    base::styleLabel(value, base::theme().bodyMedium.size, 0, base::theme().hintColor);
 }
 
 void instStepChosen(QLabel* value, const QString& text) {
@@ -84,13 +92,10 @@ InstallmentSubmitPage0::InstallmentSubmitPage0(Callback callback, QWidget* paren
     _name = new OptionEditItem(s.installment_title(), name, this);
     _name->setObjectName(QStringLiteral("InstallmentName"));
     column->addWidget(_name);
-    OptionItemOptions account;
-    account.onTap = [self] {
+    _account = installmentChoiceRow(s.installment_from_account(), &_accountValue, QStringLiteral("InstallmentAccount"), [self] {
         if (self) self->_chooseAccount();
-    };
-    _account = new OptionItem(s.installment_from_account(), instStepChoice(&_accountValue, this), account, this);
-    _account->setObjectName(QStringLiteral("InstallmentAccount"));
-    _account->setFocusPolicy(Qt::StrongFocus);
+    }, this);
+    instStepUnchosen(_accountValue);
     column->addWidget(_account);
     _next = instStepNext(this, [self] {
         if (self) self->_onSave();
@@ -151,14 +156,10 @@ InstallmentSubmitPage1::InstallmentSubmitPage1(Callback callback, const QString&
     column->addWidget(BaseInstallmentSubmitState::buildPageIndicator(1, content));
     column->addSpacing(12);
     QPointer<InstallmentSubmitPage1> self(this);
-    OptionItemOptions category;
-    category.onTap = [self] {
+    column->addWidget(installmentChoiceRow(s.installment_bill_type(), &_categoryValue, QStringLiteral("InstallmentCategory"), [self] {
         if (self) self->_showBookPicker();
-    };
-    auto* categoryRow = new OptionItem(s.installment_bill_type(), instStepChoice(&_categoryValue, content), category, content);
-    categoryRow->setObjectName(QStringLiteral("InstallmentCategory"));
-    categoryRow->setFocusPolicy(Qt::StrongFocus);
-    column->addWidget(categoryRow);
+    }, content));
+    instStepUnchosen(_categoryValue);
     if (UserApiConfigs::isBillFlagOpen()) {
         column->addWidget(new BillFlagSettingWidget(0, 0, [self](bool, int flag) {
             if (self) self->_billFlag = flag;

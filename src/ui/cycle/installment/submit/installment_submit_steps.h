@@ -21,6 +21,12 @@ class QPushButton;
 // an arrow.
 QWidget* installmentRowValueArrow(QLabel** value, QWidget* parent);
 
+// A row that opens a choice: the title (and the subtitle under it when not
+// empty), the value label given back through `value` and an arrow; it takes
+// the keyboard focus, and a tap or Enter runs `onTap`.
+OptionItem* installmentChoiceRow(const QString& title, QLabel** value, const QString& objectName,
+                                 std::function<void()> onTap, QWidget* parent, const QString& subTitle = {});
+
 // Step 1: the plan's name and the credit card it is charged to.
 class InstallmentSubmitPage0 : public QWidget {
     Q_OBJECT
