@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kPreviewInset = 12;
 constexpr int kPreviewLineHeight = 48;
-constexpr int kPreviewBillHeaderHeight = 64;
+constexpr int kPreviewBillHeaderHeight = 68;
 constexpr int kPreviewFooterHeight = 96;
 
 QPainterPath previewCardPath(const QRectF& rect, double top, double bottom) {
@@ -131,15 +131,19 @@ void ImportPreviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setPen(theme.textMain);
         const QString title = kind == ImportPreviewModel::Kind::billHeader ? S::current().bill_list_title()
                                                                            : model->headerAt(row)->title;
-        painter->drawText(top.adjusted(16, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
-        if (kind == ImportPreviewModel::Kind::billHeader) {
+        const bool billHeader = kind == ImportPreviewModel::Kind::billHeader;
+        const QRect titleRect = billHeader ? QRect(top.left() + 16, top.top() + 6, top.width() - 32, 24)
+                                           : top.adjusted(16, 0, -16, 0);
+        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+        if (billHeader) {
+            // The hint line under the title.
             QFont small = option.font;
             small.setPixelSize(theme.bodySmall.size);
             painter->setFont(small);
             painter->setPen(theme.textCaption);
-            painter->drawText(top.adjusted(16, 0, -16, 0), Qt::AlignRight | Qt::AlignVCenter,
-                              QFontMetrics(small).elidedText(model->presenter().billListHint(), Qt::ElideLeft,
-                                                             top.width() / 2));
+            const QRect hint(top.left() + 16, top.top() + 30, top.width() - 32, 18);
+            painter->drawText(hint, Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetrics(small).elidedText(model->presenter().billListHint(), Qt::ElideRight, hint.width()));
         }
     } else if (kind == ImportPreviewModel::Kind::line) {
         const auto* item = model->headerAt(row);
