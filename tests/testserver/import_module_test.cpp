@@ -309,7 +309,7 @@ TEST_F(ImportModuleTest, RefusesAFileOverTwentyMegabytes) {
 TEST_F(ImportModuleTest, AKeptPackMakesItsBillsCategoriesAndAccountsAndItsDeletionTakesThemAway) {
     // An account of the user before the import, with its balance.
     ASSERT_EQ(post("asset/submit", {{"uid", "7"}, {"v", R"({"id":42,"name":"现金","type":1,"stype":11,"money":500})"}})["ec"], 200);
-    const QByteArray file = ownExport({"zt1,2024-03-05 08:30:00,宠物,猫粮,支出,30.0,CNY,现金,,,,,,,,,,",
+    const QByteArray file = ownExport({"zt1,2024-03-05 08:30:00,宠物,猫粮,支出,30.0,CNY,现金,,,,,,,,a#b,,",
                                        "zt2,2024-03-06 08:30:00,餐饮,早餐,支出,8.0,CNY,钱包,,,,,,,,,,",
                                        "zt3,2024-03-07 08:30:00,,,转账,100.0,CNY,现金,钱包,,,,,,,,,",
                                        "zt4,2024-03-08 08:30:00,工资,,收入,900.0,CNY,钱包,,,,,,,,,,"});
@@ -358,6 +358,23 @@ TEST_F(ImportModuleTest, AKeptPackMakesItsBillsCategoriesAndAccountsAndItsDeleti
         }
     }
     EXPECT_EQ(transfers, 1);
+    // The tags are the user's, and the bill holds their ids.
+    auto tagNames = [] {
+        std::map<std::string, std::string> byId;
+        const json reply = post("tag/list", {{"uid", "7"}});
+        for (const json& group : reply["data"]["list"])
+            for (const json& tag : group["tags"]) byId[tag["id"].get<std::string>()] = tag["name"].get<std::string>();
+        return byId;
+    };
+    const auto tags = tagNames();
+    EXPECT_EQ(tags.size(), 2u);
+    for (const auto& [id, bill] : bills) {
+        if (bill["money"] != 30.0) continue;
+        const json extra = json::parse(bill["extra"].get<std::string>());
+        ASSERT_EQ(extra["tags"].size(), 2u) << extra.dump();
+        EXPECT_EQ(tags.at(extra["tags"][0].get<std::string>()), "a");
+        EXPECT_EQ(tags.at(extra["tags"][1].get<std::string>()), "b");
+    }
     const json packs = post("import/packs", {{"uid", "7"}})["data"]["list"];
     ASSERT_EQ(packs.size(), 1u);
     EXPECT_EQ(packs[0]["count"], 4);
@@ -382,6 +399,7 @@ TEST_F(ImportModuleTest, AKeptPackMakesItsBillsCategoriesAndAccountsAndItsDeleti
     std::vector<std::string> names;
     for (const json& asset : assets()) names.push_back(asset["name"].get<std::string>());
     EXPECT_EQ(names, std::vector<std::string>{"现金"});
+    EXPECT_TRUE(tagNames().empty());
     EXPECT_TRUE(post("import/packs", {{"uid", "7"}})["data"]["list"].empty());
     // After the deletion the file can be imported again.
     EXPECT_EQ(submit(upload(file), 1)["ec"], 200);

@@ -15,6 +15,7 @@
 #include "import_platforms.h"
 #include "json_fields.h"
 #include "sync_module.h"
+#include "tag_module.h"
 
 namespace {
 
@@ -139,6 +140,84 @@ private:
     }
 
     Json& _tree;
+    Json _made = Json::array();
+};
+
+// The user's tags by name, as the tag module keeps them (groups, each with
+// its tags; the ungrouped ones in the group of the empty id, kept last),
+// with the tags an import adds: new ones go ungrouped.
+class ImportTagIndex {
+public:
+    ImportTagIndex(ServerState& state, const QString& uid) : _state(state), _uid(uid) {
+        _groups = state.value(QStringLiteral("tag"), uid, QStringLiteral("groups"), Json::array());
+        if (!_groups.is_array()) _groups = Json::array();
+    }
+
+    // The ids of the names ("a#b"), made where missing.
+    Json idsOf(const QString& names, const std::function<qint64()>& nextId) {
+        Json ids = Json::array();
+        for (const QString& raw : names.split(QLatin1Char('#'))) {
+            const QString name = raw.trimmed();
+            if (name.isEmpty()) continue;
+            const std::string id = idOf(name, nextId);
+            if (std::find(ids.begin(), ids.end(), Json(id)) == ids.end()) ids.push_back(id);
+        }
+        return ids;
+    }
+    const Json& made() const { return _made; }
+
+    void save() {
+        if (_made.empty()) return;
+        Json ordered = Json::array();
+        Json ungrouped;
+        for (const Json& group : _groups) {
+            if (JsonFields::storedText(group, "id").empty()) ungrouped = group;
+            else ordered.push_back(group);
+        }
+        if (ungrouped.is_object()) ordered.push_back(ungrouped);
+        _state.put(QStringLiteral("tag"), _uid, QStringLiteral("groups"), ordered);
+        TagModule::markChanged(_state, _uid, QDateTime::currentMSecsSinceEpoch());
+    }
+
+private:
+    std::string idOf(const QString& name, const std::function<qint64()>& nextId) {
+        const std::string wanted = importUtf8(name);
+        for (const Json& group : _groups)
+            for (const Json& tag : group.value("tags", Json::array()))
+                if (JsonFields::storedText(tag, "name") == wanted) return JsonFields::storedText(tag, "id");
+        size_t index = _groups.size();
+        for (size_t g = 0; g < _groups.size(); ++g)
+            if (JsonFields::storedText(_groups[g], "id").empty()) index = g;
+        if (index == _groups.size()) {
+            Json group;
+            group["id"] = "";
+            group["userid"] = importUtf8(_uid);
+            group["name"] = "";
+            group["bookid"] = nullptr;
+            group["sort"] = int(_groups.size());
+            group["createtime"] = QDateTime::currentSecsSinceEpoch();
+            group["tags"] = Json::array();
+            _groups.push_back(group);
+        }
+        Json tag;
+        tag["id"] = std::to_string(nextId());
+        tag["userid"] = importUtf8(_uid);
+        tag["status"] = 1;
+        tag["bookid"] = nullptr;
+        tag["createtime"] = QDateTime::currentSecsSinceEpoch();
+        tag["name"] = wanted;
+        tag["groupid"] = nullptr;
+        tag["color"] = "3792fa";
+        tag["updatetime"] = QDateTime::currentSecsSinceEpoch();
+        tag["sort"] = int(_groups[index]["tags"].size());
+        _groups[index]["tags"].push_back(tag);
+        _made.push_back(tag["id"]);
+        return tag["id"].get<std::string>();
+    }
+
+    ServerState& _state;
+    QString _uid;
+    Json _groups;
     Json _made = Json::array();
 };
 
@@ -413,6 +492,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
         return accountIds[key];
     };
 
+    ImportTagIndex tags(_state, uid);
     std::vector<Json> bills;
     const Json records = pending.value("records", Json::array());
     bills.reserve(records.size());
@@ -443,6 +523,10 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
         if (r.transfee != 0) extra["transfee"] = r.transfee;
         if (r.flag != 0) extra["flag"] = r.flag;
         if (r.reimbursed) extra["baoxiaoed"] = 1;
+        if (!r.tags.isEmpty()) {
+            const Json ids = tags.idsOf(r.tags, nextId);
+            if (!ids.empty()) extra["tags"] = ids;
+        }
         bill["extra"] = extra.empty() ? Json() : Json(extra.dump());
         bill["fromact"] = fromName.empty() ? Json() : Json(fromName);
         bill["targetact"] = r.targetAccount.isEmpty() ? Json() : Json(importUtf8(r.targetAccount));
@@ -455,6 +539,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     }
 
     _saveCategories(uid, book, tree);
+    tags.save();
     if (!madeAssets.empty()) setCollection(QStringLiteral("asset"), uid, QStringLiteral("assets"), assets);
     _bills->importBills(uid, bills);
 
@@ -465,7 +550,11 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     Json madeCategoryIds = Json::array();
     for (const Json& c : categories.made()) madeCategoryIds.push_back(c["id"]);
     _state.put(importModuleName(), uid, madeKey(packId),
-               Json{{"book", book}, {"cates", madeCategoryIds}, {"assets", madeAssets}, {"hash", importUtf8(hash)}});
+               Json{{"book", book},
+                    {"cates", madeCategoryIds},
+                    {"assets", madeAssets},
+                    {"tags", tags.made()},
+                    {"hash", importUtf8(hash)}});
     _state.put(importModuleName(), uid, hashKey(hash), packId);
     return ok(Json{{"cates", categories.made()}});
 }
@@ -481,7 +570,13 @@ ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
 
     // What the pack made goes too, unless a bill still uses it.
     std::set<qint64> usedCategories, usedAssets;
+    std::set<std::string> usedTags;
     for (const Json& bill : _bills->billsOf(uid)) {
+        const auto extraText = bill.value("extra", Json());
+        const Json extra = extraText.is_string() ? JsonFields::parse(extraText.get<std::string>()).value_or(Json()) : extraText;
+        if (extra.is_object() && extra.contains("tags") && extra["tags"].is_array())
+            for (const Json& tag : extra["tags"])
+                if (tag.is_string()) usedTags.insert(tag.get<std::string>());
         if (const auto id = readJsonId(bill.value("cateid", Json()))) usedCategories.insert(*id);
         for (const char* key : {"assetid", "fromid", "targetid"})
             if (const auto id = readJsonId(bill.value(key, Json()))) usedAssets.insert(*id);
@@ -505,6 +600,24 @@ ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
             kept.push_back(c);
         }
         _saveCategories(uid, book, kept);
+    }
+    std::set<std::string> madeTags;
+    for (const Json& id : made.value("tags", Json::array()))
+        if (id.is_string() && !usedTags.count(id.get<std::string>())) madeTags.insert(id.get<std::string>());
+    if (!madeTags.empty()) {
+        Json groups = _state.value(QStringLiteral("tag"), uid, QStringLiteral("groups"), Json::array());
+        Json kept = Json::array();
+        for (Json group : groups) {
+            Json left = Json::array();
+            for (const Json& tag : group.value("tags", Json::array()))
+                if (!madeTags.count(JsonFields::storedText(tag, "id"))) left.push_back(tag);
+            group["tags"] = left;
+            // The ungrouped tags' group goes with its last tag.
+            if (JsonFields::storedText(group, "id").empty() && left.empty()) continue;
+            kept.push_back(group);
+        }
+        _state.put(QStringLiteral("tag"), uid, QStringLiteral("groups"), kept);
+        TagModule::markChanged(_state, uid, QDateTime::currentMSecsSinceEpoch());
     }
     std::set<qint64> madeAssets;
     for (const Json& id : made.value("assets", Json::array()))
