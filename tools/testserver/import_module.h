@@ -21,14 +21,15 @@ class SyncModule;
 //                         message naming the row and column.
 //   import/confirmresult  "uid", "v" 1 or "true" to keep, 0 or "false" to
 //                         discard, "did" pack -> {"cates": the categories it
-//                         made}. Keeping creates the categories, accounts
-//                         and every bill (its "packid" the pack) in one
-//                         request; the bills reach the client by the sync
-//                         pull, the balances stay as they are.
+//                         made}. Keeping creates the categories, accounts,
+//                         tags (by name, new ones ungrouped) and every bill
+//                         (its "packid" the pack) in one request; the bills
+//                         reach the client by the sync pull, the balances
+//                         stay as they are.
 //   import/packs          "uid" -> {"list": the kept packs, newest first}
 //   import/deletepack     "uid", "did": the pack and its bills go, and the
-//                         categories and accounts it made that no bill
-//                         uses any longer.
+//                         categories, accounts and tags it made that no
+//                         bill uses any longer.
 // The file is read on a worker thread; only the storage's copy of it is
 // read, never a path of the client's.
 class ImportModule final : public EndpointModule {

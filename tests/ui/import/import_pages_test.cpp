@@ -277,12 +277,23 @@ TEST_F(ImportPagesTest, ThePagesLookFinishedInEveryLook) {
             flush();
         },
         [this] { closeAll(); });
+    // The history with one kept pack.
+    ImportPresenterImpl importing;
+    importing.initState();
+    importing._chooseFile(_path);
+    ImportPlatform own;
+    own.id = 1;
+    importing.choosePlatform(own);
+    const ImportPresenterImpl::StartResult started = QCoro::waitFor(importing._uploadFile());
+    ASSERT_TRUE(started.pack.has_value());
+    ImportPreviewPresenterImpl keeping(started.pack);
+    ASSERT_EQ(QCoro::waitFor(keeping.confirmResult(true)), ImportPreviewPresenterImpl::ConfirmOutcome::confirmed);
     renderLooks(
         QStringLiteral("import_list"),
         [this] {
             auto* list = new ImportList;
             gotoPage(window.get(), list);
-            ASSERT_FALSE(requestsTo("import/packs", 1).isEmpty());
+            ASSERT_TRUE(waitFor([list] { return list->listView()->model()->rowCount() == 1; }));
             ASSERT_TRUE(waitFor([list] { return !list->refreshIndicator()->isRefreshing(); }));
             flush();
         },
