@@ -13,6 +13,7 @@ PACKAGES=(
   libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-httpserver-dev
+  libzip-dev libfreexl-dev
   qt6-webengine-dev
   fonts-noto-cjk fonts-noto-color-emoji
   fonts-material-design-icons-iconfont

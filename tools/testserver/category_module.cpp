@@ -82,15 +82,20 @@ CategoryModule::CategoryModule(ServerState& state, SyncModule* bills)
 CategoryModule::Json CategoryModule::bookCategories(const QString& uid, qint64 book, const ServerRequest& request) {
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     if (uid.isEmpty()) return DefaultCategories::build(QString(), -1, chinese, nullptr);
-    if (const Json* stored = _state.find(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book)))
-        return *stored;
+    if (const Json* stored = storedTree(_state, uid, book)) return *stored;
     Json list = DefaultCategories::build(uid, book, chinese, [this] { return newId(); });
     save(uid, book, list);
     return list;
 }
 
-void CategoryModule::save(const QString& uid, qint64 book, const Json& list) {
-    _state.put(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book), list);
+void CategoryModule::save(const QString& uid, qint64 book, const Json& list) { storeTree(_state, uid, book, list); }
+
+const CategoryModule::Json* CategoryModule::storedTree(const ServerState& state, const QString& uid, qint64 book) {
+    return state.find(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book));
+}
+
+void CategoryModule::storeTree(ServerState& state, const QString& uid, qint64 book, const Json& list) {
+    state.put(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book), list);
 }
 
 bool CategoryModule::mayUse(const QString& uid, qint64 book) const {

@@ -34,6 +34,11 @@ public:
     // counts in and a delete moves bills in.
     CategoryModule(ServerState& state, SyncModule* bills);
 
+    // The book's stored tree (flat records), or null when it has none yet;
+    // and its update. For the modules that add categories (the import).
+    static const Json* storedTree(const ServerState& state, const QString& uid, qint64 book);
+    static void storeTree(ServerState& state, const QString& uid, qint64 book, const Json& list);
+
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
 

@@ -1,71 +1,635 @@
 #include "import_module.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "category_module.h"
+#include "default_categories.h"
+#include "import_file_reader.h"
+#include "import_platforms.h"
+#include "json_fields.h"
+#include "sync_module.h"
+#include "tag_module.h"
 
 namespace {
 
-struct ImportPlatformRow {
-    int id;
-    const char* name;
+using Json = nlohmann::ordered_json;
+
+const QString& importModuleName() {
+    static const QString name = QStringLiteral("import");
+    return name;
+}
+
+QString pendingKey(qint64 packId) { return QStringLiteral("pending/%1").arg(packId); }
+QString madeKey(qint64 packId) { return QStringLiteral("made/%1").arg(packId); }
+QString hashKey(const QString& hash) { return QStringLiteral("hash/") + hash; }
+
+std::string importUtf8(const QString& text) { return text.toStdString(); }
+
+// The name the pack shows: the last part of what the client sent, without
+// control characters, at most 120 characters.
+QString importDisplayName(const QString& fileName) {
+    QString name = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")));
+    name = name.trimmed().left(120);
+    return name.isEmpty() ? QStringLiteral("import") : name;
+}
+
+// What the worker hands back: the file's records, or why it cannot be read.
+ImportParse readImportFile(const QByteArray& bytes, const ImportPlatformDef* platform) {
+    const ImportTable table = ImportFileReader::read(bytes);
+    if (!table.ok()) {
+        ImportParse failed;
+        failed.error = table.error;
+        return failed;
+    }
+    return ImportSheetParser::parse(table, *platform);
+}
+
+// Types whose bills take a spending (0) or an income (1) category; none
+// for transfers and repayments.
+std::optional<int> categoryTypeOf(int billType) {
+    if (billType == 0 || billType == 5) return 0;
+    if (billType == 1) return 1;
+    return std::nullopt;
+}
+
+bool isOtherName(const QString& name) {
+    return name == QStringLiteral("其它") || name == QStringLiteral("其他") ||
+           name.compare(QLatin1String("Other"), Qt::CaseInsensitive) == 0;
+}
+
+// The categories of one book by type and name, with the new ones an import
+// adds to them.
+class ImportCategoryIndex {
+public:
+    explicit ImportCategoryIndex(Json& tree) : _tree(tree) {}
+
+    // The category of the record; none when the record takes none. With
+    // `make` a missing category is added to the tree (ids from `nextId`),
+    // else only its name is noted in `missing`.
+    std::optional<qint64> resolve(const ImportRecord& record, const QString& uid, qint64 book,
+                                  const std::function<qint64()>& nextId, std::vector<QStringList>* missing) {
+        const auto type = categoryTypeOf(record.type);
+        if (!type) return std::nullopt;
+        QString top = record.category;
+        QString sub = record.subCategory;
+        if (top.isEmpty() && !sub.isEmpty()) std::swap(top, sub);
+        if (top.isEmpty() || (isOtherName(top) && sub.isEmpty() && !find(*type, top, std::nullopt))) {
+            // No category, or the exporter's "Other": the type's default one.
+            for (const Json& c : _tree)
+                if (c.value("type", 0) == *type && c.value("level", 1) == 1 && c.value("editable", 1) == 0)
+                    return JsonFields::storedInt(c, "id", -1);
+            if (top.isEmpty()) top = QStringLiteral("Other");
+        }
+        auto topId = find(*type, top, std::nullopt);
+        if (!topId && !nextId) {
+            // A preview only notes the names; a new category's subcategory
+            // is new as well.
+            (*missing)[size_t(*type)].append(top);
+            if (!sub.isEmpty()) (*missing)[size_t(*type)].append(top + QLatin1Char('/') + sub);
+            return -1;
+        }
+        if (!topId) topId = add(*type, top, -1, uid, book, nextId);
+        if (sub.isEmpty()) return topId;
+        if (auto subId = find(*type, sub, *topId)) return subId;
+        if (!nextId) {
+            (*missing)[size_t(*type)].append(top + QLatin1Char('/') + sub);
+            return -1;
+        }
+        return add(*type, sub, *topId, uid, book, nextId);
+    }
+
+    const Json& made() const { return _made; }
+
+private:
+    // A top-level category (no parent) or a subcategory of the parent.
+    std::optional<qint64> find(int type, const QString& name, std::optional<qint64> parent) const {
+        const std::string wanted = importUtf8(name);
+        for (const Json& c : _tree) {
+            if (c.value("type", 0) != type) continue;
+            if (JsonFields::storedText(c, "name") != wanted) continue;
+            const bool top = c.value("level", 1) == 1;
+            if (parent ? (!top && JsonFields::storedInt(c, "parentid", -1) == *parent) : top)
+                return JsonFields::storedInt(c, "id", -1);
+        }
+        return std::nullopt;
+    }
+    qint64 add(int type, const QString& name, qint64 parent, const QString& uid, qint64 book,
+               const std::function<qint64()>& nextId) {
+        Json c;
+        c["id"] = nextId();
+        c["name"] = importUtf8(name);
+        c["type"] = type;
+        c["sort"] = int(_tree.size());
+        c["icon"] = "assets/category/other.png";
+        c["userid"] = importUtf8(uid);
+        c["parentid"] = parent;
+        c["editable"] = 1;
+        c["level"] = parent > 0 ? 2 : 1;
+        c["bookid"] = book;
+        _tree.push_back(c);
+        _made.push_back(c);
+        return c["id"].get<qint64>();
+    }
+
+    Json& _tree;
+    Json _made = Json::array();
 };
 
-const ImportPlatformRow kImportPlatforms[] = {{1, "CSV file"}, {2, "Excel file"}, {3, "Bank statement"}};
+// The user's tags by name, as the tag module keeps them (groups, each with
+// its tags; the ungrouped ones in the group of the empty id, kept last),
+// with the tags an import adds: new ones go ungrouped.
+class ImportTagIndex {
+public:
+    ImportTagIndex(ServerState& state, const QString& uid) : _state(state), _uid(uid) {
+        _groups = state.value(QStringLiteral("tag"), uid, QStringLiteral("groups"), Json::array());
+        if (!_groups.is_array()) _groups = Json::array();
+    }
 
-bool isImportPlatform(qint64 id) {
-    for (const ImportPlatformRow& row : kImportPlatforms)
-        if (row.id == id) return true;
-    return false;
+    // The ids of the names ("a#b"), made where missing.
+    Json idsOf(const QString& names, const std::function<qint64()>& nextId) {
+        Json ids = Json::array();
+        for (const QString& raw : names.split(QLatin1Char('#'))) {
+            const QString name = raw.trimmed();
+            if (name.isEmpty()) continue;
+            const std::string id = idOf(name, nextId);
+            if (std::find(ids.begin(), ids.end(), Json(id)) == ids.end()) ids.push_back(id);
+        }
+        return ids;
+    }
+    const Json& made() const { return _made; }
+
+    void save() {
+        if (_made.empty()) return;
+        Json ordered = Json::array();
+        Json ungrouped;
+        for (const Json& group : _groups) {
+            if (JsonFields::storedText(group, "id").empty()) ungrouped = group;
+            else ordered.push_back(group);
+        }
+        if (ungrouped.is_object()) ordered.push_back(ungrouped);
+        _state.put(QStringLiteral("tag"), _uid, QStringLiteral("groups"), ordered);
+        TagModule::markChanged(_state, _uid, QDateTime::currentMSecsSinceEpoch());
+    }
+
+private:
+    std::string idOf(const QString& name, const std::function<qint64()>& nextId) {
+        const std::string wanted = importUtf8(name);
+        for (const Json& group : _groups)
+            for (const Json& tag : group.value("tags", Json::array()))
+                if (JsonFields::storedText(tag, "name") == wanted) return JsonFields::storedText(tag, "id");
+        size_t index = _groups.size();
+        for (size_t g = 0; g < _groups.size(); ++g)
+            if (JsonFields::storedText(_groups[g], "id").empty()) index = g;
+        if (index == _groups.size()) {
+            Json group;
+            group["id"] = "";
+            group["userid"] = importUtf8(_uid);
+            group["name"] = "";
+            group["bookid"] = nullptr;
+            group["sort"] = int(_groups.size());
+            group["createtime"] = QDateTime::currentSecsSinceEpoch();
+            group["tags"] = Json::array();
+            _groups.push_back(group);
+        }
+        Json tag;
+        tag["id"] = std::to_string(nextId());
+        tag["userid"] = importUtf8(_uid);
+        tag["status"] = 1;
+        tag["bookid"] = nullptr;
+        tag["createtime"] = QDateTime::currentSecsSinceEpoch();
+        tag["name"] = wanted;
+        tag["groupid"] = nullptr;
+        tag["color"] = "3792fa";
+        tag["updatetime"] = QDateTime::currentSecsSinceEpoch();
+        tag["sort"] = int(_groups[index]["tags"].size());
+        _groups[index]["tags"].push_back(tag);
+        _made.push_back(tag["id"]);
+        return tag["id"].get<std::string>();
+    }
+
+    ServerState& _state;
+    QString _uid;
+    Json _groups;
+    Json _made = Json::array();
+};
+
+// The kind of account a name suggests, as type and sub-type.
+std::pair<int, int> importAccountKind(const QString& name) {
+    const QString lower = name.toLower();
+    if (name.contains(QStringLiteral("信用卡")) || name.contains(QStringLiteral("花呗")) || lower.contains(QLatin1String("credit")))
+        return {2, 21};
+    if (name.contains(QStringLiteral("银行")) || name.contains(QStringLiteral("储蓄卡")) || lower.contains(QLatin1String("bank")) ||
+        lower.contains(QLatin1String("debit")))
+        return {1, 12};
+    if (name.contains(QStringLiteral("余额")) || name.contains(QStringLiteral("零钱")) || name.contains(QStringLiteral("钱包")) ||
+        lower.contains(QLatin1String("wallet")))
+        return {1, 13};
+    return {1, 11};
 }
 
 }  // namespace
 
-ImportModule::ImportModule(ServerState& state)
-    : EndpointModule(state, {
-                                {"import/submitfile", "uid bookid v pt filename"},
-                                {"import/confirmresult", "uid v did"},
-                                {"import/packs", "uid"},
-                                {"import/deletepack", "uid did"},
-                                {"import/platforms", "uid"},
-                            }) {}
+ImportModule::ImportModule(ServerState& state, SyncModule* bills)
+    : EndpointModule(state,
+                     {
+                         {"import/submitfile", "uid bookid v pt filename"},
+                         {"import/confirmresult", "uid v did"},
+                         {"import/packs", "uid"},
+                         {"import/deletepack", "uid did"},
+                         {"import/platforms", "uid"},
+                     }),
+      _bills(bills) {}
 
 ServerReply ImportModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);
-    const QString module = QStringLiteral("import");
     if (path == QLatin1String("import/platforms")) {
         Json list = Json::array();
-        for (const ImportPlatformRow& row : kImportPlatforms)
-            list.push_back({{"id", row.id}, {"name", row.name}, {"icon", "import_" + std::to_string(row.id) + ".png"}});
+        for (const ImportPlatformDef& platform : ImportPlatforms::all())
+            list.push_back({{"id", platform.id}, {"name", importUtf8(platform.name)}, {"icon", importUtf8(platform.icon)}});
         return ok(listData(list));
     }
-    if (path == QLatin1String("import/packs")) return ok(listData(collection(module, uid, QStringLiteral("packs"))));
-    if (path == QLatin1String("import/submitfile")) {
-        if (!isImportPlatform(intField(request, "pt").value_or(0)))
-            return ServerReply::envelope(8888, QStringLiteral(R"({"code":8001,"msg":"This platform's files cannot be imported"})"));
-        Json pack;
-        pack["id"] = newId();
-        pack["name"] = textField(request, "filename").toStdString();
-        pack["time"] = QDateTime::currentSecsSinceEpoch();
-        pack["billlist"] = Json::array();
-        for (const char* key : {"spend_count", "income_count", "transfer_count", "baoxiao_count", "count"}) pack[key] = 0;
-        for (const char* key : {"new_accounts", "new_spend_cates", "new_income_cates", "new_tags"}) pack[key] = Json::array();
-        pack["info"] = {{"name", textField(request, "filename").toStdString()}};
-        pack["filekey"] = textField(request, "v").toStdString();
-        pack["bookid"] = intField(request, "bookid").value_or(-1);
-        _state.put(module, uid, QStringLiteral("pending/%1").arg(pack["id"].get<qint64>()), pack);
-        return ok(Json{{"pack", pack}});
+    if (path == QLatin1String("import/packs")) {
+        Json list = collection(importModuleName(), uid, QStringLiteral("packs"));
+        Json newestFirst = Json::array();
+        for (auto it = list.rbegin(); it != list.rend(); ++it) newestFirst.push_back(*it);
+        return ok(listData(newestFirst));
     }
-    const QString packId = textField(request, "did");
-    if (path == QLatin1String("import/deletepack")) {
-        if (!removeRecord(module, uid, QStringLiteral("packs"), packId)) return notFound(QStringLiteral("pack"));
-        return ok();
+    if (!_bills) return refuse(QStringLiteral("no bill store"));
+    if (path == QLatin1String("import/submitfile")) return _submit(uid, request);
+    const auto packId = intField(request, "did");
+    if (!packId) return refuse(QStringLiteral("did must be a pack id"));
+    if (path == QLatin1String("import/deletepack")) return _deletePack(uid, *packId);
+    return _confirm(uid, request);
+}
+
+bool ImportModule::_mayUseBook(const QString& uid, qint64 book) const {
+    if (book == -1) return true;
+    if (book <= 0) return false;
+    const Json* members = _state.find(QStringLiteral("book"), QString(), QStringLiteral("members/%1").arg(book));
+    if (!members || !members->is_array()) return false;
+    for (const Json& member : *members)
+        if (member.is_string() && member.get<std::string>() == uid.toStdString()) return true;
+    return false;
+}
+
+ImportModule::Json ImportModule::_bookCategories(const QString& uid, qint64 book, bool chinese, bool save) {
+    if (const Json* stored = CategoryModule::storedTree(_state, uid, book)) return *stored;
+    if (!save) return DefaultCategories::build(uid, book, chinese, nullptr);
+    Json tree = DefaultCategories::build(uid, book, chinese, [this] { return newId(); });
+    _saveCategories(uid, book, tree);
+    return tree;
+}
+
+void ImportModule::_saveCategories(const QString& uid, qint64 book, const Json& list) {
+    CategoryModule::storeTree(_state, uid, book, list);
+}
+
+ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& request) {
+    const ImportPlatformDef* platform = ImportPlatforms::find(intField(request, "pt").value_or(0));
+    if (!platform) return refuse(QStringLiteral("This platform's files cannot be imported"));
+    const auto book = intField(request, "bookid");
+    if (!book || !_mayUseBook(uid, *book)) return refuse(QStringLiteral("The book is not one of the user's"));
+    const qint64 assetId = intField(request, "assetid").value_or(-1);
+    Json linked;
+    if (assetId > 0) {
+        linked = findRecord(QStringLiteral("asset"), uid, QStringLiteral("assets"), QString::number(assetId));
+        if (linked.is_null()) return refuse(QStringLiteral("The linked account is not one of the user's"));
     }
-    // import/confirmresult
-    const QString pendingKey = QStringLiteral("pending/") + packId;
-    const Json pack = _state.value(module, uid, pendingKey);
-    if (pack.is_null()) return notFound(QStringLiteral("pack"));
-    const qint64 keep = intField(request, "v").value_or(-1);
-    if (keep != 0 && keep != 1) return refuse(QStringLiteral("v must be 1 or 0"));
-    _state.remove(module, uid, pendingKey);
-    if (keep == 1) upsertRecord(module, uid, QStringLiteral("packs"), pack);
-    return ok(Json{{"cates", Json::array()}});
+
+    // Only a file this user uploaded under an import key is read.
+    const QString key = textField(request, "v");
+    static const QRegularExpression importKey(QStringLiteral("^importfile/[A-Za-z0-9_.-]{1,120}$"));
+    if (!importKey.match(key).hasMatch()) return refuse(QStringLiteral("v must be the key of an uploaded import file"));
+    const Json* owner = _state.find(QStringLiteral("storage"), QString(), QStringLiteral("owner/") + key);
+    const Json* object = _state.find(QStringLiteral("storage"), QString(), QStringLiteral("object/") + key);
+    if (!owner || !object || !owner->is_string() || owner->get<std::string>() != uid.toStdString() || !object->is_string())
+        return notFound(QStringLiteral("uploaded file"));
+    if (qint64(object->get_ref<const std::string&>().size()) > (ImportFileReader::kMaxFileBytes / 3 + 1) * 4)
+        return refuse(QStringLiteral("The file is larger than 20 MB"));
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(object->get<std::string>()));
+    if (bytes.size() > ImportFileReader::kMaxFileBytes) return refuse(QStringLiteral("The file is larger than 20 MB"));
+
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    if (_state.find(importModuleName(), uid, hashKey(hash))) {
+        const Json inner = {{"code", kDuplicateCode}, {"msg", "This file was imported before"}};
+        return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
+    }
+
+    // The file is read on a worker; what it reads goes nowhere but here.
+    ImportParse parse = QtConcurrent::run(readImportFile, bytes, platform).result();
+    if (!parse.error.isEmpty()) return refuse(parse.error);
+    if (parse.records.empty()) return refuse(QStringLiteral("The file holds no bills"));
+
+    // What the import would create, against the book and accounts as they are.
+    const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
+    Json tree = _bookCategories(uid, *book, chinese, false);
+    ImportCategoryIndex categories(tree);
+    std::vector<QStringList> missing(2);
+    std::set<std::string> accounts;
+    for (const Json& asset : collection(QStringLiteral("asset"), uid, QStringLiteral("assets")))
+        accounts.insert(JsonFields::storedText(asset, "name"));
+    QStringList newAccounts;
+    int spend = 0, income = 0, transfer = 0, baoxiao = 0;
+    Json preview = Json::array();
+    const QString name = importDisplayName(textField(request, "filename"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (size_t i = 0; i < parse.records.size(); ++i) {
+        const ImportRecord& r = parse.records[i];
+        categories.resolve(r, uid, *book, nullptr, &missing);
+        for (const QString* account : {&r.account, &r.targetAccount}) {
+            if (account->isEmpty() || (assetId > 0 && account == &r.account)) continue;
+            if (accounts.insert(importUtf8(*account)).second) newAccounts.append(*account);
+        }
+        if (r.type == 0) ++spend;
+        else if (r.type == 1) ++income;
+        else if (r.type == 5) ++baoxiao;
+        else ++transfer;
+        if (preview.size() >= size_t(kPreviewBills)) continue;
+        Json bill;
+        bill["id"] = qint64(i + 1);
+        bill["userid"] = importUtf8(uid);
+        bill["bookid"] = *book;
+        bill["type"] = r.type;
+        bill["remark"] = r.remark.isEmpty() ? Json() : Json(importUtf8(r.remark));
+        bill["money"] = r.money;
+        bill["status"] = 1;
+        bill["time"] = r.time;
+        bill["createtime"] = now;
+        bill["updatetime"] = now;
+        const QString& shownCategory = r.subCategory.isEmpty() ? r.category : r.subCategory;
+        if (categoryTypeOf(r.type) && !shownCategory.isEmpty()) bill["catename"] = importUtf8(shownCategory);
+        const QString from = assetId > 0 ? JsonFields::text(linked, "name", QString()) : r.account;
+        if (!from.isEmpty()) bill["fromact"] = importUtf8(from);
+        if (!r.targetAccount.isEmpty()) bill["targetact"] = importUtf8(r.targetAccount);
+        if (!r.tags.isEmpty()) bill["tagstr"] = importUtf8(r.tags);
+        Json extra = Json::object();
+        if (r.transfee != 0) extra["transfee"] = r.transfee;
+        if (r.flag != 0) extra["flag"] = r.flag;
+        if (r.reimbursed) extra["baoxiaoed"] = 1;
+        bill["extra"] = extra;
+        preview.push_back(std::move(bill));
+    }
+    auto names = [](const QStringList& list) {
+        Json out = Json::array();
+        for (const QString& n : list) out.push_back(importUtf8(n));
+        return out;
+    };
+    missing[0].removeDuplicates();
+    missing[1].removeDuplicates();
+
+    Json pack;
+    pack["id"] = newId();
+    pack["name"] = importUtf8(name);
+    pack["time"] = now;
+    pack["count"] = qint64(parse.records.size());
+    pack["spend_count"] = spend;
+    pack["income_count"] = income;
+    pack["transfer_count"] = transfer;
+    pack["baoxiao_count"] = baoxiao;
+    pack["billlist"] = preview;
+    pack["new_accounts"] = names(newAccounts);
+    pack["new_spend_cates"] = names(missing[0]);
+    pack["new_income_cates"] = names(missing[1]);
+    pack["new_tags"] = Json::array();
+    pack["info"] = {{"name", importUtf8(name)}};
+
+    // The waiting previews of the user: the same file's earlier one, and
+    // beyond the bound the oldest, are dropped.
+    std::vector<std::pair<qint64, QString>> waiting;  // since, key
+    QStringList dropped;
+    for (const auto& [rowKey, row] : _state.rows(importModuleName(), uid)) {
+        if (!rowKey.startsWith(QLatin1String("pending/"))) continue;
+        if (JsonFields::storedText(row, "hash") == hash.toStdString()) dropped.append(rowKey);
+        else waiting.emplace_back(JsonFields::storedInt(row, "since", 0), rowKey);
+    }
+    std::sort(waiting.begin(), waiting.end());
+    for (size_t i = 0; i + size_t(kMaxPendingPacks) <= waiting.size(); ++i) dropped.append(waiting[i].second);
+    for (const QString& rowKey : dropped) _state.remove(importModuleName(), uid, rowKey);
+
+    Json records = Json::array();
+    for (const ImportRecord& r : parse.records) records.push_back(r.toJson());
+    Json pending;
+    pending["pack"] = pack;
+    pending["records"] = std::move(records);
+    pending["hash"] = importUtf8(hash);
+    pending["bookid"] = *book;
+    pending["assetid"] = assetId;
+    pending["since"] = _state.nextNumber(QStringLiteral("import-pending"));
+    pending["chinese"] = chinese;
+    _state.put(importModuleName(), uid, pendingKey(pack["id"].get<qint64>()), pending);
+    return ok(Json{{"pack", pack}});
+}
+
+ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& request) {
+    const QString v = textField(request, "v").trimmed().toLower();
+    bool keep = false;
+    if (v == QLatin1String("1") || v == QLatin1String("true")) keep = true;
+    else if (v != QLatin1String("0") && v != QLatin1String("false"))
+        return refuse(QStringLiteral("v must be 1 (keep) or 0 (discard)"));
+    const qint64 packId = intField(request, "did").value_or(0);
+    const Json pending = _state.value(importModuleName(), uid, pendingKey(packId));
+    if (!pending.is_object() || !pending.contains("pack")) return notFound(QStringLiteral("pack"));
+    _state.remove(importModuleName(), uid, pendingKey(packId));
+    if (!keep) return ok(Json{{"cates", Json::array()}});
+
+    const QString hash = QString::fromStdString(JsonFields::storedText(pending, "hash"));
+    if (_state.find(importModuleName(), uid, hashKey(hash))) {
+        const Json inner = {{"code", kDuplicateCode}, {"msg", "This file was imported before"}};
+        return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
+    }
+    const qint64 book = JsonFields::storedInt(pending, "bookid", -1);
+    if (!_mayUseBook(uid, book)) return refuse(QStringLiteral("The book is not one of the user's"));
+    const qint64 assetId = JsonFields::storedInt(pending, "assetid", -1);
+    Json linked;
+    if (assetId > 0) {
+        linked = findRecord(QStringLiteral("asset"), uid, QStringLiteral("assets"), QString::number(assetId));
+        if (linked.is_null()) return refuse(QStringLiteral("The linked account is not one of the user's"));
+    }
+
+    // Everything is made in this one request: a refusal after this point
+    // would leave none of it, as the server stores no change of a refused
+    // request.
+    Json tree = _bookCategories(uid, book, pending.value("chinese", false), true);
+    ImportCategoryIndex categories(tree);
+    const auto nextId = [this] { return newId(); };
+
+    Json assets = collection(QStringLiteral("asset"), uid, QStringLiteral("assets"));
+    std::map<std::string, qint64> accountIds;
+    for (const Json& asset : assets) {
+        const std::string assetName = JsonFields::storedText(asset, "name");
+        if (!accountIds.count(assetName)) accountIds[assetName] = JsonFields::storedInt(asset, "id", -1);
+    }
+    Json madeAssets = Json::array();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    auto accountOf = [&](const QString& accountName) -> qint64 {
+        if (accountName.isEmpty()) return -1;
+        const std::string key = importUtf8(accountName);
+        if (const auto it = accountIds.find(key); it != accountIds.end()) return it->second;
+        const auto [type, stype] = importAccountKind(accountName);
+        Json asset;
+        asset["id"] = newId();
+        asset["userid"] = importUtf8(uid);
+        asset["name"] = key;
+        asset["icon"] = "assettype_" + std::to_string(stype) + ".png";
+        asset["money"] = 0;
+        asset["incount"] = 1;
+        asset["type"] = type;
+        asset["stype"] = stype;
+        asset["status"] = 0;
+        asset["sort"] = int(assets.size());
+        asset["createtime"] = now;
+        assets.push_back(asset);
+        madeAssets.push_back(asset["id"]);
+        accountIds[key] = asset["id"].get<qint64>();
+        return accountIds[key];
+    };
+
+    ImportTagIndex tags(_state, uid);
+    std::vector<Json> bills;
+    const Json records = pending.value("records", Json::array());
+    bills.reserve(records.size());
+    const std::string linkedName = JsonFields::storedText(linked, "name");
+    for (const Json& stored : records) {
+        const ImportRecord r = ImportRecord::fromJson(stored);
+        Json bill;
+        bill["id"] = newId();
+        bill["userid"] = importUtf8(uid);
+        bill["bookid"] = book;
+        bill["type"] = r.type;
+        bill["remark"] = r.remark.isEmpty() ? Json() : Json(importUtf8(r.remark));
+        bill["money"] = r.money;
+        bill["status"] = 1;
+        const auto cate = categories.resolve(r, uid, book, nextId, nullptr);
+        bill["cateid"] = cate ? Json(*cate) : Json();
+        bill["time"] = r.time;
+        bill["createtime"] = now;
+        bill["updatetime"] = now;
+        const qint64 from = assetId > 0 ? assetId : accountOf(r.account);
+        const std::string fromName = assetId > 0 ? linkedName : importUtf8(r.account);
+        const bool moves = r.type == 2 || r.type == 3;
+        bill["assetid"] = moves ? qint64(-1) : from;
+        bill["fromid"] = moves ? from : qint64(-1);
+        bill["targetid"] = moves ? accountOf(r.targetAccount) : qint64(-1);
+        bill["descinfo"] = nullptr;
+        Json extra = Json::object();
+        if (r.transfee != 0) extra["transfee"] = r.transfee;
+        if (r.flag != 0) extra["flag"] = r.flag;
+        if (r.reimbursed) extra["baoxiaoed"] = 1;
+        if (!r.tags.isEmpty()) {
+            const Json ids = tags.idsOf(r.tags, nextId);
+            if (!ids.empty()) extra["tags"] = ids;
+        }
+        bill["extra"] = extra.empty() ? Json() : Json(extra.dump());
+        bill["fromact"] = fromName.empty() ? Json() : Json(fromName);
+        bill["targetact"] = r.targetAccount.isEmpty() ? Json() : Json(importUtf8(r.targetAccount));
+        bill["packid"] = packId;
+        bill["platform"] = 0;
+        bill["username"] = nullptr;
+        bill["bookname"] = nullptr;
+        bill["images"] = nullptr;
+        bills.push_back(std::move(bill));
+    }
+
+    _saveCategories(uid, book, tree);
+    tags.save();
+    if (!madeAssets.empty()) setCollection(QStringLiteral("asset"), uid, QStringLiteral("assets"), assets);
+    _bills->importBills(uid, bills);
+
+    Json pack = pending.at("pack");
+    pack["billlist"] = Json::array();
+    pack["time"] = now;
+    upsertRecord(importModuleName(), uid, QStringLiteral("packs"), pack);
+    Json madeCategoryIds = Json::array();
+    for (const Json& c : categories.made()) madeCategoryIds.push_back(c["id"]);
+    _state.put(importModuleName(), uid, madeKey(packId),
+               Json{{"book", book},
+                    {"cates", madeCategoryIds},
+                    {"assets", madeAssets},
+                    {"tags", tags.made()},
+                    {"hash", importUtf8(hash)}});
+    _state.put(importModuleName(), uid, hashKey(hash), packId);
+    return ok(Json{{"cates", categories.made()}});
+}
+
+ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
+    if (!removeRecord(importModuleName(), uid, QStringLiteral("packs"), QString::number(packId)))
+        return notFound(QStringLiteral("pack"));
+    _bills->dropPack(uid, packId);
+    const Json made = _state.value(importModuleName(), uid, madeKey(packId));
+    _state.remove(importModuleName(), uid, madeKey(packId));
+    if (!made.is_object()) return ok();
+    _state.remove(importModuleName(), uid, hashKey(QString::fromStdString(JsonFields::storedText(made, "hash"))));
+
+    // What the pack made goes too, unless a bill still uses it.
+    std::set<qint64> usedCategories, usedAssets;
+    std::set<std::string> usedTags;
+    for (const Json& bill : _bills->billsOf(uid)) {
+        const auto extraText = bill.value("extra", Json());
+        const Json extra = extraText.is_string() ? JsonFields::parse(extraText.get<std::string>()).value_or(Json()) : extraText;
+        if (extra.is_object() && extra.contains("tags") && extra["tags"].is_array())
+            for (const Json& tag : extra["tags"])
+                if (tag.is_string()) usedTags.insert(tag.get<std::string>());
+        if (const auto id = readJsonId(bill.value("cateid", Json()))) usedCategories.insert(*id);
+        for (const char* key : {"assetid", "fromid", "targetid"})
+            if (const auto id = readJsonId(bill.value(key, Json()))) usedAssets.insert(*id);
+    }
+    const qint64 book = JsonFields::storedInt(made, "book", -1);
+    std::set<qint64> madeCategories;
+    for (const Json& id : made.value("cates", Json::array()))
+        if (const auto value = readJsonId(id)) madeCategories.insert(*value);
+    if (const Json* stored = CategoryModule::storedTree(_state, uid, book); stored && !madeCategories.empty()) {
+        // A made parent stays while a subcategory of it stays.
+        std::set<qint64> keptParents;
+        for (const Json& c : *stored) {
+            const qint64 id = JsonFields::storedInt(c, "id", -1);
+            if (!madeCategories.count(id) || usedCategories.count(id))
+                keptParents.insert(JsonFields::storedInt(c, "parentid", -1));
+        }
+        Json kept = Json::array();
+        for (const Json& c : *stored) {
+            const qint64 id = JsonFields::storedInt(c, "id", -1);
+            if (madeCategories.count(id) && !usedCategories.count(id) && !keptParents.count(id)) continue;
+            kept.push_back(c);
+        }
+        _saveCategories(uid, book, kept);
+    }
+    std::set<std::string> madeTags;
+    for (const Json& id : made.value("tags", Json::array()))
+        if (id.is_string() && !usedTags.count(id.get<std::string>())) madeTags.insert(id.get<std::string>());
+    if (!madeTags.empty()) {
+        Json groups = _state.value(QStringLiteral("tag"), uid, QStringLiteral("groups"), Json::array());
+        Json kept = Json::array();
+        for (Json group : groups) {
+            Json left = Json::array();
+            for (const Json& tag : group.value("tags", Json::array()))
+                if (!madeTags.count(JsonFields::storedText(tag, "id"))) left.push_back(tag);
+            group["tags"] = left;
+            // The ungrouped tags' group goes with its last tag.
+            if (JsonFields::storedText(group, "id").empty() && left.empty()) continue;
+            kept.push_back(group);
+        }
+        _state.put(QStringLiteral("tag"), uid, QStringLiteral("groups"), kept);
+        TagModule::markChanged(_state, uid, QDateTime::currentMSecsSinceEpoch());
+    }
+    std::set<qint64> madeAssets;
+    for (const Json& id : made.value("assets", Json::array()))
+        if (const auto value = readJsonId(id)) madeAssets.insert(*value);
+    if (!madeAssets.empty()) {
+        Json kept = Json::array();
+        for (const Json& asset : collection(QStringLiteral("asset"), uid, QStringLiteral("assets"))) {
+            const qint64 id = JsonFields::storedInt(asset, "id", -1);
+            if (madeAssets.count(id) && !usedAssets.count(id)) continue;
+            kept.push_back(asset);
+        }
+        setCollection(QStringLiteral("asset"), uid, QStringLiteral("assets"), kept);
+    }
+    return ok();
 }

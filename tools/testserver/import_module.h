@@ -1,21 +1,57 @@
 #pragma once
 
-#include "endpoint_module.h"
+#include <vector>
 
-// The import module. The server keeps the uploaded file's key and makes an
-// empty pack for it: this server parses no file.
-//   import/submitfile     "uid", "bookid", "v" file key, "pt" platform,
-//                         "filename", optional "assetid" -> {"pack"}; an
-//                         unknown platform is refused as {"code": 8001}
-//   import/confirmresult  "uid", "v" 1 keep / 0 discard, "did" pack ->
-//                         {"cates": []}
-//   import/packs          "uid" -> {"list": the kept packs}
-//   import/deletepack     "uid", "did"
-//   import/platforms      "uid" -> {"list"}
+#include "endpoint_module.h"
+#include "import_sheet_parser.h"
+
+class SyncModule;
+
+// The import module: files of other bookkeeping programs and payment
+// statements, uploaded to the storage under "importfile/", read into
+// packs that the user previews, then keeps or discards.
+//   import/platforms      "uid" -> {"list": [{"id", "name", "icon"}]}
+//   import/submitfile     "uid", "bookid", "v" the uploaded file's key, "pt"
+//                         platform, "filename", optional "assetid" ->
+//                         {"pack"}: the counts, the accounts and categories
+//                         the import would create, the first 100 bills. A
+//                         file of the user's kept packs (same content) is
+//                         refused with ec 8888 and {"code": 8001, "msg"}; a
+//                         file that cannot be read with ec 400 and a
+//                         message naming the row and column.
+//   import/confirmresult  "uid", "v" 1 or "true" to keep, 0 or "false" to
+//                         discard, "did" pack -> {"cates": the categories it
+//                         made}. Keeping creates the categories, accounts,
+//                         tags (by name, new ones ungrouped) and every bill
+//                         (its "packid" the pack) in one request; the bills
+//                         reach the client by the sync pull, the balances
+//                         stay as they are.
+//   import/packs          "uid" -> {"list": the kept packs, newest first}
+//   import/deletepack     "uid", "did": the pack and its bills go, and the
+//                         categories, accounts and tags it made that no
+//                         bill uses any longer.
+// The file is read on a worker thread; only the storage's copy of it is
+// read, never a path of the client's.
 class ImportModule final : public EndpointModule {
 public:
-    explicit ImportModule(ServerState& state);
+    static constexpr int kPreviewBills = 100;
+    // Previews waiting for an answer, per user; an older one goes first.
+    static constexpr int kMaxPendingPacks = 8;
+    static constexpr int kDuplicateCode = 8001;
+
+    ImportModule(ServerState& state, SyncModule* bills);
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
+
+private:
+    ServerReply _submit(const QString& uid, const ServerRequest& request);
+    ServerReply _confirm(const QString& uid, const ServerRequest& request);
+    ServerReply _deletePack(const QString& uid, qint64 packId);
+    // The book's categories, the default tree when it has none yet.
+    Json _bookCategories(const QString& uid, qint64 book, bool chinese, bool save);
+    void _saveCategories(const QString& uid, qint64 book, const Json& list);
+    bool _mayUseBook(const QString& uid, qint64 book) const;
+
+    SyncModule* _bills;
 };

@@ -203,6 +203,44 @@ bool SyncModule::removeBill(const QString& uid, qint64 id) {
     return false;
 }
 
+void SyncModule::importBills(const QString& uid, const std::vector<Json>& bills) {
+    UserData& user = _users[uid];
+    for (Json bill : bills) {
+        const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+        if (!id || _owners.contains(*id)) continue;
+        const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
+        bill["status"] = 1;
+        Change& change = user.books[book][*id];
+        change = Change{*id, ++user.clock, false, std::move(bill), false};
+        store(uid, change, book);
+        _owners.insert(*id, uid);
+    }
+    _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
+}
+
+int SyncModule::dropPack(const QString& uid, qint64 packId) {
+    const auto found = _users.find(uid);
+    if (found == _users.end() || packId <= 0) return 0;
+    UserData& user = *found;
+    AssetLedger ledger(_state, uid);
+    int removed = 0;
+    for (auto& [book, items] : user.books) {
+        for (auto& [id, change] : items) {
+            if (change.deleted || !change.bill.is_object()) continue;
+            const auto pack = change.bill.contains("packid") ? readId(change.bill["packid"]) : std::nullopt;
+            if (pack != packId) continue;
+            if (change.applied) ledger.apply(ledger.movesOf(change.bill), -1);
+            change = Change{id, ++user.clock, true, nullptr};
+            store(uid, change, book);
+            _owners.remove(id);
+            ++removed;
+        }
+    }
+    ledger.save();
+    _state.put(QStringLiteral("sync"), uid, QStringLiteral("clock"), user.clock);
+    return removed;
+}
+
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     const auto v = parseJson(request.field(QStringLiteral("v")));
     if (!v || !v->is_object() || !v->contains("bills") || !(*v)["bills"].is_object())

@@ -79,6 +79,14 @@ public:
     // Removes the user's bill and takes its moves back; false when the user
     // holds no such bill.
     bool removeBill(const QString& uid, qint64 id);
+    // Stores an import's bills as synchronised changes of their books. An
+    // import leaves the balances alone: the bills are not moved into them,
+    // and never taken back out.
+    void importBills(const QString& uid, const std::vector<nlohmann::ordered_json>& bills);
+    // Removes every live bill of the user whose "packid" is the pack, as
+    // synchronised deletions, taking back only moves the balances hold;
+    // gives how many were removed.
+    int dropPack(const QString& uid, qint64 packId);
 
 private:
     struct Change {

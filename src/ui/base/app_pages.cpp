@@ -36,6 +36,7 @@
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
 #include "ui/home/user_log_page.h"
+#include "ui/import/import_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
 #include "ui/settings/labs_page.h"
@@ -152,7 +153,7 @@ void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter)
     BillStatPage::open(context, dateFilter);
 }
 void openBudget(QWidget* context) { BudgetManagePage::open(context); }
-void openImport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ImportPage")); }
+void openImport(QWidget* context) { ImportPage::start(context); }
 void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ExportPage")); }
 void openLab(QWidget* context) { gotoPage(context, new LabsPage); }
 void openClearBook(QWidget* context) { ClearBookPage::start(context); }

@@ -14,6 +14,7 @@
 #include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/book/clear/clear_book_page.h"
 #include "ui/goto/goto_handler.h"
+#include "ui/import/import_page.h"
 #include "utils/client_settings.h"
 #include "ui/webview/web_view_page.h"
 
@@ -56,7 +57,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"ztgoto:////open_budget", true, "BudgetManagePage"},
         {"ZTGOTO://x/open_budget", true, "BudgetManagePage"},
         {"open_budget", true, "BudgetManagePage"},
-        {"ztgoto://x/open_import", true, "ImportPage"},
         {"ztgoto://x/open_export", true, "ExportPage"},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
         {"webview", true, ""},
@@ -73,6 +73,13 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     }
     EXPECT_TRUE(launcher.launched.isEmpty());
     EXPECT_TRUE(window->toastLayer()->currentText().isEmpty());
+
+    // The import is a page of its own.
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_import")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 2);
+    EXPECT_NE(window->findChild<ImportPage*>(), nullptr);
 
     // The settings and the labs are pages of their own.
     backHome();

@@ -506,12 +506,17 @@ TEST_F(EndpointTest, OptionalFieldsAreSentOnlyWhenSet) {
 
 // The import page shows the server's message of a refused file itself.
 TEST_F(EndpointTest, ImportRefusalGoesToTheCallbackNotToAToast) {
+    // The server's answer to a file imported before.
+    ASSERT_TRUE(_server->script({{"path", "import/submitfile"},
+                                 {"ec", 8888},
+                                 {"em", R"({"code":8001,"msg":"This file was imported before"})"},
+                                 {"times", 1}}));
     std::optional<QString> message;
     const APIResult result = QCoro::waitFor(ImportAPI().submit(
         kUid, -1, QStringLiteral("key"), QStringLiteral("a.csv"), 99, 0, [&](std::optional<QString> msg) { message = msg; }));
     EXPECT_EQ(result.ec, 8888);
     ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(*message, QStringLiteral("This platform's files cannot be imported"));
+    EXPECT_EQ(*message, QStringLiteral("This file was imported before"));
     EXPECT_TRUE(_toasts.texts.isEmpty()) << _toasts.texts.join(QLatin1Char('|')).toStdString();
 }
 

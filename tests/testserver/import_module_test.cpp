@@ -1,0 +1,451 @@
+// zelto-server's import: the readers of each kind of file on small files
+// made here, the header found below a statement's preamble, the refusals
+// that name the row and column and keep nothing, the duplicate file, and
+// the bills, categories and accounts that a kept pack makes and its
+// deletion takes away.
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+#include <QUrl>
+#include <QUuid>
+#include <map>
+#include <memory>
+
+#include "support/import_fixtures.h"
+#include "support/qt_printers.h"
+#include "support/test_server.h"
+#include "support/test_signing.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Fields = std::vector<std::pair<QString, QString>>;
+using import_fixtures::Sheet;
+
+QByteArray utf8Bom(const char* text) { return QByteArray("\xEF\xBB\xBF") + QByteArray(text); }
+
+// Our own export's header and rows, as the exporter writes them.
+const char* const kOwnHeader =
+    "ID,时间,分类,二级分类,类型,金额,币种,账户1,账户2,备注,已报销,手续费,优惠券,记账者,账单标记,标签,账单图片,关联账单";
+
+QByteArray ownExport(std::initializer_list<const char*> rows) {
+    QByteArray out = utf8Bom(kOwnHeader);
+    for (const char* row : rows) out += QByteArray("\r\n") + row;
+    return out;
+}
+
+class ImportModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
+    static void TearDownTestSuite() { _server.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
+        ASSERT_TRUE(_server->reset());
+    }
+    static json post(const char* path, const Fields& fields) {
+        QByteArray body;
+        for (const auto& [key, value] : fields) {
+            if (!body.isEmpty()) body += '&';
+            body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        const QStringList parts = QString::fromLatin1(path).split(QLatin1Char('/'));
+        auto headers = test_signing::signedHeaders(parts[0].toUtf8(), parts[1].toUtf8());
+        headers.append(qMakePair(QByteArray("Clang"), QByteArray("zh_CN")));
+        const auto reply = _server->call("POST", QString::fromLatin1(path), body, headers, 20000);
+        return json::parse(reply.body.toStdString(), nullptr, false);
+    }
+    // Uploads the bytes as the user's import file; gives its key.
+    static QString upload(const QByteArray& bytes, const QString& uid = QStringLiteral("7")) {
+        const json token = post("common/uploadtoken", {{"uid", uid}, {"dt", "3"}});
+        const QString key = QStringLiteral("importfile/") + QUuid::createUuid().toString(QUuid::Id128);
+        const QByteArray auth = "UpToken " + QByteArray::fromStdString(token["data"]["v"].get<std::string>());
+        const auto stored = _server->call("POST", QStringLiteral("storage/upload?key=") + key, bytes,
+                                          {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}});
+        EXPECT_EQ(stored.status, 200) << stored.body.toStdString();
+        return key;
+    }
+    static json submit(const QString& key, int platform, qint64 book = -1, qint64 asset = -1) {
+        Fields fields{{"uid", "7"}, {"bookid", QString::number(book)}, {"v", key},
+                      {"pt", QString::number(platform)}, {"filename", "C:\\Users\\me\\bills.csv"}};
+        if (asset > 0) fields.emplace_back("assetid", QString::number(asset));
+        return post("import/submitfile", fields);
+    }
+    static json confirm(qint64 pack, const char* v) {
+        return post("import/confirmresult", {{"uid", "7"}, {"v", v}, {"did", QString::number(pack)}});
+    }
+    // The user's synchronised bills by id, and the deleted ids.
+    static std::pair<std::map<qint64, json>, std::vector<qint64>> pulled() {
+        std::map<qint64, json> out;
+        std::vector<qint64> deleted;
+        qint64 book = -1, offset = 0;
+        std::optional<std::string> sign;
+        for (int page = 0; page < 50; ++page) {
+            Fields fields{{"uid", "7"}, {"bookid", QString::number(book)}, {"lasttimes", "{}"},
+                          {"pageoffset", QString::number(offset)}};
+            if (sign) fields.emplace_back("pagesign", QString::fromStdString(*sign));
+            const json reply = post("syncv2/pull", fields);
+            if (reply.value("ec", 0) != 200) break;
+            const json& data = reply["data"];
+            for (const json& change : data["changes"]) out[change["id"].get<qint64>()] = change;
+            for (const json& id : data["deletes"]) deleted.push_back(id.get<qint64>());
+            if (data["hasmore"] != 1) break;
+            book = data["bookid"].get<qint64>();
+            offset = data["pageoffset"].get<qint64>();
+            sign = data.contains("pagesign") ? std::optional(data["pagesign"].get<std::string>()) : std::nullopt;
+        }
+        return {out, deleted};
+    }
+    static json categories() {
+        return post("category/listv2", {{"uid", "7"}, {"bookid", "-1"}})["data"]["list"];
+    }
+    static json assets() { return post("asset/list", {{"uid", "7"}, {"status", "0"}})["data"]["list"]; }
+    static bool hasCategory(const json& tree, const std::string& name) {
+        for (const json& top : tree) {
+            if (top["name"] == name) return true;
+            for (const json& sub : top["sublist"])
+                if (sub["name"] == name) return true;
+        }
+        return false;
+    }
+    static std::unique_ptr<TestServer> _server;
+};
+
+std::unique_ptr<TestServer> ImportModuleTest::_server;
+
+// Each kind of file the server reads, and what its pack shows.
+struct ReadCase {
+    const char* name;
+    int platform;
+    QByteArray bytes;
+    int count, spend, income, transfer;
+    // The first bill of the preview.
+    double money;
+    int type;
+    const char* time;  // local time, yyyy-MM-dd HH:mm:ss
+    const char* catename;
+    const char* remark;
+    std::vector<std::string> newSpendCates;
+    std::vector<std::string> newAccounts;
+};
+
+QByteArray gb18030(const char* text) {
+    QStringEncoder encoder(QStringConverter::encodingForName("GB18030").value_or(QStringConverter::Utf8));
+    return encoder.encode(QString::fromUtf8(text));
+}
+
+std::vector<ReadCase> readCases() {
+    std::vector<ReadCase> cases;
+    cases.push_back({"our export, quoted cells and the formula guard", 1,
+                     ownExport({"zt101,2024-03-05 08:30:00,餐饮,早餐,支出,12.0,CNY,现金,,\"milk, \"\"fresh\"\"\r\nand bread\",,,,me,,a#b,,",
+                                "zt102,2024-03-06 09:00:00,工资,,收入,5000.0,CNY,招商银行,,'=1+2,,,,me,nc,,,",
+                                "zt103,2024-03-07 10:00:00,其它,,支出,1e+21,CNY,,,,,,5.0,,nc&nb,,,",
+                                "zt104,2024-03-08 11:00:00,,,转账,300.0,CNY,招商银行,现金,,,2.5,,,,,,"}),
+                     4, 2, 1, 1, 12.0, 0, "2024-03-05 08:30:00", "早餐", "milk, \"fresh\"\r\nand bread",
+                     {}, {"现金", "招商银行"}});
+    cases.push_back({"a GB18030 file separated by tabs", 2,
+                     gb18030("日期\t类型\t金额\t分类\t账户\t备注\n2024/3/9 12:05\t支出\t1,234.50\t宠物\t钱包\t猫粮\n"
+                             "2024/3/10\t收入\t20\t理财\t钱包\t\n"),
+                     2, 1, 1, 0, 1234.5, 0, "2024-03-09 12:05:00", "宠物", "猫粮", {"宠物"}, {"钱包"}});
+    cases.push_back({"a payment statement below its preamble", 66,
+                     utf8Bom("支付宝交易记录明细查询\r\n账号:[someone@example.com]\r\n"
+                             "起始日期:[2024-03-01 00:00:00]    终止日期:[2024-04-01 00:00:00]\r\n"
+                             "---------------------------------交易记录明细列表------------------------------------\r\n"
+                             "交易时间,交易分类,交易对方,商品说明,收/支,金额,收/付款方式,交易状态,备注\r\n"
+                             "2024-03-11 18:20:00\t,餐饮美食,面馆,牛肉面,支出,¥25.00,余额宝,交易成功,\r\n"
+                             "2024-03-12 09:00:00\t,转账红包,朋友,转账,不计收支,100.00,余额,交易成功,\r\n"
+                             "2024-03-13 10:00:00\t,日用百货,超市,纸巾,支出,8.80,花呗,交易关闭,\r\n"
+                             "2024-03-14 11:00:00\t,收入,公司,报销款,收入,300.00,余额,交易成功,\r\n"
+                             "------------------------------------------------------------------------------------\r\n"
+                             "共3笔记录\r\n"),
+                     2, 1, 1, 0, 25.0, 0, "2024-03-11 18:20:00", "餐饮美食", "面馆 牛肉面", {"餐饮美食"}, {"余额宝", "余额"}});
+    cases.push_back({"an xlsx workbook with shared strings and dates", 102,
+                     import_fixtures::xlsxOf(Sheet{
+                         {"微信支付账单明细"},
+                         {"微信昵称：[someone]"},
+                         {"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)", "支付方式", "当前状态", "交易单号", "备注"},
+                         {import_fixtures::Cell(45371.5, true), "商户消费", "咖啡店", "拿铁", "支出", "¥32.00", "零钱", "支付成功", "42", "/"},
+                         {import_fixtures::Cell(45372.25, true), "转账", "朋友", "/", "收入", "¥50.00", "/", "已存入零钱", "43", "/"},
+                     }),
+                     2, 1, 1, 0, 32.0, 0, "2024-03-20 12:00:00", "商户消费", "咖啡店 拿铁", {"商户消费"}, {"零钱"}});
+    cases.push_back({"an xls workbook", 2,
+                     import_fixtures::xlsOf(Sheet{
+                         {"时间", "类型", "金额", "分类", "二级分类", "账户"},
+                         {import_fixtures::Cell(45371.75, true), "支出", import_fixtures::Cell(66.6), "交通", "打车", "信用卡"},
+                         {"2024-03-20 08:00:00", "收入", import_fixtures::Cell(10.0), "兼职", "", "信用卡"},
+                     }),
+                     2, 1, 1, 0, 66.6, 0, "2024-03-20 18:00:00", "打车", "", {}, {"信用卡"}});
+    return cases;
+}
+
+TEST_F(ImportModuleTest, ReadsEachKindOfFileIntoItsPack) {
+    for (const ReadCase& c : readCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_server->reset());
+        const json reply = submit(upload(c.bytes), c.platform);
+        ASSERT_EQ(reply["ec"], 200) << reply.dump();
+        const json& pack = reply["data"]["pack"];
+        EXPECT_EQ(pack["count"], c.count);
+        EXPECT_EQ(pack["spend_count"], c.spend);
+        EXPECT_EQ(pack["income_count"], c.income);
+        EXPECT_EQ(pack["transfer_count"], c.transfer);
+        EXPECT_EQ(pack["name"], "bills.csv");
+        EXPECT_EQ(pack["info"]["name"], "bills.csv");
+        ASSERT_EQ(pack["billlist"].size(), size_t(c.count));
+        const json& first = pack["billlist"][0];
+        EXPECT_EQ(first["money"], c.money);
+        EXPECT_EQ(first["type"], c.type);
+        EXPECT_EQ(first["time"], QDateTime::fromString(QString::fromLatin1(c.time), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                      .toSecsSinceEpoch());
+        EXPECT_EQ(first.value("catename", std::string()), c.catename);
+        EXPECT_EQ(first["remark"].is_string() ? first["remark"].get<std::string>() : std::string(), c.remark);
+        for (const std::string& name : c.newSpendCates)
+            EXPECT_NE(std::find(pack["new_spend_cates"].begin(), pack["new_spend_cates"].end(), name),
+                      pack["new_spend_cates"].end())
+                << name << " in " << pack["new_spend_cates"].dump();
+        std::vector<std::string> accounts;
+        for (const json& name : pack["new_accounts"]) accounts.push_back(name.get<std::string>());
+        EXPECT_EQ(accounts, c.newAccounts);
+    }
+}
+
+TEST_F(ImportModuleTest, OurExportComesBackWithEveryColumnItKeeps) {
+    const json reply = submit(upload(readCases()[0].bytes), 1);
+    ASSERT_EQ(reply["ec"], 200) << reply.dump();
+    const json& bills = reply["data"]["pack"]["billlist"];
+    ASSERT_EQ(bills.size(), 4u);
+    EXPECT_EQ(bills[0]["tagstr"], "a#b");
+    EXPECT_EQ(bills[0]["fromact"], "现金");
+    // The guard before a formula-like text is taken off again.
+    EXPECT_EQ(bills[1]["remark"], "=1+2");
+    EXPECT_EQ(bills[1]["extra"]["flag"], 1);
+    // "Other" is the type's default category; the coupon is a negative fee.
+    EXPECT_EQ(bills[2]["money"], 1e21);
+    EXPECT_EQ(bills[2]["extra"]["transfee"], -5.0);
+    EXPECT_EQ(bills[2]["extra"]["flag"], 3);
+    EXPECT_EQ(bills[2]["catename"], "其它");
+    EXPECT_EQ(bills[3]["type"], 2);
+    EXPECT_EQ(bills[3]["fromact"], "招商银行");
+    EXPECT_EQ(bills[3]["targetact"], "现金");
+    EXPECT_EQ(bills[3]["extra"]["transfee"], 2.5);
+    // Breakfast is a default subcategory of food: nothing new to make.
+    EXPECT_TRUE(reply["data"]["pack"]["new_spend_cates"].empty()) << reply["data"]["pack"]["new_spend_cates"].dump();
+}
+
+TEST_F(ImportModuleTest, RefusesWhatItCannotReadAndKeepsNothing) {
+    struct Case {
+        const char* name;
+        int platform;
+        QByteArray bytes;
+        const char* message;  // what the answer's em holds
+    };
+    const Case cases[] = {
+        {"an amount with a letter, on the third row", 1,
+         ownExport({"zt1,2024-03-05 08:30:00,餐饮,,支出,12.0,CNY,,,,,,,,,,,",
+                    "zt2,2024-03-05 08:30:00,餐饮,,支出,\"12,5x\",CNY,,,,,,,,,,,"}),
+         "Row 3, column 金额: '12,5x' is not an amount"},
+        {"a time that is none", 1, ownExport({"zt1,2024-02-30 08:30:00,餐饮,,支出,1.0,CNY,,,,,,,,,,,"}),
+         "Row 2, column 时间: '2024-02-30 08:30:00' is not a time"},
+        {"an unknown type", 1, ownExport({"zt1,2024-03-05 08:30:00,餐饮,,gift,1.0,CNY,,,,,,,,,,,"}),
+         "Row 2, column 类型: 'gift' is not a bill type"},
+        {"an unknown mark", 1, ownExport({"zt1,2024-03-05 08:30:00,餐饮,,支出,1.0,CNY,,,,,,,,maybe,,,"}),
+         "Row 2, column 账单标记: 'maybe' is not a bill mark"},
+        {"a file of another platform", 66, ownExport({"zt1,2024-03-05 08:30:00,餐饮,,支出,1.0,CNY,,,,,,,,,,,"}),
+         "No header row with the columns 交易时间, 收/支, 金额 was found"},
+        {"a header without bills", 1, ownExport({}), "The file holds no bills"},
+        {"a quote never closed", 1, ownExport({"zt1,2024-03-05 08:30:00,\"餐饮,,支出,1.0"}), "a quoted cell is never closed"},
+        {"bytes of no text", 2, QByteArray("\xFF\xFE\x00\x41\x80\x81\xFF", 7), "neither UTF-8 nor GB18030"},
+        {"a damaged xlsx", 2, QByteArray("PK\x03\x04garbage", 11), "not an xlsx workbook"},
+        {"a damaged xls", 2, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15), "not an xls workbook"},
+        {"an unknown platform", 9, ownExport({"zt1,2024-03-05 08:30:00,餐饮,,支出,1.0,CNY,,,,,,,,,,,"}),
+         "This platform's files cannot be imported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json reply = submit(upload(c.bytes), c.platform);
+        EXPECT_EQ(reply["ec"], 400) << reply.dump();
+        EXPECT_NE(reply["em"].get<std::string>().find(c.message), std::string::npos) << reply["em"];
+        EXPECT_TRUE(reply["data"].is_null());
+    }
+    EXPECT_TRUE(pulled().first.empty());
+    EXPECT_TRUE(post("import/packs", {{"uid", "7"}})["data"]["list"].empty());
+}
+
+TEST_F(ImportModuleTest, ReadsOnlyTheUsersOwnImportUploads) {
+    const QByteArray file = readCases()[0].bytes;
+    struct Case {
+        const char* name;
+        QString key;
+        int ec;
+    } cases[] = {
+        {"another user's upload", upload(file, QStringLiteral("8")), 404},
+        {"a key outside the import files", QStringLiteral("bill/x.jpg"), 400},
+        {"a key that climbs out", QStringLiteral("importfile/../object/x"), 400},
+        {"a key never uploaded", QStringLiteral("importfile/0123456789abcdef0123456789abcdef"), 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(submit(c.key, 1)["ec"], c.ec);
+    }
+    EXPECT_EQ(submit(upload(file), 1, 999)["ec"], 400) << "a book the user is no member of";
+    EXPECT_EQ(submit(upload(file), 1, -1, 555)["ec"], 400) << "an account that is not the user's";
+}
+
+TEST_F(ImportModuleTest, RefusesAFileOverTwentyMegabytes) {
+    // Two parts of 10.5 MB: each passes the upload's own bound, the file does not.
+    const json token = post("common/uploadtoken", {{"uid", "7"}, {"dt", "3"}});
+    const QByteArray auth = "UpToken " + QByteArray::fromStdString(token["data"]["v"].get<std::string>());
+    const QString key = QStringLiteral("importfile/big");
+    const QByteArray part(10 * 1024 * 1024 + 512 * 1024, 'a');
+    for (int i = 0; i < 2; ++i) {
+        const auto stored = _server->call("POST", QStringLiteral("storage/upload?key=%1&part=%2&parts=2").arg(key).arg(i), part,
+                                          {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}}, 20000);
+        ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
+    }
+    const json reply = submit(key, 1);
+    EXPECT_EQ(reply["ec"], 400);
+    EXPECT_EQ(reply["em"], "The file is larger than 20 MB");
+}
+
+TEST_F(ImportModuleTest, AKeptPackMakesItsBillsCategoriesAndAccountsAndItsDeletionTakesThemAway) {
+    // An account of the user before the import, with its balance.
+    ASSERT_EQ(post("asset/submit", {{"uid", "7"}, {"v", R"({"id":42,"name":"现金","type":1,"stype":11,"money":500})"}})["ec"], 200);
+    const QByteArray file = ownExport({"zt1,2024-03-05 08:30:00,宠物,猫粮,支出,30.0,CNY,现金,,,,,,,,a#b,,",
+                                       "zt2,2024-03-06 08:30:00,餐饮,早餐,支出,8.0,CNY,钱包,,,,,,,,,,",
+                                       "zt3,2024-03-07 08:30:00,,,转账,100.0,CNY,现金,钱包,,,,,,,,,",
+                                       "zt4,2024-03-08 08:30:00,工资,,收入,900.0,CNY,钱包,,,,,,,,,,"});
+    const json submitted = submit(upload(file), 1);
+    ASSERT_EQ(submitted["ec"], 200) << submitted.dump();
+    const json& pack = submitted["data"]["pack"];
+    EXPECT_EQ(pack["new_accounts"], json({"钱包"}));
+    EXPECT_EQ(pack["new_spend_cates"], json({"宠物", "宠物/猫粮"}));
+    const qint64 packId = pack["id"].get<qint64>();
+    EXPECT_TRUE(pulled().first.empty()) << "nothing before the confirmation";
+
+    // The flag goes as "true" as well as 1.
+    const json kept = confirm(packId, "true");
+    ASSERT_EQ(kept["ec"], 200) << kept.dump();
+    std::vector<std::string> made;
+    for (const json& c : kept["data"]["cates"]) made.push_back(c["name"].get<std::string>());
+    EXPECT_EQ(made, (std::vector<std::string>{"宠物", "猫粮"}));
+    EXPECT_TRUE(hasCategory(categories(), "猫粮"));
+
+    const auto [bills, none] = pulled();
+    ASSERT_EQ(bills.size(), 4u);
+    qint64 wallet = -1;
+    for (const json& asset : assets()) {
+        if (asset["name"] == "钱包") wallet = asset["id"].get<qint64>();
+        // The import moves no balance.
+        if (asset["name"] == "现金") {
+            EXPECT_EQ(asset["money"], 500);
+        }
+        if (asset["name"] == "钱包") {
+            EXPECT_EQ(asset["money"], 0);
+        }
+    }
+    ASSERT_GT(wallet, 0);
+    int transfers = 0;
+    for (const auto& [id, bill] : bills) {
+        EXPECT_EQ(bill["packid"], packId);
+        EXPECT_EQ(bill["status"], 1);
+        EXPECT_EQ(bill["bookid"], -1);
+        if (bill["type"] == 2) {
+            ++transfers;
+            EXPECT_EQ(bill["fromid"], 42);
+            EXPECT_EQ(bill["targetid"], wallet);
+            EXPECT_TRUE(bill["cateid"].is_null());
+        } else {
+            EXPECT_TRUE(bill["cateid"].is_number_integer()) << bill.dump();
+        }
+    }
+    EXPECT_EQ(transfers, 1);
+    // The tags are the user's, and the bill holds their ids.
+    auto tagNames = [] {
+        std::map<std::string, std::string> byId;
+        const json reply = post("tag/list", {{"uid", "7"}});
+        for (const json& group : reply["data"]["list"])
+            for (const json& tag : group["tags"]) byId[tag["id"].get<std::string>()] = tag["name"].get<std::string>();
+        return byId;
+    };
+    const auto tags = tagNames();
+    EXPECT_EQ(tags.size(), 2u);
+    for (const auto& [id, bill] : bills) {
+        if (bill["money"] != 30.0) continue;
+        const json extra = json::parse(bill["extra"].get<std::string>());
+        ASSERT_EQ(extra["tags"].size(), 2u) << extra.dump();
+        EXPECT_EQ(tags.at(extra["tags"][0].get<std::string>()), "a");
+        EXPECT_EQ(tags.at(extra["tags"][1].get<std::string>()), "b");
+    }
+    const json packs = post("import/packs", {{"uid", "7"}})["data"]["list"];
+    ASSERT_EQ(packs.size(), 1u);
+    EXPECT_EQ(packs[0]["count"], 4);
+    EXPECT_TRUE(packs[0]["billlist"].empty());
+
+    // The same file again is a duplicate, told by its content.
+    const json again = submit(upload(file), 1);
+    EXPECT_EQ(again["ec"], 8888);
+    const json inner = json::parse(again["em"].get<std::string>(), nullptr, false);
+    EXPECT_EQ(inner["code"], 8001);
+    EXPECT_TRUE(inner["msg"].is_string());
+
+    // Deleting the pack takes its bills and what it made, not what was there.
+    EXPECT_EQ(post("import/deletepack", {{"uid", "7"}, {"did", "12345"}})["ec"], 404);
+    ASSERT_EQ(post("import/deletepack", {{"uid", "7"}, {"did", QString::number(packId)}})["ec"], 200);
+    const auto [left, deleted] = pulled();
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(deleted.size(), 4u);
+    EXPECT_FALSE(hasCategory(categories(), "猫粮"));
+    EXPECT_FALSE(hasCategory(categories(), "宠物"));
+    EXPECT_TRUE(hasCategory(categories(), "早餐"));
+    std::vector<std::string> names;
+    for (const json& asset : assets()) names.push_back(asset["name"].get<std::string>());
+    EXPECT_EQ(names, std::vector<std::string>{"现金"});
+    EXPECT_TRUE(tagNames().empty());
+    EXPECT_TRUE(post("import/packs", {{"uid", "7"}})["data"]["list"].empty());
+    // After the deletion the file can be imported again.
+    EXPECT_EQ(submit(upload(file), 1)["ec"], 200);
+}
+
+TEST_F(ImportModuleTest, ADiscardedPackMakesNothingAndAnAnswerIsTakenOnce) {
+    const QByteArray file = ownExport({"zt1,2024-03-05 08:30:00,宠物,,支出,30.0,CNY,钱包,,,,,,,,,,"});
+    const struct {
+        const char* v;
+        int ec;
+    } refused[] = {{"yes", 400}, {"2", 400}};
+    const json first = submit(upload(file), 1);
+    ASSERT_EQ(first["ec"], 200);
+    const qint64 packId = first["data"]["pack"]["id"].get<qint64>();
+    for (const auto& r : refused) EXPECT_EQ(confirm(packId, r.v)["ec"], r.ec) << r.v;
+    const json discarded = confirm(packId, "false");
+    ASSERT_EQ(discarded["ec"], 200);
+    EXPECT_TRUE(discarded["data"]["cates"].empty());
+    EXPECT_EQ(confirm(packId, "1")["ec"], 404) << "a pack is answered once";
+    EXPECT_TRUE(pulled().first.empty());
+    EXPECT_FALSE(hasCategory(categories(), "宠物"));
+    EXPECT_TRUE(assets().empty());
+    // A discarded file is no duplicate; the pack of a second preview of it
+    // replaces the first.
+    const json second = submit(upload(file), 1);
+    ASSERT_EQ(second["ec"], 200);
+    const json third = submit(upload(file), 1);
+    ASSERT_EQ(third["ec"], 200);
+    EXPECT_EQ(confirm(second["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 404);
+    EXPECT_EQ(confirm(third["data"]["pack"]["id"].get<qint64>(), "0")["ec"], 200);
+}
+
+TEST_F(ImportModuleTest, ALinkedAccountTakesEveryBillOfAStatement) {
+    ASSERT_EQ(post("asset/submit", {{"uid", "7"}, {"v", R"({"id":77,"name":"我的钱包","type":1,"stype":13,"money":10})"}})["ec"], 200);
+    const QByteArray file = utf8Bom("交易时间,交易分类,交易对方,商品说明,收/支,金额,收/付款方式,交易状态,备注\r\n"
+                                    "2024-03-11 18:20:00,餐饮美食,面馆,牛肉面,支出,25.00,余额宝,交易成功,\r\n");
+    const json reply = submit(upload(file), 66, -1, 77);
+    ASSERT_EQ(reply["ec"], 200) << reply.dump();
+    EXPECT_TRUE(reply["data"]["pack"]["new_accounts"].empty());
+    EXPECT_EQ(reply["data"]["pack"]["billlist"][0]["fromact"], "我的钱包");
+    ASSERT_EQ(confirm(reply["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+    const auto bills = pulled().first;
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(bills.begin()->second["assetid"], 77);
+    EXPECT_EQ(assets().size(), 1u);
+    EXPECT_EQ(assets()[0]["money"], 10);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The import page, its preview with the success sheet, and the import
+// history in a window against zelto-server: a file imported by keyboard
+// from the file row to the preview and back, the repeat tips, the
+// deletion behind its two questions, and their pictures in the four looks.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/snyc/data_syncer_v2.h"
+#include "database/bill_dao.h"
+#include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
+#include "ui/base/overlay_route.h"
+#include "ui/base/zelto_dialog.h"
+#include "ui/common/file_selector.h"
+#include "ui/import/import_list.h"
+#include "ui/import/import_page.h"
+#include "ui/import/import_platform_list_sheet.h"
+#include "ui/import/import_preview_page.h"
+#include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/option_item.h"
+#include "ui/widget/process_button.h"
+#include "ui/widget/server_picker_fixture.h"
+#include "ui/widget/zt_dialog_react.h"
+#include "ui/widget/zt_tap_surface.h"
+#include "utils/clock.h"
+
+namespace {
+
+// Answers the open dialog with the file it is given.
+class ImportTestFileSelector final : public FileSelector {
+public:
+    FilePick openFiles(QWidget*, const FileTypeGroup& group) override {
+        extensions = group.extensions;
+        return pick;
+    }
+    std::optional<QString> saveFile(QWidget*, const QString&) override { return std::nullopt; }
+    FilePick pick;
+    QStringList extensions;
+};
+
+QByteArray importPageFile() {
+    return QByteArray("\xEF\xBB\xBF"
+                      "ID,时间,分类,二级分类,类型,金额,币种,账户1,账户2,备注,已报销,手续费,优惠券,记账者,账单标记,标签,账单图片,关联账单\r\n"
+                      "zt1,2025-06-01 08:30:00,宠物,猫粮,支出,30.0,CNY,钱包,,weekly food,,,,,,cat#food,,\r\n"
+                      "zt2,2025-06-02 12:00:00,餐饮,午餐,支出,18.5,CNY,钱包,,,,,,,nc,,,\r\n"
+                      "zt3,2025-06-03 09:00:00,工资,,收入,5000.0,CNY,招商银行,,June,,,,,,,,\r\n"
+                      "zt4,2025-06-04 10:00:00,,,转账,200.0,CNY,招商银行,钱包,,,1.5,,,,,,");
+}
+
+class ImportPagesTest : public ServerPickerFixture {
+protected:
+    void SetUp() override {
+        ServerPickerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        qputenv("ZELTO_STORAGE_HOST", _server->baseUrl().toUtf8());
+        // A confirmation syncs at once, however recent the last test's sync.
+        DataSyncerV2::resetForTests();
+        ToastSink::install(&toasts);
+        FileSelector::install(&files);
+        ASSERT_TRUE(_dir.isValid());
+        _path = _dir.filePath(QStringLiteral("bills.csv"));
+        QFile file(_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(importPageFile());
+        file.close();
+        files.pick.files = {_path};
+    }
+    void TearDown() override {
+        closeAll();
+        FileSelector::install(nullptr);
+        ToastSink::install(nullptr);
+        qunsetenv("ZELTO_STORAGE_HOST");
+        ServerPickerFixture::TearDown();
+    }
+    void closeAll() {
+        while (topRoute()) {
+            topRoute()->close();
+            flush();
+        }
+        while (nav()->pageCount() > 0 && nav()->pop()) {}
+        flush();
+    }
+    ImportPage* openImport() {
+        auto* page = new ImportPage;
+        gotoPage(window.get(), page);
+        flush();
+        return page;
+    }
+    // Picks the file and our own export as its platform, through the rows.
+    void chooseFileAndPlatform(ImportPage* page) {
+        page->fileRow()->setFocus();
+        QTest::keyClick(page->fileRow(), Qt::Key_Return);
+        flush();
+        ASSERT_NE(page->platformRow(), nullptr);
+        QTest::keyClick(page->platformRow(), Qt::Key_Return);
+        flush();
+        ImportPlatformListSheet* sheet = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = topRoute() ? topRoute()->findChild<ImportPlatformListSheet*>() : nullptr;
+            return sheet && !sheet->items().isEmpty();
+        }));
+        const auto tiles = sheet->findChildren<ZTTapSurface*>(QStringLiteral("ImportPlatformTile"));
+        ASSERT_FALSE(tiles.isEmpty());
+        QTest::mouseClick(tiles.first(), Qt::LeftButton);
+        flush();
+        ASSERT_TRUE(waitFor([this] { return topRoute() == nullptr; }));
+    }
+    ImportPreviewPage* startAndWaitForPreview(ImportPage* page) {
+        page->startButton()->setFocus();
+        QTest::keyClick(page->startButton(), Qt::Key_Space);
+        ImportPreviewPage* preview = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            preview = window->findChild<ImportPreviewPage*>();
+            return preview != nullptr;
+        }));
+        flush();
+        return preview;
+    }
+    ZTDialogReact* topDialog() const { return topRoute() ? topRoute()->findChild<ZTDialogReact*>() : nullptr; }
+
+    RecordingToastSink toasts;
+    ImportTestFileSelector files;
+    QTemporaryDir _dir;
+    QString _path;
+};
+
+TEST_F(ImportPagesTest, AFileGoesFromTheRowsThroughThePreviewIntoTheBooks) {
+    ImportPage* page = openImport();
+    EXPECT_EQ(page->platformRow(), nullptr) << "no file yet: three rows";
+    EXPECT_EQ(page->startButton(), nullptr);
+    chooseFileAndPlatform(page);
+    EXPECT_EQ(files.extensions, (QStringList{QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")}));
+    EXPECT_EQ(page->fileRow()->subTitleLabel()->text(), _path);
+    ASSERT_NE(page->startButton(), nullptr);
+    EXPECT_EQ(page->presenter().state().platform->id, 1);
+    EXPECT_EQ(page->linkRow(), nullptr) << "our own export links no account";
+
+    ImportPreviewPage* preview = startAndWaitForPreview(page);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(page->presenter().state().file.has_value()) << "the page starts over behind the preview";
+    auto* model = qobject_cast<ImportPreviewModel*>(preview->listView()->model());
+    ASSERT_NE(model, nullptr);
+    // Summary, two new accounts, new spending categories, four counts, the
+    // bill list's title, four bills, the footer.
+    QStringList texts;
+    for (int i = 0; i < model->rowCount(); ++i) texts.append(model->index(i).data().toString());
+    EXPECT_TRUE(texts.contains(QStringLiteral("New Asset Account 2 txns"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Total Imported Bills 4 txns")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Bill List Found 4 bills in total")));
+
+    // A tap on a line with names lists them.
+    int accountsRow = -1;
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (texts[i].startsWith(QStringLiteral("New Asset Account"))) accountsRow = i;
+    preview->listView()->setCurrentIndex(model->index(accountsRow));
+    QTest::keyClick(preview->listView(), Qt::Key_Return);
+    flush();
+    ASSERT_NE(topRoute(), nullptr);
+    ASSERT_NE(topRoute()->findChild<SimpleOptionListSheet*>(QStringLiteral("ImportPreviewNames")), nullptr);
+    topRoute()->close();
+    flush();
+
+    QTest::mouseClick(preview->confirmButton(), Qt::LeftButton);
+    ImportSuccessSheet* success = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        success = topRoute() ? topRoute()->findChild<ImportSuccessSheet*>() : nullptr;
+        return success != nullptr;
+    }));
+    // The sync brings the bills; the sheet follows it without reopening.
+    ASSERT_TRUE(waitFor([&] { return BillDao().listAll({QStringLiteral("userid")}, {QStringLiteral("u1")}).size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return !success->showsSyncing(); }));
+    flush();
+    auto* done = success->findChild<QWidget*>(QStringLiteral("ImportSuccessDone"));
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done->findChild<QPushButton*>(), Qt::LeftButton);
+    flush();
+    ASSERT_TRUE(waitFor([this] { return window->findChild<ImportPreviewPage*>() == nullptr; }));
+    EXPECT_EQ(topRoute(), nullptr);
+
+    // The same file again: the repeat tips, no toast of the server's, no file.
+    chooseFileAndPlatform(page);
+    toasts.texts.clear();
+    page->startButton()->setFocus();
+    QTest::keyClick(page->startButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([this] { return topRoute() && topRoute()->findChild<QWidget*>(QStringLiteral("ImportRepeatTips")); }));
+    EXPECT_FALSE(page->presenter().state().file.has_value());
+    EXPECT_EQ(page->platformRow(), nullptr);
+    EXPECT_FALSE(toasts.texts.contains(QStringLiteral("This file was imported before")));
+}
+
+TEST_F(ImportPagesTest, APackIsDeletedOnlyAfterTheDialogAndTheRightCode) {
+    ImportPage* page = openImport();
+    chooseFileAndPlatform(page);
+    ImportPreviewPage* preview = startAndWaitForPreview(page);
+    ASSERT_NE(preview, nullptr);
+    QTest::mouseClick(preview->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return BillDao().listAll({QStringLiteral("userid")}, {QStringLiteral("u1")}).size() == 4; }));
+    closeAll();
+
+    auto* list = new ImportList;
+    gotoPage(window.get(), list);
+    ASSERT_TRUE(waitFor([&] { return list->listView()->model()->rowCount() == 1; }));
+    EXPECT_FALSE(list->emptyHint()->isVisible());
+    const QStringList lines = list->listView()->model()->index(0, 0).data().toString().split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("File：bills.csv"));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("  4 txns")));
+
+    zelto::random::setForTests([](quint32 bound) { return bound == 9000 ? 1234u : 0u; });
+    list->listView()->setFocus();
+    list->listView()->setCurrentIndex(list->listView()->model()->index(0, 0));
+    QTest::keyClick(list->listView(), Qt::Key_Delete);
+    flush();
+    ASSERT_TRUE(waitFor([this] { return topDialog() != nullptr; }));
+    QTest::mouseClick(topDialog()->confirmButton(), Qt::LeftButton);
+    flush();
+    auto codeDialog = [this] { return topRoute() ? qobject_cast<TextFieldAlertDialog*>(topRoute()->panel()) : nullptr; };
+    ASSERT_TRUE(waitFor([&] { return codeDialog() != nullptr; }));
+    QTest::keyClicks(codeDialog()->field()->editor(), QStringLiteral("9999"));
+    QTest::mouseClick(codeDialog()->confirmButton(), Qt::LeftButton);
+    flush();
+    EXPECT_EQ(list->listView()->model()->rowCount(), 1) << "a wrong code deletes nothing";
+    codeDialog()->field()->setText(QString());
+    QTest::keyClicks(codeDialog()->field()->editor(), QStringLiteral("2234"));
+    QTest::keyClick(codeDialog()->field()->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return list->listView()->model()->rowCount() == 0; }));
+    zelto::random::setForTests({});
+    EXPECT_TRUE(list->emptyHint()->isVisible());
+    EXPECT_TRUE(BillDao().listAll({QStringLiteral("userid")}, {QStringLiteral("u1")}).isEmpty());
+    ASSERT_TRUE(waitFor([this] { return topRoute() == nullptr; })) << "the loading dialog closes";
+}
+
+TEST_F(ImportPagesTest, ThePagesLookFinishedInEveryLook) {
+    renderLooks(
+        QStringLiteral("import_page"),
+        [this] {
+            ImportPage* page = openImport();
+            page->presenter()._chooseFile(_path);
+            ImportPlatform platform;
+            platform.id = 66;
+            platform.name = QStringLiteral("Alipay");
+            page->presenter().choosePlatform(platform);
+            flush();
+        },
+        [this] { closeAll(); });
+    ImportPack pack;
+    pack.id = 1;
+    pack.count = 120;
+    pack.spend_count = 100;
+    pack.income_count = 15;
+    pack.transfer_count = 5;
+    pack.new_accounts = {QStringLiteral("钱包"), QStringLiteral("招商银行")};
+    pack.new_spend_cates = {QStringLiteral("宠物"), QStringLiteral("宠物/猫粮")};
+    for (int i = 0; i < 6; ++i) {
+        ImportBill bill;
+        bill.id = i + 1;
+        bill.userid = QStringLiteral("u1");
+        bill.type = i % 3 == 2 ? 1 : 0;
+        bill.money = 12.5 * (i + 1);
+        bill.time = QDateTime(QDate(2025, 6, 1 + i), QTime(9, 30)).toSecsSinceEpoch();
+        bill.catename = i % 3 == 2 ? QStringLiteral("工资") : QStringLiteral("午餐");
+        bill.remark = QStringLiteral("note %1").arg(i + 1);
+        pack.billlist.append(bill);
+    }
+    renderLooks(
+        QStringLiteral("import_preview"), [this, pack] { gotoPage(window.get(), new ImportPreviewPage(pack)); flush(); },
+        [this] { closeAll(); });
+    renderLooks(
+        QStringLiteral("import_success"),
+        [this] {
+            openSheet(window.get(), [](QWidget* route) -> QWidget* { return new ImportSuccessSheet(route); });
+            flush();
+        },
+        [this] { closeAll(); });
+    // The history with one kept pack.
+    ImportPresenterImpl importing;
+    importing.initState();
+    importing._chooseFile(_path);
+    ImportPlatform own;
+    own.id = 1;
+    importing.choosePlatform(own);
+    const ImportPresenterImpl::StartResult started = QCoro::waitFor(importing._uploadFile());
+    ASSERT_TRUE(started.pack.has_value());
+    ImportPreviewPresenterImpl keeping(started.pack);
+    ASSERT_EQ(QCoro::waitFor(keeping.confirmResult(true)), ImportPreviewPresenterImpl::ConfirmOutcome::confirmed);
+    renderLooks(
+        QStringLiteral("import_list"),
+        [this] {
+            auto* list = new ImportList;
+            gotoPage(window.get(), list);
+            ASSERT_TRUE(waitFor([list] { return list->listView()->model()->rowCount() == 1; }));
+            ASSERT_TRUE(waitFor([list] { return !list->refreshIndicator()->isRefreshing(); }));
+            flush();
+        },
+        [this] { closeAll(); });
+}
+
+}  // namespace

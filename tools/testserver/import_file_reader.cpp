@@ -1,0 +1,150 @@
+#include "import_file_reader.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+// Counts the commas and tabs outside quotes in the first lines: the more
+// frequent one separates the cells.
+QChar csvSeparatorOf(const QString& text) {
+    qsizetype commas = 0, tabs = 0;
+    int lines = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size() && lines < 40; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"') quoted = !quoted;
+        else if (!quoted && c == u',') ++commas;
+        else if (!quoted && c == u'\t') ++tabs;
+        else if (!quoted && c == u'\n') ++lines;
+    }
+    return tabs > commas ? QChar(u'\t') : QChar(u',');
+}
+
+bool rowIsEmpty(const ImportRow& row) {
+    for (const QString& cell : row.cells)
+        if (!cell.trimmed().isEmpty()) return false;
+    return true;
+}
+
+}  // namespace
+
+ImportTable ImportFileReader::read(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return ImportTable::failed(QStringLiteral("The file is empty"));
+    if (bytes.size() > kMaxFileBytes) return ImportTable::failed(QStringLiteral("The file is larger than 20 MB"));
+    if (bytes.startsWith(QByteArrayLiteral("PK\x03\x04"))) return readXlsx(bytes);
+    if (bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))) return readXls(bytes);
+    return readCsv(bytes);
+}
+
+std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {
+    QByteArray body = bytes;
+    const bool bom = body.startsWith(QByteArrayLiteral("\xEF\xBB\xBF"));
+    if (bom) body.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError()) return text;
+    if (bom) return std::nullopt;
+    QStringDecoder gb(QStringConverter::encodingForName("GB18030").value_or(QStringConverter::System),
+                      QStringDecoder::Flag::Stateless);
+    if (!gb.isValid()) return std::nullopt;
+    text = gb.decode(bytes);
+    if (gb.hasError()) return std::nullopt;
+    return text;
+}
+
+bool ImportFileReader::addCell(ImportRow& row, int column, QString text, QString& error) {
+    if (column >= kMaxColumns) {
+        // Columns beyond the last one any platform uses hold nothing we
+        // read; an empty one costs nothing, a filled one is refused.
+        if (text.trimmed().isEmpty()) return true;
+        error = QStringLiteral("Row %1 has more than %2 columns").arg(row.number).arg(kMaxColumns);
+        return false;
+    }
+    if (text.size() > kMaxCellChars) {
+        error = QStringLiteral("Row %1, column %2: the cell is longer than %3 characters")
+                    .arg(row.number)
+                    .arg(column + 1)
+                    .arg(kMaxCellChars);
+        return false;
+    }
+    while (row.cells.size() < column) row.cells.append(QString());
+    if (row.cells.size() == column) row.cells.append(std::move(text));
+    else row.cells[column] = std::move(text);
+    return true;
+}
+
+ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
+    const std::optional<QString> decoded = decodeText(bytes);
+    if (!decoded) return ImportTable::failed(QStringLiteral("The file is neither UTF-8 nor GB18030 text"));
+    const QString& text = *decoded;
+    if (text.contains(QChar(u'\0'))) return ImportTable::failed(QStringLiteral("The file is not a CSV text"));
+    const QChar separator = csvSeparatorOf(text);
+
+    ImportTable table;
+    ImportRow row;
+    row.number = 1;
+    QString cell;
+    bool quoted = false;
+    bool wasQuoted = false;
+    QString error;
+    auto endCell = [&]() {
+        const bool added = addCell(row, int(row.cells.size()), cell, error);
+        cell.clear();
+        wasQuoted = false;
+        return added;
+    };
+    auto endRow = [&]() {
+        if (!endCell()) return false;
+        const int next = row.number + 1;
+        if (!rowIsEmpty(row)) {
+            if (int(table.rows.size()) >= kMaxRows) {
+                error = QStringLiteral("The file has more than %1 rows").arg(kMaxRows);
+                return false;
+            }
+            table.rows.push_back(std::move(row));
+        }
+        row = ImportRow();
+        row.number = next;
+        return true;
+    };
+    auto tooLong = [&]() {
+        return ImportTable::failed(QStringLiteral("Row %1, column %2: the cell is longer than %3 characters")
+                                       .arg(row.number)
+                                       .arg(row.cells.size() + 1)
+                                       .arg(kMaxCellChars));
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < size && text.at(i + 1) == u'"') {
+                    cell.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cell.append(c);
+            }
+            if (cell.size() > kMaxCellChars) return tooLong();
+            continue;
+        }
+        if (c == u'"' && cell.trimmed().isEmpty() && !wasQuoted) {
+            cell.clear();
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == separator) {
+            if (!endCell()) return ImportTable::failed(error);
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') ++i;
+            if (!endRow()) return ImportTable::failed(error);
+        } else {
+            cell.append(c);
+            if (cell.size() > kMaxCellChars) return tooLong();
+        }
+    }
+    if (quoted) return ImportTable::failed(QStringLiteral("Row %1: a quoted cell is never closed").arg(row.number));
+    if (!endRow()) return ImportTable::failed(error);
+    return table;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "import_file_reader.h"
+#include "import_platforms.h"
+
+// One bill of an import file as the platform's columns give it, before it
+// is tied to the user's categories and accounts.
+struct ImportRecord {
+    int type = 0;  // 0 spending, 1 income, 2 transfer, 3 repayment, 5 reimbursable
+    double money = 0;
+    qint64 time = 0;
+    QString category;
+    QString subCategory;
+    QString account;
+    QString targetAccount;
+    QString remark;
+    QString tags;  // names joined by "#"
+    double transfee = 0;  // a fee above 0, a coupon below
+    int flag = 0;
+    bool reimbursed = false;
+
+    nlohmann::ordered_json toJson() const;
+    static ImportRecord fromJson(const nlohmann::ordered_json& json);
+};
+
+// The records of a file, or the first row that cannot be read.
+struct ImportParse {
+    std::vector<ImportRecord> records;
+    int skipped = 0;  // statement rows that are no bill (neither spending nor income, closed)
+    QString error;
+};
+
+// Reads a table by the platform's columns: finds the header below any
+// preamble, then reads each row. A cell that cannot be read stops it with a
+// message naming the row and the column ("Row 12, column 金额: '12,5x' is
+// not an amount"), so that a file is imported whole or not at all.
+class ImportSheetParser {
+public:
+    static ImportParse parse(const ImportTable& table, const ImportPlatformDef& platform);
+
+    // The readers of one cell; none when the text is not one.
+    static std::optional<double> parseAmount(const QString& text);
+    // Local time; a number is a spreadsheet date (days since 1899-12-30).
+    static std::optional<qint64> parseTime(const QString& text);
+    // 0, 1, 2, 3 or 5; -1 for a statement row that is neither spending nor
+    // income; none for a text that is no bill type.
+    static std::optional<int> parseType(const QString& text);
+    static std::optional<int> parseFlags(const QString& text);
+    // The cell as a text, trimmed, with the guard our exporter puts before a
+    // text that a spreadsheet would take for a formula taken off again.
+    static QString cellText(const QString& text);
+};
