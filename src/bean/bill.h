@@ -11,6 +11,7 @@
 #include "bean/category.h"
 #include "bean/currency_extra.h"
 #include "bean/i_bean.h"
+#include "bean/shared_optional.h"
 #include "bean/tag.h"
 
 class Asset;
@@ -65,7 +66,9 @@ public:
     qint64 fromid = -1;
     qint64 targetid = -1;
     std::optional<QString> descinfo;
-    std::optional<Category> category;
+    // Shared between the bills of a list (see SharedOptional): read it like
+    // an optional, change it through category.edit() or by assigning.
+    SharedOptional<Category> category;
     std::optional<BillExtra> extra;
     std::optional<QString> fromact;
     std::optional<QString> targetact;
@@ -77,7 +80,7 @@ public:
 
     // --- runtime companions -----------------------------------------------
     std::optional<QList<Tag>> tagList;
-    std::optional<Category> parentCategory;
+    SharedOptional<Category> parentCategory;
     bool isLastInGroup = false;
     std::optional<QList<Bill>> packBills;    // of a combined reimbursement
     std::optional<QList<Bill>> refundBills;  // refund bills (type 20)

@@ -1,6 +1,9 @@
 #include "database/bill_dao.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -55,16 +58,15 @@ public:
 };
 
 // Categories and tags read during one load, found or not: each id costs at
-// most one query per call, however many bills carry it. Values are handed
-// out as copies, since a later insert may move the stored ones.
+// most one query per call, however many bills carry it. The bills of the
+// load share each category; tags are handed out as copies.
 class Lookups {
 public:
     // The entries stay valid only until the next lookup, which may add one.
-    const std::optional<Category>& category(qint64 id) {
+    const SharedOptional<Category>& category(qint64 id) {
         auto it = _categories.find(id);
         if (it == _categories.end()) {
-            const CategoryRows::Ptr found = _categoryRows.findById(_categoryLookup, id);
-            it = _categories.insert(id, found ? std::optional<Category>(*found) : std::nullopt);
+            it = _categories.insert(id, SharedOptional<Category>(_categoryRows.findById(_categoryLookup, id)));
         }
         return *it;
     }
@@ -78,14 +80,32 @@ public:
         return *it;
     }
 
+    // The tags found of these ids, in their order (none: not one found).
+    // Bills with the same ids share one list.
+    const std::optional<QList<Tag>>& tagList(const QStringList& ids) {
+        auto it = _tagLists.find(ids);
+        if (it == _tagLists.end()) {
+            std::optional<QList<Tag>> list;
+            for (const QString& id : ids) {
+                const std::optional<Tag>& found = tag(id);
+                if (!found) continue;
+                if (!list) list.emplace();
+                list->append(*found);
+            }
+            it = _tagLists.insert(ids, std::move(list));
+        }
+        return *it;
+    }
+
 private:
     CategoryRows _categoryRows;
     TagRows _tagRows;
     // One statement each for the whole list.
     BaseDaoCore::KeyLookup _categoryLookup{_categoryRows};
     BaseDaoCore::KeyLookup _tagLookup{_tagRows};
-    QHash<qint64, std::optional<Category>> _categories;
+    QHash<qint64, SharedOptional<Category>> _categories;
     QHash<QString, std::optional<Tag>> _tags;
+    QHash<QStringList, std::optional<QList<Tag>>> _tagLists;
 };
 
 // Ids whose bill is looked up in one statement at most this many at a time.
@@ -204,18 +224,19 @@ BillDao::List BillDao::_loadBills(qsizetype expected, bool withCategory, const L
         if (options.filter && !options.filter(*bill)) continue;
 
         if (withCategory && bill->cateid && *bill->cateid != 0) {
-            if (const std::optional<Category>& category = lookups.category(*bill->cateid)) {
+            if (const SharedOptional<Category>& category = lookups.category(*bill->cateid)) {
                 bill->category = category;
-                const qint64 parentId = bill->category->parentId.value_or(-1);
+                const qint64 parentId = category->parentId.value_or(-1);
                 if (options.loadParentCategory && parentId >= 0) bill->parentCategory = lookups.category(parentId);
             }
         }
         if (bill->extra && bill->extra->tagIDs && !bill->extra->tagIDs->isEmpty()) {
-            for (const QString& tagId : *bill->extra->tagIDs) {
-                const std::optional<Tag>& tag = lookups.tag(tagId);
-                if (!tag) continue;
-                if (!bill->tagList) bill->tagList.emplace();
-                bill->tagList->append(*tag);
+            if (const std::optional<QList<Tag>>& tags = lookups.tagList(*bill->extra->tagIDs)) {
+                if (bill->tagList) {
+                    bill->tagList->append(*tags);
+                } else {
+                    bill->tagList = tags;
+                }
             }
         }
         result.append(std::move(bill));

@@ -668,6 +668,49 @@ TEST(BillImage, AddressesByKeyAndSize) {
     }
 }
 
+// Copies of a bill share its category; a change through edit() stays with
+// the bill it was made on, whichever copy it is.
+TEST(BillCategory, CopiesShareAndAChangeStaysWithItsBill) {
+    Category food(QStringLiteral("Food"), 0);
+    food.id = 3;
+    Bill a = spendBill(7);
+    a.category = food;
+    Bill b = a;
+    ASSERT_TRUE(b.category);
+    EXPECT_EQ(b.category.get(), a.category.get());
+
+    b.category.edit().name = QStringLiteral("Lunch");
+    EXPECT_EQ(a.category->name, QStringLiteral("Food"));
+    EXPECT_EQ(b.category->name, QStringLiteral("Lunch"));
+    EXPECT_EQ(a.getTitle(), QStringLiteral("Food"));
+    EXPECT_EQ(b.getTitle(), QStringLiteral("Lunch"));
+    // A holder of its own changes in place.
+    const Category* own = b.category.get();
+    b.category.edit().icon = QStringLiteral("lunch.png");
+    EXPECT_EQ(b.category.get(), own);
+
+    // The forms of std::optional read and write it alike.
+    const std::optional<Category> asOptional = a.category;
+    ASSERT_TRUE(asOptional);
+    EXPECT_EQ(asOptional->name, QStringLiteral("Food"));
+    b.category = std::optional<Category>();
+    EXPECT_FALSE(b.category);
+    EXPECT_TRUE(b.category == std::nullopt);
+    EXPECT_EQ(b.category.value_or(Category(QStringLiteral("None"), 0)).name, QStringLiteral("None"));
+    EXPECT_THROW(b.category.value(), std::bad_optional_access);
+    b.category = asOptional;
+    EXPECT_EQ(b.category.value().name, QStringLiteral("Food"));
+    b.category = std::nullopt;
+    EXPECT_FALSE(b.category.has_value());
+    EXPECT_EQ(a.category->name, QStringLiteral("Food"));
+
+    // The JSON form carries the shared value like an owned one.
+    const std::optional<Bill> read = Bill::fromJson(a.toJson());
+    ASSERT_TRUE(read && read->category);
+    EXPECT_EQ(read->category->id, 3);
+    EXPECT_EQ(read->category->name, QStringLiteral("Food"));
+}
+
 TEST(BillEquality, ById) {
     Bill a = spendBill(7, 0, 1);
     Bill b = spendBill(7, 1, 2);

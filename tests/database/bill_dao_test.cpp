@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -137,7 +138,7 @@ TEST_F(BillDaoTest, SavedBillLoadsBackFieldByField) {
     b.targetid = 5;
     b.descinfo = QStringLiteral("Cash");
     b.category = makeCategory(11, QStringLiteral("Food"));
-    b.category->bookId = 7;
+    b.category.edit().bookId = 7;
     BillExtra extra;
     extra.transfee = 1.5;
     extra.flag = BillExtra::kFlagNotBudget;
@@ -469,19 +470,27 @@ TEST_F(BillDaoTest, LoaderReadsEachCategoryAndTagOncePerCall) {
     // 1, 2, 3, -1 and the missing parent 9: five reads; 0 is never looked up.
     EXPECT_EQ(counter.count(QStringLiteral("FROM \"category\"")), 5);
     EXPECT_EQ(counter.count(QStringLiteral("FROM \"bill_tags8\"")), 2);
+    // The bills of the load hold one value per category, a parent included.
+    QHash<qint64, const Category*> held;
     for (const auto& b : loaded) {
         const qint64 cate = *b->cateid;
         ASSERT_EQ(bool(b->category), cate > 0) << b->id;
         if (cate > 0) {
             EXPECT_EQ(b->category->id, cate);
+            EXPECT_EQ(held.value(cate, b->category.get()), b->category.get()) << b->id;
+            held.insert(cate, b->category.get());
         }
         EXPECT_EQ(bool(b->parentCategory), cate == 2) << b->id;
         if (cate == 2) {
             EXPECT_EQ(b->parentCategory->name, QStringLiteral("Food"));
+            EXPECT_EQ(held.value(1, b->parentCategory.get()), b->parentCategory.get()) << b->id;
+            held.insert(1, b->parentCategory.get());
         }
         ASSERT_TRUE(b->tagList);
         ASSERT_EQ(b->tagList->size(), 1);
-        EXPECT_EQ(b->tagList->first().name, QStringLiteral("Trip"));
+        EXPECT_EQ(b->tagList->constFirst().name, QStringLiteral("Trip"));
+        // Bills of the same tags share one list.
+        EXPECT_EQ(b->tagList->constData(), loaded.first()->tagList->constData()) << b->id;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/stat/local_stat_helper.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QSet>
 #include <memory>
 #include <utility>
@@ -143,13 +144,37 @@ TimeRangeStatistics LocalStatHelper::stat(const QList<const TextFilter*>& filter
 
 TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, const BookFilter& bookFilter,
                                                  const CurrencyFilter* currencyFilter, QList<Bill> bills) {
+    if (bookFilter.books.size() > 1) Bill::sortByTime(std::span<Bill>(bills.data(), bills.size()), true);
+    QList<const Bill*> inOrder;
+    inOrder.reserve(bills.size());
+    for (const Bill& bill : std::as_const(bills)) inOrder.append(&bill);
+    TimeRangeStatistics result = _processSorted(dateFilter, bookFilter, currencyFilter, inOrder);
+    result.bills = std::move(bills);
+    return result;
+}
+
+TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                                 const CurrencyFilter* currencyFilter, QList<const Bill*> bills) {
+    if (bookFilter.books.size() > 1) {
+        // The order Bill::sortByTime gives: newest first, stable.
+        std::stable_sort(bills.begin(), bills.end(), [](const Bill* a, const Bill* b) {
+            if (a->time != b->time) return a->time > b->time;
+            if (a->packId != b->packId) return a->packId > b->packId;
+            return a->id > b->id;
+        });
+    }
+    return _processSorted(dateFilter, bookFilter, currencyFilter, bills);
+}
+
+TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                                    const CurrencyFilter* currencyFilter,
+                                                    const QList<const Bill*>& bills) {
     _parentCache.clear();
     _memberIndex.clear();
     _members.clear();
     _loginUserId = AccountManager::instance().getLoginUserId();
     if (const auto& user = AccountManager::instance().user()) _loginUserName = user->name;
 
-    if (bookFilter.books.size() > 1) Bill::sortByTime(std::span<Bill>(bills.data(), bills.size()), true);
     const QString wanted = currencyFilter ? currencyFilter->currency : UserApiConfigs::getBaseCurrency();
 
     const std::optional<BookConfig> config = bookFilter.getBookConfig();
@@ -173,7 +198,8 @@ TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, c
     SubMaps incomeSubs;
 
     LocalStatDays days;
-    for (const Bill& bill : std::as_const(bills)) {
+    for (const Bill* billPointer : bills) {
+        const Bill& bill = *billPointer;
         const QDate day = days.dateOf(bill.time);
         // A group's label needs the time itself, once a group.
         const auto when = [&bill] { return QDateTime::fromSecsSinceEpoch(bill.time); };
@@ -312,7 +338,6 @@ TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& dateFilter, c
     result.spendCateStats = std::move(spend);
     result.incomeCateStats = std::move(income);
     result.memberStats = std::move(_members);
-    result.bills = std::move(bills);
     return result;
 }
 

@@ -43,6 +43,10 @@ public:
     // The statistics of bills the caller holds (which become `bills`).
     TimeRangeStatistics processStat(const DateFilter& dateFilter, const BookFilter& bookFilter,
                                     const CurrencyFilter* currencyFilter, QList<Bill> bills);
+    // The same statistics of bills the caller keeps, read in place and not
+    // copied: `bills` of the result stays empty. The pointers must not be null.
+    TimeRangeStatistics processStat(const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                    const CurrencyFilter* currencyFilter, QList<const Bill*> bills);
 
     // The average of a total over count periods (plain spending and plain
     // income only); none for a count below 1.
@@ -66,6 +70,9 @@ private:
         CateMap& forParent(qint64 parentId);
     };
 
+    // The work of both processStat forms, on bills already in time order.
+    TimeRangeStatistics _processSorted(const DateFilter& dateFilter, const BookFilter& bookFilter,
+                                       const CurrencyFilter* currencyFilter, const QList<const Bill*>& bills);
     void _processCateStat(const Bill& bill, double amount, CateMap& parents, SubMaps& subs);
     static CategoryStat& __process_single_cate_stat(const Bill& bill, double amount, CateMap& map);
     static Category _buildEmptyParentCategory(qint64 parentId, qint64 billType);

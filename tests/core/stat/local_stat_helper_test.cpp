@@ -334,6 +334,54 @@ TEST_F(LocalStatHelperTest, MembersAndCurrencies) {
     EXPECT_EQ(mineUsdOnly.bills.at(0).id, 4);
 }
 
+// The home's ring counts the bills where the home holds them: the same
+// statistics as of copies, also for two books given out of time order.
+TEST_F(LocalStatHelperTest, HeldBillsGiveTheStatisticsOfCopies) {
+    saveCategories({category(100, 0), category(101, 0, 100), category(300, 1)});
+    QList<Bill> bills = {bill(1, Bill::kTypeSpend, 10, statAt(2024, 3, 2), 101),
+                         bill(2, Bill::kTypeIncome, 50, statAt(2024, 3, 20), 300, kStatShared),
+                         bill(3, Bill::kTypeSpend, 4, statAt(2024, 3, 9), 100, kStatShared, kStatOther),
+                         bill(4, Bill::kTypeSpend, 6, statAt(2024, 3, 9), 101)};
+    save(bills);
+    // The categories as a loaded list carries them.
+    for (Bill& b : bills) {
+        if (const auto found = CategoryDao().findById(SqlValue(*b.cateid))) b.category = *found;
+    }
+    const DateFilter month = DateFilter::create(2024, 3);
+    BookFilter books(Book(-1, kStatMe));
+    books.addBook(Book(kStatShared, kStatMe));
+    const TimeRangeStatistics copied = LocalStatHelper().processStat(month, books, nullptr, bills);
+    QList<const Bill*> held;
+    for (const Bill& b : std::as_const(bills)) held.append(&b);
+    const TimeRangeStatistics read = LocalStatHelper().processStat(month, books, nullptr, held);
+
+    EXPECT_TRUE(read.bills.isEmpty());
+    EXPECT_EQ(copied.bills.size(), 4);
+    EXPECT_EQ(read.statSet, copied.statSet);
+    EXPECT_EQ(read.statSet.totalSpend(), 20);
+    const auto days = [](const TimeRangeStatistics& stats) {
+        QList<std::pair<qint64, double>> out;
+        for (const auto& g : *stats.timeGroupStats) {
+            out.append({static_cast<const DayStat&>(*g).time, g->statSet.totalSpend() + g->statSet.totalIncome()});
+        }
+        return out;
+    };
+    ASSERT_TRUE(read.timeGroupStats && copied.timeGroupStats);
+    EXPECT_EQ(days(read), days(copied));
+    // Newest first: the 20th, the 9th, the 2nd, then the average.
+    ASSERT_EQ(read.timeGroupStats->size(), 4);
+    EXPECT_EQ(static_cast<const DayStat&>(*read.timeGroupStats->at(0)).time, statAt(2024, 3, 20));
+    const auto cates = [](const TimeRangeStatistics& stats) {
+        QList<std::pair<qint64, double>> out;
+        for (const CategoryStat& c : *stats.spendCateStats) out.append({*c.cateName->id, c.statSet.totalSpend()});
+        return out;
+    };
+    EXPECT_EQ(cates(read), cates(copied));
+    EXPECT_EQ(cates(read), (QList<std::pair<qint64, double>>{{100, 20}}));
+    ASSERT_TRUE(read.memberStats);
+    EXPECT_EQ(read.memberStats->size(), 2);
+}
+
 TEST_F(LocalStatHelperTest, NothingToReadGivesAnEmptyResult) {
     save({bill(1, Bill::kTypeSpend, 10, statAt(2024, 3, 5))});
     const DateFilter month = DateFilter::create(2024, 3);

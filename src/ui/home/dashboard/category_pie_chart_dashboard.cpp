@@ -49,8 +49,13 @@ void CategoryPieChartDashBoard::_recompute() {
     if (list) {
         // The statistics engine on the bills the home already holds: its
         // period, the current book, every currency.
+        // The bills are read where the home keeps them, not copied.
         const BookFilter books(BookManager::instance().currentBook());
-        _stats = LocalStatHelper().processStat(list->dateFilter, books, nullptr, list->list().bills());
+        const RangeBillListBase& held = list->list();
+        QList<const Bill*> bills;
+        bills.reserve(held.billCount());
+        for (qsizetype i = 0; i < held.billCount(); ++i) bills.append(&held.billAt(i));
+        _stats = LocalStatHelper().processStat(list->dateFilter, books, nullptr, std::move(bills));
         _stats->prepare();
     } else {
         _stats.reset();
