@@ -35,7 +35,7 @@ CsvExportTexts englishTexts() {
     return texts;
 }
 
-Bill plainBill(qint64 id, double money = 1) {
+Bill csvBill(qint64 id, double money = 1) {
     Bill b;
     b.id = id;
     b.userid = QStringLiteral("me");
@@ -44,7 +44,7 @@ Bill plainBill(qint64 id, double money = 1) {
     return b;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readExportFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     return file.readAll();
@@ -149,7 +149,7 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
     const CsvExporter exporter(QStringLiteral("/nowhere.csv"), englishTexts());
 
     // A spending with a subcategory, currency, accounts, fee, tags, two images.
-    Bill full = plainBill(1712345678901234567, 12);
+    Bill full = csvBill(1712345678901234567, 12);
     full.time = QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10), QTimeZone("Asia/Shanghai")).toSecsSinceEpoch();
     Category sub(QStringLiteral("Noodles"), 0);
     sub.id = 5;
@@ -178,20 +178,20 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
                            "https://billimg.zeltoapp.com/k1!webporigin,https://billimg.zeltoapp.com/k2_hg!huge", ""}));
 
     // Without a category: "Other" and nothing under it; the base currency.
-    Bill bare = plainBill(2, 0.1);
+    Bill bare = csvBill(2, 0.1);
     bare.userid = QStringLiteral("someone");
     const QStringList bareCells = exporter.parseData(bare);
     EXPECT_EQ(bareCells.mid(2, 5), (QStringList{"Other", "", "Expense", "0.1", "CNY"}));
     EXPECT_EQ(bareCells.mid(11, 7), (QStringList{"", "", "", "", "", "", ""}));
 
     // A top-level category stands in column 3; a nameless one is "Other".
-    Bill topOnly = plainBill(3);
+    Bill topOnly = csvBill(3);
     topOnly.category = top;
     EXPECT_EQ(exporter.parseData(topOnly).mid(2, 2), (QStringList{"Food", ""}));
-    Bill nameless = plainBill(4);
+    Bill nameless = csvBill(4);
     nameless.category = Category(std::nullopt, 0);
     EXPECT_EQ(exporter.parseData(nameless).mid(2, 2), (QStringList{"Other", ""}));
-    Bill namelessSub = plainBill(5);
+    Bill namelessSub = csvBill(5);
     namelessSub.category = Category(std::nullopt, 0);
     namelessSub.parentCategory = Category(std::nullopt, 0);
     EXPECT_EQ(exporter.parseData(namelessSub).mid(2, 2), (QStringList{"", "Other"}));
@@ -203,7 +203,7 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
         QString coupon;
     } fees[] = {{0, "", ""}, {3, "3.0", ""}, {-5, "", "5.0"}, {0.01, "0.01", ""}};
     for (const auto& f : fees) {
-        Bill withFee = plainBill(6);
+        Bill withFee = csvBill(6);
         withFee.extra.emplace();
         withFee.extra->transfee = f.transfee;
         const QStringList cells = exporter.parseData(withFee);
@@ -212,7 +212,7 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
     }
 
     // Reimbursed: only a reimbursable bill that counts as reimbursed.
-    Bill reimbursed = plainBill(7);
+    Bill reimbursed = csvBill(7);
     reimbursed.type = Bill::kTypeBaoxiao;
     reimbursed.extra.emplace();
     reimbursed.extra->baoxiaoed = 1;
@@ -220,13 +220,13 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
     EXPECT_EQ(exporter.parseData(reimbursed)[4], QStringLiteral("Reimb."));
     reimbursed.extra->baoxiaoed = 0;
     EXPECT_EQ(exporter.parseData(reimbursed)[10], QString());
-    Bill spendMarked = plainBill(8);
+    Bill spendMarked = csvBill(8);
     spendMarked.extra.emplace();
     spendMarked.extra->baoxiaoed = 1;
     EXPECT_EQ(exporter.parseData(spendMarked)[10], QString());
 
     // The source bill: bxsid wins over refundsid.
-    Bill refund = plainBill(9);
+    Bill refund = csvBill(9);
     refund.type = Bill::kTypeRefund;
     refund.extra.emplace();
     refund.extra->refundsid = 123;
@@ -235,7 +235,7 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
     EXPECT_EQ(exporter.parseData(refund)[17], QStringLiteral("zt77"));
 
     // The user name the bill carries wins; another user's bill has none.
-    Bill named = plainBill(10);
+    Bill named = csvBill(10);
     named.userid = QStringLiteral("other");
     EXPECT_EQ(exporter.parseUserName(named), QString());
     named.userName = QStringLiteral("Bo");
@@ -272,15 +272,15 @@ TEST(CsvExporterFile, TheBytesOfAWholeFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(4096, 'z'));
     }
-    Bill first = plainBill(1, 12);
+    Bill first = csvBill(1, 12);
     first.time = 0;
     first.remark = QStringLiteral("a\"b");
-    Bill second = plainBill(2, -0.5);
+    Bill second = csvBill(2, -0.5);
     second.time = 86399;
     second.images = QStringList{QStringLiteral("http://x/1"), QStringLiteral("http://x/2")};
     CsvExporter exporter(path, englishTexts());
     ASSERT_TRUE(QCoro::waitFor(exporter.startExport({first, second})));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readExportFile(path);
     const QByteArray expected =
         QByteArray("\xEF\xBB\xBF") +
         QString::fromUtf8("ID,时间,分类,二级分类,类型,金额,币种,账户1,账户2,备注,已报销,手续费,优惠券,记账者,账单标记,"
@@ -293,8 +293,8 @@ TEST(CsvExporterFile, TheBytesOfAWholeFile) {
 
     // No bills: the mark and the header alone, without a line end.
     ASSERT_TRUE(QCoro::waitFor(CsvExporter(path, englishTexts()).startExport({})));
-    EXPECT_TRUE(readAll(path).startsWith("\xEF\xBB\xBF" "ID,"));
-    EXPECT_FALSE(readAll(path).contains('\n'));
+    EXPECT_TRUE(readExportFile(path).startsWith("\xEF\xBB\xBF" "ID,"));
+    EXPECT_FALSE(readExportFile(path).contains('\n'));
 }
 
 TEST(CsvExporterFile, AFileThatCannotBeWrittenLeavesNothingBehind) {
@@ -308,9 +308,9 @@ TEST(CsvExporterFile, AFileThatCannotBeWrittenLeavesNothingBehind) {
         file.write("keep");
     }
     CsvExporter exporter(blocker + QStringLiteral("/out.csv"), englishTexts());
-    EXPECT_FALSE(QCoro::waitFor(exporter.startExport({plainBill(1)})));
+    EXPECT_FALSE(QCoro::waitFor(exporter.startExport({csvBill(1)})));
     EXPECT_FALSE(exporter.writer().errorString().isEmpty());
-    EXPECT_EQ(readAll(blocker), QByteArray("keep"));
+    EXPECT_EQ(readExportFile(blocker), QByteArray("keep"));
 
     // Abandoning a file half written keeps the earlier file as it was.
     const QString path = home.file(QStringLiteral("kept.csv"));
@@ -322,12 +322,12 @@ TEST(CsvExporterFile, AFileThatCannotBeWrittenLeavesNothingBehind) {
     {
         CsvExporter half(path, englishTexts());
         half.begin();
-        half.appendBills({std::make_shared<Bill>(plainBill(1))});
+        half.appendBills({std::make_shared<Bill>(csvBill(1))});
         QFuture<bool> dropped = half.abandon();
         dropped.waitForFinished();
         EXPECT_FALSE(dropped.result());
     }
-    EXPECT_EQ(readAll(path), QByteArray("earlier"));
+    EXPECT_EQ(readExportFile(path), QByteArray("earlier"));
     const QStringList left = QDir(home.path()).entryList(QDir::Files);
     EXPECT_EQ(left, (QStringList{"blocker", "kept.csv"}));
 }

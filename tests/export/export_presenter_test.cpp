@@ -34,9 +34,9 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("e1");
-constexpr qint64 kTrip = 31;
-constexpr qint64 kHouse = 32;
+const QString kExportUser = QStringLiteral("e1");
+constexpr qint64 kExportTrip = 31;
+constexpr qint64 kExportHouse = 32;
 
 // A view that answers the save dialog as told and counts the redraws.
 class FakeExportView : public ExportView {
@@ -54,7 +54,7 @@ public:
 Bill exportBill(qint64 id, qint64 time, int type = Bill::kTypeSpend, qint64 book = Book::kDefaultBookId) {
     Bill b;
     b.id = id;
-    b.userid = kUser;
+    b.userid = kExportUser;
     b.type = type;
     b.money = double(id);
     b.bookId = book;
@@ -72,7 +72,7 @@ protected:
         S::load(AppLocale(QStringLiteral("en")));
         zelto::clock::setForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)).toMSecsSinceEpoch(); });
         User user;
-        user.id = kUser;
+        user.id = kExportUser;
         user.name = QStringLiteral("Eve");
         user.time = 1600000000;
         ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
@@ -108,7 +108,7 @@ protected:
     static void chooseBooks(ExportPresenterImpl& presenter, const QList<qint64>& ids) {
         presenter.startChooseBook();
         presenter.setChooseBooks({});
-        for (const qint64 id : ids) presenter.toggleChooseBook(Book(id, kUser));
+        for (const qint64 id : ids) presenter.toggleChooseBook(Book(id, kExportUser));
         ASSERT_TRUE(presenter.confirmChooseBook());
     }
     // The ids of the written rows, in file order ("zt" taken off).
@@ -139,7 +139,7 @@ TEST_F(ExportPresenterTest, TheDefaultExportWritesTheCurrentBookNewestFirst) {
     Bill packed = exportBill(3, t + 20);
     packed.packId = 9;
     save({exportBill(1, t), exportBill(2, t + 20), packed, deleted, stranger, changed,
-          exportBill(7, t + 60, Bill::kTypeIncome, kTrip)});
+          exportBill(7, t + 60, Bill::kTypeIncome, kExportTrip)});
     auto presenter = makePresenter();
     EXPECT_EQ(presenter->_getBooksName(), S::current().book_default_name());
     run(*presenter);
@@ -233,7 +233,7 @@ TEST_F(ExportPresenterTest, SeveralBooksAreMergedByTimeAcrossPages) {
     // bills a page: the file has the order one query over every book gives.
     QList<Bill> bills;
     const qint64 t = QDateTime(QDate(2022, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
-    const qint64 books[] = {Book::kDefaultBookId, kTrip, kHouse};
+    const qint64 books[] = {Book::kDefaultBookId, kExportTrip, kExportHouse};
     for (qint64 id = 1; id <= 40; ++id) {
         Bill b = exportBill(id, t + (id * 7919 % 13) * 3600, Bill::kTypeSpend, books[id % 3]);
         b.packId = id % 2;
@@ -243,13 +243,13 @@ TEST_F(ExportPresenterTest, SeveralBooksAreMergedByTimeAcrossPages) {
     for (const bool newestFirst : {true, false}) {
         SCOPED_TRACE(newestFirst);
         auto presenter = makePresenter();
-        chooseBooks(*presenter, {kTrip, Book::kDefaultBookId, kHouse});
+        chooseBooks(*presenter, {kExportTrip, Book::kDefaultBookId, kExportHouse});
         if (!newestFirst) presenter->flipSort();
         EXPECT_EQ(view.asked.size(), newestFirst ? 0 : 1);
         run(*presenter);
         EXPECT_TRUE(view.asked.last().startsWith(QStringLiteral("Zelto_books3_")));
         const BillDao::List expected =
-            BillDao().listByTime(kUser, presenter->state().bookFilter, DateFilter(), nullptr,
+            BillDao().listByTime(kExportUser, presenter->state().bookFilter, DateFilter(), nullptr,
                                  {.loadParentCategory = true, .sortByTimeDesc = newestFirst});
         QList<qint64> expectedIds;
         for (const auto& b : expected) expectedIds.append(b->id);
@@ -258,8 +258,8 @@ TEST_F(ExportPresenterTest, SeveralBooksAreMergedByTimeAcrossPages) {
     }
     // One page's reader gives the same order in one go.
     BillExportQuery query;
-    query.userId = kUser;
-    query.bookIds = {kTrip, kHouse};
+    query.userId = kExportUser;
+    query.bookIds = {kExportTrip, kExportHouse};
     query.end = t + 100 * 3600;
     BillExportReader whole(query, 1000);
     EXPECT_EQ(whole.count(), 27);

@@ -9,6 +9,7 @@
 #include "ui/book/clear/clear_book_page.h"
 #include "ui/category/manage/category_manage_page.h"
 #include "ui/currency/currency_manage_page.h"
+#include "ui/export/export_page.h"
 #include "ui/responsive/responsive_views.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
 #include "ui/settings/labs_page.h"
@@ -46,7 +47,7 @@ QWidget* SettingsPagePCDelegate::_getRight(const QString& index, QWidget* parent
     using P = SettingsPresenterImpl;
     if (index == P::kRowCrossPlatform) return new CrossPlatformPage(parent);
     if (index == P::kRowImport) return new PlaceholderPage(QStringLiteral("ImportPage"), false, parent);
-    if (index == P::kRowExport) return new PlaceholderPage(QStringLiteral("ExportPage"), false, parent);
+    if (index == P::kRowExport) return new ExportPage(parent);
     if (index == P::kRowClearBook) return new ClearBookPage(std::nullopt, parent);
     if (index == P::kRowCategory) {
         const BookManager& books = BookManager::instance();
