@@ -25,14 +25,15 @@ BillExportReader::BillExportReader(BillExportQuery query, int pageSize)
     }
 }
 
-void BillExportReader::_bookConditions(qint64 bookId, QStringList& wheres, SqlArgs& args) const {
+void BillExportReader::_bookConditions(qint64 bookId, QStringList& wheres, SqlArgs& args, qint64 start,
+                                       qint64 end) const {
     if (bookId == Book::kDefaultBookId) {
         wheres << QStringLiteral("userid=?");
         args << _query.userId;
     }
     wheres << QStringLiteral("bookid=?") << QStringLiteral("time>=?") << QStringLiteral("time<=?")
            << QStringLiteral("status!=?");
-    args << bookId << _query.start << _query.end << Bill::kStatusDeleted;
+    args << bookId << start << end << Bill::kStatusDeleted;
     if (_query.types) {
         wheres << QStringLiteral("type IN (") + placeholders(_query.types->size()) + QLatin1Char(')');
         for (const int type : *_query.types) args << type;
@@ -50,7 +51,7 @@ qint64 BillExportReader::count() const {
     for (const BookCursor& book : _books) {
         QStringList wheres;
         SqlArgs args;
-        _bookConditions(book.bookId, wheres, args);
+        _bookConditions(book.bookId, wheres, args, _query.start, _query.end);
         SqliteStatement statement(BaseDaoCore::database(),
                                   QStringLiteral("SELECT count(*) FROM user_bill WHERE ") + wheres.join(QStringLiteral(" AND ")));
         statement.bindAll(args);
@@ -63,7 +64,15 @@ void BillExportReader::_fill(BookCursor& cursor) const {
     if (cursor.exhausted || cursor.pos < cursor.buffer.size()) return;
     QStringList wheres;
     SqlArgs args;
-    _bookConditions(cursor.bookId, wheres, args);
+    // The time range narrowed to the last bill read, so that the index seeks
+    // straight to where the page starts instead of walking the bills read.
+    qint64 start = _query.start;
+    qint64 end = _query.end;
+    if (cursor.after) {
+        if (_query.newestFirst) end = qMin(end, cursor.after->time);
+        else start = qMax(start, cursor.after->time);
+    }
+    _bookConditions(cursor.bookId, wheres, args, start, end);
     if (cursor.after) {
         // After the last bill read, in the order of the book-and-time index.
         wheres << (_query.newestFirst ? QStringLiteral("(time,packid,id)<(?,?,?)") : QStringLiteral("(time,packid,id)>(?,?,?)"));

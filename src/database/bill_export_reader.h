@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
 
+#include "core/database/sql_value.h"
 #include "database/bill_dao.h"
 
 // Which bills an export reads: the books in the order they were chosen,
@@ -58,7 +60,7 @@ private:
     };
 
     // The conditions of one book (count and pages alike).
-    void _bookConditions(qint64 bookId, QStringList& wheres, SqlArgs& args) const;
+    void _bookConditions(qint64 bookId, QStringList& wheres, SqlArgs& args, qint64 start, qint64 end) const;
     // Reads the book's next page into its buffer when it has run dry.
     void _fill(BookCursor& cursor) const;
     // Whether a comes before b in the export's order.

@@ -31,6 +31,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "utils/clock.h"
+#include "utils/device_utils.h"
 
 namespace {
 
@@ -343,6 +344,49 @@ TEST_F(ExportPresenterTest, ATapWhileBusyStartsNothingAndAClosedPageWritesNothin
     QCoro::waitFor(std::move(abandoned));
     EXPECT_FALSE(QFile::exists(*view.answer));
     EXPECT_TRUE(toasts.texts.isEmpty());
+}
+
+TEST_F(ExportPresenterTest, TheCellsFollowTheInterfaceLanguage) {
+    // A flagged spending without a category, and a refund of it.
+    Bill spend = exportBill(1, 1700000000);
+    spend.extra.emplace();
+    spend.extra->flag = BillExtra::kFlagNotCount | BillExtra::kFlagNotBudget;
+    Bill refund = exportBill(2, 1700000100, Bill::kTypeRefund);
+    refund.extra.emplace();
+    refund.extra->refundsid = 1;
+    save({spend, refund});
+    const struct {
+        AppLocale locale;
+        QString other;
+        QString flag;
+        QString refundTitle;
+    } cases[] = {
+        {AppLocale(QStringLiteral("en")), "Other", "nc&nb", "Refund"},
+        {AppLocale(QStringLiteral("zh"), QStringLiteral("TW")), QString(), QString::fromUtf8("不计收支&预算"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.toString().toStdString());
+        S::load(c.locale);
+        DeviceUtils::setAppLocaleSource([locale = c.locale] { return locale; });
+        auto presenter = makePresenter();
+        run(*presenter);
+        QFile file(*view.answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        const QStringList refundCells = QString::fromUtf8(lines[1]).trimmed().split(QLatin1Char(','));
+        const QStringList spendCells = QString::fromUtf8(lines[2]).split(QLatin1Char(','));
+        ASSERT_EQ(spendCells.size(), 18);
+        EXPECT_EQ(spendCells[14], c.flag);
+        EXPECT_EQ(spendCells[2], c.other.isEmpty() ? S::current().bill_type_other() : c.other);
+        EXPECT_EQ(refundCells[4], c.refundTitle.isEmpty() ? S::current().refund() : c.refundTitle);
+        EXPECT_EQ(refundCells[17], QStringLiteral("zt1"));
+        // The logged-in user's name on the user's own bills.
+        EXPECT_EQ(spendCells[13], QStringLiteral("Eve"));
+    }
+    EXPECT_NE(S::current().bill_type_other(), QStringLiteral("Other"));
+    DeviceUtils::setAppLocaleSource(nullptr);
+    S::load(AppLocale(QStringLiteral("en")));
 }
 
 TEST(ExportFileName, BookPartsAndTheStamp) {
