@@ -30,6 +30,7 @@
 #include "ui/currency/convertdialog/currency_convert_dialog.h"
 #include "ui/currency/currency_manage_page.h"
 #include "ui/currency/selected_currency_list_sheet.h"
+#include "ui/export/export_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/placeholder_page.h"
@@ -154,7 +155,7 @@ void openBillStat(QWidget* context, const std::optional<DateFilter>& dateFilter)
 }
 void openBudget(QWidget* context) { BudgetManagePage::open(context); }
 void openImport(QWidget* context) { ImportPage::start(context); }
-void openExport(QWidget* context) { openAppPlaceholder(context, QStringLiteral("ExportPage")); }
+void openExport(QWidget* context) { ExportPage::start(context); }
 void openLab(QWidget* context) { gotoPage(context, new LabsPage); }
 void openClearBook(QWidget* context) { ClearBookPage::start(context); }
 void openSetting(QWidget* context) { gotoPage(context, new SettingsPage); }

@@ -5,10 +5,10 @@
 
 #include "book/book_manager.h"
 #include "settings/settings_presenter_impl.h"
-#include "ui/base/placeholder_page.h"
 #include "ui/book/clear/clear_book_page.h"
 #include "ui/category/manage/category_manage_page.h"
 #include "ui/currency/currency_manage_page.h"
+#include "ui/export/export_page.h"
 #include "ui/import/import_page.h"
 #include "ui/responsive/responsive_views.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
@@ -47,7 +47,7 @@ QWidget* SettingsPagePCDelegate::_getRight(const QString& index, QWidget* parent
     using P = SettingsPresenterImpl;
     if (index == P::kRowCrossPlatform) return new CrossPlatformPage(parent);
     if (index == P::kRowImport) return new ImportPage(parent);
-    if (index == P::kRowExport) return new PlaceholderPage(QStringLiteral("ExportPage"), false, parent);
+    if (index == P::kRowExport) return new ExportPage(parent);
     if (index == P::kRowClearBook) return new ClearBookPage(std::nullopt, parent);
     if (index == P::kRowCategory) {
         const BookManager& books = BookManager::instance();

@@ -11,6 +11,7 @@
 #include "ui/book/list/book_list_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/currency/currency_manage_page.h"
+#include "ui/export/export_page.h"
 #include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/book/clear/clear_book_page.h"
 #include "ui/goto/goto_handler.h"
@@ -57,7 +58,6 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
         {"ztgoto:////open_budget", true, "BudgetManagePage"},
         {"ZTGOTO://x/open_budget", true, "BudgetManagePage"},
         {"open_budget", true, "BudgetManagePage"},
-        {"ztgoto://x/open_export", true, "ExportPage"},
         {"ztgoto://x/webview?title=Help", true, ""},  // no url: nothing
         {"webview", true, ""},
         {"syswebview", true, ""},
@@ -108,6 +108,13 @@ TEST_F(GotoHandlerTest, EveryActionOfTheTable) {
     EXPECT_EQ(nav()->pageCount(), 2);
     ASSERT_NE(window->findChild<ClearBookPage*>(), nullptr);
     EXPECT_FALSE(window->findChild<ClearBookPage*>()->presenter().book());
+
+    // The export is a page of its own.
+    backHome();
+    EXPECT_TRUE(GotoHandler::openGoto(nav(), QStringLiteral("ztgoto://x/open_export")));
+    flush();
+    EXPECT_EQ(nav()->pageCount(), 2);
+    EXPECT_NE(qobject_cast<ExportPage*>(nav()->currentPage()), nullptr);
 
     // The calendar is a page of its own, on the current month.
     backHome();

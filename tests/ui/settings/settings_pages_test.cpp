@@ -29,6 +29,7 @@
 #include "ui/bill/list/bill_list_view.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/placeholder_page.h"
+#include "ui/export/export_page.h"
 #include "bean/billlist/range_bill_lists.h"
 #include "ui/settings/crossplatform/cross_platform_page.h"
 #include "ui/settings/labs_page.h"
@@ -123,9 +124,7 @@ TEST_F(SettingsPagesTest, DesktopLayoutFillsItsPaneAndNarrowWindowsPush) {
 
     pc->content()->tapRow(QStringLiteral("export"));
     flush();
-    auto* right = qobject_cast<PlaceholderPage*>(pc->rightPage());
-    ASSERT_NE(right, nullptr);
-    EXPECT_EQ(right->target(), QStringLiteral("ExportPage"));
+    EXPECT_NE(qobject_cast<ExportPage*>(pc->rightPage()), nullptr);
     EXPECT_NEAR(double(pc->content()->width()) / page->width(), 0.4, 0.02);
     pc->content()->tapRow(QStringLiteral("lab"));
     flush();
