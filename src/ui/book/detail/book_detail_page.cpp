@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <algorithm>
 
 #include "account/account_manager.h"
 #include "core/eventbus/event_names.h"
@@ -56,7 +57,12 @@ void BookDetailPage::show(QWidget* context, const Book& book) {
     if (Responsive::windowSize(context).width() >= kSheetFromWidth || OverlayRoute::of(context)) {
         SheetOptions options;
         options.showAsDialog = true;
-        openSheet(context, [book](QWidget*) { return new BookDetailPage(book); }, options);
+        const int height = std::min(640, int(Responsive::windowSize(context).height()) - 60);
+        openSheet(context, [book, height](QWidget*) {
+            auto* page = new BookDetailPage(book);
+            page->setMinimumSize(460, std::max(480, height));
+            return page;
+        }, options);
         return;
     }
     gotoPage(context, new BookDetailPage(book));
@@ -77,6 +83,8 @@ BookDetailPage::BookDetailPage(const Book& book, QWidget* parent)
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget(_scroll);
     body->setObjectName(QStringLiteral("BookDetailBody"));
     auto* rows = new QVBoxLayout(body);
@@ -185,10 +193,10 @@ BookDetailPage::BookDetailPage(const Book& book, QWidget* parent)
 
     base::followTheme(this, [this, body, plus, inviteTitle] {
         const ThemeData& theme = base::theme();
+        // Scoped to the body: a plain rule would paint every label too.
         body->setStyleSheet(QStringLiteral("#BookDetailBody { background: %1; }")
                                 .arg(theme.scaffoldBackground.name(QColor::HexArgb)));
         body->setAttribute(Qt::WA_StyledBackground);
-        _scroll->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(theme.scaffoldBackground.name(QColor::HexArgb)));
         plus->setPixmap(AppIcons::glyphPixmap(QStringLiteral("add_circle_outline"), 36, theme.colorScheme.secondary,
                                               devicePixelRatioF()));
         base::styleLabel(inviteTitle, theme.bodyLarge.size, 700, theme.textMain);
