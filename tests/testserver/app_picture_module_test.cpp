@@ -27,6 +27,20 @@ TEST(AppPictureModuleTest, ServesTheCrossPlatformPictureInBothThemes) {
         EXPECT_EQ(server.call("GET", QString::fromLatin1(path)).status, 404) << path;
 }
 
+TEST(AppPictureModuleTest, ServesTheThreeBookPermissionDrawings) {
+    TestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    for (const char* path : {"app/ic_book_owner.svg", "app/ic_book_member2.svg", "app/ic_book_permission_notice.svg"}) {
+        const TestServer::Reply reply = server.call("GET", QString::fromLatin1(path));
+        ASSERT_EQ(reply.status, 200) << path;
+        QImage drawing;
+        ASSERT_TRUE(drawing.loadFromData(reply.body, "SVG")) << path;
+        EXPECT_EQ(drawing.size(), QSize(64, 64)) << path;
+        // The tile's centre carries the drawing, not the tile's tint.
+        EXPECT_NE(drawing.pixel(32, 30), drawing.pixel(32, 4)) << path;
+    }
+}
+
 }  // namespace
 
 namespace {

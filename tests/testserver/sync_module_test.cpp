@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "support/qt_printers.h"
@@ -341,6 +342,161 @@ TEST_F(SyncModuleTest, AssetDeleteCascadesIntoTheBillSync) {
     // Another user's asset of that id is not there to delete.
     EXPECT_NE(post(QStringLiteral("asset/delete"), {{"uid", "8"}, {"did", QString::number(bank)}}).value("ec", 0), 200);
     EXPECT_EQ(balances().count(bank), 1u);
+}
+
+// What a pull from scratch brings: the live bills' books by id, and the
+// deleted ids.
+struct PulledBills {
+    std::map<qint64, qint64> books;
+    std::map<qint64, qint64> cates;
+    std::set<qint64> deleted;
+};
+
+class SyncModuleBookTest : public SyncModuleTest {
+protected:
+    static PulledBills pulled(const QString& uid) {
+        PulledBills out;
+        for (const json& page : pullAll(uid)) {
+            for (const json& change : page["changes"]) {
+                out.books[change["id"].get<qint64>()] = change["bookid"].get<qint64>();
+                if (change.contains("cateid")) out.cates[change["id"].get<qint64>()] = change["cateid"].get<qint64>();
+            }
+            for (const json& id : page["deletes"]) out.deleted.insert(id.get<qint64>());
+        }
+        return out;
+    }
+    static json timedBill(qint64 id, const char* user, qint64 book, qint64 time, qint64 cate = 0) {
+        json b = bill(id, book);
+        b["userid"] = user;
+        b["time"] = time;
+        if (cate) b["cateid"] = cate;
+        return b;
+    }
+    static qint64 newBook(const char* uid, const char* name) {
+        const json made = post(QStringLiteral("book/submit"),
+                               {{"uid", uid}, {"v", QString::fromStdString(json{{"name", name}, {"cover", "-"}}.dump())}});
+        EXPECT_EQ(made["ec"], 200) << made.dump();
+        return made["data"]["v"]["bookid"].get<qint64>();
+    }
+    static void join(const char* uid, qint64 book, const char* owner) {
+        const json code = post(QStringLiteral("book/invitecode"), {{"uid", owner}, {"bookid", QString::number(book)}});
+        ASSERT_EQ(code["ec"], 200) << code.dump();
+        const json joined = post(QStringLiteral("book/addbycode"),
+                                 {{"uid", uid}, {"v", QString::fromStdString(code["data"]["v"].get<std::string>())}});
+        ASSERT_EQ(joined["ec"], 200) << joined.dump();
+    }
+    static int call(const char* path, const char* uid, qint64 book, const std::vector<std::pair<QString, QString>>& more = {}) {
+        std::vector<std::pair<QString, QString>> fields{{"uid", uid}, {"bookid", QString::number(book)}};
+        fields.insert(fields.end(), more.begin(), more.end());
+        return post(QString::fromLatin1(path), fields).value("ec", 0);
+    }
+};
+
+// Clearing a range, moving a book into another and deleting a book change the
+// bills of every member in the sync store, so each member's pull agrees.
+TEST_F(SyncModuleBookTest, ClearMergeAndDeleteChangeWhatEveryMembersPullBrings) {
+    const qint64 shared = newBook("7", "Household");
+    const qint64 target = newBook("7", "Archive");
+    join("8", shared, "7");
+    // A category of the shared book that a bill uses.
+    const json categories = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(shared)}});
+    const qint64 food = categories["data"]["list"][0]["id"].get<qint64>();
+    const std::string foodName = categories["data"]["list"][0]["name"].get<std::string>();
+    ASSERT_EQ(push("7", json::array({timedBill(1, "7", shared, 100, food), timedBill(2, "7", shared, 200),
+                                     timedBill(3, "7", shared, 300), timedBill(4, "7", -1, 200)}))["ec"], 200);
+    ASSERT_EQ(push("8", json::array({timedBill(11, "8", shared, 200), timedBill(12, "8", shared, 400),
+                                     timedBill(13, "8", -1, 200)}))["ec"], 200);
+
+    // Clearing 150..200 takes both members' bills at 200, the end included;
+    // the default books are not the shared book.
+    ASSERT_EQ(call("data/clearbook", "7", shared, {{"start", "150"}, {"end", "200"}}), 200);
+    PulledBills seven = pulled("7");
+    EXPECT_EQ(seven.deleted, (std::set<qint64>{2}));
+    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, shared}, {3, shared}, {4, -1}}));
+    EXPECT_EQ(pulled("8").deleted, (std::set<qint64>{11}));
+
+    // Merging moves everyone's live bills into the target with copies of
+    // their categories; the member joins the target.
+    ASSERT_EQ(call("data/mergebook", "7", shared, {{"did", QString::number(target)}}), 200);
+    seven = pulled("7");
+    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, target}, {3, target}, {4, -1}}));
+    const PulledBills eight = pulled("8");
+    EXPECT_EQ(eight.books, (std::map<qint64, qint64>{{12, target}, {13, -1}}));
+    ASSERT_TRUE(seven.cates.count(1));
+    EXPECT_NE(seven.cates[1], food);
+    const json copied = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(target)}});
+    bool found = false;
+    for (const json& top : copied["data"]["list"])
+        if (top["id"] == seven.cates[1]) found = top["name"] == foodName && top["bookid"] == target;
+    EXPECT_TRUE(found) << copied.dump();
+    EXPECT_EQ(call("book/members", "8", target), 200);
+    // The source keeps its own tree.
+    EXPECT_EQ(post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(shared)}})["data"]["list"][0]["id"],
+              food);
+
+    // The default book moves only its owner's bills.
+    ASSERT_EQ(call("data/mergebook", "7", -1, {{"did", QString::number(target)}}), 200);
+    EXPECT_EQ(pulled("7").books[4], target);
+    EXPECT_EQ(pulled("8").books[13], -1);
+
+    // Deleting the target takes every member's bills of it.
+    ASSERT_EQ(call("book/delete", "7", target), 200);
+    EXPECT_EQ(pulled("7").books, (std::map<qint64, qint64>{}));
+    EXPECT_EQ(pulled("8").books, (std::map<qint64, qint64>{{13, -1}}));
+    EXPECT_TRUE(pulled("8").deleted.count(12));
+}
+
+// Who may clear or merge which book, and that a refusal changes no bill.
+TEST_F(SyncModuleBookTest, OnlyOwnedBooksAreClearedOrMerged) {
+    const qint64 own = newBook("7", "Own");
+    const qint64 other = newBook("8", "Other");
+    const qint64 joined = newBook("8", "Joined");
+    join("7", joined, "8");
+    ASSERT_EQ(push("7", json::array({timedBill(1, "7", own, 100), timedBill(2, "7", joined, 100)}))["ec"], 200);
+    const struct {
+        const char* path;
+        qint64 book;
+        std::vector<std::pair<QString, QString>> more;
+        int ec;
+    } cases[] = {
+        {"data/mergebook", own, {{"did", QString::number(own)}}, 400},        // the same book
+        {"data/mergebook", own, {{"did", QString::number(other)}}, 404},      // not a member of the target
+        {"data/mergebook", own, {{"did", QString::number(joined)}}, 400},     // a member, not the owner
+        {"data/mergebook", joined, {{"did", QString::number(own)}}, 400},     // a foreign source
+        {"data/mergebook", joined, {{"did", "-1"}}, 400},
+        {"data/mergebook", -1, {{"did", "-1"}}, 400},
+        {"data/clearbook", joined, {{"start", "0"}, {"end", "1000"}}, 400},
+        {"data/clearbook", other, {{"start", "0"}, {"end", "1000"}}, 404},
+        {"data/clearbook", own, {{"start", "200"}, {"end", "100"}}, 400},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(call(c.path, "7", c.book, c.more), c.ec) << c.path << " " << c.book;
+    const PulledBills seven = pulled("7");
+    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, own}, {2, joined}}));
+    EXPECT_TRUE(seven.deleted.empty());
+}
+
+// "book/visible" takes the wanted state; without one it toggles.
+TEST_F(SyncModuleBookTest, VisibleTakesTheWantedState) {
+    const qint64 book = newBook("7", "Trip");
+    const auto hiddenIds = [] {
+        std::set<qint64> ids;
+        const json listed = post(QStringLiteral("book/list"), {{"uid", "7"}, {"t", "0"}});
+        for (const json& b : listed["data"]["list"]) ids.insert(b["bookid"].get<qint64>());
+        return ids;
+    };
+    const struct {
+        std::optional<const char*> wanted;
+        int ec;
+        bool hidden;
+    } steps[] = {{"0", 200, true}, {"0", 200, true}, {"1", 200, false}, {"1", 200, false},
+                 {std::nullopt, 200, true}, {std::nullopt, 200, false}, {"2", 400, false}};
+    for (const auto& step : steps) {
+        std::vector<std::pair<QString, QString>> more;
+        if (step.wanted) more.emplace_back("v", QString::fromLatin1(*step.wanted));
+        EXPECT_EQ(call("book/visible", "7", book, more), step.ec);
+        EXPECT_EQ(hiddenIds().count(book) == 1, step.hidden) << step.wanted.value_or("toggle");
+    }
 }
 
 }  // namespace

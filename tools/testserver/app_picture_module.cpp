@@ -40,7 +40,30 @@ ServerReply AppPictureModule::handle(const ServerRequest& request) {
         return ServerReply::raw(200, crossPlatformPicture(false), QByteArrayLiteral("image/png"));
     if (request.path == QLatin1String("app/ios_crossplatform2.png"))
         return ServerReply::raw(200, crossPlatformPicture(true), QByteArrayLiteral("image/png"));
+    const QByteArray drawing = bookPermissionPicture(request.path);
+    if (!drawing.isEmpty()) return ServerReply::raw(200, drawing, QByteArrayLiteral("image/svg+xml"));
     return ServerReply::raw(404, QByteArrayLiteral("no such picture"));
+}
+
+QByteArray AppPictureModule::bookPermissionPicture(const QString& path) {
+    // A person with a crown, a person, and an exclamation mark, each on a
+    // tinted round tile.
+    static const char* const kHead =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)";
+    if (path == QLatin1String("app/ic_book_owner.svg"))
+        return QByteArray(kHead) +
+               R"(<circle cx="32" cy="32" r="32" fill="#E3ECFD"/><circle cx="32" cy="28" r="9" fill="#326BEB"/>)"
+               R"(<path d="M15 50c2-9 9-13 17-13s15 4 17 13z" fill="#326BEB"/>)"
+               R"(<path d="M22 17l5 4 5-7 5 7 5-4-2 9H24z" fill="#F5B301"/></svg>)";
+    if (path == QLatin1String("app/ic_book_member2.svg"))
+        return QByteArray(kHead) +
+               R"(<circle cx="32" cy="32" r="32" fill="#E1F5F3"/><circle cx="32" cy="25" r="9" fill="#12AA9C"/>)"
+               R"(<path d="M15 49c2-9 9-13 17-13s15 4 17 13z" fill="#12AA9C"/></svg>)";
+    if (path == QLatin1String("app/ic_book_permission_notice.svg"))
+        return QByteArray(kHead) +
+               R"(<circle cx="32" cy="32" r="32" fill="#FDEEE3"/><rect x="29" y="14" width="6" height="24" rx="3" fill="#F07C21"/>)"
+               R"(<circle cx="32" cy="47" r="4" fill="#F07C21"/></svg>)";
+    return {};
 }
 
 QByteArray AppPictureModule::crossPlatformPicture(bool dark) {

@@ -2,6 +2,7 @@
 
 #include "default_categories.h"
 #include "json_fields.h"
+#include "sync_module.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -39,7 +40,7 @@ bool bookListHas(const nlohmann::ordered_json& list, qint64 id) {
 
 }  // namespace
 
-BookModule::BookModule(ServerState& state, std::function<qint64()> clock)
+BookModule::BookModule(ServerState& state, std::function<qint64()> clock, SyncModule* bills)
     : EndpointModule(state, {
                                 {"book/list", "uid t"},
                                 {"book/submit", "uid v"},
@@ -58,7 +59,86 @@ BookModule::BookModule(ServerState& state, std::function<qint64()> clock)
                                 {"data/clearbook", "uid bookid start end"},
                                 {"data/mergebook", "uid bookid did"},
                             }),
-      _clock(std::move(clock)) {}
+      _clock(std::move(clock)),
+      _bills(bills) {}
+
+bool BookModule::ownsBook(qint64 id, const QString& uid) const {
+    if (id == kBookModuleDefaultId) return true;
+    const Json b = book(id);
+    return b.is_object() && isMember(id, uid) && JsonFields::storedText(b, "userid") == uid.toStdString();
+}
+
+void BookModule::addMembers(qint64 bookId, const QStringList& joining) {
+    QStringList all = members(bookId);
+    for (const QString& uid : joining) {
+        if (all.contains(uid)) continue;
+        all.append(uid);
+        Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
+        order.push_back(bookId);
+        setCollection(bookModuleName(), uid, QStringLiteral("order"), order);
+    }
+    _state.put(bookModuleName(), QString(), bookMembersKey(bookId), bookIdList(all));
+}
+
+std::map<qint64, qint64> BookModule::copyCategories(const QString& uid, qint64 source, qint64 target, bool chinese) {
+    // The category module keeps a shared book's tree without a user and
+    // each user's default book tree under the user.
+    static const QString categories = QStringLiteral("category");
+    const auto ownerOf = [&uid](qint64 book) { return book > 0 ? QString() : uid; };
+    const auto keyOf = [](qint64 book) { return QStringLiteral("book/%1").arg(book); };
+    std::map<qint64, qint64> copies;
+    const Json* from = _state.find(categories, ownerOf(source), keyOf(source));
+    if (!from || !from->is_array() || from->empty()) return copies;
+    Json into = _state.value(categories, ownerOf(target), keyOf(target));
+    if (!into.is_array()) into = DefaultCategories::build(uid, target, chinese, [this] { return newId(); });
+    for (const Json& category : *from)
+        if (category.is_object() && category.contains("id") && readJsonId(category["id"]))
+            copies[*readJsonId(category["id"])] = newId();
+    for (const Json& category : *from) {
+        if (!category.is_object() || !category.contains("id") || !readJsonId(category["id"])) continue;
+        Json copy = category;
+        copy["id"] = copies[*readJsonId(category["id"])];
+        const auto parent = readJsonId(category.value("parentid", Json(-1)));
+        if (parent && copies.count(*parent)) copy["parentid"] = copies[*parent];
+        copy["bookid"] = target;
+        // The target keeps its own default categories.
+        copy["editable"] = 1;
+        into.push_back(copy);
+    }
+    _state.put(categories, ownerOf(target), keyOf(target), into);
+    return copies;
+}
+
+ServerReply BookModule::mergeBook(const QString& uid, const ServerRequest& request, bool chinese) {
+    const qint64 source = intField(request, "bookid").value_or(0);
+    const qint64 target = intField(request, "did").value_or(0);
+    if (source == target) return refuse(QStringLiteral("The source and the target book must differ"));
+    for (const qint64 id : {source, target}) {
+        if (id != kBookModuleDefaultId && (!book(id).is_object() || !isMember(id, uid)))
+            return notFound(QStringLiteral("book"));
+        if (!ownsBook(id, uid)) return refuse(QStringLiteral("Only the book's owner may move its bills"));
+    }
+    const std::map<qint64, qint64> copies = copyCategories(uid, source, target, chinese);
+    if (source != kBookModuleDefaultId && target != kBookModuleDefaultId) addMembers(target, members(source));
+    if (_bills) {
+        _bills->moveBookBills(uid, source, target, [&copies](Json& bill) {
+            const auto category = readJsonId(bill.value("cateid", Json()));
+            if (category && copies.count(*category)) bill["cateid"] = copies.at(*category);
+        });
+    }
+    return ok();
+}
+
+ServerReply BookModule::clearBook(const QString& uid, const ServerRequest& request) {
+    const qint64 id = intField(request, "bookid").value_or(0);
+    if (id != kBookModuleDefaultId && (!book(id).is_object() || !isMember(id, uid))) return notFound(QStringLiteral("book"));
+    if (!ownsBook(id, uid)) return refuse(QStringLiteral("Only the book's owner may clear it"));
+    const qint64 start = intField(request, "start").value_or(0);
+    const qint64 end = intField(request, "end").value_or(0);
+    if (start > end) return refuse(QStringLiteral("start must not follow end"));
+    if (_bills) _bills->removeBookBills(uid, id, std::make_pair(start, end));
+    return ok();
+}
 
 std::optional<qint64> BookModule::bookOfCode(const QString& code) const {
     const Json entry = _state.value(bookModuleName(), QString(), QStringLiteral("code/") + code);
@@ -215,16 +295,12 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         const std::optional<qint64> found = bookOfCode(code);
         if (!found) return refuse(QStringLiteral("The invitation code is not valid or has expired"));
         const qint64 bookId = *found;
-        if (path == QLatin1String("book/addbycode") && !isMember(bookId, uid)) {
-            QStringList all = members(bookId);
-            all.append(uid);
-            _state.put(bookModuleName(), QString(), bookMembersKey(bookId), bookIdList(all));
-            Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
-            order.push_back(bookId);
-            setCollection(bookModuleName(), uid, QStringLiteral("order"), order);
-        }
+        if (path == QLatin1String("book/addbycode")) addMembers(bookId, {uid});
         return ok(Json{{"v", bookFor(uid, bookId)}});
     }
+
+    if (path == QLatin1String("data/mergebook")) return mergeBook(uid, request, chinese);
+    if (path == QLatin1String("data/clearbook")) return clearBook(uid, request);
 
     // The rest name one book the user must be a member of.
     const char* idField = path == QLatin1String("book/config") ? "did" : path == QLatin1String("book/copy") ? "v" : "bookid";
@@ -244,6 +320,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, b)}});
     if (path == QLatin1String("book/delete")) {
         if (!owner) return refuse(QStringLiteral("Only the book's owner may delete it"));
+        if (_bills) _bills->removeBookBills(uid, id);
         _state.remove(bookModuleName(), QString(), bookKey(id));
         _state.remove(bookModuleName(), QString(), bookMembersKey(id));
         return ok();
@@ -253,7 +330,11 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         Json next = Json::array();
         for (const Json& entry : hidden)
             if (!(entry.is_number_integer() && entry.get<qint64>() == id)) next.push_back(entry);
-        if (next.size() == hidden.size()) next.push_back(id);
+        const bool wasHidden = next.size() != hidden.size();
+        const std::optional<qint64> wanted = intField(request, "v");
+        if (wanted && *wanted != 0 && *wanted != 1) return refuse(QStringLiteral("v must be 0 or 1"));
+        const bool hide = wanted ? *wanted == 0 : !wasHidden;
+        if (hide) next.push_back(id);
         setCollection(bookModuleName(), uid, QStringLiteral("hidden"), next);
         return ok();
     }
@@ -281,20 +362,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
                    Json{{"book", id}, {"expires", _clock() + kInviteCodeLifetimeMs}});
         return ok(Json{{"v", code.toStdString()}});
     }
-    if (path == QLatin1String("data/mergebook")) {
-        if (!owner) return refuse(QStringLiteral("Only the book's owner may move its bills"));
-        const qint64 target = intField(request, "did").value_or(0);
-        if (target != kBookModuleDefaultId && (!book(target).is_object() || !isMember(target, uid)))
-            return notFound(QStringLiteral("target book"));
-        if (target != kBookModuleDefaultId && JsonFields::storedText(book(target), "userid") != uid.toStdString())
-            return refuse(QStringLiteral("Only the book's owner may move bills into it"));
-        return ok();
-    }
-    // data/clearbook
-    if (!owner) return refuse(QStringLiteral("Only the book's owner may clear it"));
-    if (intField(request, "start").value_or(0) > intField(request, "end").value_or(0))
-        return refuse(QStringLiteral("start must not follow end"));
-    return ok();
+    return notFound(QStringLiteral("path"));
 }
 
 ServerReply BookModule::answerDefaultBook(const QString& path, const QString& uid, const ServerRequest& request,
@@ -310,16 +378,6 @@ ServerReply BookModule::answerDefaultBook(const QString& path, const QString& ui
     if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, defaultBookFor(uid, chinese))}});
     if (path == QLatin1String("book/members")) {
         return ok(listData(Json::array({memberEntry(uid, kBookModuleDefaultId)})));
-    }
-    if (path == QLatin1String("data/mergebook") || path == QLatin1String("data/clearbook")) {
-        if (path == QLatin1String("data/clearbook") &&
-            intField(request, "start").value_or(0) > intField(request, "end").value_or(0))
-            return refuse(QStringLiteral("start must not follow end"));
-        const qint64 target = intField(request, "did").value_or(kBookModuleDefaultId);
-        if (path == QLatin1String("data/mergebook") && (target == kBookModuleDefaultId || !book(target).is_object() ||
-                                                        !isMember(target, uid)))
-            return notFound(QStringLiteral("target book"));
-        return ok();
     }
     // book/delete, book/visible, book/quit, book/invitecode
     return refuse(QStringLiteral("The default book cannot be hidden, shared or deleted"));

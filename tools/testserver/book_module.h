@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "endpoint_module.h"
+
+class SyncModule;
 
 // The book module, with "data/clearbook", "data/mergebook" and
 // "settings/headimages": books shared by their members, invitation codes,
@@ -16,8 +19,10 @@
 //                    -> {"v": the book}; the owner edits, a member may not
 //   book/config      "uid", "did", "v" {"range"}
 //   book/copy        "uid", "v" book id -> {"v": the new book}
-//   book/delete      "uid", "bookid": the owner only
-//   book/visible     "uid", "bookid": shown <-> hidden, for this member
+//   book/delete      "uid", "bookid": the owner only; the book's bills go from
+//                    the sync store too
+//   book/visible     "uid", "bookid", optional "v" (1 shown, 0 hidden; without
+//                    it shown <-> hidden), for this member
 //   book/reorder     "uid", "v" ids
 //   book/members     "uid", "bookid" -> {"list": members}
 //   book/quit        "uid", "bookid", "v" member: the owner removes anyone
@@ -27,14 +32,21 @@
 //   book/infobycode  "uid", "v" code -> {"v": the book}
 //   book/addbycode   "uid", "v" code -> {"v": the joined book}
 //   book/typeList, settings/headimages -> {"list"}
-//   data/clearbook   "uid", "bookid", "start", "end"; data/mergebook "uid",
-//                    "bookid", "did": the bills are the sync's, so these only
-//                    check that the user may touch the books
+//   data/clearbook   "uid", "bookid", "start", "end": the book's bills from
+//                    start to end (seconds, both included) leave the sync
+//                    store; the owner only
+//   data/mergebook   "uid", "bookid" source, "did" target, both the user's
+//                    own and not the same: the source's categories are
+//                    copied into the target (new ids), its members join
+//                    the target, and its bills move there with their
+//                    categories' copies; the source book stays, empty
 class BookModule final : public EndpointModule {
 public:
     // Invitation codes last kInviteCodeLifetimeMs by `clock`.
     static constexpr qint64 kInviteCodeLifetimeMs = 5 * 60 * 1000;
-    BookModule(ServerState& state, std::function<qint64()> clock);
+    // `bills` is the sync store the whole-book calls change; none leaves
+    // the bills alone.
+    BookModule(ServerState& state, std::function<qint64()> clock, SyncModule* bills = nullptr);
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
@@ -53,6 +65,14 @@ private:
     // The book a code names while it is valid; none for an unknown or
     // expired code, or one whose book is gone.
     std::optional<qint64> bookOfCode(const QString& code) const;
+    // The user owns the book; the default book -1 is everyone's own.
+    bool ownsBook(qint64 id, const QString& uid) const;
+    ServerReply mergeBook(const QString& uid, const ServerRequest& request, bool chinese);
+    ServerReply clearBook(const QString& uid, const ServerRequest& request);
+    // Copies the source's category tree into the target's; old id -> copy.
+    std::map<qint64, qint64> copyCategories(const QString& uid, qint64 source, qint64 target, bool chinese);
+    void addMembers(qint64 bookId, const QStringList& joining);
 
     std::function<qint64()> _clock;
+    SyncModule* _bills;
 };

@@ -43,7 +43,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<UserModule>(state));
     registry.add(std::make_unique<ClientModule>(state));
     registry.add(std::make_unique<CommonModule>(state));
-    registry.add(std::make_unique<BookModule>(state, clock));
+    registry.add(std::make_unique<BookModule>(state, clock, bills));
     registry.add(std::make_unique<CategoryModule>(state, bills));
     registry.add(std::make_unique<TagModule>(state, clock));
     registry.add(std::make_unique<CurrencyModule>(state));

@@ -241,6 +241,70 @@ int SyncModule::dropPack(const QString& uid, qint64 packId) {
     return removed;
 }
 
+QStringList SyncModule::usersOfBook(const QString& uid, qint64 book) const {
+    if (book == -1) return {uid};
+    QStringList out;
+    for (auto it = _users.cbegin(); it != _users.cend(); ++it)
+        if (it->books.count(book)) out.append(it.key());
+    return out;
+}
+
+int SyncModule::moveBookBills(const QString& uid, qint64 source, qint64 target,
+                              const std::function<void(Json& bill)>& edit) {
+    if (source == target) return 0;
+    int moved = 0;
+    for (const QString& user : usersOfBook(uid, source)) {
+        UserData& data = _users[user];
+        auto from = data.books.find(source);
+        if (from == data.books.end()) continue;
+        std::vector<Change> live;
+        for (auto it = from->second.begin(); it != from->second.end();) {
+            // A deletion stays where it was; only live bills move.
+            if (it->second.deleted) {
+                ++it;
+                continue;
+            }
+            live.push_back(it->second);
+            it = from->second.erase(it);
+        }
+        for (Change& change : live) {
+            for (auto& [book, items] : data.books) items.erase(change.id);
+            change.bill["bookid"] = target;
+            if (edit) edit(change.bill);
+            change.version = ++data.clock;
+            data.books[target][change.id] = change;
+            store(user, change, target);
+            ++moved;
+        }
+        if (!live.empty()) _state.put(QStringLiteral("sync"), user, QStringLiteral("clock"), data.clock);
+    }
+    return moved;
+}
+
+int SyncModule::removeBookBills(const QString& uid, qint64 book, std::optional<std::pair<qint64, qint64>> range) {
+    int removed = 0;
+    for (const QString& user : usersOfBook(uid, book)) {
+        UserData& data = _users[user];
+        auto items = data.books.find(book);
+        if (items == data.books.end()) continue;
+        bool changed = false;
+        for (auto& [id, change] : items->second) {
+            if (change.deleted) continue;
+            if (range) {
+                const qint64 time = readId(change.bill.value("time", Json())).value_or(0);
+                if (time < range->first || time > range->second) continue;
+            }
+            change = Change{id, ++data.clock, true, nullptr};
+            store(user, change, book);
+            _owners.remove(id);
+            changed = true;
+            ++removed;
+        }
+        if (changed) _state.put(QStringLiteral("sync"), user, QStringLiteral("clock"), data.clock);
+    }
+    return removed;
+}
+
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     const auto v = parseJson(request.field(QStringLiteral("v")));
     if (!v || !v->is_object() || !v->contains("bills") || !(*v)["bills"].is_object())

@@ -3,9 +3,11 @@
 #include <QHash>
 #include <functional>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "module.h"
@@ -88,6 +90,21 @@ public:
     // gives how many were removed.
     int dropPack(const QString& uid, qint64 packId);
 
+    // Whole books, for the book module. A shared book's bills are those of
+    // every user in it; the local default book (-1) is each user's own, so
+    // only `uid`'s bills of it count. The balances stay as they are: the
+    // client clears and moves bills without touching its accounts either.
+    //
+    // Moves the live bills of `source` into `target` as synchronised
+    // changes (the next pull brings them under the target), each edited by
+    // `edit` after its "bookid" is set; the number moved.
+    int moveBookBills(const QString& uid, qint64 source, qint64 target,
+                      const std::function<void(nlohmann::ordered_json& bill)>& edit = {});
+    // Removes the live bills of the book, with a "time" from `start` to
+    // `end` (both included) when a range is given, as synchronised
+    // deletions; the number removed.
+    int removeBookBills(const QString& uid, qint64 book, std::optional<std::pair<qint64, qint64>> range = std::nullopt);
+
 private:
     struct Change {
         qint64 id = 0;
@@ -109,6 +126,8 @@ private:
     ServerReply pull(const QString& uid, const ServerRequest& request);
     ServerReply seed(const QString& uid, const ServerRequest& request);
     void store(const QString& uid, const Change& change, qint64 book);
+    // The users whose bills of the book count (see moveBookBills).
+    QStringList usersOfBook(const QString& uid, qint64 book) const;
 
     ServerState& _state;
     std::function<qint64()> _clock;

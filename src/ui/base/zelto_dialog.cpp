@@ -21,6 +21,7 @@
 #include "ui/base/overlay_route.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "utils/clock.h"
+#include "utils/platform_utils.h"
 #include "utils/text_input_formatter.h"
 
 namespace {
@@ -305,4 +306,13 @@ OverlayRoute* showConfirmCodeDialog(QWidget* context, std::function<void()> acti
     OverlayRoute* route = openTextFieldAlertDialog(context, std::move(options));
     if (route) *dialogRef = qobject_cast<TextFieldAlertDialog*>(route->panel());
     return route;
+}
+
+void showUnsyncedBillsDialog() {
+    platform_utils::DialogReactOptions options;
+    options.title = S::current().common_tips();
+    options.message = S::current().asset_submit_diff_has_unsync_data();
+    options.confirmText = S::current().common_ok();
+    options.withCancel = false;
+    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
 }

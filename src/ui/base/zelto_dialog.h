@@ -123,5 +123,8 @@ OverlayRoute* showLoadingDialog(QWidget* context, std::function<void()> onCancel
 OverlayRoute* showConfirmCodeDialog(QWidget* context, std::function<void()> action,
                                     const std::optional<QString>& msgPrefix = std::nullopt,
                                     const std::optional<QString>& title = std::nullopt);
+// Tells that bills wait for the sync and that the action needs them pushed
+// first ("Tips", one OK button). Returns at once.
+void showUnsyncedBillsDialog();
 // The code of an opening: 1000 plus a uniformly drawn number below 9000.
 QString drawConfirmCode();

@@ -52,9 +52,10 @@ QCoro::Task<APIResult> BookAPI::remove(const QString& userId, qint64 bookId) {
     return api_support::postWith<EmptyParser>(request);
 }
 
-QCoro::Task<APIResult> BookAPI::changeVisible(const QString& userId, qint64 bookId) {
+QCoro::Task<APIResult> BookAPI::changeVisible(const QString& userId, qint64 bookId, std::optional<int> visible) {
     CommonRequest request = bookRequest("visible", userId);
     request.bookId(bookId);
+    if (visible) request.value(*visible);
     return api_support::postWith<EmptyParser>(request);
 }
 

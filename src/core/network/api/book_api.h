@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <nlohmann/json_fwd.hpp>
 #include <qcoro/qcorotask.h>
 
@@ -28,8 +29,9 @@ public:
     QCoro::Task<APIResult> copy(const QString& userId, qint64 bookId);
     // "book/delete".
     QCoro::Task<APIResult> remove(const QString& userId, qint64 bookId);
-    // "book/visible": toggles shown and hidden.
-    QCoro::Task<APIResult> changeVisible(const QString& userId, qint64 bookId);
+    // "book/visible": "v" the wanted state (1 shown, 0 hidden); without one
+    // the server toggles shown and hidden.
+    QCoro::Task<APIResult> changeVisible(const QString& userId, qint64 bookId, std::optional<int> visible = std::nullopt);
     QCoro::Task<APIResult> reorder(const QString& userId, const QList<qint64>& bookIds);
     // "book/members": the data is a QList<BookMember>.
     QCoro::Task<APIResult> members(const QString& userId, qint64 bookId);

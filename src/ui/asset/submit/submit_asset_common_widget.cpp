@@ -22,6 +22,7 @@
 #include "ui/asset/submit/set_credit_limit_widget.h"
 #include "ui/asset/submit/set_credit_pay_date_sheet.h"
 #include "ui/base/navigation.h"
+#include "ui/base/zelto_dialog.h"
 #include "ui/base/overlay_route.h"
 #include "ui/currency/currency_guide_sheet.h"
 #include "ui/currency/selected_currency_list_sheet.h"
@@ -256,14 +257,7 @@ void SubmitAssetCommonWidget::focusName() {
     if (_name->field()) _name->field()->setFocus();
 }
 
-void SubmitAssetCommonWidget::showUnsyncedDialog() {
-    platform_utils::DialogReactOptions options;
-    options.title = S::current().common_tips();
-    options.message = S::current().asset_submit_diff_has_unsync_data();
-    options.confirmText = S::current().common_ok();
-    options.withCancel = false;
-    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
-}
+void SubmitAssetCommonWidget::showUnsyncedDialog() { showUnsyncedBillsDialog(); }
 
 void SubmitAssetCommonWidget::askDiff(double oldValue, double newValue,
                                       std::function<void(std::optional<AssetDiffParams>)> answer) {

@@ -1,7 +1,5 @@
 #include "ui/book/clear/clear_book_page.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -15,48 +13,22 @@
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/book/choose/choose_book_sheet.h"
+#include "ui/book/common/book_titled_frame.h"
 #include "ui/widget/date_picker_widget.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
-#include "ui/widget/zt_app_bar.h"
-#include "ui/widget/zt_label_widget.h"
-#include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 
-namespace {
-
-QWidget* clearBookTrailing(QLabel*& value) {
-    auto* box = new QWidget();
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    value = new QLabel(box);
-    value->setTextFormat(Qt::PlainText);
-    row->addWidget(value);
-    row->addWidget(base::buildArrowIndicator(std::nullopt, box));
-    return box;
+void ClearBookPage::start(QWidget* context, const std::optional<Book>& book) {
+    book_pages::openPage(context, new ClearBookPage(book));
 }
-
-}  // namespace
-
-void ClearBookPage::start(QWidget* context, const std::optional<Book>& book) { gotoPage(context, new ClearBookPage(book)); }
 
 ClearBookPage::ClearBookPage(const std::optional<Book>& book, QWidget* parent) : QWidget(parent), _presenter(book) {
     setObjectName(QStringLiteral("ClearBookPage"));
     const S& s = S::current();
     QPointer<ClearBookPage> self(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    ZTAppBarOptions bar;
-    bar.title = s.book_clear_title();
-    bar.centerTitle = true;
-    column->addWidget(ZTAppBar::build(std::move(bar), this));
-
-    auto* body = new QWidget(this);
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(12, 12, 12, 12);
-    rows->setSpacing(0);
+    QVBoxLayout* rows = book_pages::buildTitledFrame(this, s.book_clear_title());
+    QWidget* body = rows->parentWidget();
     const auto card = [] { return base::theme().cardColor; };
     const bool loggedIn = AccountManager::instance().isLogin();
     if (loggedIn) {
@@ -65,7 +37,7 @@ ClearBookPage::ClearBookPage(const std::optional<Book>& book, QWidget* parent) :
             if (self) self->_chooseBook();
         };
         options.decoration = OptionDecoration{card, {8, 8, 0, 0}, true};
-        _bookRow = new OptionItem(s.title_clear_book(), clearBookTrailing(_bookValue), options, body);
+        _bookRow = new OptionItem(s.title_clear_book(), book_pages::valueWithArrow(_bookValue), options, body);
         _bookRow->setObjectName(QStringLiteral("ClearBookBookRow"));
         rows->addWidget(_bookRow);
     }
@@ -74,7 +46,7 @@ ClearBookPage::ClearBookPage(const std::optional<Book>& book, QWidget* parent) :
         if (self) self->_showDatePicker(true);
     };
     startOptions.decoration = OptionDecoration{card, loggedIn ? CornerRadii{0, 0, 0, 0} : CornerRadii{8, 8, 0, 0}, true};
-    _startRow = new OptionItem(s.title_clear_book_start(), clearBookTrailing(_startValue), startOptions, body);
+    _startRow = new OptionItem(s.title_clear_book_start(), book_pages::valueWithArrow(_startValue), startOptions, body);
     _startRow->setObjectName(QStringLiteral("ClearBookStartRow"));
     rows->addWidget(_startRow);
     OptionItemOptions endOptions;
@@ -82,29 +54,20 @@ ClearBookPage::ClearBookPage(const std::optional<Book>& book, QWidget* parent) :
         if (self) self->_showDatePicker(false);
     };
     endOptions.decoration = OptionDecoration{card, {0, 0, 8, 8}, false};
-    _endRow = new OptionItem(s.title_clear_book_end(), clearBookTrailing(_endValue), endOptions, body);
+    _endRow = new OptionItem(s.title_clear_book_end(), book_pages::valueWithArrow(_endValue), endOptions, body);
     _endRow->setObjectName(QStringLiteral("ClearBookEndRow"));
     rows->addWidget(_endRow);
     rows->addSpacing(12);
-    auto* tips = new QLabel(s.clear_book_tips(), body);
+    QLabel* tips = book_pages::warningText(s.clear_book_tips(), false, body);
     tips->setObjectName(QStringLiteral("ClearBookTips"));
-    tips->setWordWrap(true);
     rows->addWidget(tips);
     rows->addSpacing(12);
-    ProcessButtonOptions danger;
-    danger.bgColor = base::theme().colorScheme.error;
-    _start = new ProcessButton(s.start_clear_book(), [self] {
+    _start = book_pages::dangerButton(s.start_clear_book(), [self] {
         if (self) self->_showConfirmDialog();
-    }, danger, body);
+    }, body);
     _start->setObjectName(QStringLiteral("ClearBookStart"));
     rows->addWidget(_start);
     rows->addStretch(1);
-    column->addWidget(body, 1);
-    base::followTheme(this, [this, tips] {
-        const ThemeData& theme = base::theme();
-        base::styleLabel(tips, theme.bodySmall.size, 0, theme.textCaption);
-        refresh();
-    });
     refresh();
 }
 
@@ -113,14 +76,9 @@ QString ClearBookPage::_buildDateText(const std::optional<QDate>& date) {
 }
 
 void ClearBookPage::refresh() {
-    const ThemeData& theme = base::theme();
-    if (_bookValue) {
-        _bookValue->setText(_presenter.book() ? _presenter.book()->shownName() : QString());
-        base::styleLabel(_bookValue, 14, 0, theme.colorScheme.secondary);
-    }
+    if (_bookValue) _bookValue->setText(_presenter.book() ? _presenter.book()->shownName() : QString());
     _startValue->setText(_buildDateText(_presenter.startDate()));
     _endValue->setText(_buildDateText(_presenter.endDate()));
-    for (QLabel* label : {_startValue, _endValue}) base::styleLabel(label, 14, 0, theme.colorScheme.secondary);
     _start->setLoading(_presenter.loading());
 }
 
@@ -170,13 +128,5 @@ QCoro::Task<> ClearBookPage::_startClear() {
     const BookClearPresenterImpl::Result result = co_await std::move(clearing);
     if (!self) co_return;
     refresh();
-    if (result == BookClearPresenterImpl::Result::Cleared && !OverlayRoute::closeRouteOf(this)) popRoute(this);
-}
-
-void ClearBookPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        popRoute(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (result == BookClearPresenterImpl::Result::Cleared) book_pages::closePage(this);
 }

@@ -37,9 +37,6 @@ public:
     void _showConfirmDialog();
     QCoro::Task<> _startClear();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void refresh();
 

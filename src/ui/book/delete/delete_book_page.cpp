@@ -1,6 +1,5 @@
 #include "ui/book/delete/delete_book_page.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -8,30 +7,19 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
-#include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
+#include "ui/book/common/book_titled_frame.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
-#include "ui/widget/zt_app_bar.h"
-#include "ui/widget/zt_widget_support.h"
 
-void DeleteBookPage::start(QWidget* context, const Book& book) { gotoPage(context, new DeleteBookPage(book)); }
+void DeleteBookPage::start(QWidget* context, const Book& book) { book_pages::openPage(context, new DeleteBookPage(book)); }
 
 DeleteBookPage::DeleteBookPage(const Book& book, QWidget* parent) : QWidget(parent), _presenter(book) {
     setObjectName(QStringLiteral("DeleteBookPage"));
     const S& s = S::current();
     QPointer<DeleteBookPage> self(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    ZTAppBarOptions bar;
-    bar.title = s.title_book_delete();
-    bar.centerTitle = true;
-    column->addWidget(ZTAppBar::build(std::move(bar), this));
-    auto* body = new QWidget(this);
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(12, 12, 12, 12);
-    rows->setSpacing(0);
+    QVBoxLayout* rows = book_pages::buildTitledFrame(this, s.title_book_delete());
+    QWidget* body = rows->parentWidget();
     auto* name = new QLabel(book.shownName(), body);
     name->setObjectName(QStringLiteral("DeleteBookName"));
     name->setTextFormat(Qt::PlainText);
@@ -39,20 +27,14 @@ DeleteBookPage::DeleteBookPage(const Book& book, QWidget* parent) : QWidget(pare
     row.decoration = OptionDecoration{[] { return base::theme().cardColor; }, {8, 8, 8, 8}, false};
     rows->addWidget(new OptionItem(s.book_delete_name(), name, row, body));
     rows->addSpacing(12);
-    auto* alert = new QLabel(s.book_delete_alert(), body);
-    alert->setWordWrap(true);
-    rows->addWidget(alert);
+    rows->addWidget(book_pages::warningText(s.book_delete_alert(), true, body));
     rows->addSpacing(12);
-    ProcessButtonOptions danger;
-    danger.bgColor = base::theme().colorScheme.error;
-    _delete = new ProcessButton(s.book_delete_confirm(), [self] {
+    _delete = book_pages::dangerButton(s.book_delete_confirm(), [self] {
         if (self) self->_showConfirmDialog();
-    }, danger, body);
+    }, body);
     _delete->setObjectName(QStringLiteral("DeleteBookConfirm"));
     rows->addWidget(_delete);
     rows->addStretch(1);
-    column->addWidget(body, 1);
-    base::followTheme(this, [alert] { base::styleLabel(alert, base::theme().bodySmall.size, 0, base::theme().hintColor); });
 }
 
 void DeleteBookPage::_showConfirmDialog() {
@@ -70,13 +52,5 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
     const BookDeletePresenterImpl::Result result = co_await std::move(deleting);
     if (!self) co_return;
     _delete->setLoading(_presenter.loading());
-    if (result == BookDeletePresenterImpl::Result::Deleted && !OverlayRoute::closeRouteOf(this)) popRoute(this);
-}
-
-void DeleteBookPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        popRoute(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (result == BookDeletePresenterImpl::Result::Deleted) book_pages::closePage(this);
 }

@@ -22,9 +22,6 @@ public:
     void _showConfirmDialog();
     QCoro::Task<> _startDelete();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     BookDeletePresenterImpl _presenter;
     ProcessButton* _delete = nullptr;

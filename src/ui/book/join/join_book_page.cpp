@@ -12,6 +12,7 @@
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "ui/base/navigation.h"
+#include "ui/book/common/book_titled_frame.h"
 #include "ui/base/overlay_route.h"
 #include "ui/book/list/book_cover_images.h"
 #include "ui/book/list/book_item_widget.h"
@@ -60,7 +61,7 @@ private:
 
 }  // namespace
 
-void JoinBookPage::start(QWidget* context) { gotoPage(context, new JoinBookPage); }
+void JoinBookPage::start(QWidget* context) { book_pages::openPage(context, new JoinBookPage); }
 
 JoinBookPage::JoinBookPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("JoinBookPage"));

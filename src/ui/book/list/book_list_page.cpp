@@ -18,7 +18,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
-#include "ui/base/app_pages.h"
+#include "ui/book/detail/book_detail_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
@@ -320,7 +320,7 @@ void BookListPage::switchToBook(const Book& book) {
 }
 
 void BookListPage::openDetail(const Book& book) {
-    app_pages::openPlaceholder(this, QStringLiteral("BookDetailPage"), QStringLiteral("bookId=%1").arg(book.bookId));
+    BookDetailPage::show(this, book);
 }
 
 void BookListPage::showSettingSheet() {

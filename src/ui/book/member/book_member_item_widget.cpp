@@ -77,7 +77,8 @@ BookMemberItemWidget::BookMemberItemWidget(const Book& book, const BookMember& m
     if (book.isBookOwner(member.userId)) {
         auto* owner = new BookOwnerHidden(this);
         _ownerLabel = owner;
-        column->addWidget(owner);
+        // Aligned, so that the label's own width does not narrow the column.
+        column->addWidget(owner, 0, Qt::AlignLeft);
     }
     column->addStretch(1);
     row->addLayout(column, 1);

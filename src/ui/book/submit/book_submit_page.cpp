@@ -17,6 +17,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
+#include "ui/book/common/book_titled_frame.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/book/type/choose_book_cover_sheet.h"
@@ -39,20 +40,6 @@
 #include "utils/platform_utils.h"
 
 namespace {
-
-// The value text and a right chevron at the end of a row.
-QWidget* bookSubmitTrailing(QLabel*& value, QWidget* extra = nullptr) {
-    auto* box = new QWidget();
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    value = new QLabel(box);
-    value->setTextFormat(Qt::PlainText);
-    row->addWidget(value);
-    if (extra) row->addWidget(extra);
-    row->addWidget(base::buildArrowIndicator(std::nullopt, box));
-    return box;
-}
 
 // The sample figures of the cover preview: spending 2000, income 3000.
 std::shared_ptr<const HomePageDataList> bookSubmitSampleList() {
@@ -147,7 +134,7 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
             if (self) self->_chooseType();
         };
         typeOptions.decoration = OptionDecoration{[] { return base::theme().cardColor; }, {8, 8, 0, 0}, true};
-        _typeRow = new OptionItem(s.str_type(), bookSubmitTrailing(_typeValue), typeOptions, body);
+        _typeRow = new OptionItem(s.str_type(), book_pages::valueWithArrow(_typeValue, false), typeOptions, body);
         _typeRow->setObjectName(QStringLiteral("BookSubmitTypeRow"));
         rows->addWidget(_typeRow);
     }
@@ -173,7 +160,7 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
         if (self) self->_changeMode();
     };
     modeOptions.decoration = OptionDecoration{[] { return base::theme().cardColor; }, {8, 8, 0, 0}, true};
-    _modeRow = new OptionItem(s.book_display_mode(), bookSubmitTrailing(_modeValue), modeOptions, body);
+    _modeRow = new OptionItem(s.book_display_mode(), book_pages::valueWithArrow(_modeValue, false), modeOptions, body);
     _modeRow->setObjectName(QStringLiteral("BookSubmitModeRow"));
     rows->addWidget(_modeRow);
 
@@ -199,7 +186,7 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
         if (self) self->_chooseStartDate();
     };
     startOptions.decoration = OptionDecoration{[] { return base::theme().cardColor; }, {0, 0, 8, 8}, false};
-    _startRow = new OptionItem(QString(), bookSubmitTrailing(_startValue), startOptions, body);
+    _startRow = new OptionItem(QString(), book_pages::valueWithArrow(_startValue, false), startOptions, body);
     _startRow->setObjectName(QStringLiteral("BookSubmitStartDayRow"));
     if (auto* layout = qobject_cast<QBoxLayout*>(_startRow->layout())) {
         _startRow->titleLabel()->hide();

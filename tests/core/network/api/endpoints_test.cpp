@@ -247,6 +247,8 @@ std::vector<EndpointRow> bookCategoryTagRows() {
         {"book/copy", [] { return BookAPI().copy(kUid, 5); }, "uid v fr", parserOf<BookParser>(), {{"v", "5"}}},
         {"book/delete", [] { return BookAPI().remove(kUid, 5); }, "uid bookid fr", parserOf<EmptyParser>()},
         {"book/visible", [] { return BookAPI().changeVisible(kUid, 5); }, "uid bookid fr", parserOf<EmptyParser>()},
+        {"book/visible", [] { return BookAPI().changeVisible(kUid, 5, 0); }, "uid bookid v fr", parserOf<EmptyParser>(),
+         {{"v", "0"}}},
         {"book/reorder", [] { return BookAPI().reorder(kUid, {3, 1}); }, "uid v fr", parserOf<EmptyParser>(),
          {{"v", "[3,1]"}}},
         {"book/members", [] { return BookAPI().members(kUid, 5); }, "uid bookid fr", parserOf<BookMemberListParser>()},
