@@ -163,6 +163,8 @@ QImage decodeFile(const QString& path, const QSize& size, bool crop) {
     return image.size() == size ? image : scaledImageForCodec(image, size, crop);
 }
 
+void joinWorkers() { imageWorkerPool().waitForDone(); }
+
 QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop) {
     return QtConcurrent::run(&imageWorkerPool(), [path = std::move(path), size, crop] { return decodeFile(path, size, crop); });
 }

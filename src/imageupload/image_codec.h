@@ -49,4 +49,8 @@ QFuture<CompressedImage> compressToJpegAsync(QByteArray data, int quality);
 QImage decodeFile(const QString& path, const QSize& size, bool crop);
 QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop);
 
+// Waits for the image jobs and ends the image worker's thread (an idle
+// worker lingers for 30 s): tests call it before the leak check at exit.
+void joinWorkers();
+
 }  // namespace image_codec

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "baoxiao/baoxiao_test_support.h"
+#include "core/database/sqlite_connection.h"
 #include "refund/refund_submit_presenter_impl.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include "imageupload/image_codec.h"
+
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -12,5 +14,6 @@ int main(int argc, char** argv) {
     // leak check at exit: it stops every thread, and a thread still winding
     // down makes the check itself crash now and then.
     QThreadPool::globalInstance()->waitForDone();
+    image_codec::joinWorkers();
     return rc;
 }
