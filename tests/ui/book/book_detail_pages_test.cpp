@@ -25,6 +25,7 @@
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "book_window_fixture.h"
 #include "ui/widget/switch_button.h"
 #include "ui/widget/tips_sheets.h"
 #include "ui/widget/zt_dialog_react.h"
@@ -32,27 +33,17 @@
 
 namespace {
 
-class BookDetailPagesTest : public ServerPickerFixture {
+class BookDetailPagesTest : public BookWindowFixture {
 protected:
     void SetUp() override {
         DataSyncerV2::resetForTests();
-        ServerPickerFixture::SetUp();
-        if (HasFatalFailure()) return;
-        BookManager::instance().init();
-        ToastSink::install(&toasts);
+        BookWindowFixture::SetUp();
     }
     void TearDown() override {
         // A sync a migration started ends before the syncer goes.
         waitFor([] { return !DataSyncerV2::instance().isSyncing(); });
-        ToastSink::install(nullptr);
-        ServerPickerFixture::TearDown();
+        BookWindowFixture::TearDown();
         DataSyncerV2::resetForTests();
-    }
-    template <typename T>
-    T* top() const {
-        for (T* w : window->findChildren<T*>())
-            if (w->isVisible()) return w;
-        return nullptr;
     }
     // A book of u1 that u2 joined, as the server lists it for u1, stored.
     Book sharedBook(const char* name) {
@@ -87,8 +78,6 @@ protected:
         QTest::keyClick(dialog->field()->editor(), Qt::Key_Return);
         flush();
     }
-
-    RecordingToastSink toasts;
 };
 
 TEST_F(BookDetailPagesTest, TheOwnerSeesEveryRowAndRemovesAMember) {

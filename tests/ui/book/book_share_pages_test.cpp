@@ -21,6 +21,7 @@
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "book_window_fixture.h"
 #include "ui/widget/tips_sheets.h"
 
 namespace {
@@ -32,25 +33,16 @@ public:
     QStringList copied;
 };
 
-class BookSharePagesTest : public ServerPickerFixture {
+class BookSharePagesTest : public BookWindowFixture {
 protected:
     void SetUp() override {
-        ServerPickerFixture::SetUp();
+        BookWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        BookManager::instance().init();
-        ToastSink::install(&toasts);
         Clipboard::install(&clipboard);
     }
     void TearDown() override {
         Clipboard::install(nullptr);
-        ToastSink::install(nullptr);
-        ServerPickerFixture::TearDown();
-    }
-    template <typename T>
-    T* top() const {
-        for (T* w : window->findChildren<T*>())
-            if (w->isVisible()) return w;
-        return nullptr;
+        BookWindowFixture::TearDown();
     }
     qint64 ownBook(const char* name) {
         const APIResult made = QCoro::waitFor(BookAPI().submit(QStringLiteral("u1"), Json{{"name", name}, {"cover", "-"}}));
@@ -58,7 +50,6 @@ protected:
         return made.dataAs<Book>() ? made.dataAs<Book>()->bookId : 0;
     }
 
-    RecordingToastSink toasts;
     BookShareFakeClipboard clipboard;
 };
 

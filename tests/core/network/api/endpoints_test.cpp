@@ -247,8 +247,6 @@ std::vector<EndpointRow> bookCategoryTagRows() {
         {"book/copy", [] { return BookAPI().copy(kUid, 5); }, "uid v fr", parserOf<BookParser>(), {{"v", "5"}}},
         {"book/delete", [] { return BookAPI().remove(kUid, 5); }, "uid bookid fr", parserOf<EmptyParser>()},
         {"book/visible", [] { return BookAPI().changeVisible(kUid, 5); }, "uid bookid fr", parserOf<EmptyParser>()},
-        {"book/visible", [] { return BookAPI().changeVisible(kUid, 5, 0); }, "uid bookid v fr", parserOf<EmptyParser>(),
-         {{"v", "0"}}},
         {"book/reorder", [] { return BookAPI().reorder(kUid, {3, 1}); }, "uid v fr", parserOf<EmptyParser>(),
          {{"v", "[3,1]"}}},
         {"book/members", [] { return BookAPI().members(kUid, 5); }, "uid bookid fr", parserOf<BookMemberListParser>()},
@@ -455,6 +453,7 @@ TEST_F(EndpointTest, OptionalFieldsAreSentOnlyWhenSet) {
     };
     const Case cases[] = {
         {"income categories", [] { return CategoryAPI().list(kUid, 3, 1); }, "uid bookid t fr"},
+        {"a book's wanted shown state", [] { return BookAPI().changeVisible(kUid, 5, 1); }, "uid bookid v fr"},
         {"editing a subcategory",
          [] { return CategoryAPI().submit(kUid, 3, 9, 8, QStringLiteral("Tea"), QStringLiteral("i"), 0); },
          "uid v t icon bookid did parentid fr"},
