@@ -3,10 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/widget/zt_refresh_controls.h"
+
 class QPushButton;
 class QStackedWidget;
 class RepeatTaskListPage;
-class ZTRefreshAppBarButton;
 
 // The installments (tab 0) and the recurring bills (tab 1) under one app
 // bar: the two-segment switch, the refresh button for the shown tab and

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,7 @@
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_dialog_react.h"
+#include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_tap_surface.h"
 #include "utils/clock.h"
 
