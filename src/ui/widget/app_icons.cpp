@@ -111,6 +111,11 @@ const QHash<QString, QString>& appIconsGlyphTable() {
         {QStringLiteral("book_display_monthly"), QStringLiteral("calendar_view_month")},
         {QStringLiteral("book_display_annual"), QStringLiteral("date_range")},
         {QStringLiteral("book_display_all"), QStringLiteral("all_inclusive")},
+        // The import sheet's platforms: our own export, a spreadsheet, two statements.
+        {QStringLiteral("platform_own"), QStringLiteral("receipt_long")},
+        {QStringLiteral("platform_sheet"), QStringLiteral("table_chart")},
+        {QStringLiteral("platform_66"), QStringLiteral("account_balance_wallet")},
+        {QStringLiteral("platform_102"), QStringLiteral("payments")},
     };
     return table;
 }

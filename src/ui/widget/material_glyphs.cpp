@@ -117,6 +117,7 @@ constexpr std::array kMaterialGlyphCodes = {
     MaterialGlyphCode{"sort", 0xe164},
     MaterialGlyphCode{"sports_esports", 0xea28},
     MaterialGlyphCode{"swap_horiz", 0xe8d4},
+    MaterialGlyphCode{"table_chart", 0xe265},
     MaterialGlyphCode{"theater_comedy", 0xea66},
     MaterialGlyphCode{"today", 0xe8df},
     MaterialGlyphCode{"translate", 0xe8e2},

@@ -266,6 +266,7 @@ TEST_F(AppPicturesTest, IconValuesResolveToTheirKindOfPicture) {
         {ServerHostConfig::getResUrl(QStringLiteral("repeattask_end_date.svg")), Kind::Glyph, "event"},
         {ServerHostConfig::getResUrl(QStringLiteral("repeattask_end_count2.svg")), Kind::Glyph, "format_list_numbered"},
         {QStringLiteral("booktype_family.png"), Kind::Glyph, "family_restroom"},
+        {QStringLiteral("assets/import/platform_sheet.png"), Kind::Glyph, "table_chart"},
         {ServerHostConfig::getResUrl(QStringLiteral("app/book_display_monthly.png")), Kind::Glyph, "calendar_view_month"},
         {QStringLiteral("assettype_21.png"), Kind::Glyph, "credit_card"},
         {QStringLiteral("bank_3.png"), Kind::Glyph, "account_balance"},
