@@ -33,7 +33,6 @@
 #include "ui/export/export_page.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
-#include "ui/base/placeholder_page.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
 #include "ui/home/user_log_page.h"
@@ -47,14 +46,6 @@
 #include "ui/statistics/bill_stat_page.h"
 #include "ui/tags/manage/tag_manage_page.h"
 #include "ui/tags/select/bill_tags_select_widget.h"
-
-namespace {
-
-void openAppPlaceholder(QWidget* context, const QString& page, const QString& arguments = QString()) {
-    gotoPage(context, new PlaceholderPage(app_pages::placeholderName(page, arguments)));
-}
-
-}  // namespace
 
 namespace app_pages {
 
@@ -81,10 +72,6 @@ void openSubmitBill(QWidget* context, std::optional<int> initType) {
     SubmitBillArgs args;
     if (initType) args.initType = *initType;
     SubmitBillPage::open(context, std::move(args));
-}
-
-void openPlaceholder(QWidget* context, const QString& page, const QString& arguments) {
-    openAppPlaceholder(context, page, arguments);
 }
 
 void openCategoryManage(QWidget* context, qint64 bookId, int tab) {

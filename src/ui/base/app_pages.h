@@ -33,8 +33,6 @@ QWidget* makeLocalAuthPage(std::function<void(bool success)> onAuthFinish);
 // The bill entry page for a new bill; `initType` 1 for income, none for
 // spending.
 void openSubmitBill(QWidget* context, std::optional<int> initType = std::nullopt);
-// A stand-in page naming a page not built yet, with its arguments.
-void openPlaceholder(QWidget* context, const QString& page, const QString& arguments = QString());
 // The pages the bill entry form opens.
 // Category management of the book, on its spending (0) or income (1) tab.
 void openCategoryManage(QWidget* context, qint64 bookId, int tab);

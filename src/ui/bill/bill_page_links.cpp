@@ -14,7 +14,6 @@
 #include "ui/asset/debtloan/append/append_debt_page.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
-#include "ui/base/placeholder_page.h"
 #include "ui/bill/bill_list_by_import_pack.h"
 #include "ui/baoxiao/bx_manage_page.h"
 #include "ui/bill/baoxiao/baoxiao_pack_detail_page.h"
@@ -32,11 +31,6 @@ BillPageLinks& BillPageLinks::current() {
 }
 
 void BillPageLinks::install(BillPageLinks* links) { installedBillPageLinks = links; }
-
-void BillPageLinks::openPlaceholder(QWidget* context, const QString& page, const QString& arguments) {
-    if (!context) return;
-    gotoPage(context, new PlaceholderPage(app_pages::placeholderName(page, arguments)));
-}
 
 void BillPageLinks::openSubmitBill(QWidget* context, const Bill& bill, bool isCopy) {
     SubmitBillArgs args;

@@ -42,8 +42,4 @@ public:
     static BillPageLinks& current();
     // Not owned; nullptr restores the placeholder links.
     static void install(BillPageLinks* links);
-
-protected:
-    // Pushes a placeholder page naming the page and its arguments.
-    static void openPlaceholder(QWidget* context, const QString& page, const QString& arguments);
 };
