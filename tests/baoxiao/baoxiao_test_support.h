@@ -10,70 +10,32 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "account/account_manager.h"
 #include "bean/asset.h"
 #include "bean/asset_diff_params.h"
 #include "bean/bill.h"
-#include "bean/user.h"
-#include "book/book_manager.h"
-#include "core/config/local_configs.h"
-#include "core/config/user_api_configs.h"
-#include "core/database/db_provider.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
-#include "core/functions/toast_sink.h"
 #include "core/network/api/asset_api.h"
 #include "core/network/api/bill_api.h"
 #include "core/network/api/sync_api.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
-#include "generated/intl/messages_all.h"
-#include "generated/l10n/s.h"
-#include "support/recording_toasts.h"
-#include "support/server_host_test.h"
+#include "support/logged_in_server_test.h"
 #include "support/test_home.h"
 
 namespace bxtest {
 
 inline const QString kBxUser = QStringLiteral("u55");
 
-class BxServerTest : public ServerHostTest {
+class BxServerTest : public LoggedInServerTest {
 protected:
-    using Json = nlohmann::ordered_json;
-
     void SetUp() override {
-        ServerHostTest::SetUp();
+        LoggedInServerTest::SetUp();
         if (HasFatalFailure()) return;
-        zelto::intl::resetForTests();
-        S::load(AppLocale(QStringLiteral("en")));
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetEngine();
-        ToastSink::install(&toasts);
-        User user;
-        user.id = kBxUser;
-        user.time = 1600000000;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
-        for (const QLatin1String name : {EventNames::assetRefreshLocal, EventNames::billMainRefreshLocal,
-                                         EventNames::billBaoxiaoChange, EventNames::assetDetailChangeSingle,
-                                         EventNames::billAdd, EventNames::billEdit}) {
-            eventBus().addListener(QString(name), EventBus::makeListener(
-                                                      [this, name](const QVariant&) { events.append(QString(name)); }));
-        }
-    }
-    void TearDown() override {
-        ToastSink::install(nullptr);
-        resetEngine();
-        qunsetenv("ZELTO_API_HOST");
-        ServerHostTest::TearDown();
-    }
-    static void resetEngine() {
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
-        DBProvider::db().close();
+        loginAs(kBxUser);
+        recordEvents({EventNames::assetRefreshLocal, EventNames::billMainRefreshLocal, EventNames::billBaoxiaoChange,
+                      EventNames::assetDetailChangeSingle, EventNames::billAdd, EventNames::billEdit});
     }
 
     // An asset made on the server and stored locally as the server holds it.
@@ -152,18 +114,7 @@ protected:
         return nullptr;
     }
 
-    QList<Json> requestsOf(const char* path) {
-        QList<Json> out;
-        for (const auto& r : _server->requests())
-            if (r.value("path", std::string()) == path) out.append(r);
-        return out;
-    }
-    void failPath(const char* path, int ec = 500) {
-        ASSERT_TRUE(_server->script({{"path", path}, {"ec", ec}, {"em", "busy"}, {"times", 1}}));
-    }
-
-    RecordingToastSink toasts;
-    QStringList events;
+    static void failPath(const char* path, int ec = 500) { LoggedInServerTest::failPath(path, ec, 1); }
 };
 
 }  // namespace bxtest

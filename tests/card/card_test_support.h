@@ -9,25 +9,14 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "account/account_manager.h"
 #include "bean/card.h"
-#include "bean/user.h"
-#include "book/book_manager.h"
 #include "card/card_manage_presenter_impl.h"
-#include "core/config/local_configs.h"
-#include "core/config/user_api_configs.h"
-#include "core/database/db_provider.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
-#include "core/functions/toast_sink.h"
 #include "core/kv/kv.h"
 #include "core/network/api/card_api.h"
 #include "database/card_dao.h"
-#include "generated/intl/messages_all.h"
-#include "generated/l10n/s.h"
-#include "support/recording_toasts.h"
-#include "support/server_host_test.h"
-#include "utils/clock.h"
+#include "support/logged_in_server_test.h"
 
 namespace cardtest {
 
@@ -48,19 +37,12 @@ inline Card cardOf(qint64 id, int type, const char* number, const char* bank = n
     return card;
 }
 
-class CardServerTest : public ServerHostTest {
+class CardServerTest : public LoggedInServerTest {
 protected:
-    using Json = nlohmann::ordered_json;
-
     void SetUp() override {
-        ServerHostTest::SetUp();
+        LoggedInServerTest::SetUp();
         if (HasFatalFailure()) return;
-        zelto::intl::resetForTests();
-        S::load(AppLocale(QStringLiteral("en")));
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetEngine();
         setNow(kCardTestNow);
-        ToastSink::install(&toasts);
         CardManagePresenterImpl::setClipboardForTests([this](const QString& text) { clipboard.append(text); });
         login();
         eventBus().addListener(QString(EventNames::cardSubmit),
@@ -68,43 +50,10 @@ protected:
     }
     void TearDown() override {
         CardManagePresenterImpl::setClipboardForTests({});
-        ToastSink::install(nullptr);
-        zelto::clock::setForTests({});
-        resetEngine();
-        qunsetenv("ZELTO_API_HOST");
-        ServerHostTest::TearDown();
+        LoggedInServerTest::TearDown();
     }
-    static void resetEngine() {
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
-        DBProvider::db().close();
-    }
-    static void login() {
-        User user;
-        user.id = kCardTestUser;
-        user.time = 1600000000;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
-    }
+    static void login() { loginAs(kCardTestUser); }
 
-    void setNow(qint64 ms) {
-        _now = ms;
-        zelto::clock::setForTests([this] { return _now; });
-    }
-
-    // The requests to the path the server has seen, in order.
-    QList<Json> requestsOf(const char* path) {
-        QList<Json> out;
-        for (const auto& r : _server->requests())
-            if (r.value("path", std::string()) == path) out.append(r);
-        return out;
-    }
-    // The server answers the path with this result code from now on.
-    void failPath(const char* path, int ec = 500) {
-        ASSERT_TRUE(_server->script({{"path", path}, {"ec", ec}, {"em", "busy"}}));
-    }
     // Cards on the server for the user, as the submit page sends them;
     // answers the cards the server stored.
     QList<Card> serverCards(const QList<Card>& cards) {
@@ -133,10 +82,7 @@ protected:
         return ids;
     }
 
-    RecordingToastSink toasts;
     QStringList clipboard;
-    QStringList events;
-    qint64 _now = 0;
 };
 
 }  // namespace cardtest

@@ -13,22 +13,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "account/account_manager.h"
-#include "bean/user.h"
-#include "book/book_manager.h"
-#include "core/config/local_configs.h"
-#include "core/config/user_api_configs.h"
-#include "core/database/db_provider.h"
 #include "core/eventbus/event_bus.h"
-#include "core/functions/toast_sink.h"
 #include "core/kv/kv.h"
 #include "currency/base_currency_notifier.h"
 #include "currency/currency_convertor.h"
 #include "database/currency_dao.h"
-#include "generated/intl/messages_all.h"
-#include "generated/l10n/s.h"
-#include "support/recording_toasts.h"
-#include "support/server_host_test.h"
+#include "support/logged_in_server_test.h"
 #include "support/test_signing.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
@@ -50,49 +40,28 @@ inline Currency currencyOf(const char* symbol, double price, int iscommon = 0, i
     return c;
 }
 
-class CurrencyServerTest : public ServerHostTest {
+class CurrencyServerTest : public LoggedInServerTest {
 protected:
     void SetUp() override {
-        ServerHostTest::SetUp();
+        LoggedInServerTest::SetUp();
         if (HasFatalFailure()) return;
-        zelto::intl::resetForTests();
-        S::load(AppLocale(QStringLiteral("en")));
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetEngine();
+        resetConversions();
         setNow(kCurrencyTestNow);
-        ToastSink::install(&toasts);
         logger::captureForTests(true);
-        User user;
-        user.id = kCurrencyTestUser;
-        user.time = 1600000000;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
+        loginAs(kCurrencyTestUser);
         for (const char* name : {"asset.refresh_local", "bill.main_refresh_local", "currency.select_change"}) {
             const QString event = QString::fromLatin1(name);
             eventBus().addListener(event, EventBus::makeListener([this, event](const QVariant&) { events.append(event); }));
         }
     }
     void TearDown() override {
-        ToastSink::install(nullptr);
         logger::captureForTests(false);
-        zelto::clock::setForTests({});
-        resetEngine();
-        qunsetenv("ZELTO_API_HOST");
-        ServerHostTest::TearDown();
+        LoggedInServerTest::TearDown();
+        resetConversions();
     }
-    static void resetEngine() {
+    static void resetConversions() {
         CurrencyConvertor::resetForTests();
         baseCurrencyProvider().resetForTests();
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
-        DBProvider::db().close();
-    }
-
-    void setNow(qint64 ms) {
-        _now = ms;
-        zelto::clock::setForTests([this] { return _now; });
     }
 
     // How many times the app asked the server for the path.
@@ -113,11 +82,6 @@ protected:
         ASSERT_NE(reply.body.indexOf("\"ec\":200"), -1) << reply.body.toStdString();
     }
 
-    // The server answers the path with this result code from now on.
-    void failPath(const char* path, int ec = 500) {
-        ASSERT_TRUE(_server->script({{"path", path}, {"ec", ec}, {"em", "busy"}}));
-    }
-
     static void store(const QList<Currency>& list) {
         for (const Currency& c : list) CurrencyDao().update(c);
     }
@@ -133,10 +97,6 @@ protected:
         while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
-
-    RecordingToastSink toasts;
-    QStringList events;
-    qint64 _now = 0;
 };
 
 }  // namespace currencytest

@@ -12,27 +12,17 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "account/account_manager.h"
 #include "bean/saving_plan.h"
-#include "bean/user.h"
-#include "book/book_manager.h"
-#include "core/config/local_configs.h"
-#include "core/config/user_api_configs.h"
-#include "core/database/db_provider.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
-#include "core/functions/toast_sink.h"
 #include "core/network/api/saving_plan_api.h"
 #include "core/network/api/sync_api.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "database/saving_plan_dao.h"
 #include "database/saving_transaction_dao.h"
-#include "generated/intl/messages_all.h"
-#include "generated/l10n/s.h"
 #include "savingplan/saving_plan_providers.h"
-#include "support/recording_toasts.h"
 #include "support/run_events_until.h"
-#include "support/server_host_test.h"
+#include "support/logged_in_server_test.h"
 #include "support/test_home.h"
 #include "utils/clock.h"
 
@@ -46,44 +36,20 @@ inline qint64 savingAt(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min)).toSecsSinceEpoch();
 }
 
-class SavingServerTest : public ServerHostTest {
+class SavingServerTest : public LoggedInServerTest {
 protected:
-    using Json = nlohmann::ordered_json;
-
     void SetUp() override {
-        ServerHostTest::SetUp();
+        LoggedInServerTest::SetUp();
         if (HasFatalFailure()) return;
-        zelto::intl::resetForTests();
-        S::load(AppLocale(QStringLiteral("en")));
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetEngine();
+        saving_plan_providers::resetForTests();
         zelto::clock::setForTests([] { return kSavingTestNow; });
-        ToastSink::install(&toasts);
-        User user;
-        user.id = kSavingTestUser;
-        user.time = 1600000000;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
-        for (const QLatin1String name : {EventNames::billMainRefreshLocal, EventNames::assetRefreshForce}) {
-            eventBus().addListener(QString(name), EventBus::makeListener(
-                                                      [this, name](const QVariant&) { events.append(QString(name)); }));
-        }
+        loginAs(kSavingTestUser);
+        recordEvents({EventNames::billMainRefreshLocal, EventNames::assetRefreshForce});
         refreshSavingHomeProvider().addListener([this] { events.append(QStringLiteral("home")); });
     }
     void TearDown() override {
-        ToastSink::install(nullptr);
-        zelto::clock::setForTests({});
-        resetEngine();
-        qunsetenv("ZELTO_API_HOST");
-        ServerHostTest::TearDown();
-    }
-    static void resetEngine() {
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
+        LoggedInServerTest::TearDown();
         saving_plan_providers::resetForTests();
-        DBProvider::db().close();
     }
 
     // A plan made on the server and stored in the local table.
@@ -119,20 +85,10 @@ protected:
         return {changed, deleted};
     }
 
-    QList<Json> requestsOf(const char* path) {
-        QList<Json> out;
-        for (const auto& r : _server->requests())
-            if (r.value("path", std::string()) == path) out.append(r);
-        return out;
-    }
     // The server answers the next request to the path with this code.
-    void failPath(const char* path, int ec = 500) {
-        ASSERT_TRUE(_server->script({{"path", path}, {"ec", ec}, {"em", "busy"}, {"times", 1}}));
-    }
+    static void failPath(const char* path, int ec = 500) { LoggedInServerTest::failPath(path, ec, 1); }
 
     ScopedTimeZone _zone{"Europe/Berlin"};
-    RecordingToastSink toasts;
-    QStringList events;
 };
 
 }  // namespace savingtest

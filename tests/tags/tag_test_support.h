@@ -12,27 +12,16 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "account/account_manager.h"
 #include "bean/tag.h"
 #include "bean/tag_group.h"
-#include "bean/user.h"
-#include "book/book_manager.h"
-#include "core/config/local_configs.h"
-#include "core/config/user_api_configs.h"
-#include "core/database/db_provider.h"
 #include "core/eventbus/event_bus.h"
-#include "core/functions/toast_sink.h"
 #include "core/kv/kv.h"
 #include "core/network/api/tag_api.h"
 #include "database/tag_dao.h"
 #include "database/tag_group_dao.h"
-#include "generated/intl/messages_all.h"
-#include "generated/l10n/s.h"
-#include "support/recording_toasts.h"
-#include "support/server_host_test.h"
+#include "support/logged_in_server_test.h"
 #include "tags/tag_manage_presenter_impl.h"
 #include "tags/tag_refresh_counters.h"
-#include "utils/clock.h"
 #include "utils/logger.h"
 
 namespace tagtest {
@@ -53,22 +42,15 @@ inline QString groupsText(const TagDao::GroupList& groups) {
     return parts.join(QLatin1Char('|'));
 }
 
-class TagServerTest : public ServerHostTest {
+class TagServerTest : public LoggedInServerTest {
 protected:
     void SetUp() override {
-        ServerHostTest::SetUp();
+        LoggedInServerTest::SetUp();
         if (HasFatalFailure()) return;
-        zelto::intl::resetForTests();
-        S::load(AppLocale(QStringLiteral("en")));
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetEngine();
+        tag_refresh::resetForTests();
         setNow(kTagTestNow);
-        ToastSink::install(&toasts);
         logger::captureForTests(true);
-        User user;
-        user.id = kTagTestUser;
-        user.time = 1600000000;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
+        loginAs(kTagTestUser);
         for (const char* name : {"bill.main_refresh_local", "asset.detail_change_single"}) {
             const QString event = QString::fromLatin1(name);
             eventBus().addListener(event, EventBus::makeListener([this, event](const QVariant& argument) {
@@ -83,38 +65,17 @@ protected:
         refreshTagListProvider().removeListener(counterIds.value(0));
         refreshArchiveTagProvider().removeListener(counterIds.value(1));
         refreshTagsSelectProvider().removeListener(counterIds.value(2));
-        ToastSink::install(nullptr);
         logger::captureForTests(false);
-        zelto::clock::setForTests({});
-        resetEngine();
-        qunsetenv("ZELTO_API_HOST");
-        ServerHostTest::TearDown();
-    }
-    static void resetEngine() {
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
+        LoggedInServerTest::TearDown();
         tag_refresh::resetForTests();
-        DBProvider::db().close();
     }
 
     // The app's clock and the server's.
     void setNow(qint64 ms) {
-        _now = ms;
-        zelto::clock::setForTests([this] { return _now; });
-        ASSERT_EQ(_server->call("POST", QStringLiteral("__control/clock"),
-                                QByteArray::fromStdString(nlohmann::ordered_json{{"ms", ms}}.dump())).status, 200);
+        LoggedInServerTest::setNow(ms);
+        setServerClock(ms);
     }
 
-    // The requests of the path, oldest first.
-    QList<nlohmann::ordered_json> requestsOf(const char* path) {
-        QList<nlohmann::ordered_json> out;
-        for (const auto& r : _server->requests())
-            if (r.value("path", std::string()) == path) out.append(r);
-        return out;
-    }
     static QString formOf(const nlohmann::ordered_json& request, const char* field) {
         const auto& form = request["form"];
         if (!form.contains(field)) return QStringLiteral("<none>");
@@ -135,10 +96,6 @@ protected:
         const Tag* tag = result.dataAs<Tag>();
         return tag ? *tag : Tag();
     }
-    // The server answers the path with this result code from now on.
-    void failPath(const char* path, int ec = 500) {
-        ASSERT_TRUE(_server->script({{"path", path}, {"ec", ec}, {"em", "busy"}}));
-    }
 
     // The local groups with their tags of the status, as "group:tag,tag|...".
     static QString localText(int status = -1) { return text(TagDao().listAllTags(std::nullopt, status)); }
@@ -151,11 +108,8 @@ protected:
         return done();
     }
 
-    RecordingToastSink toasts;
-    QStringList events;
     int counters[3] = {0, 0, 0};
     QList<int> counterIds;
-    qint64 _now = 0;
 };
 
 }  // namespace tagtest

@@ -14,23 +14,13 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "account/account_manager.h"
 #include "bean/installment.h"
-#include "bean/user.h"
-#include "book/book_manager.h"
-#include "core/config/local_configs.h"
-#include "core/config/user_api_configs.h"
-#include "core/database/db_provider.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
-#include "core/functions/toast_sink.h"
 #include "core/network/api/installment_api.h"
 #include "core/network/parser/installment_submit_bean.h"
 #include "database/installment_dao.h"
-#include "generated/intl/messages_all.h"
-#include "generated/l10n/s.h"
-#include "support/recording_toasts.h"
-#include "support/server_host_test.h"
+#include "support/logged_in_server_test.h"
 #include "support/test_home.h"
 #include "support/run_events_until.h"
 #include "support/test_signing.h"
@@ -46,34 +36,24 @@ inline qint64 instSecs(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min)).toSecsSinceEpoch();
 }
 
-class InstallmentServerTest : public ServerHostTest {
+class InstallmentServerTest : public LoggedInServerTest {
 protected:
-    using Json = nlohmann::ordered_json;
-
     // The server works out period days in its own zone: the same as ours.
     static void SetUpTestSuite() {
         _suiteZone = std::make_unique<ScopedTimeZone>("Europe/Berlin");
-        ServerHostTest::SetUpTestSuite();
+        LoggedInServerTest::SetUpTestSuite();
     }
     static void TearDownTestSuite() {
-        ServerHostTest::TearDownTestSuite();
+        LoggedInServerTest::TearDownTestSuite();
         _suiteZone.reset();
     }
     static inline std::unique_ptr<ScopedTimeZone> _suiteZone;
 
     void SetUp() override {
-        ServerHostTest::SetUp();
+        LoggedInServerTest::SetUp();
         if (HasFatalFailure()) return;
-        zelto::intl::resetForTests();
-        S::load(AppLocale(QStringLiteral("en")));
-        qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
-        resetEngine();
         setNow(instSecs(2024, 3, 15, 12) * 1000);
-        ToastSink::install(&toasts);
-        User user;
-        user.id = kInstTestUser;
-        user.time = 1600000000;
-        ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
+        loginAs(kInstTestUser);
         for (const QLatin1String name : {EventNames::assetRefreshForce, EventNames::billMainRefreshLocal,
                                          EventNames::installRefreshLoc, EventNames::installRefreshDetails}) {
             eventBus().addListener(QString(name), EventBus::makeListener([this, name](const QVariant& argument) {
@@ -90,26 +70,10 @@ protected:
                                                   .arg(kInstCash)}})["ec"],
                   200);
     }
-    void TearDown() override {
-        ToastSink::install(nullptr);
-        zelto::clock::setForTests({});
-        resetEngine();
-        qunsetenv("ZELTO_API_HOST");
-        ServerHostTest::TearDown();
-    }
-    static void resetEngine() {
-        AccountManager::resetForTests();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        LocalConfigs::resetForTests();
-        EventBus::resetForTests();
-        DBProvider::db().close();
-    }
     // The program's clock and the server's, in ms.
     void setNow(qint64 ms) {
-        _now = ms;
-        zelto::clock::setForTests([this] { return _now; });
-        _server->call("POST", QStringLiteral("__control/clock"), QByteArray::fromStdString(Json{{"ms", ms}}.dump()));
+        LoggedInServerTest::setNow(ms);
+        setServerClock(ms);
     }
     static Json post(const char* path, const std::vector<std::pair<QString, QString>>& fields) {
         QByteArray body;
@@ -143,21 +107,10 @@ protected:
         if (store) InstallmentDao().insertOrReplace(*bean->install);
         return *bean->install;
     }
-    QList<Json> requestsOf(const char* path) {
-        QList<Json> out;
-        for (const auto& r : _server->requests())
-            if (r.value("path", std::string()) == path) out.append(r);
-        return out;
-    }
-    void failPath(const char* path, int ec = 500) {
-        ASSERT_TRUE(_server->script({{"path", path}, {"ec", ec}, {"em", "busy"}, {"times", 1}}));
-    }
+    static void failPath(const char* path, int ec = 500) { LoggedInServerTest::failPath(path, ec, 1); }
 
     ScopedTimeZone _zone{"Europe/Berlin"};
-    RecordingToastSink toasts;
-    QStringList events;
     std::optional<Installment> detailsPlan;
-    qint64 _now = 0;
 };
 
 }  // namespace insttest
