@@ -57,9 +57,8 @@ QCoro::Task<QList<BalanceSheetPtr>> AssetTrendDataLoader::load(DateFilter firstM
     const DateFilter linkMonth = assetTrendMonthBefore(firstMonth);
     QList<QHash<QString, AssetSnapshotPtr>> byAsset;
     byAsset.reserve(assets.size());
-    for (const Asset& asset : assets) {
-        const QList<AssetSnapshotPtr> line =
-            co_await AssetLinePresenterImpl().getSnapListOfAsset(prices, asset, linkMonth, lastMonth);
+    for (const QList<AssetSnapshotPtr>& line :
+         AssetLinePresenterImpl().getSnapListsOfAssets(prices, assets, linkMonth, lastMonth)) {
         QHash<QString, AssetSnapshotPtr> months;
         months.reserve(line.size());
         for (const AssetSnapshotPtr& snap : line) months.insert(AssetLinePresenterImpl::_getMapKeyOfTime(snap->time), snap);
