@@ -153,7 +153,9 @@ class FlowRowReader {
 public:
     enum Column { kId, kTime, kPackId, kType, kMoney, kAssetId, kFromId, kTargetId, kExtra };
 
-    explicit FlowRowReader(const SqliteStatement& statement) : _stmt(statement.handle()) {}
+    explicit FlowRowReader(const SqliteStatement& statement) : _stmt(statement.handle()) {
+        _recent.reserve(kRecentSize);
+    }
 
     // The current row's bill; none for a row the bill lists leave out.
     // The bill's extra data lives until the next call.
