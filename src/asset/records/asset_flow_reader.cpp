@@ -139,8 +139,17 @@ AssetFlowEntry flowEntryOf(const FlowBill& b, const FlowTarget& target) {
 }
 
 void flowSortNewestFirst(std::vector<AssetFlowEntry>& entries) {
-    if (!std::is_sorted(entries.begin(), entries.end(), AssetFlowEntry::newerFirst))
-        std::stable_sort(entries.begin(), entries.end(), AssetFlowEntry::newerFirst);
+    if (std::is_sorted(entries.begin(), entries.end(), AssetFlowEntry::newerFirst)) return;
+    // The table's own order (by id) is mostly the order of time, oldest
+    // first; without two equal places the reverse is the sorted order.
+    const auto notOlder = [](const AssetFlowEntry& a, const AssetFlowEntry& b) {
+        return !AssetFlowEntry::newerFirst(b, a);
+    };
+    if (std::adjacent_find(entries.begin(), entries.end(), notOlder) == entries.end()) {
+        std::reverse(entries.begin(), entries.end());
+        return;
+    }
+    std::stable_sort(entries.begin(), entries.end(), AssetFlowEntry::newerFirst);
 }
 
 std::string_view flowColumnText(sqlite3_stmt* stmt, int index) {

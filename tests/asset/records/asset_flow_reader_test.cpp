@@ -250,19 +250,33 @@ TEST_F(AssetFlowReaderTest, ATransferMovesBothCountedAssets) {
     }
 }
 
-// Entries made from loaded bills: null items go, and an unsorted list is
-// put newest first by time, pack id and id.
+// Entries made from loaded bills: null items go, and the rest come newest
+// first by time, pack id and id, bills of the same place in their order.
 TEST_F(AssetFlowReaderTest, EntriesOfLoadedBillsComeNewestFirst) {
     const Asset asset = bank(1);
-    auto older = flow(1, asset, 1, at(2024, 1, 1));
-    auto samePack = flow(2, asset, 1, at(2024, 1, 2));
-    auto higherPack = flow(3, asset, 1, at(2024, 1, 2));
-    higherPack->packId = 9;
-    auto higherId = flow(4, asset, 1, at(2024, 1, 2));
-    const auto entries = AssetFlowReader::fromBills({older, nullptr, samePack, higherPack, higherId}, asset);
-    std::vector<qint64> ids;
-    for (const AssetFlowEntry& e : entries) ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<qint64>{3, 4, 2, 1}));
+    // Income of `money` (its mark in the result) at a day of January.
+    const auto at2 = [&](qint64 id, int day, double money, qint64 packId = -1) {
+        auto b = flow(id, asset, money, at(2024, 1, day));
+        b->packId = packId;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        BillDao::List bills;
+        std::vector<double> marks;
+    };
+    const Case cases[] = {
+        {"mixed, with a null item", {at2(1, 1, 1), nullptr, at2(2, 2, 2), at2(3, 2, 3, 9), at2(4, 2, 4)}, {3, 4, 2, 1}},
+        {"oldest first", {at2(1, 1, 1), at2(2, 2, 2), at2(3, 3, 3)}, {3, 2, 1}},
+        {"newest first already", {at2(3, 3, 3), at2(2, 2, 2), at2(1, 1, 1)}, {3, 2, 1}},
+        {"two of the same place keep their order", {at2(1, 1, 1), at2(2, 2, 2), at2(2, 2, 5)}, {2, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> marks;
+        for (const AssetFlowEntry& e : AssetFlowReader::fromBills(c.bills, asset)) marks.push_back(e.value[0]);
+        EXPECT_EQ(marks, c.marks);
+    }
 }
 
 }  // namespace
