@@ -1,7 +1,8 @@
 // The asset records: the trend of all time (one balance sheet per month
 // from the month of time 0) over 100,000 bills of five years in 10 assets,
 // and over 30 assets of 20,000 bills each; one asset's five-year line; each
-// beside the plain SQL that reads the same bills from the same file.
+// beside the plain SQL that reads the same columns of the same bills from
+// the same file.
 #include <benchmark/benchmark.h>
 
 #include <QDate>
@@ -12,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "asset/records/asset_flow_reader.h"
 #include "asset/records/asset_line_presenter_impl.h"
 #include "asset/records/asset_trend_data_loader.h"
 #include "bean/asset.h"
@@ -137,20 +139,30 @@ DateFilter recordsBenchThisMonth() {
     return DateFilter::create(today.year(), today.month());
 }
 
-// The bills the trend reads: each asset's, as the plain statement returns them.
+// The columns the month-end values read, of one asset's bills (`assets`
+// of one) or, for the trend, of all the user's bills in one pass, as the
+// plain statement returns them.
 qsizetype recordsBenchPlainRead(const QList<Asset>& assets) {
-    const QString sql = QStringLiteral(
-        "SELECT * FROM user_bill WHERE userid=? AND (assetid=? OR fromid=? OR targetid=?) AND status!=? "
-        "ORDER BY time DESC, packid DESC, id DESC");
+    const QString select = QStringLiteral("SELECT ") + QLatin1String(AssetFlowReader::columns()) +
+                           QStringLiteral(" FROM user_bill WHERE userid=? AND status!=? AND time>=?");
     qsizetype count = 0;
     quint64 checksum = 0;
-    for (const Asset& asset : assets) {
-        SqliteStatement statement(DBProvider::db().database(), sql);
-        statement.bindAll({kRecordsBenchUser, asset.assetId, asset.assetId, asset.assetId, Bill::kStatusDeleted});
+    const auto read = [&](SqliteStatement& statement) {
         while (statement.step()) {
             checksum += sqliteRowChecksum(statement.handle());
             ++count;
         }
+    };
+    if (assets.size() == 1) {
+        const qint64 id = assets.first().assetId;
+        SqliteStatement statement(DBProvider::db().database(),
+                                  select + QStringLiteral(" AND (assetid=? OR fromid=? OR targetid=?)"));
+        statement.bindAll({kRecordsBenchUser, Bill::kStatusDeleted, 0, id, id, id});
+        read(statement);
+    } else {
+        SqliteStatement statement(DBProvider::db().database(), select);
+        statement.bindAll({kRecordsBenchUser, Bill::kStatusDeleted, 0});
+        read(statement);
     }
     benchmark::DoNotOptimize(checksum);
     return count;

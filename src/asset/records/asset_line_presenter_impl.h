@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <span>
 
 #include <qcoro/qcorotask.h>
 
@@ -10,6 +11,8 @@
 #include "bean/filter/date_filter.h"
 #include "currency/currency_price_map.h"
 #include "database/bill_dao.h"
+
+struct AssetFlowEntry;
 
 // The month-end values of one asset, month by month: each month's net flow
 // of the asset's bills, the initial balance in the creation month, and the
@@ -24,12 +27,20 @@ public:
     // asset and the asset's stored snapshots up to now.
     QCoro::Task<SnapList> getSnapListOfAsset(CurrencyPriceMap prices, Asset asset, DateFilter firstMonth,
                                              DateFilter lastMonth);
+    // The same for several assets, the bills read in one pass: the line of
+    // assets[i] at [i].
+    QList<SnapList> getSnapListsOfAssets(const CurrencyPriceMap& prices, const QList<Asset>& assets,
+                                         const DateFilter& firstMonth, const DateFilter& lastMonth) const;
 
-    // The computation itself. The bills are taken over (the grouped list
-    // marks them); a stored snapshot that is listed is that object itself,
-    // with its diff and valueInBase set.
+    // The computation itself, on bills already loaded (null items are left
+    // out); a stored snapshot that is listed is that object itself, with its
+    // diff and valueInBase set.
     SnapList _convertSnapshots(const CurrencyPriceMap& prices, const Asset& asset, const SnapList& stored,
                                BillDao::List bills, const DateFilter& firstMonth, const DateFilter& lastMonth) const;
+    // The computation on the bills' flow entries, newest first.
+    SnapList _convertFlows(const CurrencyPriceMap& prices, const Asset& asset, const SnapList& stored,
+                           std::span<const AssetFlowEntry> flows, const DateFilter& firstMonth,
+                           const DateFilter& lastMonth) const;
 
     // "2024_3" for March 2024.
     static QString _getMapKey(int year, int month);

@@ -53,13 +53,14 @@ QCoro::Task<QList<BalanceSheetPtr>> AssetTrendDataLoader::load(DateFilter firstM
         if (asset) assets.append(*asset);
     const CurrencyPriceMap prices = co_await CurrencyConvertor::loadCurrencyMap(assets);
 
-    // 4. and 5. Each asset's line from the month before the range, by month key.
+    // 4. and 5. Each asset's line from the month before the range, by month
+    // key, the bills of all of them read in one pass.
     const DateFilter linkMonth = assetTrendMonthBefore(firstMonth);
     QList<QHash<QString, AssetSnapshotPtr>> byAsset;
     byAsset.reserve(assets.size());
-    for (const Asset& asset : assets) {
-        const QList<AssetSnapshotPtr> line =
-            co_await AssetLinePresenterImpl().getSnapListOfAsset(prices, asset, linkMonth, lastMonth);
+    const QList<QList<AssetSnapshotPtr>> lines =
+        AssetLinePresenterImpl().getSnapListsOfAssets(prices, assets, linkMonth, lastMonth);
+    for (const QList<AssetSnapshotPtr>& line : lines) {
         QHash<QString, AssetSnapshotPtr> months;
         months.reserve(line.size());
         for (const AssetSnapshotPtr& snap : line) months.insert(AssetLinePresenterImpl::_getMapKeyOfTime(snap->time), snap);
