@@ -91,13 +91,19 @@ BENCHMARK(BM_AssetDetailByMonth)->Unit(benchmark::kMillisecond);
 void BM_AssetDetailByStatement(benchmark::State& state) { assetDetailBenchGroup(state, Asset::kTypeCredit); }
 BENCHMARK(BM_AssetDetailByStatement)->Unit(benchmark::kMillisecond);
 
-// The same rows read with one plain statement, nothing grouped.
+// The same rows in the same order read with the page's statement (the
+// three asset columns' runs merged newest first), nothing grouped.
 void BM_AssetDetailPlainSql(benchmark::State& state) {
     assetDetailBenchProfile();
     SqliteConnection& db = DBProvider::db().database();
     for (auto _ : state) {
-        SqliteStatement select(db, QStringLiteral("SELECT * FROM user_bill WHERE userid='' AND (assetid=4107 OR fromid=4107 OR "
-                                                  "targetid=4107) AND status!=0 ORDER BY time DESC"));
+        SqliteStatement select(
+            db, QStringLiteral("SELECT * FROM user_bill WHERE assetid=4107 AND userid='' AND status!=0 AND time>=0 "
+                               "UNION ALL SELECT * FROM user_bill WHERE fromid=4107 AND assetid IS NOT 4107 AND userid='' "
+                               "AND status!=0 AND time>=0 "
+                               "UNION ALL SELECT * FROM user_bill WHERE targetid=4107 AND assetid IS NOT 4107 AND fromid IS "
+                               "NOT 4107 AND userid='' AND status!=0 AND time>=0 "
+                               "ORDER BY time DESC, packid DESC, id DESC"));
         int rows = 0;
         while (select.step()) ++rows;
         benchmark::DoNotOptimize(rows);
