@@ -632,16 +632,17 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
                                                          "name LIKE 'idx_%' ORDER BY name")),
                   (QStringList{"idx_user_bill_asset_time", "idx_user_bill_book_time", "idx_user_bill_cateid",
                                "idx_user_bill_from_time", "idx_user_bill_packid", "idx_user_bill_target_time"}));
-        // An asset's bills are three runs of the asset indexes, merged in
+        // An asset's bills are three runs, each read from its asset index in
         // time order without a sort, also within a period.
-        for (const bool bounded : {false, true}) {
-            const QString sql = AssetBillReader::sql(bounded, bounded);
-            const QStringList assetPlan = dbtest::query(dbPath(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-            const QString joined = assetPlan.join(QLatin1Char('\n'));
-            for (const char* index : {"idx_user_bill_asset_time", "idx_user_bill_from_time", "idx_user_bill_target_time"}) {
-                EXPECT_TRUE(joined.contains(QLatin1String(index))) << index << "\n" << joined.toStdString();
+        const char* runIndexes[] = {"idx_user_bill_asset_time", "idx_user_bill_from_time", "idx_user_bill_target_time"};
+        for (int run = 0; run < AssetBillReader::kRunCount; ++run) {
+            for (const bool bounded : {false, true}) {
+                const QString sql = AssetBillReader::sql(run, bounded, bounded);
+                const QString plan =
+                    dbtest::query(dbPath(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql).join(QLatin1Char('\n'));
+                EXPECT_TRUE(plan.contains(QLatin1String(runIndexes[run]))) << sql.toStdString() << "\n" << plan.toStdString();
+                EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << sql.toStdString() << "\n" << plan.toStdString();
             }
-            EXPECT_FALSE(joined.contains(QLatin1String("TEMP B-TREE"))) << joined.toStdString();
         }
         const QStringList plan = dbtest::query(
             dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND bookid=-1 AND "
