@@ -105,10 +105,12 @@ bool RangeBillListCredit::isSameGroup(const Bill& bill, const Bill* previous) {
         _rangeStatein = statein;
     }
     if (!_range.contains(previous->time)) _range = _periodRange(previous->time, billDay, statein);
-    // Two days inside the period's ends no change of the zone's offset can
-    // carry a local date out of it, so two times there share it without
-    // their dates being worked out; near the ends the dates decide.
-    constexpr qint64 kMargin = 2 * 86400;
+    // Offsets from UTC stay within 16 hours of it (the old local mean times
+    // too), so no change of the zone's offset carries a local date across
+    // more than 32 hours: two times further than that inside the period's
+    // ends share it without their dates being worked out; near the ends
+    // the dates decide.
+    constexpr qint64 kMargin = 33 * 3600;
     const auto inside = [this](qint64 t) { return t >= _range.start + kMargin && t < _range.end - kMargin; };
     if (inside(previous->time) && inside(bill.time)) return true;
     return _periodOf(bill.time, billDay, statein) == _periodOf(previous->time, billDay, statein);
