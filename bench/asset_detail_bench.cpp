@@ -91,15 +91,23 @@ BENCHMARK(BM_AssetDetailByMonth)->Unit(benchmark::kMillisecond);
 void BM_AssetDetailByStatement(benchmark::State& state) { assetDetailBenchGroup(state, Asset::kTypeCredit); }
 BENCHMARK(BM_AssetDetailByStatement)->Unit(benchmark::kMillisecond);
 
-// The same rows read with one plain statement, nothing grouped.
+// The same rows read with the page's three statements (one per asset
+// column, each in time order from its index), nothing merged or grouped.
 void BM_AssetDetailPlainSql(benchmark::State& state) {
     assetDetailBenchProfile();
     SqliteConnection& db = DBProvider::db().database();
+    const QString order = QStringLiteral(" AND userid='' AND status!=0 AND time>=0 ORDER BY time DESC, packid DESC, id DESC");
+    const QString runs[] = {
+        QStringLiteral("SELECT * FROM user_bill WHERE assetid=4107") + order,
+        QStringLiteral("SELECT * FROM user_bill WHERE fromid=4107 AND assetid IS NOT 4107") + order,
+        QStringLiteral("SELECT * FROM user_bill WHERE targetid=4107 AND assetid IS NOT 4107 AND fromid IS NOT 4107") + order,
+    };
     for (auto _ : state) {
-        SqliteStatement select(db, QStringLiteral("SELECT * FROM user_bill WHERE userid='' AND (assetid=4107 OR fromid=4107 OR "
-                                                  "targetid=4107) AND status!=0 ORDER BY time DESC"));
         int rows = 0;
-        while (select.step()) ++rows;
+        for (const QString& run : runs) {
+            SqliteStatement select(db, run);
+            while (select.step()) ++rows;
+        }
         benchmark::DoNotOptimize(rows);
     }
 }

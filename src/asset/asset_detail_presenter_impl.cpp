@@ -13,7 +13,7 @@
 #include "database/asset_dao.h"
 #include "database/currency_dao.h"
 #include "utils/logger.h"
-#include "database/bill_dao.h"
+#include "database/asset_bill_reader.h"
 #include "generated/l10n/s.h"
 
 AbsAssetDetailState::Kind AbsAssetDetailState::kindOf(const Asset& asset) {
@@ -62,7 +62,7 @@ bool AbsAssetDetailState::onEvent(const QString& name, const QVariant& argument)
 }
 
 QList<std::shared_ptr<Bill>> AbsAssetDetailState::_loadFromDB() const {
-    return BillDao().listByAsset(AccountManager::instance().getLoginUserId(), _asset.assetId);
+    return AssetBillReader::list(AccountManager::instance().getLoginUserId(), _asset.assetId);
 }
 
 void AbsAssetDetailState::_takeSharedLimit() {

@@ -26,9 +26,9 @@ constexpr BillRowReader::Column kBillRowReaderRequired[] = {BillRowReader::kId, 
 // Columns of the table that the bill does not read.
 constexpr const char* kBillRowReaderIgnored[] = {"tags"};
 
-std::string_view billRowText(sqlite3_stmt* stmt, int index) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-    return text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, index))) : std::string_view();
+std::string_view billRowText(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? std::string_view(text, size_t(sqlite3_value_bytes(value))) : std::string_view();
 }
 
 QString billRowQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -118,13 +118,17 @@ std::shared_ptr<Bill> BillRowReader::readShared() const {
 
 bool BillRowReader::_readDirect(Bill& b) const {
     sqlite3_stmt* stmt = _statement.handle();
-    // Each column's kind, asked once per row.
+    // Each column's value and kind, fetched from the statement once per
+    // row; the value is then read as it is.
+    std::array<sqlite3_value*, kColumnCount> values{};
     std::array<int, kColumnCount> kinds;
     for (size_t c = 0; c < kColumnCount; ++c) {
-        kinds[c] = _index[c] < 0 ? SQLITE_NULL : sqlite3_column_type(stmt, _index[c]);
+        values[c] = _index[c] < 0 ? nullptr : sqlite3_column_value(stmt, _index[c]);
+        kinds[c] = values[c] ? sqlite3_value_type(values[c]) : SQLITE_NULL;
     }
     const auto type = [&](Column c) { return kinds[size_t(c)]; };
-    const auto int64 = [&](Column c) { return qint64(sqlite3_column_int64(stmt, _index[size_t(c)])); };
+    const auto value = [&](Column c) { return values[size_t(c)]; };
+    const auto int64 = [&](Column c) { return qint64(sqlite3_value_int64(value(c))); };
     // A whole number column: the value, the default for null, or false
     // (another kind: the JSON path decides).
     const auto readInt = [&](Column c, qint64& out, qint64 whenNull) {
@@ -143,7 +147,7 @@ bool BillRowReader::_readDirect(Bill& b) const {
     };
     const auto readText = [&](Column c, std::optional<QString>& out) {
         switch (type(c)) {
-        case SQLITE_TEXT: out = _sharedText(c, billRowText(stmt, _index[size_t(c)])); return true;
+        case SQLITE_TEXT: out = _sharedText(c, billRowText(value(c))); return true;
         case SQLITE_NULL: out.reset(); return true;
         default: return false;
         }
@@ -155,14 +159,14 @@ bool BillRowReader::_readDirect(Bill& b) const {
         return false;
     }
     b.id = int64(kId);
-    b.userid = _sharedText(kUserId, billRowText(stmt, _index[kUserId]));
+    b.userid = _sharedText(kUserId, billRowText(value(kUserId)));
     if (!readInt(kBookId, b.bookId, -1)) return false;
     if (!readInt32(kType, b.type, 0) || !readInt32(kStatus, b.status, 0)) return false;
     if (!readText(kRemark, b.remark)) return false;
     switch (type(kMoney)) {
     case SQLITE_INTEGER: b.money = double(int64(kMoney)); break;
     case SQLITE_FLOAT:
-        b.money = sqlite3_column_double(stmt, _index[kMoney]);
+        b.money = sqlite3_value_double(value(kMoney));
         if (!std::isfinite(b.money)) return false;
         break;
     default: return false;
@@ -189,7 +193,7 @@ bool BillRowReader::_readDirect(Bill& b) const {
         switch (type(kExtra)) {
         case SQLITE_NULL: break;
         case SQLITE_TEXT: {
-            const std::string_view text = billRowText(stmt, _index[kExtra]);
+            const std::string_view text = billRowText(value(kExtra));
             // "null" is what a bill without extra data writes.
             if (text == "null" || billRowBlank(text)) break;
             // Many bills carry the same extra text (the same tags): it is
@@ -212,7 +216,7 @@ bool BillRowReader::_readDirect(Bill& b) const {
             switch (type(kImages)) {
             case SQLITE_NULL: b.images = QStringList(); break;
             case SQLITE_TEXT: {
-                const std::string_view text = billRowText(stmt, _index[kImages]);
+                const std::string_view text = billRowText(value(kImages));
                 if (text == "null" || billRowBlank(text)) {
                     b.images = QStringList();
                     break;

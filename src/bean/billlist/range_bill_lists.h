@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "bean/asset.h"
 #include "bean/billlist/abs_bill_group.h"
@@ -49,8 +50,27 @@ public:
     static int getStartCreditMonth(qint64 time, int billDay, bool statein);
 
 private:
+    using Period = std::optional<std::pair<int, int>>;
+
     int _billDay() const;
     bool _statein() const;
+    // The period of a time by its local date, the last two asked for kept.
+    Period _periodOf(qint64 time, int billDay, bool statein);
+    // The local seconds of the period a time falls in, from the first
+    // second of its first day to the first second after its last day.
+    static date_utils::LocalRange _periodRange(qint64 time, int billDay, bool statein);
+
+    // The range of the last `previous` asked about, for the card's statement
+    // day and rule it was worked out with.
+    date_utils::LocalRange _range;
+    int _rangeDay = 0;
+    bool _rangeStatein = false;
+    struct Known {
+        qint64 time = 0;
+        Period period;
+    };
+    Known _known[2];
+    int _nextKnown = 0;
 };
 
 // The bills of a debt or loan, in one group.

@@ -430,19 +430,36 @@ void DBProvider::_onCreate(SqliteConnection& db, int version) {
 }
 
 void DBProvider::_createIndexes(SqliteConnection& db) {
+    const auto present = [&db](const QString& name) {
+        SqliteStatement statement(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"));
+        statement.bindAll({name});
+        return statement.step();
+    };
+    bool allMade = true;
     for (const DbIndex& index : DbSchema::indexes()) {
         const QString name = QLatin1String(index.name);
-        {
-            SqliteStatement present(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"));
-            present.bindAll({name});
-            if (present.step()) continue;
-        }
+        if (present(name)) continue;
         try {
             SqliteTransaction step(db);
             _execute_sql(db, index.createSql());
             step.commit();
         } catch (const DbError& e) {
+            allMade = false;
             logger::loge(QStringLiteral("Could not make the index %1: %2").arg(name, e.message()));
+        }
+    }
+    // An index that was replaced goes only once its replacement is there:
+    // until then the old one still serves the queries.
+    if (!allMade) return;
+    for (const char* retired : DbSchema::retiredIndexes()) {
+        const QString name = QLatin1String(retired);
+        if (!present(name)) continue;
+        try {
+            SqliteTransaction step(db);
+            _execute_sql(db, QStringLiteral("DROP INDEX IF EXISTS ") + name);
+            step.commit();
+        } catch (const DbError& e) {
+            logger::loge(QStringLiteral("Could not drop the index %1: %2").arg(name, e.message()));
         }
     }
 }

@@ -311,13 +311,19 @@ const std::array<DbTable, 23> kTables = {{
 constexpr DbIndex kIndexes[] = {
     {"idx_user_bill_book_time", "user_bill", "bookid, time, packid"},
     {"idx_user_bill_cateid", "user_bill", "cateid"},
-    // An asset's bills (its detail page, the removal of a deleted asset).
-    {"idx_user_bill_assetid", "user_bill", "assetid"},
-    {"idx_user_bill_fromid", "user_bill", "fromid"},
-    {"idx_user_bill_targetid", "user_bill", "targetid"},
+    // An asset's bills (its detail page, its records, the removal of a
+    // deleted asset), by each of the three asset columns in time order: the
+    // detail page merges the three runs newest first without sorting them,
+    // and a period's bills are one range of each.
+    {"idx_user_bill_asset_time", "user_bill", "assetid, time, packid"},
+    {"idx_user_bill_from_time", "user_bill", "fromid, time, packid"},
+    {"idx_user_bill_target_time", "user_bill", "targetid, time, packid"},
     // The bills of one installment plan or repeat task (their detail pages).
     {"idx_user_bill_packid", "user_bill", "packid"},
 };
+
+// Indexes older files may still hold that the ones above replace.
+constexpr const char* kRetiredIndexes[] = {"idx_user_bill_assetid", "idx_user_bill_fromid", "idx_user_bill_targetid"};
 
 }  // namespace
 
@@ -327,6 +333,8 @@ QString DbIndex::createSql() const {
 }
 
 std::span<const DbIndex> DbSchema::indexes() { return kIndexes; }
+
+std::span<const char* const> DbSchema::retiredIndexes() { return kRetiredIndexes; }
 
 QString DbColumn::definition() const {
     QString text = QLatin1String(name) + QLatin1Char(' ') + QLatin1String(type);

@@ -55,6 +55,9 @@ public:
     static const DbTable* table(QStringView name);
     // The indexes the list queries use, made after the tables.
     static std::span<const DbIndex> indexes();
+    // Names of indexes an older file may hold that indexes() replaces; they
+    // are dropped once their replacements are made.
+    static std::span<const char* const> retiredIndexes();
     // The CREATE statement of a table of the schema (throws DbError for a
     // name the schema does not hold).
     static QString createSql(QStringView table);

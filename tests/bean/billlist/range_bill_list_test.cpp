@@ -298,6 +298,70 @@ TEST_F(RangeBillListTest, CreditDateRangesAndTotals) {
                                                  QStringLiteral(" Outflow:") + date_utils::formatMoney(30.0));
 }
 
+// A card's bills every 37 minutes over some weeks around a statement day
+// that meets a month end or a clock change fall into the periods their own
+// local dates give, bill by bill: at either end of each period, in a
+// repeated hour, after a skipped midnight or a skipped day.
+TEST(RangeBillListZoneTest, StatementPeriodsFollowEveryBillsLocalDate) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        int statedate;
+        int statein;
+        int year, month, day;  // the middle of the bills' weeks (noon)
+    };
+    const Case cases[] = {
+        {"a statement day beyond February's end", "Asia/Shanghai", 31, 1, 2024, 2, 29},
+        {"the 30th opening March's period", "Asia/Shanghai", 30, 0, 2023, 2, 28},
+        {"a 23-hour day opening the period", "Europe/Berlin", 31, 0, 2024, 3, 31},
+        {"a 25-hour day closing the period", "Europe/Berlin", 27, 1, 2024, 10, 27},
+        {"the repeated hour on the first day", "America/New_York", 3, 0, 2024, 11, 3},
+        {"no midnight on the first day", "America/Sao_Paulo", 15, 0, 2017, 10, 15},
+        {"a 25-hour last day", "America/Sao_Paulo", 17, 1, 2018, 2, 17},
+        {"a half-hour change", "Australia/Lord_Howe", 7, 0, 2024, 4, 7},
+        {"a skipped statement day", "Pacific/Apia", 30, 0, 2011, 12, 29},
+        {"a skipped day before the statement day", "Pacific/Apia", 31, 0, 2011, 12, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTimeZone zone(c.zone);
+        Asset card;
+        card.assetId = 50;
+        card.type = Asset::kTypeCredit;
+        card.creditInfo.emplace();
+        card.creditInfo->statedate = c.statedate;
+        card.creditInfo->statein = c.statein;
+        const qint64 middle = localTime(c.year, c.month, c.day);
+        QList<Bill> bills;
+        QStringList expected;
+        std::optional<std::pair<int, int>> period;
+        qint64 id = 0;
+        for (qint64 t = middle + 20 * 86400; t > middle - 20 * 86400; t -= 37 * 60) {
+            bills.append(bill(++id, 0, 1, t, 50));
+            const auto own = BillGroupCredit::getCreditPeriod(t, c.statedate, c.statein == 1);
+            if (own != period) expected.append(QStringLiteral("G"));
+            period = own;
+            expected.append(QStringLiteral("B %1").arg(id));
+        }
+        RangeBillListCredit list(card);
+        list.refresh(bills);
+        QStringList shown;
+        for (const BillListRow& r : list.items) {
+            shown.append(r.isGroup() ? QStringLiteral("G") : QStringLiteral("B %1").arg(r.bill->id));
+        }
+        EXPECT_EQ(shown, expected);
+        // One bill added at a time joins the same period.
+        RangeBillListCredit added(card);
+        added.refresh(bills.mid(0, 1));
+        for (qsizetype i = bills.size() - 1; i > 0; i -= 7) added.append({bills[i]});
+        QList<Bill> some = bills.mid(0, 1);
+        for (qsizetype i = bills.size() - 1; i > 0; i -= 7) some.append(bills[i]);
+        RangeBillListCredit rebuilt(card);
+        rebuilt.refresh(some);
+        EXPECT_EQ(rowsOf(added), rowsOf(rebuilt));
+    }
+}
+
 TEST_F(RangeBillListTest, DebtAndSingleGroupLists) {
     Asset debt;
     debt.assetId = 60;

@@ -12,6 +12,7 @@
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
+#include "database/asset_bill_reader.h"
 #include "database/bill_dao.h"
 #include "database/db_test_support.h"
 #include "support/qt_printers.h"
@@ -612,17 +613,37 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
     struct Case {
         const char* name;
         int version;  // 0: a new file
+        bool withReplacedIndexes;
     };
-    for (const Case& c : {Case{"new", 0}, Case{"upgraded from 938", 938}, Case{"current, made without them", 939}}) {
+    for (const Case& c : {Case{"new", 0, false}, Case{"upgraded from 938", 938, false},
+                          Case{"current, made without them", 939, false},
+                          Case{"current, with the asset indexes they replace", 939, true}}) {
         SCOPED_TRACE(c.name);
         DBProvider::db().close();
         QFile::remove(dbPath());
         if (c.version > 0) makeOldFile(dbPath(), c.version);
+        if (c.withReplacedIndexes) {
+            dbtest::exec(dbPath(), QStringLiteral("CREATE INDEX idx_user_bill_assetid ON user_bill (assetid);"
+                                                  "CREATE INDEX idx_user_bill_fromid ON user_bill (fromid);"
+                                                  "CREATE INDEX idx_user_bill_targetid ON user_bill (targetid);"));
+        }
         DBProvider::db().database();
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
                                                          "name LIKE 'idx_%' ORDER BY name")),
-                  (QStringList{"idx_user_bill_assetid", "idx_user_bill_book_time", "idx_user_bill_cateid",
-                               "idx_user_bill_fromid", "idx_user_bill_packid", "idx_user_bill_targetid"}));
+                  (QStringList{"idx_user_bill_asset_time", "idx_user_bill_book_time", "idx_user_bill_cateid",
+                               "idx_user_bill_from_time", "idx_user_bill_packid", "idx_user_bill_target_time"}));
+        // An asset's bills are three runs, each read from its asset index in
+        // time order without a sort, also within a period.
+        const char* runIndexes[] = {"idx_user_bill_asset_time", "idx_user_bill_from_time", "idx_user_bill_target_time"};
+        for (int run = 0; run < AssetBillReader::kRunCount; ++run) {
+            for (const bool bounded : {false, true}) {
+                const QString sql = AssetBillReader::sql(run, bounded, bounded);
+                const QString plan =
+                    dbtest::query(dbPath(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql).join(QLatin1Char('\n'));
+                EXPECT_TRUE(plan.contains(QLatin1String(runIndexes[run]))) << sql.toStdString() << "\n" << plan.toStdString();
+                EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << sql.toStdString() << "\n" << plan.toStdString();
+            }
+        }
         const QStringList plan = dbtest::query(
             dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND bookid=-1 AND "
                                      "time>=1 AND time<=2 AND status!=0 ORDER BY time DESC, packid DESC, id DESC"));
