@@ -14,6 +14,16 @@ if(ZELTO_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
 endif()
 
+# GCC's own memory: a compile collects its garbage each time its heap has
+# grown past a threshold, by default 128 MB. A batch allocates one to two
+# gigabytes, so it was collected again and again, and every collection walks
+# the whole heap: about a fifth of a batch's CPU time on a busy machine.
+# With the threshold at 1 GB most batches are never collected and peak some
+# 300 MB higher (a sanitizer batch at about 2.5 GB); the output is the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-heapsize=1048576)
+endif()
+
 # Link with mold, or lld, where the machine has one: the sanitizer builds'
 # test programs are large, and GNU ld spends most of their link time.
 include(CheckCXXSourceCompiles)
