@@ -1,5 +1,6 @@
-# Build speed: unity batches and a fast linker. A clean sanitizer build of
-# everything has to fit comfortably on a 2-core machine.
+# Build speed: unity batches, fewer garbage collections in the compiler and
+# a fast linker. A clean sanitizer build of everything has to fit
+# comfortably on a 2-core machine; it takes about 40 CPU minutes.
 
 # Batches of translation units. Most of a file's compile time goes into the
 # headers it shares with its neighbours (Qt, the JSON library, GoogleTest)
@@ -18,8 +19,8 @@ endif()
 # grown past a threshold, by default 128 MB. A batch allocates one to two
 # gigabytes, so it was collected again and again, and every collection walks
 # the whole heap: about a fifth of a batch's CPU time on a busy machine.
-# With the threshold at 1 GB most batches are never collected and peak some
-# 300 MB higher (a sanitizer batch at about 2.5 GB); the output is the same.
+# With the threshold at 1 GB most batches are never collected; the largest
+# peaks at 2.3 GB instead of 1.8 GB, and the output is the same.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(--param=ggc-min-heapsize=1048576)
 endif()
