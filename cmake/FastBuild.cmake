@@ -1,5 +1,6 @@
-# Build speed: unity batches and a fast linker. A clean sanitizer build of
-# everything has to fit comfortably on a 2-core machine.
+# Build speed: unity batches, fewer garbage collections in the compiler and
+# a fast linker. A clean sanitizer build of everything has to fit
+# comfortably on a 2-core machine; it takes about 40 CPU minutes.
 
 # Batches of translation units. Most of a file's compile time goes into the
 # headers it shares with its neighbours (Qt, the JSON library, GoogleTest)
@@ -12,6 +13,16 @@
 if(ZELTO_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
+endif()
+
+# GCC's own memory: a compile collects its garbage each time its heap has
+# grown past a threshold, by default 128 MB. A batch allocates one to two
+# gigabytes, so it was collected again and again, and every collection walks
+# the whole heap: about a fifth of a batch's CPU time on a busy machine.
+# With the threshold at 1 GB most batches are never collected; the largest
+# peaks at 2.3 GB instead of 1.8 GB, and the output is the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-heapsize=1048576)
 endif()
 
 # Link with mold, or lld, where the machine has one: the sanitizer builds'

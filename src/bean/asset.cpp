@@ -325,3 +325,9 @@ int Asset::sortAssetByTypeAndVisible(const Asset& a, const Asset& b) {
 }
 
 std::optional<Asset> AssetListParser::parseItem(const Json& item) { return Asset::fromJson(item); }
+
+Asset::Asset(const Asset&) = default;
+Asset::Asset(Asset&&) noexcept = default;
+Asset& Asset::operator=(const Asset&) = default;
+Asset& Asset::operator=(Asset&&) noexcept = default;
+Asset::~Asset() = default;

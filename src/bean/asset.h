@@ -124,6 +124,13 @@ public:
 
     Asset() = default;
     explicit Asset(QString userid);
+    // Copying, moving and destroying an asset go through every member; they
+    // are compiled once, in asset.cpp, not in every file that copies one.
+    Asset(const Asset&);
+    Asset(Asset&&) noexcept;
+    Asset& operator=(const Asset&);
+    Asset& operator=(Asset&&) noexcept;
+    ~Asset() override;
 
     // None for null and for an empty map. Throws json_utils::JsonReadError
     // when one of "id", "userid", "name", "icon", "money", "incount" is

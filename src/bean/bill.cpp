@@ -490,3 +490,9 @@ std::optional<QString> Bill::getImageUrls(const std::optional<QString>& key, boo
 }
 
 size_t qHash(const Bill& bill, size_t seed) { return qHash(bill.id, seed); }
+
+Bill::Bill(const Bill&) = default;
+Bill::Bill(Bill&&) noexcept = default;
+Bill& Bill::operator=(const Bill&) = default;
+Bill& Bill::operator=(Bill&&) noexcept = default;
+Bill::~Bill() = default;

@@ -87,6 +87,13 @@ public:
     std::optional<QList<Bill>> baoxiaoBills; // reimbursements received (type 21)
 
     Bill() = default;
+    // Copying, moving and destroying a bill go through every member; they
+    // are compiled once, in bill.cpp, not in every file that copies one.
+    Bill(const Bill&);
+    Bill(Bill&&) noexcept;
+    Bill& operator=(const Bill&);
+    Bill& operator=(Bill&&) noexcept;
+    ~Bill() override;
 
     // Reads either JSON form; none for null. Throws json_utils::JsonReadError
     // when a required key is missing or has the wrong kind, when "bookid" is

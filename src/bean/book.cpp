@@ -145,3 +145,9 @@ double Book::getBookRatio(bool landscape, int columns) {
     if (columns != 1) return 2;
     return landscape ? 4 : 347.0 / 140.0;
 }
+
+Book::Book(const Book&) = default;
+Book::Book(Book&&) noexcept = default;
+Book& Book::operator=(const Book&) = default;
+Book& Book::operator=(Book&&) noexcept = default;
+Book::~Book() = default;

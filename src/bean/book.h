@@ -33,6 +33,13 @@ public:
     std::optional<QList<BookMember>> members;
 
     Book(qint64 bookId, const QString& userid);
+    // Copying, moving and destroying a book go through every member; they
+    // are compiled once, in book.cpp, not in every file that copies one.
+    Book(const Book&);
+    Book(Book&&) noexcept;
+    Book& operator=(const Book&);
+    Book& operator=(Book&&) noexcept;
+    ~Book() override;
 
     // None for null; throws json_utils::JsonReadError when "bookid" or
     // "userid" is missing, a value has the wrong kind or the configuration

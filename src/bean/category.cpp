@@ -81,3 +81,9 @@ QString Category::toString() const {
 }
 
 std::optional<Category> CateListParser::parseItem(const Json& item) { return Category::fromJson(item); }
+
+Category::Category(const Category&) = default;
+Category::Category(Category&&) noexcept = default;
+Category& Category::operator=(const Category&) = default;
+Category& Category::operator=(Category&&) noexcept = default;
+Category::~Category() = default;

@@ -27,6 +27,13 @@ public:
 
     Category() = default;
     Category(std::optional<QString> name, int type);
+    // Copying, moving and destroying a category go through every member; they
+    // are compiled once, in category.cpp, not in every file that copies one.
+    Category(const Category&);
+    Category(Category&&) noexcept;
+    Category& operator=(const Category&);
+    Category& operator=(Category&&) noexcept;
+    ~Category() override;
 
     // None for null, for an empty map and for a map without "id"; throws
     // json_utils::JsonReadError on a value of the wrong kind.
