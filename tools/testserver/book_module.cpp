@@ -25,6 +25,8 @@ const QString& bookModuleDefaultKey() {
     return key;
 }
 QString bookMembersKey(qint64 id) { return QStringLiteral("members/%1").arg(id); }
+// A deleted book's mark: its id is never anyone's own book.
+QString bookGoneKey(qint64 id) { return QStringLiteral("gone/%1").arg(id); }
 
 nlohmann::ordered_json bookIdList(const QStringList& ids) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -62,6 +64,19 @@ BookModule::BookModule(ServerState& state, std::function<qint64()> clock, SyncMo
       _clock(std::move(clock)),
       _bills(bills) {}
 
+BookModule::Access BookModule::accessOf(const ServerState& state, qint64 book, const QString& uid) {
+    if (book == kBookModuleDefaultId) return Access::Own;
+    if (const Json* b = state.find(bookModuleName(), QString(), bookKey(book)); b && b->is_object()) {
+        const Json* list = state.find(bookModuleName(), QString(), bookMembersKey(book));
+        if (list && list->is_array())
+            for (const Json& member : *list)
+                if (member.is_string() && member.get<std::string>() == uid.toStdString()) return Access::Member;
+        return Access::None;
+    }
+    if (state.find(bookModuleName(), QString(), bookGoneKey(book))) return Access::None;
+    return Access::Own;
+}
+
 bool BookModule::ownsBook(qint64 id, const QString& uid) const {
     if (id == kBookModuleDefaultId) return true;
     const Json b = book(id);
@@ -73,6 +88,7 @@ void BookModule::addMembers(qint64 bookId, const QStringList& joining) {
     for (const QString& uid : joining) {
         if (all.contains(uid)) continue;
         all.append(uid);
+        if (_bills) _bills->memberJoined(uid, bookId);
         Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
         order.push_back(bookId);
         setCollection(bookModuleName(), uid, QStringLiteral("order"), order);
@@ -320,9 +336,11 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, b)}});
     if (path == QLatin1String("book/delete")) {
         if (!owner) return refuse(QStringLiteral("Only the book's owner may delete it"));
-        if (_bills) _bills->removeBookBills(uid, id);
         _state.remove(bookModuleName(), QString(), bookKey(id));
         _state.remove(bookModuleName(), QString(), bookMembersKey(id));
+        _state.put(bookModuleName(), QString(), bookGoneKey(id), true);
+        // No member pulls the book any more; each device removes its copy.
+        if (_bills) _bills->forgetBook(id);
         return ok();
     }
     if (path == QLatin1String("book/visible")) {
