@@ -495,8 +495,16 @@ TEST_F(SharedBookSyncTest, MembersReceiveEveryChangeOfTheSharedBookOnce) {
     ASSERT_EQ(push("8", json::array({timedBill(20, "8", -1, 100)}))["ec"], 200);
     EXPECT_EQ(pullNew(member).books, (std::map<qint64, qint64>{{20, -1}}));
 
-    // Joining brings the book's bills, not the owner's default book.
+    // Joining brings the book's bills, not the owner's default book, and
+    // the book's categories with them.
+    const json tree = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(shared)}});
+    const json food = tree["data"]["list"][0]["id"];
     join("8", shared, "7");
+    bool categoriesCame = false;
+    for (const json& page : pullAll("8"))
+        for (const json& category : page.value("categories", json::array()))
+            categoriesCame = categoriesCame || (category["id"] == food && category["bookid"] == shared);
+    EXPECT_TRUE(categoriesCame);
     EXPECT_EQ(pullNew(member).books, (std::map<qint64, qint64>{{1, shared}, {2, shared}}));
 
     struct Step {

@@ -2,6 +2,7 @@
 
 #include "asset_ledger.h"
 #include "book_module.h"
+#include "category_module.h"
 #include "json_fields.h"
 #include "tag_module.h"
 
@@ -593,7 +594,17 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
             }
             ++count;
         }
-        if (cursor == from && categories.count(*current)) data["categories"] = categories.at(*current);
+        // The book's categories come with its first page: those seeded for
+        // the user, else the book's tree, so that a member who joins sees
+        // the bills under their categories.
+        if (cursor == from) {
+            if (categories.count(*current)) {
+                data["categories"] = categories.at(*current);
+            } else if (const Json* tree = CategoryModule::storedTree(_state, uid, *current);
+                       tree && tree->is_array() && !tree->empty() && count > 0) {
+                data["categories"] = *tree;
+            }
+        }
         if (it != stream.order.end()) {
             next = *current;
             nextOffset = last;

@@ -29,7 +29,8 @@
 //                   every book finished in the page, its new last-change time
 //                   under "lasttimes"; the last page also carries "-1": the
 //                   server's clock in seconds. The categories of a book come
-//                   with its first page.
+//                   with its first page (those seeded for the user, else the
+//                   book's tree when the page brings bills).
 //   "tag/list"      answers the user's tag groups (with their tags) as
 //                   {"list": [...]}; the tag module keeps them. The list is
 //                   complete for "lasttime" 0 (or missing) and for a
