@@ -258,6 +258,28 @@ TEST_F(EndpointModulesTest, AnInvitationCodeNamesOneBookForFiveMinutes) {
     EXPECT_EQ(post(QStringLiteral("data/mergebook"), {{"uid", "8"}, {"bookid", book}, {"did", "-1"}})["ec"], 400);
 }
 
+// The client sends a book's type alone; the book's pages show the type's
+// name, so the book carries it: made, edited, and for the default book.
+TEST_F(EndpointModulesTest, ABookTakesTheNameOfItsType) {
+    const json made = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", R"({"name":"Home","type":4})"}});
+    ASSERT_EQ(made["ec"], 200) << made.dump();
+    const std::string id = std::to_string(made["data"]["v"]["bookid"].get<qint64>());
+    struct Case {
+        std::string v;
+        json typeName;
+    } cases[] = {
+        {R"({"name":"Home","type":4})", "Family"},
+        {R"({"bookid":)" + id + R"(,"name":"Trip","type":2})", "Travel"},
+        {R"({"bookid":-1,"name":"Mine","type":3})", "Business"},
+        {R"({"name":"Odd","type":99})", nullptr},
+    };
+    for (const Case& c : cases) {
+        const json saved = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", QString::fromStdString(c.v)}});
+        ASSERT_EQ(saved["ec"], 200) << c.v << saved.dump();
+        EXPECT_EQ(saved["data"]["v"]["typename"], c.typeName) << c.v;
+    }
+}
+
 TEST_F(EndpointModulesTest, ABookIsSharedThroughItsInvitationCode) {
     const json made = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", R"({"name":"Trip","cover":"c"})"}});
     ASSERT_EQ(made["ec"], 200) << made.dump();

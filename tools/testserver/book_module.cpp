@@ -34,6 +34,22 @@ nlohmann::ordered_json bookIdList(const QStringList& ids) {
     return list;
 }
 
+nlohmann::ordered_json bookTypes() {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
+    list.push_back({{"type", 2}, {"name", "Travel"}, {"desc", "One trip's costs"}, {"icon", "booktype_travel.png"}, {"range", nullptr}});
+    list.push_back({{"type", 3}, {"name", "Business"}, {"desc", "A small business"}, {"icon", "booktype_business.png"}, {"range", nullptr}});
+    list.push_back({{"type", 4}, {"name", "Family"}, {"desc", "Shared household costs"}, {"icon", "booktype_family.png"}, {"range", nullptr}});
+    return list;
+}
+
+// A book given a type takes the type's name, which the book's pages show.
+void bookTakeTypeName(nlohmann::ordered_json& book) {
+    if (!book.contains("type") || !book["type"].is_number_integer()) return;
+    for (const auto& type : bookTypes())
+        if (type["type"] == book["type"]) book["typename"] = type["name"];
+}
+
 bool bookListHas(const nlohmann::ordered_json& list, qint64 id) {
     for (const auto& entry : list)
         if (entry.is_number_integer() && entry.get<qint64>() == id) return true;
@@ -224,6 +240,7 @@ EndpointModule::Json BookModule::createBook(const QString& uid, const Json& sour
     b["sort"] = 0;
     b["type"] = source.contains("type") ? source["type"] : Json();
     b["typename"] = source.contains("typename") ? source["typename"] : Json();
+    bookTakeTypeName(b);
     Json config = Json::object();
     if (source.contains("range") && !source["range"].is_null()) config["range"] = source["range"];
     else if (source.contains("config")) config = source["config"];
@@ -240,12 +257,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     const QString uid = uidOf(request);
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     if (path == QLatin1String("book/typeList")) {
-        Json list = Json::array();
-        list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
-        list.push_back({{"type", 2}, {"name", "Travel"}, {"desc", "One trip's costs"}, {"icon", "booktype_travel.png"}, {"range", nullptr}});
-        list.push_back({{"type", 3}, {"name", "Business"}, {"desc", "A small business"}, {"icon", "booktype_business.png"}, {"range", nullptr}});
-        list.push_back({{"type", 4}, {"name", "Family"}, {"desc", "Shared household costs"}, {"icon", "booktype_family.png"}, {"range", nullptr}});
-        return ok(listData(list));
+        return ok(listData(bookTypes()));
     }
     if (path == QLatin1String("settings/headimages")) {
         Json list = Json::array();
@@ -279,6 +291,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
             Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
             for (const char* key : {"name", "cover", "type", "typename"})
                 if (v->contains(key)) stored[key] = (*v)[key];
+            bookTakeTypeName(stored);
             if (v->contains("range")) stored["config"] = Json{{"range", (*v)["range"]}}.dump();
             _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);
             return ok(Json{{"v", defaultBookFor(uid, chinese)}});
@@ -290,6 +303,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
             return refuse(QStringLiteral("Only the book's owner may change it"));
         for (const char* key : {"name", "cover", "type", "typename"})
             if (v->contains(key)) b[key] = (*v)[key];
+        bookTakeTypeName(b);
         if (v->contains("range")) b["config"] = Json{{"range", (*v)["range"]}}.dump();
         _state.put(bookModuleName(), QString(), bookKey(*id), b);
         return ok(Json{{"v", bookFor(uid, *id)}});
