@@ -598,6 +598,26 @@ TEST_F(SharedBookSyncTest, RemovalStopsDeliveryAndOutsidersAreRefused) {
     EXPECT_TRUE(pullNew(member).books.empty());
 }
 
+// The server's own edits of the book's bills still reach a removed member's
+// bills of it: a category the owner deletes moves them to its replacement.
+TEST_F(SharedBookSyncTest, AnOwnersCategoryDeleteMovesARemovedMembersBills) {
+    const qint64 shared = newBook("7", "Household");
+    join("8", shared, "7");
+    const json tree = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(shared)}});
+    const qint64 replacement = tree["data"]["list"][0]["id"].get<qint64>();
+    const json pets = post(QStringLiteral("category/submitv2"),
+                           {{"uid", "7"}, {"v", "Pets"}, {"t", "0"}, {"bookid", QString::number(shared)}});
+    ASSERT_EQ(pets["ec"], 200) << pets.dump();
+    const qint64 gone = pets["data"]["id"].get<qint64>();
+    ASSERT_EQ(push("8", json::array({timedBill(41, "8", shared, 100, gone)}))["ec"], 200);
+    ASSERT_EQ(call("book/quit", "7", shared, {{"v", "8"}}), 200);
+    const json deleted = post(QStringLiteral("category/deletev2"), {{"uid", "7"},
+                                                                    {"did", QString::number(gone)},
+                                                                    {"newcateid", QString::number(replacement)}});
+    ASSERT_EQ(deleted["ec"], 200) << deleted.dump();
+    EXPECT_EQ(pulled("7").cates[41], replacement);
+}
+
 // A bill that moves from one shared book into another reaches a member of
 // both as the change alone, and a member of the first only as a deletion.
 TEST_F(SharedBookSyncTest, ABillMovedBetweenBooksIsNoDeletionWhereItLands) {

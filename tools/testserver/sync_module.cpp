@@ -295,7 +295,11 @@ void SyncModule::changeBill(const QString& uid, Json bill) {
     if (!id) return;
     const auto found = _live.constFind(*id);
     if (found != _live.constEnd() && found->user != uid) return;
-    const auto key = streamFor(uid, bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1);
+    // The server's own edit of a bill that stays in its book (a category or
+    // an asset of it removed) needs no right of the user in the book.
+    const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
+    const std::optional<StreamKey> key =
+        found != _live.constEnd() && found->stream.book == book ? std::optional<StreamKey>(found->stream) : streamFor(uid, book);
     if (!key) return;
     AssetLedger ledger(_state, uid);
     if (found != _live.constEnd()) {
