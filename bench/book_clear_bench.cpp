@@ -1,8 +1,11 @@
 // Removing a book's bills from the local database over 100,000 bills (5
 // years, 3 books): clearing one year of the largest book (the clear page)
 // and removing every bill of a migrated source book (the migrate page),
-// each one statement in one transaction through BillDao::clearBook, beside
-// the plainest single SQLite DELETE of the same rows. The removed rows are
+// each in one transaction through BillDao::clearBook, beside the plainest
+// single SQLite DELETE of the same rows (the engine taking each row out of
+// all six indexes). For the migrated book (60 % of the table) the DAO drops
+// the five secondary indexes, deletes and builds them again; the same three
+// steps in plain SQL show what that costs the engine. The removed rows are
 // put back between iterations, outside the timing.
 #include <benchmark/benchmark.h>
 
@@ -149,5 +152,25 @@ void BM_SqlitePlainClearMigratedSourceBook(benchmark::State& state) {
     runClearBench(state, 0, std::numeric_limits<qint64>::max(), clearThroughSql);
 }
 BENCHMARK(BM_SqlitePlainClearMigratedSourceBook)->Unit(benchmark::kMillisecond);
+
+// The DELETE between DROP INDEX and CREATE INDEX of the five secondary
+// indexes, in one transaction: the engine's own cost of the DAO's way.
+void BM_SqlitePlainRebuildClearMigratedSourceBook(benchmark::State& state) {
+    runClearBench(state, 0, std::numeric_limits<qint64>::max(), [](qint64 start, qint64 end) {
+        sqlite3* db = DBProvider::db().database().handle();
+        static const char* const kColumns[] = {"cateid", "assetid", "fromid", "targetid", "packid"};
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const char* column : kColumns)
+            sqlite3_exec(db, QByteArray("DROP INDEX idx_user_bill_").append(column).constData(), nullptr, nullptr, nullptr);
+        clearThroughSql(start, end);
+        for (const char* column : kColumns) {
+            const QByteArray sql =
+                QByteArray("CREATE INDEX idx_user_bill_").append(column).append(" ON user_bill (").append(column).append(')');
+            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    });
+}
+BENCHMARK(BM_SqlitePlainRebuildClearMigratedSourceBook)->Unit(benchmark::kMillisecond);
 
 }  // namespace

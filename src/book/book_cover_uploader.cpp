@@ -12,8 +12,11 @@ QCoro::Task<BookCoverUploader::Result> BookCoverUploader::upload(QString cropped
     const TokenFileUpload put = co_await TokenFileUpload::put(croppedFile, accountManager().getLoginUserId(), kTokenPurposeCover);
     if (put.key) {
         const QString address = Book::buildCoverImageUrl(*put.key);
-        co_await LocalFileCacheManager::cacheImage(croppedFile, address);
-        out.address = address;
+        // A cover the cache did not take fails as a failed upload does: the
+        // person is told and may pick it again.
+        QCoro::Task<bool> caching = LocalFileCacheManager::cacheImage(croppedFile, address);
+        const bool cached = co_await std::move(caching);
+        if (cached) out.address = address;
     }
     out.reported = put.tokenRefused;
     QFile::remove(croppedFile);

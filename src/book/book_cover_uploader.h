@@ -13,7 +13,7 @@ public:
     static constexpr int kTokenPurposeCover = 2;
 
     struct Result {
-        std::optional<QString> address;  // none after a failure
+        std::optional<QString> address;  // none after a failed upload or cache step
         bool reported = false;           // the failure was already shown (the token refused)
     };
     static QCoro::Task<Result> upload(QString croppedFile);

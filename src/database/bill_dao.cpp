@@ -20,6 +20,7 @@
 #include "bean/tag.h"
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
+#include "core/database/db_schema.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_statement.h"
 #include "core/database/sqlite_transaction.h"
@@ -493,14 +494,57 @@ int BillDao::deleteWrongDeletedImportBills(SqliteConnection& db, const QString& 
     return DBProvider::deleteWrongDeletedImportBills(db, userId);
 }
 
-int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const {
-    if (bookId == -1) {
-        return deleteAll({QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
-                          QStringLiteral("time<=?")},
-                         {userId, -1, startTime, endTime}, false);
+namespace {
+
+// clearBook's removal with the secondary indexes dropped and built again,
+// when most of the table goes; none when it does not, or when it failed (and
+// was rolled back whole).
+std::optional<int> clearRebuildingIndexes(SqliteConnection& db, const QStringList& wheres, const SqlArgs& args) {
+    // Deleting a bill takes its entry out of every index of the table, one
+    // search each; when most of the table goes (a migrated book), dropping
+    // the secondary indexes and building them again over the bills that
+    // stay is a third cheaper. The index that finds the rows stays.
+    static const QLatin1String kFindingIndex("idx_user_bill_book_time");
+    constexpr int kMinBills = 10000;
+    const QString where = BillDao::generateWhereAndSQL(wheres, false).value_or(QString());
+    // Each count's statement ends before the schema changes.
+    const auto countOf = [&db](const QString& sql, const SqlArgs& values) -> qint64 {
+        SqliteStatement statement(db, sql);
+        statement.bindAll(values);
+        return statement.step() ? statement.columnInt64(0) : 0;
+    };
+    const qint64 count = countOf(QStringLiteral("SELECT count(*) FROM user_bill WHERE ") + where, args);
+    if (count < kMinBills) return std::nullopt;
+    if (count * 2 <= countOf(QStringLiteral("SELECT count(*) FROM user_bill"), {})) return std::nullopt;
+    try {
+        SqliteTransaction transaction(db);
+        for (const DbIndex& index : DbSchema::indexes())
+            if (QLatin1String(index.table) == QLatin1String("user_bill") && QLatin1String(index.name) != kFindingIndex)
+                db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
+        const int removed = db.execute(QStringLiteral("DELETE FROM user_bill WHERE ") + where, args);
+        for (const DbIndex& index : DbSchema::indexes())
+            if (QLatin1String(index.table) == QLatin1String("user_bill") && QLatin1String(index.name) != kFindingIndex)
+                db.exec(index.createSql());
+        transaction.commit();
+        return removed;
+    } catch (const DbError& error) {
+        // Rolled back whole: the plain delete does it instead.
+        logger::loge(QStringLiteral("Clearing the book with its indexes rebuilt failed: ") + QString::fromUtf8(error.what()));
+        return std::nullopt;
     }
-    return deleteAll({QStringLiteral("bookid=?"), QStringLiteral("time>=?"), QStringLiteral("time<=?")},
-                     {bookId, startTime, endTime}, false);
+}
+
+}  // namespace
+
+int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const {
+    const QStringList wheres = bookId == -1
+                                   ? QStringList{QStringLiteral("userid=?"), QStringLiteral("bookid=?"),
+                                                 QStringLiteral("time>=?"), QStringLiteral("time<=?")}
+                                   : QStringList{QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
+                                                 QStringLiteral("time<=?")};
+    const SqlArgs args = bookId == -1 ? SqlArgs{userId, -1, startTime, endTime} : SqlArgs{bookId, startTime, endTime};
+    if (const std::optional<int> removed = clearRebuildingIndexes(database(), wheres, args)) return *removed;
+    return deleteAll(wheres, args, false);
 }
 
 void BillDao::deleteImportList(const QString& userId, qint64 packId) const {

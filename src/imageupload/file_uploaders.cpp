@@ -140,6 +140,7 @@ QCoro::Task<std::optional<QString>> ImageFileProcess::preProcessFile(FileItemPtr
 QCoro::Task<> ImageFileSuccessInterceptor::onUploadSuccess(FileItemPtr item) {
     const std::optional<QString> url = Bill::getImageUrls(item->fileKey, false);
     if (!url || !item->path) co_return;
-    QCoro::Task<> caching = LocalFileCacheManager::cacheImage(*item->path, *url);
+    // A picture the cache could not take is downloaded when it is shown.
+    QCoro::Task<bool> caching = LocalFileCacheManager::cacheImage(*item->path, *url);
     co_await std::move(caching);
 }

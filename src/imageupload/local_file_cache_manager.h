@@ -7,6 +7,8 @@
 // image just uploaded shows at its address without a download.
 class LocalFileCacheManager {
 public:
-    // Completes when the bytes of the file are stored under the address.
-    static QCoro::Task<> cacheImage(QString file, QString url);
+    // Completes when the bytes of the file are stored under the address:
+    // true then, false when the file could not be read or the cache not
+    // written (both logged).
+    static QCoro::Task<bool> cacheImage(QString file, QString url);
 };

@@ -3,6 +3,8 @@
 // deletions and renames the features use.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 #include <QHash>
@@ -17,6 +19,7 @@
 #include "database/bill_dao.h"
 #include "database/db_test_support.h"
 #include "support/qt_printers.h"
+#include "core/database/db_schema.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 
@@ -591,6 +594,60 @@ TEST_F(BillDaoTest, DeletionsRemoveOnlyTheirScope) {
 
     EXPECT_EQ(_dao.deleteSyncedData(), 1);  // bill 4
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM user_bill ORDER BY id")), (QStringList{"3", "12", "13"}));
+}
+
+// Clearing most of the table (a migrated book) takes the way of the indexes
+// built again; a small clear, and one whose schema change the connection
+// refuses (a read still open), the plain delete. Each removes exactly the
+// book's bills of the range and leaves every index of the table in place
+// and in step with the rows.
+TEST_F(BillDaoTest, ClearingMostOfTheTableKeepsEveryIndex) {
+    struct Case {
+        const char* name;
+        int bookBills;     // bills of book 9 in the range
+        bool readOpen;     // a statement on the table is still reading
+    } cases[] = {{"most of the table", 12000, false}, {"a small part", 3000, false}, {"a read open", 12000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("DELETE FROM user_bill"));
+        QList<Bill> bills;
+        for (int i = 0; i < c.bookBills; ++i) {
+            Bill b = makeBill(100000 + i, 1000 + i, Bill::kTypeSpend, Bill::kStatusSynced, i % 2 ? QStringLiteral("u2") : QStringLiteral("u1"));
+            b.bookId = 9;
+            b.cateid = 1 + i % 7;
+            b.assetid = 1 + i % 3;
+            bills.append(b);
+        }
+        // Kept: book 9 after the range, and other books.
+        for (int i = 0; i < 4000; ++i) {
+            Bill b = makeBill(500000 + i, i < 100 ? 1000 + c.bookBills : 1000 + i, Bill::kTypeSpend, Bill::kStatusSynced);
+            b.bookId = i < 100 ? 9 : (i % 2 ? -1 : 5);
+            b.cateid = 1 + i % 7;
+            b.assetid = 1 + i % 3;
+            bills.append(b);
+        }
+        save(bills);
+        std::optional<SqliteStatement> reading;
+        if (c.readOpen) {
+            reading.emplace(db(), QStringLiteral("SELECT id FROM user_bill"));
+            ASSERT_TRUE(reading->step());
+        }
+        EXPECT_EQ(_dao.clearBook(QStringLiteral("u1"), 9, 1000, 1000 + c.bookBills - 1), c.bookBills);
+        reading.reset();
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM user_bill")), QStringList{QString::number(4000)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM user_bill WHERE bookid=9")), QStringList{QStringLiteral("100")});
+        QStringList expectedIndexes;
+        for (const DbIndex& index : DbSchema::indexes())
+            if (QLatin1String(index.table) == QLatin1String("user_bill")) expectedIndexes.append(QLatin1String(index.name));
+        expectedIndexes.sort();
+        EXPECT_EQ(rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='user_bill' "
+                                      "AND sql IS NOT NULL ORDER BY name")),
+                  expectedIndexes);
+        // Read through the rebuilt indexes, the counts agree with the table.
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM user_bill INDEXED BY idx_user_bill_cateid WHERE cateid=3")),
+                  rows(QStringLiteral("SELECT count(*) FROM user_bill NOT INDEXED WHERE cateid=3")));
+        EXPECT_EQ(rows(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    }
 }
 
 TEST_F(BillDaoTest, CancelledReimbursementsGoWithTheirSources) {

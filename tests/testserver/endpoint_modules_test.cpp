@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <map>
 #include <memory>
+#include <set>
+#include <sqlite3.h>
 
 #include "support/qt_printers.h"
 #include "support/server_outbox.h"
@@ -253,6 +256,28 @@ TEST_F(EndpointModulesTest, AnInvitationCodeNamesOneBookForFiveMinutes) {
     EXPECT_EQ(post(QStringLiteral("data/clearbook"), clear8)["ec"], 400);
     EXPECT_EQ(post(QStringLiteral("data/clearbook"), {{"uid", "7"}, {"bookid", book}, {"start", "0"}, {"end", "10"}})["ec"], 200);
     EXPECT_EQ(post(QStringLiteral("data/mergebook"), {{"uid", "8"}, {"bookid", book}, {"did", "-1"}})["ec"], 400);
+}
+
+// The client sends a book's type alone; the book's pages show the type's
+// name, so the book carries it: made, edited, and for the default book.
+TEST_F(EndpointModulesTest, ABookTakesTheNameOfItsType) {
+    const json made = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", R"({"name":"Home","type":4})"}});
+    ASSERT_EQ(made["ec"], 200) << made.dump();
+    const std::string id = std::to_string(made["data"]["v"]["bookid"].get<qint64>());
+    struct Case {
+        std::string v;
+        json typeName;
+    } cases[] = {
+        {R"({"name":"Home","type":4})", "Family"},
+        {R"({"bookid":)" + id + R"(,"name":"Trip","type":2})", "Travel"},
+        {R"({"bookid":-1,"name":"Mine","type":3})", "Business"},
+        {R"({"name":"Odd","type":99})", nullptr},
+    };
+    for (const Case& c : cases) {
+        const json saved = post(QStringLiteral("book/submit"), {{"uid", "7"}, {"v", QString::fromStdString(c.v)}});
+        ASSERT_EQ(saved["ec"], 200) << c.v << saved.dump();
+        EXPECT_EQ(saved["data"]["v"]["typename"], c.typeName) << c.v;
+    }
 }
 
 TEST_F(EndpointModulesTest, ABookIsSharedThroughItsInvitationCode) {
@@ -563,6 +588,105 @@ TEST_F(StateFileTest, ACategoryTreeAndItsMovedBillsSurviveARestart) {
     EXPECT_EQ(tree(server).dump(), before.dump());
     EXPECT_EQ(pulledCategoryOf(server, 32), replacement);
     EXPECT_EQ(call(server, "category/deletecheckv2", {{"did", QString::number(replacement)}})["count"], 2);
+}
+
+// A state file of the older sync layout (one stream of bills per user) is
+// moved into the books' streams on start: both members of a shared book then
+// pull all of its bills, a user's default book stays his own, and the times a
+// device kept for its default book stay exact.
+TEST_F(StateFileTest, BillsOfTheOlderPerUserLayoutAreSharedByBookAfterTheStart) {
+    Login owner, member;
+    qint64 book = 0;
+    const auto call = [](TestServer& server, const Login& user, const char* path, Fields fields) {
+        fields.insert(fields.begin(), {QStringLiteral("uid"), user.uid});
+        const json reply = postTo(server, QString::fromLatin1(path), fields, "en", user.token);
+        EXPECT_EQ(reply["ec"], 200) << path << " " << reply.dump();
+        return reply["data"];
+    };
+    {
+        TestServer server(arguments());
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        owner = registerUser(server, QStringLiteral("13800000011"), QStringLiteral("pw"), outboxFile());
+        member = registerUser(server, QStringLiteral("13800000012"), QStringLiteral("pw"), outboxFile());
+        book = call(server, owner, "book/submit", {{"v", R"({"name":"Home"})"}})["v"]["bookid"].get<qint64>();
+        const json code = call(server, owner, "book/invitecode", {{"bookid", QString::number(book)}});
+        call(server, member, "book/addbycode", {{"v", QString::fromStdString(code["v"].get<std::string>())}});
+        EXPECT_EQ(server.stop(), 0);
+    }
+    // The rows as the older server wrote them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+    const auto row = [db](const QString& user, const QString& key, const json& value) {
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state VALUES ('sync', ?, ?, ?)", -1, &insert, nullptr),
+                  SQLITE_OK);
+        const QByteArray u = user.toUtf8(), k = key.toUtf8(), v = QByteArray::fromStdString(value.dump());
+        sqlite3_bind_text(insert, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    };
+    const auto oldBill = [](qint64 id, const Login& user, qint64 inBook, qint64 version, bool deleted = false) {
+        return json{{"id", id},
+                    {"book", inBook},
+                    {"version", version},
+                    {"deleted", deleted},
+                    {"bill", deleted ? json() : json{{"id", id}, {"userid", user.uid.toStdString()}, {"bookid", inBook},
+                                                     {"money", 2.5}, {"status", 1}}}};
+    };
+    row(owner.uid, QStringLiteral("clock"), 3);
+    row(owner.uid, QStringLiteral("bill/1"), oldBill(1, owner, book, 1));
+    row(owner.uid, QStringLiteral("bill/2"), oldBill(2, owner, -1, 2));
+    row(owner.uid, QStringLiteral("bill/3"), oldBill(3, owner, book, 3, true));
+    row(member.uid, QStringLiteral("clock"), 1);
+    row(member.uid, QStringLiteral("bill/11"), oldBill(11, member, book, 1));
+    sqlite3_close(db);
+
+    struct Pulled {
+        std::map<qint64, qint64> books;
+        std::set<qint64> deleted;
+    };
+    const auto pullFrom = [&](TestServer& server, const Login& user, const json& times) {
+        Pulled out;
+        Fields fields{{"bookid", "-1"}, {"lasttimes", QString::fromStdString(times.dump())}, {"pageoffset", "0"}};
+        for (int page = 0; page < 10; ++page) {
+            const json data = call(server, user, "syncv2/pull", fields);
+            for (const json& change : data["changes"]) out.books[change["id"].get<qint64>()] = change["bookid"].get<qint64>();
+            for (const json& id : data["deletes"]) out.deleted.insert(id.get<qint64>());
+            if (data["hasmore"] != 1) break;
+            fields = {{"bookid", QString::number(data["bookid"].get<qint64>())},
+                      {"lasttimes", QString::fromStdString(times.dump())},
+                      {"pageoffset", QString::number(data["pageoffset"].get<qint64>())},
+                      {"pagesign", QString::fromStdString(data["pagesign"].get<std::string>())}};
+        }
+        return out;
+    };
+    for (int start = 0; start < 2; ++start) {
+        TestServer server(arguments());
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        // The owner's device had seen everything: of its default book
+        // nothing comes again, of the shared book everything once more.
+        const json seen = {{"-1", 2}, {std::to_string(book), 3}};
+        const Pulled again = pullFrom(server, owner, seen);
+        EXPECT_EQ(again.books, (std::map<qint64, qint64>{{1, book}, {11, book}})) << start;
+        EXPECT_EQ(again.deleted, (std::set<qint64>{3})) << start;
+        const Pulled fresh = pullFrom(server, member, json::object());
+        EXPECT_EQ(fresh.books, (std::map<qint64, qint64>{{1, book}, {11, book}})) << start;
+        EXPECT_EQ(pullFrom(server, owner, json::object()).books, (std::map<qint64, qint64>{{1, book}, {2, -1}, {11, book}}))
+            << start;
+        EXPECT_EQ(server.stop(), 0);
+    }
+    // No row of the older layout is left.
+    ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM state WHERE module='sync' AND (key='clock' OR key LIKE 'bill/%')",
+                                 -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 }
 
 TEST(StateFileOptionTest, AnUnreadableStateFileStopsTheServer) {

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -408,20 +409,24 @@ TEST_F(SyncModuleBookTest, ClearMergeAndDeleteChangeWhatEveryMembersPullBrings) 
                                      timedBill(13, "8", -1, 200)}))["ec"], 200);
 
     // Clearing 150..200 takes both members' bills at 200, the end included;
-    // the default books are not the shared book.
+    // the default books are not the shared book. Each member pulls the whole
+    // shared book, whoever stored its bills.
     ASSERT_EQ(call("data/clearbook", "7", shared, {{"start", "150"}, {"end", "200"}}), 200);
     PulledBills seven = pulled("7");
-    EXPECT_EQ(seven.deleted, (std::set<qint64>{2}));
-    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, shared}, {3, shared}, {4, -1}}));
-    EXPECT_EQ(pulled("8").deleted, (std::set<qint64>{11}));
+    EXPECT_EQ(seven.deleted, (std::set<qint64>{2, 11}));
+    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, shared}, {3, shared}, {4, -1}, {12, shared}}));
+    EXPECT_EQ(pulled("8").deleted, (std::set<qint64>{2, 11}));
+    EXPECT_EQ(pulled("8").books, (std::map<qint64, qint64>{{1, shared}, {3, shared}, {12, shared}, {13, -1}}));
 
     // Merging moves everyone's live bills into the target with copies of
-    // their categories; the member joins the target.
+    // their categories; the member joins the target. The moved bills come
+    // from the target only, never as deletions of the source.
     ASSERT_EQ(call("data/mergebook", "7", shared, {{"did", QString::number(target)}}), 200);
     seven = pulled("7");
-    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, target}, {3, target}, {4, -1}}));
+    EXPECT_EQ(seven.books, (std::map<qint64, qint64>{{1, target}, {3, target}, {4, -1}, {12, target}}));
+    EXPECT_EQ(seven.deleted, (std::set<qint64>{2, 11}));
     const PulledBills eight = pulled("8");
-    EXPECT_EQ(eight.books, (std::map<qint64, qint64>{{12, target}, {13, -1}}));
+    EXPECT_EQ(eight.books, (std::map<qint64, qint64>{{1, target}, {3, target}, {12, target}, {13, -1}}));
     ASSERT_TRUE(seven.cates.count(1));
     EXPECT_NE(seven.cates[1], food);
     const json copied = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(target)}});
@@ -439,11 +444,199 @@ TEST_F(SyncModuleBookTest, ClearMergeAndDeleteChangeWhatEveryMembersPullBrings) 
     EXPECT_EQ(pulled("7").books[4], target);
     EXPECT_EQ(pulled("8").books[13], -1);
 
-    // Deleting the target takes every member's bills of it.
+    // Deleting the target takes every member's bills of it: no one pulls
+    // them any more, and the source's deletion of a bill that went there
+    // stands again.
     ASSERT_EQ(call("book/delete", "7", target), 200);
     EXPECT_EQ(pulled("7").books, (std::map<qint64, qint64>{}));
     EXPECT_EQ(pulled("8").books, (std::map<qint64, qint64>{{13, -1}}));
     EXPECT_TRUE(pulled("8").deleted.count(12));
+    // Nor does anyone push into it.
+    const json late = push("8", json::array({timedBill(14, "8", target, 500)}));
+    EXPECT_EQ(late["data"]["sync_result"]["bill"]["has_failed"], true) << late.dump();
+}
+
+// One member's pulls, each from the last-change times the earlier ones gave,
+// as a device keeps them.
+struct Device {
+    QString uid;
+    json times = json::object();
+};
+
+class SharedBookSyncTest : public SyncModuleBookTest {
+protected:
+    static PulledBills pullNew(Device& device) {
+        PulledBills out;
+        for (const json& page : pullAll(device.uid, device.times)) {
+            for (const json& change : page["changes"]) out.books[change["id"].get<qint64>()] = change["bookid"].get<qint64>();
+            for (const json& id : page["deletes"]) out.deleted.insert(id.get<qint64>());
+            device.times.update(page["lasttimes"]);
+        }
+        return out;
+    }
+    static double moneyOf(const QString& uid, qint64 id) {
+        for (const json& page : pullAll(uid))
+            for (const json& change : page["changes"])
+                if (change["id"] == id) return change["money"].get<double>();
+        return -1;
+    }
+    static const json& resultOf(const json& reply) { return reply["data"]["sync_result"]["bill"]; }
+};
+
+// A member who joins receives the book's bills; from then on each member's
+// new, edited and deleted bills reach the other exactly once, and the
+// default books stay their owners' own.
+TEST_F(SharedBookSyncTest, MembersReceiveEveryChangeOfTheSharedBookOnce) {
+    const qint64 shared = newBook("7", "Household");
+    Device owner{"7"}, member{"8"};
+    ASSERT_EQ(push("7", json::array({timedBill(1, "7", shared, 100), timedBill(2, "7", shared, 200),
+                                     timedBill(3, "7", -1, 300)}))["ec"], 200);
+    EXPECT_EQ(pullNew(owner).books, (std::map<qint64, qint64>{{1, shared}, {2, shared}, {3, -1}}));
+    ASSERT_EQ(push("8", json::array({timedBill(20, "8", -1, 100)}))["ec"], 200);
+    EXPECT_EQ(pullNew(member).books, (std::map<qint64, qint64>{{20, -1}}));
+
+    // Joining brings the book's bills, not the owner's default book, and
+    // the book's categories with them.
+    const json tree = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(shared)}});
+    const json food = tree["data"]["list"][0]["id"];
+    join("8", shared, "7");
+    bool categoriesCame = false;
+    for (const json& page : pullAll("8"))
+        for (const json& category : page.value("categories", json::array()))
+            categoriesCame = categoriesCame || (category["id"] == food && category["bookid"] == shared);
+    EXPECT_TRUE(categoriesCame);
+    EXPECT_EQ(pullNew(member).books, (std::map<qint64, qint64>{{1, shared}, {2, shared}}));
+
+    struct Step {
+        const char* what;
+        std::function<json()> act;
+        PulledBills ownerGets, memberGets;
+    } steps[] = {
+        {"the member's new bills",
+         [&] { return push("8", json::array({timedBill(21, "8", shared, 400), timedBill(22, "8", -1, 400)})); },
+         {{{21, shared}}, {}, {}}, {{{21, shared}, {22, -1}}, {}, {}}},
+        {"the member's edit", [&] { return push("8", json::array({timedBill(21, "8", shared, 401)})); },
+         {{{21, shared}}, {}, {}}, {{{21, shared}}, {}, {}}},
+        {"the owner's edit and delete", [&] { return push("7", json::array({timedBill(1, "7", shared, 101)}), json::array({2})); },
+         {{{1, shared}}, {}, {2}}, {{{1, shared}}, {}, {2}}},
+        {"the member's bill moved to his default book",
+         [] { return push("8", json::array({timedBill(21, "8", -1, 402)})); },
+         {{}, {}, {21}}, {{{21, -1}}, {}, {}}},
+        {"the member's delete", [] { return push("8", json(), json::array({21})); },
+         {{}, {}, {}}, {{}, {}, {21}}},
+    };
+    for (const Step& step : steps) {
+        const json reply = step.act();
+        ASSERT_EQ(reply["ec"], 200) << step.what << reply.dump();
+        EXPECT_EQ(resultOf(reply)["has_failed"], false) << step.what;
+        const PulledBills o = pullNew(owner), m = pullNew(member);
+        EXPECT_EQ(o.books, step.ownerGets.books) << step.what;
+        EXPECT_EQ(o.deleted, step.ownerGets.deleted) << step.what;
+        EXPECT_EQ(m.books, step.memberGets.books) << step.what;
+        EXPECT_EQ(m.deleted, step.memberGets.deleted) << step.what;
+        // Nothing comes twice.
+        EXPECT_TRUE(pullNew(owner).books.empty() && pullNew(member).books.empty()) << step.what;
+    }
+    EXPECT_EQ(moneyOf("8", 1), 1.5);
+
+    // A member's bill is his own: the owner's edit of it is a conflict.
+    ASSERT_EQ(push("8", json::array({timedBill(23, "8", shared, 500)}))["ec"], 200);
+    json edited = timedBill(23, "7", shared, 500);
+    edited["money"] = 99.0;
+    EXPECT_EQ(resultOf(push("7", json::array({edited})))["conf_ids"], json::array({23}));
+    EXPECT_EQ(moneyOf("8", 23), 1.5);
+}
+
+// Once removed, a member receives nothing more of the book and may not write
+// into it; a user who never was a member neither reads nor writes it. A new
+// join brings the whole book again, even to a device with old times.
+TEST_F(SharedBookSyncTest, RemovalStopsDeliveryAndOutsidersAreRefused) {
+    const qint64 shared = newBook("7", "Household");
+    Device owner{"7"}, member{"8"};
+    join("8", shared, "7");
+    ASSERT_EQ(push("7", json::array({timedBill(1, "7", shared, 100)}))["ec"], 200);
+    ASSERT_EQ(push("8", json::array({timedBill(11, "8", shared, 100), timedBill(12, "8", shared, 100)}))["ec"], 200);
+    pullNew(owner);
+    EXPECT_EQ(pullNew(member).books.size(), 3u);
+
+    ASSERT_EQ(call("book/quit", "7", shared, {{"v", "8"}}), 200);
+    ASSERT_EQ(push("7", json::array({timedBill(2, "7", shared, 200)}))["ec"], 200);
+    EXPECT_TRUE(pullNew(member).books.empty());
+    EXPECT_TRUE(pulled("8").books.empty()) << "not even from scratch";
+
+    struct Refusal {
+        const char* who;
+        json changes, deletes;
+    } refusals[] = {
+        {"8", json::array({timedBill(13, "8", shared, 300)}), json()},
+        {"8", json::array({timedBill(11, "8", shared, 301)}), json()},
+        {"8", json::array({timedBill(12, "8", -1, 301)}), json()},
+        {"8", json(), json::array({11})},
+        {"9", json::array({timedBill(31, "9", shared, 300)}), json()},
+    };
+    for (const Refusal& r : refusals) {
+        const json reply = push(r.who, r.changes, r.deletes);
+        const std::string what = std::string(r.who) + " " + reply.dump();
+        ASSERT_EQ(reply["ec"], 200) << what;
+        EXPECT_EQ(resultOf(reply)["has_failed"], true) << what;
+        EXPECT_NE(reply.value("em", std::string()).find("not a member"), std::string::npos) << what;
+        EXPECT_EQ(resultOf(reply)["new_ids"], json::array()) << what;
+        EXPECT_EQ(resultOf(reply)["update_ids"], json::array()) << what;
+    }
+    // The book is as the owner left it.
+    EXPECT_EQ(pullNew(owner).books, (std::map<qint64, qint64>{{2, shared}}));
+    EXPECT_EQ(pulled("7").books, (std::map<qint64, qint64>{{1, shared}, {2, shared}, {11, shared}, {12, shared}}));
+    EXPECT_TRUE(pulled("9").books.empty());
+    // The others in a refused push are stored.
+    const json mixed = push("8", json::array({timedBill(14, "8", -1, 300), timedBill(15, "8", shared, 300)}));
+    EXPECT_EQ(resultOf(mixed)["new_ids"], json::array({14}));
+    EXPECT_EQ(resultOf(mixed)["has_failed"], true);
+
+    join("8", shared, "7");
+    EXPECT_EQ(pullNew(member).books,
+              (std::map<qint64, qint64>{{1, shared}, {2, shared}, {11, shared}, {12, shared}, {14, -1}}));
+    EXPECT_TRUE(pullNew(member).books.empty());
+}
+
+// The server's own edits of the book's bills still reach a removed member's
+// bills of it: a category the owner deletes moves them to its replacement.
+TEST_F(SharedBookSyncTest, AnOwnersCategoryDeleteMovesARemovedMembersBills) {
+    const qint64 shared = newBook("7", "Household");
+    join("8", shared, "7");
+    const json tree = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", QString::number(shared)}});
+    const qint64 replacement = tree["data"]["list"][0]["id"].get<qint64>();
+    const json pets = post(QStringLiteral("category/submitv2"),
+                           {{"uid", "7"}, {"v", "Pets"}, {"t", "0"}, {"bookid", QString::number(shared)}});
+    ASSERT_EQ(pets["ec"], 200) << pets.dump();
+    const qint64 gone = pets["data"]["id"].get<qint64>();
+    ASSERT_EQ(push("8", json::array({timedBill(41, "8", shared, 100, gone)}))["ec"], 200);
+    ASSERT_EQ(call("book/quit", "7", shared, {{"v", "8"}}), 200);
+    const json deleted = post(QStringLiteral("category/deletev2"), {{"uid", "7"},
+                                                                    {"did", QString::number(gone)},
+                                                                    {"newcateid", QString::number(replacement)}});
+    ASSERT_EQ(deleted["ec"], 200) << deleted.dump();
+    EXPECT_EQ(pulled("7").cates[41], replacement);
+}
+
+// A bill that moves from one shared book into another reaches a member of
+// both as the change alone, and a member of the first only as a deletion.
+TEST_F(SharedBookSyncTest, ABillMovedBetweenBooksIsNoDeletionWhereItLands) {
+    const qint64 first = newBook("7", "Household");
+    const qint64 second = newBook("7", "Travel");
+    join("8", first, "7");
+    join("8", second, "7");
+    join("9", first, "7");
+    Device both{"7"}, onlyFirst{"9"};
+    ASSERT_EQ(push("8", json::array({timedBill(31, "8", first, 100)}))["ec"], 200);
+    EXPECT_EQ(pullNew(both).books, (std::map<qint64, qint64>{{31, first}}));
+    EXPECT_EQ(pullNew(onlyFirst).books, (std::map<qint64, qint64>{{31, first}}));
+    ASSERT_EQ(push("8", json::array({timedBill(31, "8", second, 100)}))["ec"], 200);
+    const PulledBills b = pullNew(both);
+    EXPECT_EQ(b.books, (std::map<qint64, qint64>{{31, second}}));
+    EXPECT_TRUE(b.deleted.empty());
+    const PulledBills f = pullNew(onlyFirst);
+    EXPECT_TRUE(f.books.empty());
+    EXPECT_EQ(f.deleted, (std::set<qint64>{31}));
 }
 
 // Who may clear or merge which book, and that a refusal changes no bill.

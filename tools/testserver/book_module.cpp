@@ -25,11 +25,29 @@ const QString& bookModuleDefaultKey() {
     return key;
 }
 QString bookMembersKey(qint64 id) { return QStringLiteral("members/%1").arg(id); }
+// A deleted book's mark: its id is never anyone's own book.
+QString bookGoneKey(qint64 id) { return QStringLiteral("gone/%1").arg(id); }
 
 nlohmann::ordered_json bookIdList(const QStringList& ids) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const QString& id : ids) list.push_back(id.toStdString());
     return list;
+}
+
+nlohmann::ordered_json bookTypes() {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
+    list.push_back({{"type", 2}, {"name", "Travel"}, {"desc", "One trip's costs"}, {"icon", "booktype_travel.png"}, {"range", nullptr}});
+    list.push_back({{"type", 3}, {"name", "Business"}, {"desc", "A small business"}, {"icon", "booktype_business.png"}, {"range", nullptr}});
+    list.push_back({{"type", 4}, {"name", "Family"}, {"desc", "Shared household costs"}, {"icon", "booktype_family.png"}, {"range", nullptr}});
+    return list;
+}
+
+// A book given a type takes the type's name, which the book's pages show.
+void bookTakeTypeName(nlohmann::ordered_json& book) {
+    if (!book.contains("type") || !book["type"].is_number_integer()) return;
+    for (const auto& type : bookTypes())
+        if (type["type"] == book["type"]) book["typename"] = type["name"];
 }
 
 bool bookListHas(const nlohmann::ordered_json& list, qint64 id) {
@@ -62,6 +80,19 @@ BookModule::BookModule(ServerState& state, std::function<qint64()> clock, SyncMo
       _clock(std::move(clock)),
       _bills(bills) {}
 
+BookModule::Access BookModule::accessOf(const ServerState& state, qint64 book, const QString& uid) {
+    if (book == kBookModuleDefaultId) return Access::Own;
+    if (const Json* b = state.find(bookModuleName(), QString(), bookKey(book)); b && b->is_object()) {
+        const Json* list = state.find(bookModuleName(), QString(), bookMembersKey(book));
+        if (list && list->is_array())
+            for (const Json& member : *list)
+                if (member.is_string() && member.get<std::string>() == uid.toStdString()) return Access::Member;
+        return Access::None;
+    }
+    if (state.find(bookModuleName(), QString(), bookGoneKey(book))) return Access::None;
+    return Access::Own;
+}
+
 bool BookModule::ownsBook(qint64 id, const QString& uid) const {
     if (id == kBookModuleDefaultId) return true;
     const Json b = book(id);
@@ -73,6 +104,7 @@ void BookModule::addMembers(qint64 bookId, const QStringList& joining) {
     for (const QString& uid : joining) {
         if (all.contains(uid)) continue;
         all.append(uid);
+        if (_bills) _bills->memberJoined(uid, bookId);
         Json order = collection(bookModuleName(), uid, QStringLiteral("order"));
         order.push_back(bookId);
         setCollection(bookModuleName(), uid, QStringLiteral("order"), order);
@@ -208,6 +240,7 @@ EndpointModule::Json BookModule::createBook(const QString& uid, const Json& sour
     b["sort"] = 0;
     b["type"] = source.contains("type") ? source["type"] : Json();
     b["typename"] = source.contains("typename") ? source["typename"] : Json();
+    bookTakeTypeName(b);
     Json config = Json::object();
     if (source.contains("range") && !source["range"].is_null()) config["range"] = source["range"];
     else if (source.contains("config")) config = source["config"];
@@ -224,12 +257,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     const QString uid = uidOf(request);
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     if (path == QLatin1String("book/typeList")) {
-        Json list = Json::array();
-        list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
-        list.push_back({{"type", 2}, {"name", "Travel"}, {"desc", "One trip's costs"}, {"icon", "booktype_travel.png"}, {"range", nullptr}});
-        list.push_back({{"type", 3}, {"name", "Business"}, {"desc", "A small business"}, {"icon", "booktype_business.png"}, {"range", nullptr}});
-        list.push_back({{"type", 4}, {"name", "Family"}, {"desc", "Shared household costs"}, {"icon", "booktype_family.png"}, {"range", nullptr}});
-        return ok(listData(list));
+        return ok(listData(bookTypes()));
     }
     if (path == QLatin1String("settings/headimages")) {
         Json list = Json::array();
@@ -263,6 +291,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
             Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
             for (const char* key : {"name", "cover", "type", "typename"})
                 if (v->contains(key)) stored[key] = (*v)[key];
+            bookTakeTypeName(stored);
             if (v->contains("range")) stored["config"] = Json{{"range", (*v)["range"]}}.dump();
             _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);
             return ok(Json{{"v", defaultBookFor(uid, chinese)}});
@@ -274,6 +303,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
             return refuse(QStringLiteral("Only the book's owner may change it"));
         for (const char* key : {"name", "cover", "type", "typename"})
             if (v->contains(key)) b[key] = (*v)[key];
+        bookTakeTypeName(b);
         if (v->contains("range")) b["config"] = Json{{"range", (*v)["range"]}}.dump();
         _state.put(bookModuleName(), QString(), bookKey(*id), b);
         return ok(Json{{"v", bookFor(uid, *id)}});
@@ -320,9 +350,11 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, b)}});
     if (path == QLatin1String("book/delete")) {
         if (!owner) return refuse(QStringLiteral("Only the book's owner may delete it"));
-        if (_bills) _bills->removeBookBills(uid, id);
         _state.remove(bookModuleName(), QString(), bookKey(id));
         _state.remove(bookModuleName(), QString(), bookMembersKey(id));
+        _state.put(bookModuleName(), QString(), bookGoneKey(id), true);
+        // No member pulls the book any more; each device removes its copy.
+        if (_bills) _bills->forgetBook(id);
         return ok();
     }
     if (path == QLatin1String("book/visible")) {

@@ -19,8 +19,8 @@ class SyncModule;
 //                    -> {"v": the book}; the owner edits, a member may not
 //   book/config      "uid", "did", "v" {"range"}
 //   book/copy        "uid", "v" book id -> {"v": the new book}
-//   book/delete      "uid", "bookid": the owner only; the book's bills go from
-//                    the sync store too
+//   book/delete      "uid", "bookid": the owner only; the book's bills leave
+//                    the sync store, and no member pulls them any more
 //   book/visible     "uid", "bookid", optional "v" (1 shown, 0 hidden; without
 //                    it shown <-> hidden), for this member
 //   book/reorder     "uid", "v" ids
@@ -47,6 +47,12 @@ public:
     // `bills` is the sync store the whole-book calls change; none leaves
     // the bills alone.
     BookModule(ServerState& state, std::function<qint64()> clock, SyncModule* bills = nullptr);
+
+    // What the user may do with a book's bills: the default book -1, and an
+    // id no book ever had, are the user's own; a book the module keeps is
+    // its members' to read and write; a deleted book is no one's.
+    enum class Access { Own, Member, None };
+    static Access accessOf(const ServerState& state, qint64 book, const QString& uid);
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;

@@ -272,21 +272,10 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
     return ok(saved);
 }
 
-namespace {
-
-// The users whose bills the sync module holds.
-QStringList categoryModuleBillUsers(const ServerState& state) {
-    QStringList users;
-    for (const auto& [user, rows] : state.users(QStringLiteral("sync"))) users.append(user);
-    return users;
-}
-
-}  // namespace
-
 std::pair<qint64, qint64> CategoryModule::billCounts(const QString& uid, qint64 id) const {
     qint64 own = 0, others = 0;
     if (!_bills) return {own, others};
-    for (const QString& user : categoryModuleBillUsers(_state))
+    for (const QString& user : _bills->billUsers())
         for (const Json& bill : _bills->billsOf(user))
             if (readJsonId(bill.value("cateid", Json())) == id) (user == uid ? own : others) += 1;
     return {own, others};
@@ -294,7 +283,7 @@ std::pair<qint64, qint64> CategoryModule::billCounts(const QString& uid, qint64 
 
 void CategoryModule::moveBills(const QString& uid, qint64 id, qint64 replacement, std::optional<qint64> newBook) {
     if (!_bills) return;
-    for (const QString& user : categoryModuleBillUsers(_state)) {
+    for (const QString& user : _bills->billUsers()) {
         // Into another book only the user's own bills go; others' stay.
         if (newBook && user != uid) continue;
         for (Json bill : _bills->billsOf(user)) {

@@ -20,14 +20,17 @@
 //                   {"sync_result": {"bill": {"new_ids", "update_ids",
 //                   "conf_ids", "del_ids", "has_failed"}}}. A bill id held by
 //                   another user is a conflict and is not stored.
-//   "syncv2/pull"   answers the user's changes after the given last-change
-//                   times ("lasttimes": book id text -> time), book by book
-//                   in ascending book id, at most kPageSize changes a page,
-//                   with the paging block "bookid", "pageoffset", "hasmore",
-//                   "pagesign", "count" and, for every book finished in the
-//                   page, its new last-change time under "lasttimes"; the
-//                   last page also carries "-1": the server's clock in
-//                   seconds. The categories of a book come with its first page.
+//   "syncv2/pull"   answers the changes of the books the user reads after
+//                   the given last-change times ("lasttimes": book id text ->
+//                   time), book by book in ascending book id, at most
+//                   kPageSize changes a page, with the paging block "bookid",
+//                   "pageoffset" (where in the book's change order the next
+//                   page goes on), "hasmore", "pagesign", "count" and, for
+//                   every book finished in the page, its new last-change time
+//                   under "lasttimes"; the last page also carries "-1": the
+//                   server's clock in seconds. The categories of a book come
+//                   with its first page (those seeded for the user, else the
+//                   book's tree when the page brings bills).
 //   "tag/list"      answers the user's tag groups (with their tags) as
 //                   {"list": [...]}; the tag module keeps them. The list is
 //                   complete for "lasttime" 0 (or missing) and for a
@@ -37,11 +40,21 @@
 //                   form "uid" and "v": {"categories": [...], "taggroups": [...]};
 //                   categories replace those of their book, tag groups replace
 //                   the user's list.
-// Last-change times are a per-user counter that every stored change raises,
-// so they order changes exactly; the client treats them as opaque.
+// Bills are kept by book: a shared book's bills form one stream that every
+// member pulls, whoever stored them; a user's default book (-1), and a book
+// id the book module never made, is a stream of that user alone. A stream
+// keeps the latest change of each bill (a deletion too) in its own change
+// order; a book's last-change time is that order's counter, so a member
+// receives every change of every book he is in exactly once, in order.
+// Joining raises the book's counter and marks the member's start, so the
+// first pull after a join brings the whole book, even with last-change times
+// from an earlier membership. A book the user is not (or no longer) a member
+// of is neither pulled nor written: its bills in a push are refused
+// ("has_failed" and a message), the others stored.
 //
-// Every change is also written to the server state (one row a bill), from
-// which a new instance starts.
+// Every change is also written to the server state (one row a bill and
+// stream), from which a new instance starts; the older layout of one stream
+// per user is moved into this one on load.
 class SyncModule final : public Module {
 public:
     static constexpr int kPageSize = 100;
@@ -104,8 +117,23 @@ public:
     // `end` (both included) when a range is given, as synchronised
     // deletions; the number removed.
     int removeBookBills(const QString& uid, qint64 book, std::optional<std::pair<qint64, qint64>> range = std::nullopt);
+    // Forgets a deleted book's stream: no one pulls it any more.
+    void forgetBook(qint64 book);
+    // The user joined the shared book: his next pull brings all of it.
+    void memberJoined(const QString& uid, qint64 book);
+    // The users with bills in the store.
+    QStringList billUsers() const;
 
 private:
+    // A stream: a shared book (owner empty) or a user's own book.
+    struct StreamKey {
+        qint64 book = -1;
+        QString owner;
+        bool operator<(const StreamKey& other) const {
+            return book != other.book ? book < other.book : owner < other.owner;
+        }
+        bool operator==(const StreamKey& other) const { return book == other.book && owner == other.owner; }
+    };
     struct Change {
         qint64 id = 0;
         qint64 version = 0;
@@ -114,26 +142,47 @@ private:
         // The asset balances hold the bill's moves. A bill stored before the
         // server kept balances does not, and is not taken back from them.
         bool applied = false;
+        QString user;  // whose bill it is
     };
-    struct UserData {
+    struct Stream {
         qint64 clock = 0;
-        // book id -> bill id -> latest change
-        std::map<qint64, std::map<qint64, Change>> books;
-        std::map<qint64, nlohmann::ordered_json> categories;  // book id -> list
+        std::map<qint64, Change> items;  // bill id -> latest change
+        std::map<qint64, qint64> order;  // version -> bill id
+    };
+    struct Live {
+        QString user;
+        StreamKey stream;
     };
 
     ServerReply push(const QString& uid, const ServerRequest& request);
     ServerReply pull(const QString& uid, const ServerRequest& request);
     ServerReply seed(const QString& uid, const ServerRequest& request);
-    void store(const QString& uid, const Change& change, qint64 book);
-    // The users whose bills of the book count (see moveBookBills).
-    QStringList usersOfBook(const QString& uid, qint64 book) const;
+
+    void load();
+    // Moves rows of the per-user layout into streams (see the class note).
+    void migrate(const std::map<QString, std::vector<nlohmann::ordered_json>>& oldBills,
+                 const std::map<QString, qint64>& oldClocks);
+    // The stream the user reads and writes for the book; none when the user
+    // may not.
+    std::optional<StreamKey> streamFor(const QString& uid, qint64 book) const;
+    bool visibleTo(const QString& uid, const StreamKey& key) const;
+    // Records the change as the stream's newest and keeps it.
+    void record(const StreamKey& key, Change change);
+    // The bill's deletion in its stream; the balances are left alone.
+    void bury(qint64 id);
+    // Where the live bill is, when it is the user's.
+    const Live* liveOf(const QString& uid, qint64 id) const;
+    void storeRow(const StreamKey& key, const Change& change);
 
     ServerState& _state;
     std::function<qint64()> _clock;
     std::function<void(const QString& uid)> _beforePull;
 
-    QHash<QString, UserData> _users;
-    // bill id -> owning user, over all users
-    QHash<qint64, QString> _owners;
+    std::map<StreamKey, Stream> _streams;
+    // live bill id -> its user and stream, over all streams
+    QHash<qint64, Live> _live;
+    // user -> book id -> seeded categories
+    QHash<QString, std::map<qint64, nlohmann::ordered_json>> _categories;
+    // user -> book id -> the book's counter when the user joined it
+    QHash<QString, std::map<qint64, qint64>> _joined;
 };

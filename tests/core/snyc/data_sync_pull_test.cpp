@@ -140,7 +140,6 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
     const json times = json::parse(storedTimes()->toStdString());
     EXPECT_TRUE(times.contains("-1")) << times.dump();
     EXPECT_FALSE(times.contains("3")) << times.dump();
-    EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
     ASSERT_EQ(_toasts.texts.size(), 1);
     EXPECT_TRUE(_toasts.texts[0].contains(QStringLiteral("disk is full"))) << _toasts.texts[0].toStdString();
 
@@ -149,6 +148,13 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
     EXPECT_EQ(states, expected);
     // A failed pull counts nothing; nothing was waiting to be pushed.
     EXPECT_EQ(_syncEvents, QList<int>{0});
+
+    // With room again, the next sync brings the rest of book 3.
+    DBProvider::db().database().execute(QStringLiteral("DROP TRIGGER refuse_book3"));
+    _nowMs += 60000;
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    for (const qint64 id : {8000, 8019}) EXPECT_TRUE(BillDao().findById(id)) << id;
+    EXPECT_TRUE(json::parse(storedTimes()->toStdString()).contains("3"));
 }
 
 TEST_F(DataSyncPullTest, AnUnreadablePulledBillHoldsItsBooksTimeAndIsAskedForAgain) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -14,6 +17,8 @@
 #include "bean/book.h"
 #include "core/config/api_configs.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
+#include "imageupload/network_image_cache.h"
 #include "support/recording_toasts.h"
 #include "ui/book/submit/book_submit_page.h"
 #include "ui/book/type/choose_book_cover_sheet.h"
@@ -244,6 +249,9 @@ TEST_F(BookSubmitPageTest, EditingShowsNoTypeRowAndWithoutCoversTheSheetShowsOnl
     EXPECT_TRUE(toasts.texts.contains("Covers are away"));
 }
 
+// An own cover goes through the crop, the upload and the image cache; a
+// cache that cannot take it fails the step with the catalog's message and
+// leaves the cover as it was.
 TEST_F(BookSubmitPageTest, AnOwnCoverIsCroppedUploadedAndShown) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -252,31 +260,59 @@ TEST_F(BookSubmitPageTest, AnOwnCoverIsCroppedUploadedAndShown) {
     const QString file = dir.filePath(QStringLiteral("holiday.png"));
     ASSERT_TRUE(picture.save(file));
     selector.pick.files = {file};
+    const QString cacheFolder =
+        QFileInfo(NetworkImageCache::instance().cacheFilePath(QStringLiteral("http://h/x"))).absolutePath();
 
-    BookSubmitPage* page = openEditor();
-    ASSERT_TRUE(page);
-    QTest::mouseClick(page->coverRow(), Qt::LeftButton);
-    auto* covers = waitSheet<ChooseBookCoverSheet>();
-    ASSERT_TRUE(covers);
-    covers->activate(BookCoverGridModel::kUploadRow);
-    flush();
-    auto* tips = top<UploadImageTipsSheet>();
-    ASSERT_TRUE(tips);
-    tips->confirmButton()->click();
-    flush();
-    EXPECT_FALSE(top<ChooseBookCoverSheet>());
-    ImageCropPage* crop = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        crop = top<ImageCropPage>();
-        return crop && crop->isLoaded();
-    }));
-    flush();
-    const QRectF frame = crop->cropView()->frameRect();
-    EXPECT_NEAR(frame.width() / frame.height(), 1080.0 / 435.0, 0.02);
-    crop->saveButton()->click();
-    ASSERT_TRUE(waitFor([&] { return page->previewCover()->startsWith(ApiConfigs::getCoverImageHost()); }));
-    EXPECT_TRUE(page->previewCover()->endsWith(QLatin1String("!headimages")));
-    EXPECT_TRUE(toasts.texts.isEmpty()) << toasts.texts.join(QLatin1Char('|')).toStdString();
+    struct Case {
+        const char* name;
+        bool cacheBlocked;
+    } cases[] = {{"cached", false}, {"the cache refuses", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.texts.clear();
+        if (c.cacheBlocked) {
+            // A plain file where the cache's folder belongs.
+            ASSERT_TRUE(QDir(cacheFolder).removeRecursively());
+            QFile blocker(cacheFolder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        BookSubmitPage* page = openEditor();
+        ASSERT_TRUE(page);
+        const std::optional<QString> before = page->previewCover();
+        QTest::mouseClick(page->coverRow(), Qt::LeftButton);
+        auto* covers = waitSheet<ChooseBookCoverSheet>();
+        ASSERT_TRUE(covers);
+        covers->activate(BookCoverGridModel::kUploadRow);
+        flush();
+        auto* tips = top<UploadImageTipsSheet>();
+        ASSERT_TRUE(tips);
+        tips->confirmButton()->click();
+        flush();
+        EXPECT_FALSE(top<ChooseBookCoverSheet>());
+        ImageCropPage* crop = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            crop = top<ImageCropPage>();
+            return crop && crop->isLoaded();
+        }));
+        flush();
+        const QRectF frame = crop->cropView()->frameRect();
+        EXPECT_NEAR(frame.width() / frame.height(), 1080.0 / 435.0, 0.02);
+        crop->saveButton()->click();
+        if (c.cacheBlocked) {
+            ASSERT_TRUE(waitFor([&] { return !toasts.texts.isEmpty(); }));
+            EXPECT_EQ(toasts.texts, QStringList{S::current().common_error_failed()});
+            EXPECT_EQ(page->previewCover(), before);
+            QFile::remove(cacheFolder);
+            ASSERT_TRUE(QDir().mkpath(cacheFolder));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return page->previewCover()->startsWith(ApiConfigs::getCoverImageHost()); }));
+            EXPECT_TRUE(page->previewCover()->endsWith(QLatin1String("!headimages")));
+            EXPECT_TRUE(toasts.texts.isEmpty()) << toasts.texts.join(QLatin1Char('|')).toStdString();
+        }
+        while (topRoute()) topRoute()->close();
+        while (nav()->pageCount() > 0 && nav()->pop()) {}
+        flush();
+    }
 }
 
 TEST_F(BookSubmitPageTest, ScreenshotsOfTheEditorAndItsSheets) {
