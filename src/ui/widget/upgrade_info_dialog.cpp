@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/functions/functions.h"
@@ -15,8 +14,6 @@
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/sheet_title_widget.h"
 #include "ui/widget/zt_widget_support.h"
-#include "utils/font_file_pages.h"
-#include "utils/logger.h"
 #include "utils/package_utils.h"
 
 namespace {
@@ -155,19 +152,6 @@ UpgradeInfoDialog::UpgradeInfoDialog(QWidget* parent) : QWidget(parent) {
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
-}
-
-void UpgradeInfoDialog::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (_painted) return;
-    _painted = true;
-    // The log is mostly Chinese text: its glyphs come from a large CJK font,
-    // and drawing them maps megabytes of that file. The rows paint in this
-    // same pass; the release waits until it has ended.
-    QTimer::singleShot(0, this, [] {
-        const qint64 released = font_file_pages::release();
-        logger::logd(QStringLiteral("change log: %1 KB of font file pages released").arg(released / 1024));
-    });
 }
 
 void UpgradeInfoDialog::show(QWidget* context) {

@@ -41,13 +41,4 @@ public:
     static QList<_Article> _latestArticles();
     static QStringList _optimizeLogs();
     static QStringList _fixLogs();
-
-protected:
-    // After the first paint the log's glyphs are in the text engine's
-    // cache; the font file pages their drawing mapped are handed back
-    // (font_file_pages).
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool _painted = false;
 };

@@ -1,6 +1,5 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 
 #include "core/kv/kv.h"
 #include "support/test_home.h"
@@ -18,7 +17,6 @@
 #include "ui/widget/upgrade_info_dialog.h"
 #include "ui/widget/zt_label_widget.h"
 #include "ui/widget/zt_page_guide_widget.h"
-#include "utils/logger.h"
 
 namespace {
 
@@ -385,32 +383,6 @@ TEST_F(SheetsTest, ChangeLogListsItsGroupsInOrder) {
     EXPECT_TRUE(entries.at(1).link.contains(QStringLiteral("clientweb/versionintro")));
     EXPECT_EQ(UpgradeInfoDialog::groupColor(ChangeLogGroup::improvedlog), QColor(0x3792FA));
     EXPECT_EQ(UpgradeInfoDialog::groupColor(ChangeLogGroup::fixlog), QColor(0xEB595E));
-}
-
-TEST_F(SheetsTest, ChangeLogDrawsTheSameAfterHandingBackItsFontPages) {
-    logger::captureForTests(true);
-    UpgradeInfoDialog dialog;
-    dialog.resize(420, 700);
-    dialog.QWidget::show();
-    // Laid out (posted events only: the release waits on a timer).
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents();
-    // The log's rows (the header's close button may take the focus between
-    // the two pictures).
-    auto* scroll = dialog.findChild<QScrollArea*>();
-    ASSERT_TRUE(scroll && scroll->widget());
-    const QImage first = scroll->widget()->grab().toImage();
-    EXPECT_TRUE(logger::capturedLines().filter(QStringLiteral("font file pages released")).isEmpty());
-    // The sheet's own first paint, then the release after it.
-    const auto releases = [] { return logger::capturedLines().filter(QStringLiteral("font file pages released")).size(); };
-    for (int i = 0; i < 20 && releases() == 0; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(releases(), 1) << "once, after the first paint";
-    dialog.update();
-    QCoreApplication::processEvents();
-    const QImage second = scroll->widget()->grab().toImage();
-    EXPECT_EQ(releases(), 1);
-    EXPECT_EQ(first, second) << "the log's Chinese lines are drawn again from the glyph cache and the file";
-    logger::captureForTests(false);
 }
 
 }  // namespace
