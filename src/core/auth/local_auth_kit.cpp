@@ -33,11 +33,11 @@ std::optional<QByteArray> lockCodeDigest(const QString& code, const QByteArray& 
     return out;
 }
 
-// Compares in a time that does not depend on where the bytes first differ.
+// Compares in a time that does not depend on where the bytes first differ,
+// with the library's vetted compare; without the library nothing matches.
 bool sameBytesInConstantTime(const char* a, const char* b, qsizetype size) {
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < size; ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
+    const LibCrypto* c = LibCrypto::get();
+    return c && c->CRYPTO_memcmp(a, b, static_cast<size_t>(size)) == 0;
 }
 
 bool lockCodeMatchesHash(const QString& code, const QString& stored) {

@@ -361,7 +361,7 @@ std::optional<LibCrypto> loadLibCrypto() {
                           ZELTO_RESOLVE(EVP_DecryptInit_ex) && ZELTO_RESOLVE(EVP_DecryptUpdate) &&
                           ZELTO_RESOLVE(EVP_DecryptFinal_ex) && ZELTO_RESOLVE(EVP_aes_256_gcm) &&
                           ZELTO_RESOLVE(EVP_aes_256_ctr) && ZELTO_RESOLVE(EVP_sha256) &&
-                          ZELTO_RESOLVE(PKCS5_PBKDF2_HMAC);
+                          ZELTO_RESOLVE(PKCS5_PBKDF2_HMAC) && ZELTO_RESOLVE(CRYPTO_memcmp);
 #undef ZELTO_RESOLVE
     if (!complete) return std::nullopt;
     return c;

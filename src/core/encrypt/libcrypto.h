@@ -1,5 +1,6 @@
 #pragma once
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 // The functions of OpenSSL's libcrypto this program uses, from the library
@@ -21,6 +22,7 @@ struct LibCrypto {
     decltype(&::EVP_aes_256_ctr) EVP_aes_256_ctr = nullptr;
     decltype(&::EVP_sha256) EVP_sha256 = nullptr;
     decltype(&::PKCS5_PBKDF2_HMAC) PKCS5_PBKDF2_HMAC = nullptr;
+    decltype(&::CRYPTO_memcmp) CRYPTO_memcmp = nullptr;
 
     // The table, loading the library at the first call; nullptr (logged
     // once) when the library or one of its functions cannot be found, so
