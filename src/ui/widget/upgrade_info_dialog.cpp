@@ -100,7 +100,7 @@ public:
         p->setFont(fontOf(kind));
         if (kind == UpgradeInfoDialog::Entry::Kind::Group) {
             p->setPen(_headingColor);
-            p->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
+            p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
             p->restore();
             return;
         }
@@ -176,6 +176,8 @@ class ChangeLogView : public QListView {
 public:
     explicit ChangeLogView(QWidget* parent) : QListView(parent) {
         setObjectName(QStringLiteral("ChangeLogList"));
+        // On the sheet's colour, as the other lists of sheets.
+        setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
         setFrameShape(QFrame::NoFrame);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
