@@ -46,7 +46,17 @@ bool configKitOnAllowedDomain(const QString& host) {
 QString configKitDefaultUrl() {
     const QString env = qEnvironmentVariable("ZELTO_CONFIGKIT_URL");
     if (!env.isEmpty() && HostPolicy::isAllowedServerHost(env)) return env;
-    return ConfigKitSettings::current().defaultUrl;
+    const ConfigKitSettings& settings = ConfigKitSettings::current();
+    // The built-in address is the remote service's. A local server (an API
+    // host on the loopback, as run.sh starts it) serves its own document:
+    // the fetch stays on that server, in plain HTTP, and never loads the TLS
+    // stack for an address that only the remote service answers.
+    if (settings.defaultUrl == ConfigKitSettings().defaultUrl) {
+        const QString api = ServerHostConfig::getCurrentHost();
+        if (HostPolicy::isLoopbackHost(QUrl(api).host()) && HostPolicy::isAllowedServerHost(api))
+            return api + QStringLiteral("zt.json");
+    }
+    return settings.defaultUrl;
 }
 
 }  // namespace

@@ -145,6 +145,45 @@ TEST_F(ConfigKitTest, RotatesOverTheStoredUrlsAtMostThreeTimes) {
     }
 }
 
+TEST_F(ConfigKitTest, ALocalApiServerServesTheDocumentUnlessAnAddressIsGiven) {
+    const QString local = url("zt.json");
+    const QString builtIn = ConfigKitSettings().defaultUrl;
+    struct Row {
+        const char* name;
+        QString apiHost;        // ZELTO_API_HOST, none when empty
+        QString overriddenUrl;  // the settings' default URL, built-in when empty
+        QString environmentUrl; // ZELTO_CONFIGKIT_URL, none when empty
+        QString expected;
+    };
+    const std::vector<Row> rows = {
+        {"the local server as API host", _server->baseUrl(), {}, {}, local},
+        {"the built-in remote API host", {}, {}, {}, builtIn},
+        {"a remote API host from the environment", QStringLiteral("https://api9.zeltoapp.com/"), {}, {}, builtIn},
+        {"an address given by start-up or a test wins", _server->baseUrl(), url("a/zt.json"), {}, url("a/zt.json")},
+        {"ZELTO_CONFIGKIT_URL wins", _server->baseUrl(), {}, url("b/zt.json"), url("b/zt.json")},
+        {"a refused ZELTO_CONFIGKIT_URL is ignored", _server->baseUrl(), {}, QStringLiteral("http://evil.example/zt.json"), local},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.apiHost.isEmpty()) qunsetenv("ZELTO_API_HOST");
+        else qputenv("ZELTO_API_HOST", row.apiHost.toUtf8());
+        if (row.environmentUrl.isEmpty()) qunsetenv("ZELTO_CONFIGKIT_URL");
+        else qputenv("ZELTO_CONFIGKIT_URL", row.environmentUrl.toUtf8());
+        ConfigKitSettings settings;
+        if (!row.overriddenUrl.isEmpty()) settings.defaultUrl = row.overriddenUrl;
+        ConfigKitSettings::override(settings);
+        EXPECT_EQ(ConfigKit::_getRequestUrl(), row.expected);
+    }
+    qunsetenv("ZELTO_CONFIGKIT_URL");
+
+    // The start's fetch then reaches the local server itself.
+    qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
+    ConfigKitSettings::reset();
+    serve({{"upkitInterval", 86400000}});
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(fetchedPaths(), std::vector<std::string>{"zt.json"});
+}
+
 TEST_F(ConfigKitTest, FetchCarriesItsOwnUserAgent) {
     serve({{"upkitInterval", 5}});
     ASSERT_TRUE(pull());

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <QByteArray>
 #include <QStringList>
 
 #include "core/encrypt/encrypt.h"
+#include "core/encrypt/libcrypto.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
 #include "generated/l10n/s.h"
@@ -25,13 +23,21 @@ constexpr int kLockHashBytes = 32;
 std::optional<QByteArray> lockCodeDigest(const QString& code, const QByteArray& salt, int rounds) {
     const QByteArray secret = code.toUtf8();
     QByteArray out(kLockHashBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+    const LibCrypto* c = LibCrypto::get();
+    if (!c || c->PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()), rounds,
-                          EVP_sha256(), kLockHashBytes, reinterpret_cast<unsigned char*>(out.data())) != 1) {
+                          c->EVP_sha256(), kLockHashBytes, reinterpret_cast<unsigned char*>(out.data())) != 1) {
         logger::loge(QStringLiteral("The lock code could not be hashed"));
         return std::nullopt;
     }
     return out;
+}
+
+// Compares in a time that does not depend on where the bytes first differ,
+// with the library's vetted compare; without the library nothing matches.
+bool sameBytesInConstantTime(const char* a, const char* b, qsizetype size) {
+    const LibCrypto* c = LibCrypto::get();
+    return c && c->CRYPTO_memcmp(a, b, static_cast<size_t>(size)) == 0;
 }
 
 bool lockCodeMatchesHash(const QString& code, const QString& stored) {
@@ -44,7 +50,7 @@ bool lockCodeMatchesHash(const QString& code, const QString& stored) {
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
     if (salt.isEmpty() || expected.size() != kLockHashBytes) return false;
     const std::optional<QByteArray> digest = lockCodeDigest(code, salt, rounds);
-    return digest && CRYPTO_memcmp(digest->constData(), expected.constData(), kLockHashBytes) == 0;
+    return digest && sameBytesInConstantTime(digest->constData(), expected.constData(), kLockHashBytes);
 }
 
 QString lockUserKey(const QString& key) { return KV::_getUserKey(key); }
@@ -153,7 +159,7 @@ bool LocalAuthKit::verifySecurityCode(const QString& code) {
     const QString legacy = decrypted.value_or(*stored);
     const QByteArray a = legacy.toUtf8();
     const QByteArray b = code.toUtf8();
-    const bool match = a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), a.size()) == 0;
+    const bool match = a.size() == b.size() && sameBytesInConstantTime(a.constData(), b.constData(), a.size());
     if (match) {
         const QString hashed = hashCode(code);
         if (!hashed.isEmpty()) KV::_setString(key, hashed);

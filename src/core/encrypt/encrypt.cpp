@@ -2,18 +2,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <dlfcn.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <openssl/evp.h>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include "core/encrypt/libcrypto.h"
 #include "utils/app_paths.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
@@ -31,10 +33,16 @@ constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 constexpr int kBlockSize = 16;
 
+// A cipher context of the loaded library; none when the library is missing.
 struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    const LibCrypto* crypto;
+    void operator()(EVP_CIPHER_CTX* ctx) const { crypto->EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+
+CipherCtx newCipherCtx(const LibCrypto* crypto) {
+    return crypto ? CipherCtx(crypto->EVP_CIPHER_CTX_new(), CtxFree{crypto}) : CipherCtx(nullptr, CtxFree{nullptr});
+}
 
 auto* bytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
 auto* bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
@@ -188,17 +196,18 @@ std::optional<QByteArray> gcmEncrypt(const QByteArray& key, const QByteArray& pl
     unsigned char* nonce = bytes(out);
     zelto::random::fillSecure(nonce, kNonceSize);
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    const LibCrypto* c = LibCrypto::get();
+    CipherCtx ctx = newCipherCtx(c);
     int len = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(extra), static_cast<int>(extra.size())) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nonce + kNonceSize, &len, bytes(plain), static_cast<int>(plain.size())) != 1)
+    if (!ctx || c->EVP_EncryptInit_ex(ctx.get(), c->EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        c->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        c->EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
+        c->EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytes(extra), static_cast<int>(extra.size())) != 1 ||
+        c->EVP_EncryptUpdate(ctx.get(), nonce + kNonceSize, &len, bytes(plain), static_cast<int>(plain.size())) != 1)
         return std::nullopt;
     int tail = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), nonce + kNonceSize + len, &tail) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, nonce + kNonceSize + plain.size()) != 1)
+    if (c->EVP_EncryptFinal_ex(ctx.get(), nonce + kNonceSize + len, &tail) != 1 ||
+        c->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, nonce + kNonceSize + plain.size()) != 1)
         return std::nullopt;
     return out;
 }
@@ -210,28 +219,30 @@ std::optional<QByteArray> gcmDecrypt(const QByteArray& key, const QByteArray& se
     QByteArray tag = sealed.right(kTagSize);
     QByteArray out(size, '\0');
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    const LibCrypto* c = LibCrypto::get();
+    CipherCtx ctx = newCipherCtx(c);
     int len = 0;
     int tail = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(extra), static_cast<int>(extra.size())) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), bytes(out), &len, nonce + kNonceSize, size) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, bytes(tag)) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &tail) != 1)
+    if (!ctx || c->EVP_DecryptInit_ex(ctx.get(), c->EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        c->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        c->EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
+        c->EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytes(extra), static_cast<int>(extra.size())) != 1 ||
+        c->EVP_DecryptUpdate(ctx.get(), bytes(out), &len, nonce + kNonceSize, size) != 1 ||
+        c->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, bytes(tag)) != 1 ||
+        c->EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &tail) != 1)
         return std::nullopt;
     return out;
 }
 
 std::optional<QByteArray> ctrDecrypt(const QByteArray& key, const QByteArray& iv, const QByteArray& cipher) {
     QByteArray out(cipher.size(), '\0');
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    const LibCrypto* c = LibCrypto::get();
+    CipherCtx ctx = newCipherCtx(c);
     int len = 0;
     int tail = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr, bytes(key), bytes(iv)) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), bytes(out), &len, bytes(cipher), static_cast<int>(cipher.size())) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &tail) != 1)
+    if (!ctx || c->EVP_DecryptInit_ex(ctx.get(), c->EVP_aes_256_ctr(), nullptr, bytes(key), bytes(iv)) != 1 ||
+        c->EVP_DecryptUpdate(ctx.get(), bytes(out), &len, bytes(cipher), static_cast<int>(cipher.size())) != 1 ||
+        c->EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &tail) != 1)
         return std::nullopt;
     return out;
 }
@@ -321,4 +332,45 @@ QString Encrypt::keyFilePath() { return AppPaths::appDataFile(QString::fromLatin
 void Encrypt::resetForTests() {
     keyCache() = KeyCache();
     legacy() = decodeLegacy(defaultLegacyCipher());
+}
+
+namespace {
+
+// OpenSSL 3 keeps this name for every 3.x release (the build asks for 3).
+const char* const kLibCryptoName = "libcrypto.so.3";
+
+template <typename F>
+bool resolveLibCryptoFunction(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    if (!function) logger::loge(QStringLiteral("libcrypto has no ") + QString::fromLatin1(name));
+    return function != nullptr;
+}
+
+std::optional<LibCrypto> loadLibCrypto() {
+    // Never unloaded: OpenSSL keeps its own state for the life of the process.
+    void* library = dlopen(kLibCryptoName, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        logger::loge(QStringLiteral("libcrypto could not be loaded: ") + QString::fromLocal8Bit(dlerror()));
+        return std::nullopt;
+    }
+    LibCrypto c;
+#define ZELTO_RESOLVE(name) resolveLibCryptoFunction(library, #name, c.name)
+    const bool complete = ZELTO_RESOLVE(EVP_CIPHER_CTX_new) && ZELTO_RESOLVE(EVP_CIPHER_CTX_free) &&
+                          ZELTO_RESOLVE(EVP_CIPHER_CTX_ctrl) && ZELTO_RESOLVE(EVP_EncryptInit_ex) &&
+                          ZELTO_RESOLVE(EVP_EncryptUpdate) && ZELTO_RESOLVE(EVP_EncryptFinal_ex) &&
+                          ZELTO_RESOLVE(EVP_DecryptInit_ex) && ZELTO_RESOLVE(EVP_DecryptUpdate) &&
+                          ZELTO_RESOLVE(EVP_DecryptFinal_ex) && ZELTO_RESOLVE(EVP_aes_256_gcm) &&
+                          ZELTO_RESOLVE(EVP_aes_256_ctr) && ZELTO_RESOLVE(EVP_sha256) &&
+                          ZELTO_RESOLVE(PKCS5_PBKDF2_HMAC) && ZELTO_RESOLVE(CRYPTO_memcmp);
+#undef ZELTO_RESOLVE
+    if (!complete) return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+const LibCrypto* LibCrypto::get() {
+    // Loaded once, thread-safe (the image worker may decrypt too).
+    static const std::optional<LibCrypto> loaded = loadLibCrypto();
+    return loaded ? &*loaded : nullptr;
 }

@@ -1,21 +1,36 @@
 #include "generated/intl/message_lookup.h"
 
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
 #include "generated/intl/catalog_data.h"
 
 namespace zelto::intl {
 
-MessageLookup::MessageLookup(const data::LocaleTable* table) : _table(table) {
-    const char* const* keys = data::keys();
-    _messages.reserve(table->messageCount);
-    for (int i = 0; i < data::kKeyCount; ++i) {
-        if (table->texts[i]) _messages.insert(QString::fromLatin1(keys[i]), table->texts[i]);
-    }
-    for (const data::ExtraMessage* e = table->extras; e->key; ++e) _messages.insert(QString::fromLatin1(e->key), e->text);
-}
+MessageLookup::MessageLookup(const data::LocaleTable* table) : _table(table) {}
 
 QString MessageLookup::localeName() const { return QString::fromLatin1(_table->name); }
 
-int MessageLookup::messageCount() const { return static_cast<int>(_messages.size()); }
+int MessageLookup::messageCount() const {
+    int count = 0;
+    for (int i = 0; i < data::kKeyCount; ++i) count += _table->texts[i] ? 1 : 0;
+    for (const data::ExtraMessage* e = _table->extras; e->key; ++e) ++count;
+    return count;
+}
+
+const char* MessageLookup::textFor(const QString& key) const {
+    const QByteArray k = key.toLatin1();
+    if (QString::fromLatin1(k) != key) return nullptr;  // every key is plain ASCII
+    const char* const* keys = data::keys();
+    const char* const* end = keys + data::kKeyCount;
+    const char* const* it =
+        std::lower_bound(keys, end, k.constData(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    if (it != end && std::strcmp(*it, k.constData()) == 0) return _table->texts[it - keys];
+    for (const data::ExtraMessage* e = _table->extras; e->key; ++e)
+        if (std::strcmp(e->key, k.constData()) == 0) return e->text;
+    return nullptr;
+}
 
 std::optional<QString> MessageLookup::message(int englishIndex, const QStringList& args) const {
     if (englishIndex < 0 || englishIndex >= data::kKeyCount) return std::nullopt;
@@ -25,15 +40,19 @@ std::optional<QString> MessageLookup::message(int englishIndex, const QStringLis
 }
 
 std::optional<QString> MessageLookup::messageFor(const QString& key, const QStringList& args) const {
-    auto it = _messages.constFind(key);
-    if (it == _messages.constEnd()) return std::nullopt;
-    return apply(it.value(), args);
+    const char* text = textFor(key);
+    if (!text) return std::nullopt;
+    return apply(text, args);
 }
 
-bool MessageLookup::contains(const QString& key) const { return _messages.contains(key); }
+bool MessageLookup::contains(const QString& key) const { return textFor(key) != nullptr; }
 
 QStringList MessageLookup::keys() const {
-    QStringList out = _messages.keys();
+    QStringList out;
+    const char* const* keys = data::keys();
+    for (int i = 0; i < data::kKeyCount; ++i)
+        if (_table->texts[i]) out.append(QString::fromLatin1(keys[i]));
+    for (const data::ExtraMessage* e = _table->extras; e->key; ++e) out.append(QString::fromLatin1(e->key));
     out.sort();
     return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,8 +32,11 @@ public:
     static QString apply(const char* text, const QStringList& args);
 
 private:
+    // The text of a key, looked up in the compiled table (the English keys
+    // are sorted, the few extras scanned): no table of keys is built.
+    const char* textFor(const QString& key) const;
+
     const data::LocaleTable* _table;
-    QHash<QString, const char*> _messages;  // built once, with the object
 };
 
 }  // namespace zelto::intl

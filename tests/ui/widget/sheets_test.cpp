@@ -1,7 +1,10 @@
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 
 #include "core/kv/kv.h"
+#include "core/platform/url_launcher.h"
 #include "support/test_home.h"
 #include "utils/session_test_support.h"
 #include "core/kv/expire_records.h"
@@ -383,6 +386,73 @@ TEST_F(SheetsTest, ChangeLogListsItsGroupsInOrder) {
     EXPECT_TRUE(entries.at(1).link.contains(QStringLiteral("clientweb/versionintro")));
     EXPECT_EQ(UpgradeInfoDialog::groupColor(ChangeLogGroup::improvedlog), QColor(0x3792FA));
     EXPECT_EQ(UpgradeInfoDialog::groupColor(ChangeLogGroup::fixlog), QColor(0xEB595E));
+}
+
+// The change log is one list: its rows are the entries, long lines wrap to
+// the sheet's width, and the articles open by mouse and by keyboard while
+// the other rows open nothing.
+TEST_F(SheetsTest, ChangeLogRowsWrapAndItsArticlesOpen) {
+    FakeUrlLauncher launcher;
+    UrlLauncher::install(&launcher);
+    const QList<UpgradeInfoDialog::Entry> entries = UpgradeInfoDialog::entries();
+    auto* sheet = show(new UpgradeInfoDialog());
+    auto* list = sheet->findChild<QListView*>(QStringLiteral("ChangeLogList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(sheet->findChildren<QLabel*>(QStringLiteral("ChangeLogHeading")).isEmpty());
+    ASSERT_EQ(list->model()->rowCount(), entries.size());
+    QList<int> articleRows;
+    int longest = -1;
+    for (int row = 0; row < entries.size(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        EXPECT_EQ(index.data().toString(), entries[row].text) << row;
+        EXPECT_GT(list->visualRect(index).height(), 0) << row;
+        if (entries[row].kind == UpgradeInfoDialog::Entry::Kind::Article) articleRows << row;
+        if (entries[row].kind == UpgradeInfoDialog::Entry::Kind::Line &&
+            (longest < 0 || entries[row].text.size() > entries[longest].text.size()))
+            longest = row;
+    }
+    ASSERT_EQ(articleRows.size(), 2);
+    ASSERT_GE(longest, 0);
+
+    // Keyboard: the focus lands on the first article, Down goes to the next
+    // link (over no heading or line), Enter and Space open.
+    list->setFocus();
+    flush();
+    EXPECT_EQ(list->currentIndex().row(), articleRows[0]);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), articleRows[1]);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), articleRows[1]);
+    ASSERT_EQ(launcher.launched.size(), 2);
+    EXPECT_TRUE(launcher.launched[0].toString().contains(QStringLiteral("clientweb/versionintro")));
+    EXPECT_EQ(launcher.launched[1].toString(), UpgradeInfoDialog::kNextArticleUrl);
+
+    // Mouse: a click on an article's title opens it, a click on a line or a
+    // heading opens nothing.
+    const QRect article = list->visualRect(list->model()->index(articleRows[1], 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, article.center().y()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(longest, 0)).center());
+    ASSERT_EQ(launcher.launched.size(), 3);
+    EXPECT_EQ(launcher.launched[2].toString(), UpgradeInfoDialog::kNextArticleUrl);
+
+    // The longest line wraps to more lines in a narrower list; a heading's
+    // row keeps its height.
+    const int wideLine = list->visualRect(list->model()->index(longest, 0)).height();
+    const int wideHeading = list->visualRect(list->model()->index(0, 0)).height();
+    list->resize(200, list->height());
+    // The list lays its rows out again shortly after a resize.
+    QElapsedTimer waited;
+    waited.start();
+    while (list->visualRect(list->model()->index(longest, 0)).height() == wideLine && waited.elapsed() < 2000) {
+        QTest::qWait(20);
+        flush();
+    }
+    EXPECT_GT(list->visualRect(list->model()->index(longest, 0)).height(), wideLine);
+    EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), wideHeading);
+    UrlLauncher::install(nullptr);
 }
 
 }  // namespace
