@@ -14,6 +14,7 @@
 #include "bean/filter/book_filter.h"
 #include "bean/filter/date_filter.h"
 #include "bean/user.h"
+#include "book/book_manager.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_statement.h"
@@ -54,6 +55,8 @@ private:
         user.id = kStatBenchUser;
         user.time = 1600000000;
         AccountManager::instance().onPreLogin(user, QStringLiteral("bench-token"));
+        // The statistics page opens on the current book: the user's default book.
+        BookManager::instance().init();
         SqliteConnection& db = DBProvider::db().database();
         SqliteTransaction transaction(db);
         for (int p = 0; p < 12; ++p) {
@@ -176,6 +179,7 @@ void statBenchClose(benchmark::State& state, QWidget& window, QWidget* page) {
 
 void BM_StatPageOpenYear(benchmark::State& state) {
     StatBenchDatabase::instance();
+    qsizetype bills = 0;
     for (auto _ : state) {
         QWidget window;
         window.resize(1200, 700);
@@ -187,8 +191,10 @@ void BM_StatPageOpenYear(benchmark::State& state) {
         QCoreApplication::sendPostedEvents();
         const QImage picture = window.grab().toImage();
         benchmark::DoNotOptimize(picture.constBits());
+        bills = page->statistics().bills.size();
         statBenchClose(state, window, page);
     }
+    state.counters["bills"] = double(bills);
 }
 BENCHMARK(BM_StatPageOpenYear)->Unit(benchmark::kMillisecond);
 

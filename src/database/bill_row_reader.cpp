@@ -116,6 +116,17 @@ std::shared_ptr<Bill> BillRowReader::readShared() const {
     return bill ? std::make_shared<Bill>(std::move(*bill)) : nullptr;
 }
 
+bool BillRowReader::readInto(Bill& bill) const {
+    if (_direct) {
+        if (_readDirect(bill)) return true;
+        bill = Bill();
+    }
+    std::optional<Bill> read = Bill::fromJson(_statement.row());
+    if (!read) return false;
+    bill = std::move(*read);
+    return true;
+}
+
 bool BillRowReader::_readDirect(Bill& b) const {
     sqlite3_stmt* stmt = _statement.handle();
     // Each column's value and kind, fetched from the statement once per

@@ -34,6 +34,10 @@ public:
     // The same bill, made in place in its shared handle (null for none),
     // which is what the lists keep.
     std::shared_ptr<Bill> readShared() const;
+    // The same bill, read into a bill as Bill() makes it (a list's new
+    // element): true, or false where read() gives none, with the bill then
+    // left in no particular state. Throws where read() throws.
+    bool readInto(Bill& bill) const;
 
     // Whether the rows are read column by column (false: by the JSON path).
     bool direct() const { return _direct; }

@@ -257,6 +257,18 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
             EXPECT_EQ(directError, jsonError);
             ASSERT_EQ(direct.has_value(), fromJson.has_value());
             if (direct) EXPECT_EQ(billRowReaderDump(*direct), billRowReaderDump(*fromJson));
+            // Read in place, as into a list's new element.
+            Bill inPlace;
+            bool readInPlace = false;
+            std::string inPlaceError;
+            try {
+                readInPlace = reader.readInto(inPlace);
+            } catch (const std::exception& e) {
+                inPlaceError = e.what();
+            }
+            EXPECT_EQ(inPlaceError, jsonError);
+            ASSERT_EQ(readInPlace, fromJson.has_value());
+            if (readInPlace) EXPECT_EQ(billRowReaderDump(inPlace), billRowReaderDump(*fromJson));
         }
         EXPECT_EQ(rows, 72);
     }

@@ -83,44 +83,63 @@ void StatSet::setFlag(double both, double notBudget, double notCount) {
     addTotalFlagNotCount(notCount);
 }
 
-void StatSet::copy(const StatSet& o) {
-    addIncomeIn(o.incomeIn);
-    addBaoxiaoIn(o.baoxiaoIn);
-    addRefundIn(o.refundIn);
-    addTransferIn(o.transferIn);
-    addCreditHuanKuanIn(o.creditHuanKuanIn);
-    addZhaiwuShouKuanIn(o.zhaiwuShouKuanIn);
-    addZhaiwuLixiInflow(o.zhaiwuLixiInflow);
-    addPureIncome(o.pureIncome);
-    addBaoxiaoIncome(o.baoxiaoIncome);
-    addRefundIncome(o.refundIncome);
-    addRefundSpend(o.refundSpend);
-    addZhaiwuDebtIn(o.zhaiwuDebtIn);
-    addZhaiwuLixiIncome(o.zhaiwuLixiIncome);
-    addSpendOut(o.spendOut);
-    addBaoxiaoOut(o.baoxiaoOut);
-    addTransferOut(o.transferOut);
-    addTransferFeeOut(o.transferFeeOut);
-    addCreditHuanKuanOut(o.creditHuanKuanOut);
-    addZhaiwuLoanOut(o.zhaiwuLoanOut);
-    addZhaiwuHuanKuanOut(o.zhaiwuHuanKuanOut);
-    addZhaiwuLixiOutflow(o.zhaiwuLixiOutflow);
-    addPureSpend(o.pureSpend);
-    addBaoxiaoSpend(o.baoxiaoSpend);
-    addTransferFee(o.transferFee);
-    addZhaiwuLixiSpend(o.zhaiwuLixiSpend);
-    addTotalBaoXiao(o.totalBaoXiao);
-    addNotBaoXiao(o.notBaoXiao);
-    addHasBaoXiao(o.hasBaoXiao);
-    addBaoxiaoWithRefund(o.baoxiaoWithRefund);
-    addTransfer(o.transfer);
-    addCreditHuanKuan(o.creditHuanKuan);
-    addCoupon(o.coupon);
-    addEDBaoxiao(o.edBaoxiao);
-    addRefund(o.refund);
-    setFlag(o.totalFlagBoth, o.totalFlagNotBudget, o.totalFlagNotCount);
-    addImageCount(o.imageCount);
+namespace {
+
+// copy and copyIntoRounded: every sum through this set's add operation for it;
+// kSkipZero leaves out the adds of 0, which change no rounded sum.
+template <bool kSkipZero>
+void statSetMerge(StatSet& s, const StatSet& o) {
+    const auto plus = [&s](void (StatSet::*add)(double), double v) {
+        if (!kSkipZero || v != 0) (s.*add)(v);
+    };
+    plus(&StatSet::addIncomeIn, o.incomeIn);
+    plus(&StatSet::addBaoxiaoIn, o.baoxiaoIn);
+    plus(&StatSet::addRefundIn, o.refundIn);
+    plus(&StatSet::addTransferIn, o.transferIn);
+    plus(&StatSet::addCreditHuanKuanIn, o.creditHuanKuanIn);
+    plus(&StatSet::addZhaiwuShouKuanIn, o.zhaiwuShouKuanIn);
+    plus(&StatSet::addZhaiwuLixiInflow, o.zhaiwuLixiInflow);
+    plus(&StatSet::addPureIncome, o.pureIncome);
+    plus(&StatSet::addBaoxiaoIncome, o.baoxiaoIncome);
+    plus(&StatSet::addRefundIncome, o.refundIncome);
+    plus(&StatSet::addRefundSpend, o.refundSpend);
+    plus(&StatSet::addZhaiwuDebtIn, o.zhaiwuDebtIn);
+    plus(&StatSet::addZhaiwuLixiIncome, o.zhaiwuLixiIncome);
+    plus(&StatSet::addSpendOut, o.spendOut);
+    plus(&StatSet::addBaoxiaoOut, o.baoxiaoOut);
+    plus(&StatSet::addTransferOut, o.transferOut);
+    plus(&StatSet::addTransferFeeOut, o.transferFeeOut);
+    plus(&StatSet::addCreditHuanKuanOut, o.creditHuanKuanOut);
+    plus(&StatSet::addZhaiwuLoanOut, o.zhaiwuLoanOut);
+    plus(&StatSet::addZhaiwuHuanKuanOut, o.zhaiwuHuanKuanOut);
+    plus(&StatSet::addZhaiwuLixiOutflow, o.zhaiwuLixiOutflow);
+    plus(&StatSet::addPureSpend, o.pureSpend);
+    plus(&StatSet::addBaoxiaoSpend, o.baoxiaoSpend);
+    plus(&StatSet::addTransferFee, o.transferFee);
+    plus(&StatSet::addZhaiwuLixiSpend, o.zhaiwuLixiSpend);
+    // Counted at 0 too.
+    if (kSkipZero && o.totalBaoXiao == 0) ++s.totalBaoXiaoCount;
+    else s.addTotalBaoXiao(o.totalBaoXiao);
+    if (kSkipZero && o.notBaoXiao == 0) ++s.notBaoXiaoCount;
+    else s.addNotBaoXiao(o.notBaoXiao);
+    plus(&StatSet::addHasBaoXiao, o.hasBaoXiao);
+    plus(&StatSet::addBaoxiaoWithRefund, o.baoxiaoWithRefund);
+    plus(&StatSet::addTransfer, o.transfer);
+    plus(&StatSet::addCreditHuanKuan, o.creditHuanKuan);
+    plus(&StatSet::addCoupon, o.coupon);
+    plus(&StatSet::addEDBaoxiao, o.edBaoxiao);
+    plus(&StatSet::addRefund, o.refund);
+    plus(&StatSet::addTotalFlagBoth, o.totalFlagBoth);
+    plus(&StatSet::addTotalFlagNotBudget, o.totalFlagNotBudget);
+    plus(&StatSet::addTotalFlagNotCount, o.totalFlagNotCount);
+    s.addImageCount(o.imageCount);
 }
+
+}  // namespace
+
+void StatSet::copy(const StatSet& o) { statSetMerge<false>(*this, o); }
+
+void StatSet::copyIntoRounded(const StatSet& o) { statSetMerge<true>(*this, o); }
 
 void StatSet::plusFields(const StatSet& o, int sign) {
     static constexpr double StatSet::*kSums[] = {

@@ -110,6 +110,11 @@ public:
     // operation for it (so its rule applies again); counters of the other
     // set are not read.
     void copy(const StatSet& other);
+    // The same merge for a set whose sums are all rounded already, as those
+    // of a set that started at zero and took only add operations and merges:
+    // adding 0 leaves such a sum as it is, so the other set's zero sums are
+    // skipped (their counters still move where copy moves them).
+    void copyIntoRounded(const StatSet& other);
 
     // Adds sign times every sum and every counter of the other set, field by
     // field and without the rules: what a holder that received both sets'

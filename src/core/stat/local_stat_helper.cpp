@@ -10,7 +10,7 @@
 #include "bean/book_config.h"
 #include "bean/stat/bill_stat_item.h"
 #include "core/config/user_api_configs.h"
-#include "database/bill_dao.h"
+#include "database/bill_stat_reader.h"
 #include "database/category_dao.h"
 #include "generated/l10n/s.h"
 #include "utils/clock.h"
@@ -24,20 +24,27 @@ enum class LocalStatSeries { none, day, month, year };
 QDate localStatDateOf(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); }
 
 // The local day of a time. Bills come in time order, so most of them fall
-// in the day of the bill before: the day is kept with its bounds, and only a
-// time outside them costs a time-zone conversion.
+// in the day of the bill before: the day is kept with its bounds, its year
+// and its month, and only a time outside them costs a time-zone conversion.
 class LocalStatDays {
 public:
-    QDate dateOf(qint64 seconds) {
+    struct Day {
+        QDate date;
+        int year = 0;
+        int month = 0;
+    };
+
+    const Day& dayOf(qint64 seconds) {
         if (seconds >= _start && seconds < _end) return _day;
-        _day = localStatDateOf(seconds);
-        _start = _day.startOfDay().toSecsSinceEpoch();
-        _end = _day.addDays(1).startOfDay().toSecsSinceEpoch();
+        _day.date = localStatDateOf(seconds);
+        _day.date.getDate(&_day.year, &_day.month, nullptr);
+        _start = _day.date.startOfDay().toSecsSinceEpoch();
+        _end = _day.date.addDays(1).startOfDay().toSecsSinceEpoch();
         return _day;
     }
 
 private:
-    QDate _day;
+    Day _day;
     qint64 _start = 0;
     qint64 _end = 0;
 };
@@ -54,7 +61,7 @@ LocalStatSeries localStatSeriesOf(const DateFilter& filter, qint64 first, qint64
     return LocalStatSeries::none;
 }
 
-QString localStatBillCurrency(const Bill& bill, const QString& base) {
+const QString& localStatBillCurrency(const Bill& bill, const QString& base) {
     if (bill.extra && bill.extra->curr && bill.extra->curr->srcSymbol && !bill.extra->curr->srcSymbol->isEmpty())
         return *bill.extra->curr->srcSymbol;
     return base;
@@ -70,7 +77,8 @@ void localStatAddByKind(const Bill& bill, double amount, StatSet& set) {
 
 }  // namespace
 
-CategoryStat& LocalStatHelper::CateMap::getOrCreate(qint64 id, const std::function<Category()>& category) {
+template <typename MakeCategory>
+CategoryStat& LocalStatHelper::CateMap::getOrCreate(qint64 id, const MakeCategory& category) {
     const auto found = index.constFind(id);
     if (found != index.constEnd()) return stats[*found];
     index.insert(id, stats.size());
@@ -112,29 +120,29 @@ TimeRangeStatistics LocalStatHelper::stat(const QList<const TextFilter*>& filter
     const std::optional<QString> wanted =
         currencyFilter ? std::optional<QString>(currencyFilter->currency) : std::nullopt;
 
-    BillTimeListOptions options;
-    options.loadParentCategory = true;
-    options.dbFilter = [&](const Bill& bill) {
+    const std::optional<BookConfig> config = bookFilter->getBookConfig();
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(*dateFilter, config ? &*config : nullptr);
+    BillStatQuery query;
+    query.userId = AccountManager::instance().getLoginUserId();
+    query.bookIds = bookFilter->ids();
+    query.start = range.value(0);
+    query.end = range.value(1);
+    QString lastSymbol;
+    query.filter = [&](const Bill& bill) {
         // The members first: the currencies offered are those of the members' bills.
         if (members && !members->contains(bill.userid)) return false;
-        const QString symbol = localStatBillCurrency(bill, base);
-        if (!seen.contains(symbol)) {
-            seen.insert(symbol);
-            currencies.append(symbol);
+        const QString& symbol = localStatBillCurrency(bill, base);
+        // Bills come in runs of one currency: only a change asks the set.
+        if (currencies.isEmpty() || symbol != lastSymbol) {
+            lastSymbol = symbol;
+            if (!seen.contains(symbol)) {
+                seen.insert(symbol);
+                currencies.append(symbol);
+            }
         }
         return !wanted || *wanted == symbol;
     };
-    const std::optional<BookConfig> config = bookFilter->getBookConfig();
-    const QString userId = AccountManager::instance().getLoginUserId();
-    BillDao::List rows =
-        BillDao().listByTime(userId, *bookFilter, *dateFilter, config ? &*config : nullptr, options);
-
-    QList<Bill> bills;
-    bills.reserve(rows.size());
-    for (BillDao::Ptr& row : rows) {
-        if (row) bills.append(std::move(*row));
-    }
-    rows.clear();
+    QList<Bill> bills = BillStatReader::read(query);
 
     TimeRangeStatistics result = processStat(*dateFilter, *bookFilter, currencyFilter, std::move(bills));
     result.allCurrencies = currencies;
@@ -175,7 +183,8 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     _loginUserId = AccountManager::instance().getLoginUserId();
     if (const auto& user = AccountManager::instance().user()) _loginUserName = user->name;
 
-    const QString wanted = currencyFilter ? currencyFilter->currency : UserApiConfigs::getBaseCurrency();
+    const std::optional<QString> wanted =
+        currencyFilter ? currencyFilter->currency : UserApiConfigs::getBaseCurrency();
 
     const std::optional<BookConfig> config = bookFilter.getBookConfig();
     const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, config ? &*config : nullptr);
@@ -190,7 +199,7 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     std::shared_ptr<MonthStat> openMonth;
     std::shared_ptr<YearStat> openYear;
     int dayGroupsClosed = 0;
-    QDate previous;
+    std::optional<LocalStatDays::Day> previous;
 
     CateMap spendParents;
     CateMap incomeParents;
@@ -200,12 +209,12 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     LocalStatDays days;
     for (const Bill* billPointer : bills) {
         const Bill& bill = *billPointer;
-        const QDate day = days.dateOf(bill.time);
+        const LocalStatDays::Day& day = days.dayOf(bill.time);
         // A group's label needs the time itself, once a group.
         const auto when = [&bill] { return QDateTime::fromSecsSinceEpoch(bill.time); };
         switch (series) {
             case LocalStatSeries::day:
-                if (!previous.isValid() || day != previous) {
+                if (!previous || day.date != previous->date) {
                     if (openDay) {
                         groups.append(openDay);
                         ++dayGroupsClosed;
@@ -216,19 +225,19 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
                 }
                 break;
             case LocalStatSeries::month:
-                if (!previous.isValid() || day.year() != previous.year() || day.month() != previous.month()) {
+                if (!previous || day.year != previous->year || day.month != previous->month) {
                     if (openMonth) groups.append(openMonth);
                     openMonth = std::make_shared<MonthStat>();
                     openMonth->label = DateTimeExtension::formattedMonthShort(when());
-                    openMonth->month = day.month();
+                    openMonth->month = day.month;
                 }
                 break;
             case LocalStatSeries::year:
-                if (!previous.isValid() || day.year() != previous.year()) {
+                if (!previous || day.year != previous->year) {
                     if (openYear) groups.append(openYear);
                     openYear = std::make_shared<YearStat>();
                     openYear->label = DateTimeExtension::formattedYear(when());
-                    openYear->year = day.year();
+                    openYear->year = day.year;
                 }
                 break;
             case LocalStatSeries::none:
@@ -236,11 +245,12 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
         }
         previous = day;
 
+        // Every set here starts at zero and takes only these merges.
         const BillStatItem item = BillStatItem::fromBill2(bill, false, wanted);
-        if (openDay) openDay->statSet.copy(item.statSet);
-        if (openMonth) openMonth->statSet.copy(item.statSet);
-        if (openYear) openYear->statSet.copy(item.statSet);
-        total.copy(item.statSet);
+        if (openDay) openDay->statSet.copyIntoRounded(item.statSet);
+        if (openMonth) openMonth->statSet.copyIntoRounded(item.statSet);
+        if (openYear) openYear->statSet.copyIntoRounded(item.statSet);
+        total.copyIntoRounded(item.statSet);
 
         _onAddMemberStat(item.statSet, bill.userid, bill.userName);
 
@@ -425,5 +435,5 @@ void LocalStatHelper::_onAddMemberStat(const StatSet& contribution, const QStrin
     if ((!name || name->isEmpty()) && !userId.isEmpty() && userId == _loginUserId) name = _loginUserName;
     member.userid = userId;
     member.userName = name && !name->isEmpty() ? *name : QStringLiteral("None");
-    member.statSet.copy(contribution);
+    member.statSet.copyIntoRounded(contribution);
 }

@@ -37,7 +37,8 @@ public:
     // statistics. `allCurrencies` lists the source currencies of the kept
     // members' bills before the currency filter. No date filter, no book
     // filter or no chosen book: an empty result, nothing read. Database
-    // errors are thrown.
+    // errors are thrown. The result's bills hold what the statistics read
+    // of them (BillStatReader): no remark, assets or tags.
     TimeRangeStatistics stat(const QList<const TextFilter*>& filters);
 
     // The statistics of bills the caller holds (which become `bills`).
@@ -62,7 +63,9 @@ private:
     struct CateMap {
         QHash<qint64, qsizetype> index;
         QList<CategoryStat> stats;
-        CategoryStat& getOrCreate(qint64 id, const std::function<Category()>& category);
+        // The stat of the id, made of category() when missing.
+        template <typename MakeCategory>
+        CategoryStat& getOrCreate(qint64 id, const MakeCategory& category);
     };
     struct SubMaps {
         QHash<qint64, qsizetype> index;  // parent id to the position in maps

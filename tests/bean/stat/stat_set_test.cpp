@@ -198,6 +198,63 @@ TEST(StatSet, CopyAppliesTheRulesAgain) {
     EXPECT_EQ(merged.totalFlagBoth, 6);
 }
 
+// The statistics merge every bill into sets that started at zero: skipping
+// the zero sums must give every sum and counter copy gives, also for amounts
+// that are no whole cents, halves of a cent, signs and the counters that
+// move at zero.
+TEST(StatSet, CopyIntoRoundedGivesWhatCopyGives) {
+    StatSet odd;
+    odd.pureSpend = 0.005;
+    odd.transfer = 1.005;
+    odd.refundSpend = 2.675;
+    odd.coupon = -0.125;
+    odd.totalBaoXiao = -0.0;
+    odd.notBaoXiao = 0.0049;
+    odd.incomeIn = 4e9 + 0.125;  // past the quick rounding
+    odd.imageCount = 3;
+    StatSet negative;
+    negative.pureSpend = -12.34;
+    negative.pureIncome = -1;
+    negative.totalBaoXiao = -5;
+    negative.totalFlagNotCount = -0.01;
+    const Bill spend = bill(1, Bill::kTypeSpend, 100.1);
+    const Bill baoxiao = bill(2, Bill::kTypeBaoxiao, 33.33);
+    const struct {
+        const char* name;
+        StatSet other;
+    } cases[] = {
+        {"an all-zero set", StatSet()},
+        {"spending refunded in part", BillStatItem::fromBill(withRefunds(spend, {0.1, 20})).statSet},
+        {"spending refunded beyond it", BillStatItem::fromBill(withRefunds(spend, {130.07})).statSet},
+        {"reimbursed beyond it, not counted",
+         BillStatItem::fromBill(withFlag(withReimbursements(baoxiao, {40}), kNotCount)).statSet},
+        {"reimbursable, not reimbursed", BillStatItem::fromBill(baoxiao).statSet},
+        {"a transfer with a fee", BillStatItem::fromBill(transfer(3, 50.5, 1, 2, 0.3)).statSet},
+        {"a transfer with a coupon", BillStatItem::fromBill(transfer(4, 9.99, 1, 2, -1.01)).statSet},
+        {"sums that are no whole cents", odd},
+        {"negative sums", negative},
+    };
+    // Each case into a fresh set, and all of them one after another.
+    StatSet copiedAll;
+    StatSet mergedAll;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            StatSet copied;
+            StatSet merged;
+            copied.copy(c.other);
+            merged.copyIntoRounded(c.other);
+            EXPECT_EQ(merged, copied);
+            copiedAll.copy(c.other);
+            mergedAll.copyIntoRounded(c.other);
+            EXPECT_EQ(mergedAll, copiedAll);
+        }
+    }
+    // Counted at zero (and at -0.0), not below it.
+    EXPECT_EQ(mergedAll.totalBaoXiaoCount, 16);
+    EXPECT_EQ(mergedAll.notBaoXiaoCount, 18);
+}
+
 // What a bill adds to its group, seen through a month list of one asset.
 class GroupAccumulation : public ::testing::Test {
 protected:

@@ -382,6 +382,180 @@ TEST_F(LocalStatHelperTest, HeldBillsGiveTheStatisticsOfCopies) {
     EXPECT_EQ(read.memberStats->size(), 2);
 }
 
+// Every figure of a statistics result, with the bills it was made of, as
+// named sets and lines for comparing two results.
+struct StatFigures {
+    QList<std::pair<QString, StatSet>> sets;
+    QStringList lines;
+};
+
+StatFigures statFigures(const TimeRangeStatistics& stats) {
+    StatFigures f;
+    f.sets.append({QStringLiteral("total"), stats.statSet});
+    if (stats.timeGroupStats) {
+        for (const auto& g : *stats.timeGroupStats) {
+            QString key = QStringLiteral("group avg=%1/%2 ").arg(int(g->isAverage)).arg(g->averageCount);
+            if (const auto* d = dynamic_cast<const DayStat*>(g.get())) key += QStringLiteral("day %1 %2").arg(d->label).arg(d->time);
+            if (const auto* m = dynamic_cast<const MonthStat*>(g.get())) key += QStringLiteral("month %1 %2").arg(m->label).arg(m->month);
+            if (const auto* y = dynamic_cast<const YearStat*>(g.get())) key += QStringLiteral("year %1 %2").arg(y->label).arg(y->year);
+            f.sets.append({key, g->statSet});
+        }
+    }
+    const auto categories = [&f](const char* kind, const std::optional<QList<CategoryStat>>& list) {
+        if (!list) return;
+        for (const CategoryStat& c : *list) {
+            const QString key = QStringLiteral("%1 %2 %3 self=%4")
+                                    .arg(QLatin1String(kind))
+                                    .arg(c.cateName ? c.cateName->id.value_or(0) : 0)
+                                    .arg(c.cateName ? c.cateName->name.value_or(QString()) : QString())
+                                    .arg(c.selfValue, 0, 'g', 17);
+            f.sets.append({key, c.statSet});
+            if (!c.subList) continue;
+            for (const CategoryStat& sub : *c.subList)
+                f.sets.append({key + QStringLiteral(" sub %1").arg(sub.cateName->id.value_or(0)), sub.statSet});
+        }
+    };
+    categories("spend", stats.spendCateStats);
+    categories("income", stats.incomeCateStats);
+    if (stats.memberStats) {
+        for (const MemberStat& m : *stats.memberStats) f.sets.append({QStringLiteral("member %1 %2").arg(m.userid, m.userName), m.statSet});
+    }
+    for (const Bill& b : stats.bills) {
+        QStringList subs;
+        for (const auto* list : {&b.refundBills, &b.baoxiaoBills}) {
+            QStringList ids;
+            if (*list)
+                for (const Bill& sub : **list) ids << QStringLiteral("%1:%2").arg(sub.id).arg(sub.money, 0, 'g', 17);
+            subs << (*list ? ids.join(QLatin1Char(',')) : QStringLiteral("none"));
+        }
+        f.lines << QStringLiteral("bill %1 user=%2/%3 cate=%4 parent=%5 subs=%6")
+                       .arg(b.id)
+                       .arg(b.userid, b.userName.value_or(QStringLiteral("-")))
+                       .arg(b.category ? b.category->id.value_or(0) : 0)
+                       .arg(b.parentCategory ? b.parentCategory->id.value_or(0) : 0)
+                       .arg(subs.join(QLatin1Char('|')));
+    }
+    f.lines << QStringLiteral("currencies ") + stats.allCurrencies.join(QLatin1Char(','));
+    return f;
+}
+
+// The statistics read the period's bills on their own: they must give the
+// figures of the full bills the bill lists read, with the same refund and
+// reimbursement bills (also those outside the period), categories, members
+// and currencies, for every kind of period, book choice, member choice and
+// currency.
+TEST_F(LocalStatHelperTest, TheStatisticsReadGiveTheFiguresOfTheFullBills) {
+    saveCategories({category(100, 0), category(101, 0, 100), category(102, 0, 999), category(300, 1),
+                    category(301, 1, 300)});
+    const auto withExtra = [](Bill b) {
+        if (!b.extra) b.extra.emplace();
+        return b;
+    };
+    Bill pictured = bill(1, Bill::kTypeSpend, 10.1, statAt(2024, 3, 2), 101);
+    pictured.remark = QStringLiteral("lunch");
+    pictured.images = QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+    pictured.assetid = 5;
+    Bill refunded = withExtra(bill(2, Bill::kTypeSpend, 20, statAt(2024, 3, 9), 100));
+    refunded.extra->rfds = BillAmountMap{{3, 5}};
+    Bill refund = bill(3, Bill::kTypeRefund, 5, statAt(2024, 3, 12));
+    // Refunded by a bill after the period.
+    Bill refundedLater = withExtra(bill(4, Bill::kTypeSpend, 30.55, statAt(2024, 3, 15), 100));
+    refundedLater.extra->rfds = BillAmountMap{{5, 40}};
+    Bill laterRefund = bill(5, Bill::kTypeRefund, 40, statAt(2024, 5, 2));
+    Bill reimbursed = withExtra(bill(6, Bill::kTypeBaoxiao, 100, statAt(2024, 3, 20), 101));
+    reimbursed.extra->bxs = BillAmountMap{{7, 70}};
+    Bill received = bill(7, Bill::kTypeBaoxiaoed, 70, statAt(2024, 3, 22));
+    // Reimbursed beyond it by a bill before the period.
+    Bill reimbursedEarlier = withExtra(bill(8, Bill::kTypeBaoxiao, 50, statAt(2024, 3, 3), 100));
+    reimbursedEarlier.extra->bxs = BillAmountMap{{9, 120}};
+    Bill receivedEarlier = bill(9, Bill::kTypeBaoxiaoed, 120, statAt(2024, 2, 28));
+    Bill theirs = bill(10, Bill::kTypeIncome, 500, statAt(2024, 3, 25), 301, kStatShared, kStatOther);
+    theirs.userName = QStringLiteral("Ann");
+    Bill fee = withExtra(bill(11, Bill::kTypeTransfer, 200, statAt(2024, 3, 10)));
+    fee.extra->transfee = 1.5;
+    Bill coupon = withExtra(bill(12, Bill::kTypeTransfer, 80, statAt(2024, 3, 10, 13), 0, kStatShared));
+    coupon.extra->transfee = -2;
+    Bill orphan = bill(13, Bill::kTypeSpend, 7, statAt(2024, 3, 11), 102, kStatShared);
+    Bill dollars = withExtra(bill(14, Bill::kTypeSpend, 3, statAt(2024, 3, 18), 101, kStatShared));
+    dollars.extra->curr.emplace();
+    dollars.extra->curr->srcSymbol = QStringLiteral("USD");
+    dollars.extra->curr->srcValue = 3;
+    dollars.extra->curr->baseSymbol = QStringLiteral("CNY");
+    dollars.extra->curr->baseValue = 21.37;
+    Bill deleted = bill(15, Bill::kTypeSpend, 1000, statAt(2024, 3, 5), 100);
+    deleted.status = Bill::kStatusDeleted;
+    // Another user's bill in the local default book is not the user's.
+    Bill stranger = bill(16, Bill::kTypeSpend, 900, statAt(2024, 3, 5), 100, -1, kStatOther);
+    Bill uncounted = bill(17, Bill::kTypeSpend, 60, statAt(2024, 3, 6), 100);
+    uncounted.setFlag(BillExtra::kFlagNotCount);
+    // Either side of the spring clock change, in two books at the same second.
+    Bill beforeChange = bill(18, Bill::kTypeSpend, 4, QDateTime(QDate(2024, 3, 31), QTime(1, 30)).toSecsSinceEpoch(), 100);
+    Bill afterChange = bill(19, Bill::kTypeIncome, 9, QDateTime(QDate(2024, 3, 31), QTime(3, 30)).toSecsSinceEpoch(), 300);
+    Bill sameSecond = bill(20, Bill::kTypeIncome, 1, afterChange.time, 300, kStatShared, kStatOther);
+    Bill lastYear = bill(21, Bill::kTypeSpend, 45, statAt(2023, 12, 30), 101);
+    save({pictured, refunded, refund, refundedLater, laterRefund, reimbursed, received, reimbursedEarlier,
+          receivedEarlier, theirs, fee, coupon, orphan, dollars, deleted, stranger, uncounted, beforeChange,
+          afterChange, sameSecond, lastYear});
+
+    BookMemberFilter me;
+    me.addMember(BookMember(kStatShared, QStringLiteral("Me"), kStatMe));
+    const struct {
+        const char* name;
+        DateFilter date;
+        QList<qint64> books;
+        std::optional<BookMemberFilter> members;
+        std::optional<QString> currency;
+    } cases[] = {
+        {"a month of the local book", DateFilter::create(2024, 3), {-1}, std::nullopt, std::nullopt},
+        {"a month of the shared book", DateFilter::create(2024, 3), {kStatShared}, std::nullopt, std::nullopt},
+        {"a month of both books", DateFilter::create(2024, 3), {-1, kStatShared}, std::nullopt, std::nullopt},
+        {"the shared book first", DateFilter::create(2024, 3), {kStatShared, -1}, std::nullopt, std::nullopt},
+        {"a year by months", DateFilter::newYearFilter(2024), {-1, kStatShared}, std::nullopt, std::nullopt},
+        {"a range by days", range(QDate(2023, 12, 1), QDate(2024, 5, 31)), {-1, kStatShared}, std::nullopt,
+         std::nullopt},
+        {"all time by years", DateFilter(), {-1, kStatShared}, std::nullopt, std::nullopt},
+        {"a range open at its end", range(QDate(2024, 3, 10), std::nullopt), {-1}, std::nullopt, std::nullopt},
+        {"one member", DateFilter::create(2024, 3), {-1, kStatShared}, me, std::nullopt},
+        {"dollars only", DateFilter::create(2024, 3), {-1, kStatShared}, std::nullopt, QStringLiteral("USD")},
+        {"one member's base currency", DateFilter::create(2024, 3), {kStatShared}, me, QStringLiteral("CNY")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The figures of the bills as the bill lists read them.
+        BookFilter books;
+        for (qint64 id : c.books) books.addBook(Book(id, kStatMe));
+        std::optional<CurrencyFilter> currency;
+        if (c.currency) currency.emplace().currency = *c.currency;
+        QStringList currencies;
+        BillTimeListOptions options;
+        options.loadParentCategory = true;
+        options.dbFilter = [&](const Bill& b) {
+            if (c.members && !c.members->members.isEmpty() && b.userid != kStatMe) return false;
+            const QString symbol = b.extra && b.extra->curr && b.extra->curr->srcSymbol
+                                       ? *b.extra->curr->srcSymbol
+                                       : UserApiConfigs::getBaseCurrency();
+            if (!currencies.contains(symbol)) currencies << symbol;
+            return !c.currency || *c.currency == symbol;
+        };
+        QList<Bill> full;
+        for (const BillDao::Ptr& b : BillDao().listByTime(kStatMe, books, c.date, nullptr, options)) full << *b;
+        TimeRangeStatistics expected =
+            LocalStatHelper().processStat(c.date, books, currency ? &*currency : nullptr, full);
+        expected.allCurrencies = currencies;
+
+        const TimeRangeStatistics stats = run(c.date, c.books, c.members, c.currency);
+        ASSERT_FALSE(stats.bills.isEmpty());
+        const StatFigures got = statFigures(stats);
+        const StatFigures want = statFigures(expected);
+        EXPECT_EQ(got.lines, want.lines);
+        ASSERT_EQ(got.sets.size(), want.sets.size());
+        for (qsizetype i = 0; i < got.sets.size(); ++i) {
+            EXPECT_EQ(got.sets[i].first, want.sets[i].first);
+            EXPECT_TRUE(got.sets[i].second == want.sets[i].second) << got.sets[i].first.toStdString();
+        }
+    }
+}
+
 TEST_F(LocalStatHelperTest, NothingToReadGivesAnEmptyResult) {
     save({bill(1, Bill::kTypeSpend, 10, statAt(2024, 3, 5))});
     const DateFilter month = DateFilter::create(2024, 3);
