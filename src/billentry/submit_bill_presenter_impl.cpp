@@ -65,6 +65,34 @@ void entryAddMoney(Asset* asset, double delta) {
     if (asset) asset->money = Decimal::add(asset->money, delta);
 }
 
+// Writes the bill and every asset the save changed in one transaction; the
+// write hook runs between the two (tests fail there). Refuses assets of
+// another user. False, after the toast, when nothing was written.
+bool entryWrite(const Bill& bill, const EntryAssetCache& cache, const QString& userId,
+                const SubmitBillPresenterImpl::WriteHook& hook, const char* what) {
+    for (const Asset& asset : cache.assets()) {
+        if (asset.userid != userId) {
+            functions::toast(QStringLiteral("资产错误!!!"));
+            return false;
+        }
+    }
+    try {
+        SqliteTransaction transaction(DBProvider::db().database());
+        BillDao().insertOrReplace(bill);
+        if (hook) hook();
+        for (const Asset& asset : cache.assets()) AssetDao().insertOrReplace(asset);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        logger::loge(QStringLiteral("Saving %1 %2 failed: %3")
+                         .arg(QLatin1String(what))
+                         .arg(bill.id)
+                         .arg(QString::fromUtf8(error.what())));
+        functions::toastError(QStringLiteral("保存失败"));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SubmitBillPresenterImpl::SubmitBillPresenterImpl(SubmitBillContract::View* view, SubmitBillArgs args)
@@ -555,24 +583,7 @@ bool SubmitBillPresenterImpl::_onSaveSpendOrIncome(int type, bool again) {
     bill.setAsset(locked ? (_loadedAsset ? &*_loadedAsset : nullptr) : (chosen ? &*chosen : nullptr));
     bill.setTagList(_state.billTags.value());
 
-    const QString userId = _loginUserId();
-    for (const Asset& asset : cache.assets()) {
-        if (asset.userid != userId) {
-            functions::toast(QStringLiteral("资产错误!!!"));
-            return false;
-        }
-    }
-    try {
-        SqliteTransaction transaction(DBProvider::db().database());
-        BillDao().insertOrReplace(bill);
-        if (_writeHook) _writeHook();
-        for (const Asset& asset : cache.assets()) AssetDao().insertOrReplace(asset);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        logger::loge(QStringLiteral("Saving bill %1 failed: %2").arg(bill.id).arg(QString::fromUtf8(error.what())));
-        functions::toastError(QStringLiteral("保存失败"));
-        return false;
-    }
+    if (!entryWrite(bill, cache, _loginUserId(), _writeHook, "bill")) return false;
     if (!unchanged) {
         for (const Asset& asset : cache.assets())
             eventBus().sendEvent(EventNames::assetDetailChangeSingle, QVariant::fromValue(asset));
@@ -641,24 +652,7 @@ bool SubmitBillPresenterImpl::_onSaveTransfer(bool again) {
         entryAddMoney(in, newIn);
         if (bill.type == Bill::kTypeCreditRepay && in->lastPayTime.value_or(-1) < bill.time) in->lastPayTime = bill.time;
     }
-    const QString userId = _loginUserId();
-    for (const Asset& asset : cache.assets()) {
-        if (asset.userid != userId) {
-            functions::toast(QStringLiteral("资产错误!!!"));
-            return false;
-        }
-    }
-    try {
-        SqliteTransaction transaction(DBProvider::db().database());
-        BillDao().insertOrReplace(bill);
-        if (_writeHook) _writeHook();
-        for (const Asset& asset : cache.assets()) AssetDao().insertOrReplace(asset);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        logger::loge(QStringLiteral("Saving transfer %1 failed: %2").arg(bill.id).arg(QString::fromUtf8(error.what())));
-        functions::toastError(QStringLiteral("保存失败"));
-        return false;
-    }
+    if (!entryWrite(bill, cache, _loginUserId(), _writeHook, "transfer")) return false;
     // The form keeps the balances it shows in step with what was written.
     for (const Asset& asset : cache.assets()) {
         if (asset.assetId == from->assetId) _state.outAsset.change(Bill::kTypeTransfer, asset);
