@@ -18,6 +18,7 @@
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/book/detail/book_detail_page.h"
+#include "utils/date_utils.h"
 #include "ui/book/member/book_member_item_widget.h"
 #include "ui/book/migrate/migrate_book_page.h"
 #include "ui/book/clear/clear_book_page.h"
@@ -88,6 +89,8 @@ TEST_F(BookDetailPagesTest, TheOwnerSeesEveryRowAndRemovesAMember) {
     ASSERT_TRUE(page->hideRow());
     EXPECT_FALSE(page->hideSwitch()->value());
     EXPECT_EQ(page->typeValue()->text(), "Family");
+    EXPECT_EQ(page->createTimeValue()->text(), date_utils::time2DateTimeNoSecond(household.createtimeInSec));
+    EXPECT_FALSE(page->createTimeValue()->text().isEmpty());
     ASSERT_EQ(page->memberRows().size(), 2);
     EXPECT_TRUE(page->memberRows()[0]->showsOwnerLabel());
     EXPECT_FALSE(page->memberRows()[0]->actionButton());
@@ -108,6 +111,15 @@ TEST_F(BookDetailPagesTest, TheOwnerSeesEveryRowAndRemovesAMember) {
     ASSERT_TRUE(waitFor([] { return !requestsTo("book/visible", 1).isEmpty(); }));
     EXPECT_TRUE(page->hideSwitch()->value());
     EXPECT_FALSE(BookDao().findById(household.bookId)->isVisible());
+}
+
+TEST_F(BookDetailPagesTest, TheDefaultBookShowsNoCreationTime) {
+    openWindow(QSize(420, 800));
+    BookDetailPage::show(window.get(), Book::newDefaultBook());
+    flush();
+    BookDetailPage* page = top<BookDetailPage>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->createTimeValue()->text(), QString()) << "not 1970-01-01";
 }
 
 TEST_F(BookDetailPagesTest, AMemberIsRefusedTheOwnersRowsAndQuitsTheBook) {

@@ -135,7 +135,9 @@ BookDetailPage::BookDetailPage(const Book& book, QWidget* parent)
     }
     _typeValue = bookDetailValue(book.typeName.value_or(QString()));
     row(s.str_book_type(), _typeValue, {}, {0, 0, 0, 0}, true, QStringLiteral("BookDetailType"));
-    _createTimeValue = bookDetailValue(date_utils::time2DateTimeNoSecond(book.createtimeInSec));
+    // The local default book has no creation time (0): no date of 1970.
+    _createTimeValue = bookDetailValue(book.createtimeInSec > 0 ? date_utils::time2DateTimeNoSecond(book.createtimeInSec)
+                                                                : QString());
     row(s.title_book_create_time(), _createTimeValue, {}, {0, 0, 8, 8}, false, QStringLiteral("BookDetailCreateTime"));
     rows->addSpacing(12);
     _migrateRow = row(s.migrate_book_title(), arrow(), guarded(DetailAction::Migrate, [](BookDetailPage* page) {
