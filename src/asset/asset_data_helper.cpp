@@ -427,18 +427,20 @@ bool AssetDataHelper::deleteAsset(const QString& userId, qint64 assetId) {
 void AssetDataHelper::_deleteBillsWhenDeleteAsset(const QString& userId, qint64 assetId) {
     // One statement per rule over the indexed asset columns, in the order
     // the rules are tested: a bill the first statement removes is not seen
-    // by the others. The removal's rules are one OR of the three columns
-    // (a transfer's source rule and the repayments' folded into one), each
-    // with the term of its index ("fromid>0": the index of the bills with a
-    // source).
+    // by the others. The removal is one OR over the three columns, each
+    // branch with the term of its index (those of a source and a target hold
+    // only the bills with that column set): the source branch takes the
+    // interest bills (10, 11) and the transfers and repayments (2, 3) alike.
     SqliteConnection& db = BaseDaoCore::database();
     db.execute(QStringLiteral("DELETE FROM user_bill WHERE userid=? AND status!=? AND ((assetid=? AND type IN (4,6,7,9))"
                               " OR (fromid=? AND fromid>0 AND type IN (2,3,10,11))"
                               " OR (targetid=? AND targetid>0 AND type IN (2,3)))"),
                {userId, Bill::kStatusDeleted, assetId, assetId, assetId});
-    for (const char* term : {"assetid=?", "fromid=? AND fromid>0", "targetid=? AND targetid>0"}) {
-        const QString column = QString::fromLatin1(term).section(QLatin1Char('='), 0, 0);
-        db.execute(QStringLiteral("UPDATE user_bill SET %1=-1 WHERE userid=? AND status!=? AND %2").arg(column, QLatin1String(term)),
+    static const char* const kDetach[][2] = {
+        {"assetid", "assetid=?"}, {"fromid", "fromid=? AND fromid>0"}, {"targetid", "targetid=? AND targetid>0"}};
+    for (const auto& [column, match] : kDetach) {
+        db.execute(QStringLiteral("UPDATE user_bill SET %1=-1 WHERE userid=? AND status!=? AND %2")
+                       .arg(QLatin1String(column), QLatin1String(match)),
                    {userId, Bill::kStatusDeleted, assetId});
     }
 }
