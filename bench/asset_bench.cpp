@@ -167,10 +167,11 @@ void BM_AssetDeleteWithBillsPlainSql(benchmark::State& state) {
     for (auto _ : state) {
         SqliteTransaction run(db);
         db.exec(QStringLiteral("DELETE FROM user_asset WHERE id=7; DELETE FROM user_bill WHERE userid='bench' AND status!=0 "
-                               "AND ((assetid=7 AND type IN (4,6,7,9)) OR (fromid=7 AND type IN (10,11)) OR (type IN (2,3) "
-                               "AND (fromid=7 OR targetid=7))); UPDATE user_bill SET assetid=-1 WHERE userid='bench' AND "
-                               "status!=0 AND assetid=7; UPDATE user_bill SET fromid=-1 WHERE userid='bench' AND status!=0 "
-                               "AND fromid=7; UPDATE user_bill SET targetid=-1 WHERE userid='bench' AND status!=0 AND targetid=7;"));
+                               "AND ((assetid=7 AND type IN (4,6,7,9)) OR (fromid=7 AND fromid>0 AND type IN (2,3,10,11)) "
+                               "OR (targetid=7 AND targetid>0 AND type IN (2,3))); UPDATE user_bill SET assetid=-1 WHERE "
+                               "userid='bench' AND status!=0 AND assetid=7; UPDATE user_bill SET fromid=-1 WHERE "
+                               "userid='bench' AND status!=0 AND fromid=7 AND fromid>0; UPDATE user_bill SET targetid=-1 "
+                               "WHERE userid='bench' AND status!=0 AND targetid=7 AND targetid>0;"));
         state.PauseTiming();
         run.rollback();
         state.ResumeTiming();

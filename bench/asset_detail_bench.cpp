@@ -99,8 +99,9 @@ void BM_AssetDetailPlainSql(benchmark::State& state) {
     const QString order = QStringLiteral(" AND userid='' AND status!=0 AND time>=0 ORDER BY time DESC, packid DESC, id DESC");
     const QString runs[] = {
         QStringLiteral("SELECT * FROM user_bill WHERE assetid=4107") + order,
-        QStringLiteral("SELECT * FROM user_bill WHERE fromid=4107 AND assetid IS NOT 4107") + order,
-        QStringLiteral("SELECT * FROM user_bill WHERE targetid=4107 AND assetid IS NOT 4107 AND fromid IS NOT 4107") + order,
+        QStringLiteral("SELECT * FROM user_bill WHERE fromid=4107 AND fromid>0 AND assetid IS NOT 4107") + order,
+        QStringLiteral("SELECT * FROM user_bill WHERE targetid=4107 AND targetid>0 AND assetid IS NOT 4107 AND fromid IS NOT 4107") +
+            order,
     };
     for (auto _ : state) {
         int rows = 0;

@@ -156,7 +156,8 @@ qsizetype recordsBenchPlainRead(const QList<Asset>& assets) {
     if (assets.size() == 1) {
         const qint64 id = assets.first().assetId;
         SqliteStatement statement(DBProvider::db().database(),
-                                  select + QStringLiteral(" AND (assetid=? OR fromid=? OR targetid=?)"));
+                                  select + QStringLiteral(" AND (assetid=? OR (fromid=? AND fromid>0) OR "
+                                                         "(targetid=? AND targetid>0))"));
         statement.bindAll({kRecordsBenchUser, Bill::kStatusDeleted, 0, id, id, id});
         read(statement);
     } else {

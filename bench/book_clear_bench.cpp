@@ -3,20 +3,25 @@
 // and removing every bill of a migrated source book (the migrate page),
 // each in one transaction through BillDao::clearBook, beside the plainest
 // single SQLite DELETE of the same rows (the engine taking each row out of
-// all six indexes). For the migrated book (60 % of the table) the DAO drops
-// the five secondary indexes, deletes and builds them again; the same three
-// steps in plain SQL show what that costs the engine. The removed rows are
-// put back between iterations, outside the timing.
+// every index that holds it). For the migrated book (60 % of the table) the
+// DAO drops the indexes of every bill but the one that finds the rows,
+// deletes and builds them again; the same three steps in plain SQL show
+// what that costs the engine, and the DELETE on a table with only the
+// finding index where the engine's floor is. The removed rows are put back
+// between iterations, outside the timing, and the log copied into the
+// file (the checkpointer's work between two removals).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <limits>
 #include <random>
+#include <vector>
 #include <sqlite3.h>
 
 #include "bean/bill.h"
 #include "core/database/db_provider.h"
+#include "core/database/db_schema.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
 #include "database/bill_dao.h"
@@ -41,11 +46,20 @@ public:
         return db;
     }
 
-    // Puts the book's rows of [start, end] back from the copy.
+    // Puts the book's rows of [start, end] back from the copy, and copies
+    // the log into the file as the checkpointer would in the time before
+    // the next removal, so each removal starts from an empty log.
     void restore(qint64 start, qint64 end) {
-        DBProvider::db().database().execute(
-            QStringLiteral("INSERT OR REPLACE INTO user_bill SELECT * FROM clear_bench_copy WHERE time>=? AND time<=?"),
-            {start, end});
+        SqliteConnection& db = DBProvider::db().database();
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO user_bill SELECT * FROM clear_bench_copy WHERE time>=? AND time<=?"),
+                   {start, end});
+        checkpoint();
+    }
+    // Busy while the checkpointer's own checkpoint runs: tried again.
+    static void checkpoint() {
+        sqlite3* db = DBProvider::db().database().handle();
+        while (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_BUSY) {
+        }
     }
     int bookRows(qint64 start, qint64 end) const {
         sqlite3* db = DBProvider::db().database().handle();
@@ -153,24 +167,61 @@ void BM_SqlitePlainClearMigratedSourceBook(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlitePlainClearMigratedSourceBook)->Unit(benchmark::kMillisecond);
 
-// The DELETE between DROP INDEX and CREATE INDEX of the five secondary
-// indexes, in one transaction: the engine's own cost of the DAO's way.
+// The full secondary indexes of the bill table (those of every bill, as
+// the schema declares them), without the one that finds a book's rows: the
+// ones the DAO drops and builds again when most of the table goes.
+std::vector<const DbIndex*> clearBenchFullIndexes() {
+    std::vector<const DbIndex*> out;
+    for (const DbIndex& index : DbSchema::indexes())
+        if (QLatin1String(index.table) == QLatin1String("user_bill") && !index.where &&
+            QLatin1String(index.name) != QLatin1String("idx_user_bill_book_time"))
+            out.push_back(&index);
+    return out;
+}
+
+void clearBenchExec(const QString& sql) { sqlite3_exec(DBProvider::db().database().handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+
+// The DELETE between DROP INDEX and CREATE INDEX of those indexes, in one
+// transaction: the engine's own cost of the DAO's way.
 void BM_SqlitePlainRebuildClearMigratedSourceBook(benchmark::State& state) {
-    runClearBench(state, 0, std::numeric_limits<qint64>::max(), [](qint64 start, qint64 end) {
-        sqlite3* db = DBProvider::db().database().handle();
-        static const char* const kColumns[] = {"cateid", "assetid", "fromid", "targetid", "packid"};
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const char* column : kColumns)
-            sqlite3_exec(db, QByteArray("DROP INDEX idx_user_bill_").append(column).constData(), nullptr, nullptr, nullptr);
+    const std::vector<const DbIndex*> indexes = clearBenchFullIndexes();
+    runClearBench(state, 0, std::numeric_limits<qint64>::max(), [&indexes](qint64 start, qint64 end) {
+        clearBenchExec(QStringLiteral("BEGIN"));
+        for (const DbIndex* index : indexes) clearBenchExec(QStringLiteral("DROP INDEX ") + QLatin1String(index->name));
         clearThroughSql(start, end);
-        for (const char* column : kColumns) {
-            const QByteArray sql =
-                QByteArray("CREATE INDEX idx_user_bill_").append(column).append(" ON user_bill (").append(column).append(')');
-            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        for (const DbIndex* index : indexes) clearBenchExec(index->createSql());
+        clearBenchExec(QStringLiteral("COMMIT"));
     });
 }
 BENCHMARK(BM_SqlitePlainRebuildClearMigratedSourceBook)->Unit(benchmark::kMillisecond);
+
+// The engine's floor: the same DELETE on a table with only the index that
+// finds the rows, committed without a checkpoint. Every other index of the
+// table is dropped before and made again after each removal, untimed.
+void BM_SqliteFloorClearMigratedSourceBook(benchmark::State& state) {
+    ClearBenchDatabase& db = ClearBenchDatabase::instance();
+    const qint64 start = 0;
+    const qint64 end = std::numeric_limits<qint64>::max();
+    const int rows = db.bookRows(start, end);
+    std::vector<const DbIndex*> others;
+    for (const DbIndex& index : DbSchema::indexes())
+        if (QLatin1String(index.table) == QLatin1String("user_bill") &&
+            QLatin1String(index.name) != QLatin1String("idx_user_bill_book_time"))
+            others.push_back(&index);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const DbIndex* index : others) clearBenchExec(QStringLiteral("DROP INDEX ") + QLatin1String(index->name));
+        ClearBenchDatabase::checkpoint();
+        state.ResumeTiming();
+        clearThroughSql(start, end);
+        state.PauseTiming();
+        if (db.bookRows(start, end) != 0) state.SkipWithError("rows left");
+        for (const DbIndex* index : others) clearBenchExec(index->createSql());
+        db.restore(start, end);
+        state.ResumeTiming();
+    }
+    state.counters["bills"] = double(rows);
+}
+BENCHMARK(BM_SqliteFloorClearMigratedSourceBook)->Unit(benchmark::kMillisecond);
 
 }  // namespace

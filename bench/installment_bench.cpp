@@ -87,7 +87,7 @@ void BM_InstallmentDetailPlainSql(benchmark::State& state) {
     instBenchProfile();
     SqliteConnection& db = DBProvider::db().database();
     for (auto _ : state) {
-        SqliteStatement select(db, QStringLiteral("SELECT * FROM user_bill WHERE userid='' AND packid=%1 AND status!=0 "
+        SqliteStatement select(db, QStringLiteral("SELECT * FROM user_bill WHERE userid='' AND packid=%1 AND packid>0 AND status!=0 "
                                                   "ORDER BY time DESC")
                                        .arg(kInstBenchPack));
         int rows = 0;

@@ -89,7 +89,8 @@ void assetDeleteDropEntry(std::optional<BillAmountMap>& map, qint64 id) {
 // gone; -1 when none is left.
 qint64 assetDeleteLastRepayTime(const QString& userId, qint64 cardId, qint64 deletedBillId) {
     SqliteStatement statement = BaseDaoCore::database().prepare(
-        QStringLiteral("SELECT MAX(time) FROM user_bill WHERE userid=? AND type=? AND targetid=? AND status!=? AND id!=?"));
+        QStringLiteral("SELECT MAX(time) FROM user_bill WHERE userid=? AND type=? AND targetid=? AND targetid>0 AND status!=? "
+                       "AND id!=?"));
     statement.bindAll({userId, Bill::kTypeCreditRepay, cardId, Bill::kStatusDeleted, deletedBillId});
     if (!statement.step() || statement.columnIsNull(0)) return -1;
     return statement.columnInt64(0);
@@ -426,12 +427,20 @@ bool AssetDataHelper::deleteAsset(const QString& userId, qint64 assetId) {
 void AssetDataHelper::_deleteBillsWhenDeleteAsset(const QString& userId, qint64 assetId) {
     // One statement per rule over the indexed asset columns, in the order
     // the rules are tested: a bill the first statement removes is not seen
-    // by the others.
+    // by the others. The removal is one OR over the three columns, each
+    // branch with the term of its index (those of a source and a target hold
+    // only the bills with that column set): the source branch takes the
+    // interest bills (10, 11) and the transfers and repayments (2, 3) alike.
     SqliteConnection& db = BaseDaoCore::database();
     db.execute(QStringLiteral("DELETE FROM user_bill WHERE userid=? AND status!=? AND ((assetid=? AND type IN (4,6,7,9))"
-                              " OR (fromid=? AND type IN (10,11)) OR (type IN (2,3) AND (fromid=? OR targetid=?)))"),
-               {userId, Bill::kStatusDeleted, assetId, assetId, assetId, assetId});
-    for (const char* column : {"assetid", "fromid", "targetid"})
-        db.execute(QStringLiteral("UPDATE user_bill SET %1=-1 WHERE userid=? AND status!=? AND %1=?").arg(QLatin1String(column)),
+                              " OR (fromid=? AND fromid>0 AND type IN (2,3,10,11))"
+                              " OR (targetid=? AND targetid>0 AND type IN (2,3)))"),
+               {userId, Bill::kStatusDeleted, assetId, assetId, assetId});
+    static const char* const kDetach[][2] = {
+        {"assetid", "assetid=?"}, {"fromid", "fromid=? AND fromid>0"}, {"targetid", "targetid=? AND targetid>0"}};
+    for (const auto& [column, match] : kDetach) {
+        db.execute(QStringLiteral("UPDATE user_bill SET %1=-1 WHERE userid=? AND status!=? AND %2")
+                       .arg(QLatin1String(column), QLatin1String(match)),
                    {userId, Bill::kStatusDeleted, assetId});
+    }
 }

@@ -17,12 +17,15 @@ bool assetBillNewer(const Bill& a, const Bill& b) {
 
 QString AssetBillReader::sql(int run, bool withStart, bool withEnd) {
     // IS NOT rather than !=: a bill whose asset column is empty still
-    // counts once through its source or target.
+    // counts once through its source or target. "fromid>0" and "targetid>0"
+    // let SQLite use the indexes that hold only the bills with that column set.
     QString sql;
     switch (run) {
     case 0: sql = QStringLiteral("SELECT * FROM user_bill WHERE assetid=?"); break;
-    case 1: sql = QStringLiteral("SELECT * FROM user_bill WHERE fromid=? AND assetid IS NOT ?"); break;
-    default: sql = QStringLiteral("SELECT * FROM user_bill WHERE targetid=? AND assetid IS NOT ? AND fromid IS NOT ?"); break;
+    case 1: sql = QStringLiteral("SELECT * FROM user_bill WHERE fromid=? AND fromid>0 AND assetid IS NOT ?"); break;
+    default:
+        sql = QStringLiteral("SELECT * FROM user_bill WHERE targetid=? AND targetid>0 AND assetid IS NOT ? AND fromid IS NOT ?");
+        break;
     }
     sql += QStringLiteral(" AND userid=? AND status!=?");
     if (withStart) sql += QStringLiteral(" AND time>=?");

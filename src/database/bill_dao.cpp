@@ -496,15 +496,24 @@ int BillDao::deleteWrongDeletedImportBills(SqliteConnection& db, const QString& 
 
 namespace {
 
-// clearBook's removal with the secondary indexes dropped and built again,
-// when most of the table goes; none when it does not, or when it failed (and
-// was rolled back whole).
+// Whether clearBook drops the index and builds it again when most of the
+// bill table goes: every index of the table that holds every bill, but the
+// one that finds the rows. The partial indexes (bills with a source, a
+// target or a pack) hold a few bills, and taking those out costs less than
+// building the index again.
+bool clearRebuildsIndex(const DbIndex& index) {
+    return QLatin1String(index.table) == QLatin1String("user_bill") && !index.where &&
+           QLatin1String(index.name) != QLatin1String("idx_user_bill_book_time");
+}
+
+// clearBook's removal with the full secondary indexes dropped and built
+// again, when most of the table goes; none when it does not, or when it
+// failed (and was rolled back whole).
 std::optional<int> clearRebuildingIndexes(SqliteConnection& db, const QStringList& wheres, const SqlArgs& args) {
-    // Deleting a bill takes its entry out of every index of the table, one
+    // Deleting a bill takes its entry out of every index that holds it, one
     // search each; when most of the table goes (a migrated book), dropping
-    // the secondary indexes and building them again over the bills that
-    // stay is a third cheaper. The index that finds the rows stays.
-    static const QLatin1String kFindingIndex("idx_user_bill_book_time");
+    // the indexes of every bill (account, category) and building them again
+    // over the bills that stay costs about half as much.
     constexpr int kMinBills = 10000;
     const QString where = BillDao::generateWhereAndSQL(wheres, false).value_or(QString());
     // Each count's statement ends before the schema changes.
@@ -519,12 +528,10 @@ std::optional<int> clearRebuildingIndexes(SqliteConnection& db, const QStringLis
     try {
         SqliteTransaction transaction(db);
         for (const DbIndex& index : DbSchema::indexes())
-            if (QLatin1String(index.table) == QLatin1String("user_bill") && QLatin1String(index.name) != kFindingIndex)
-                db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
+            if (clearRebuildsIndex(index)) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
         const int removed = db.execute(QStringLiteral("DELETE FROM user_bill WHERE ") + where, args);
         for (const DbIndex& index : DbSchema::indexes())
-            if (QLatin1String(index.table) == QLatin1String("user_bill") && QLatin1String(index.name) != kFindingIndex)
-                db.exec(index.createSql());
+            if (clearRebuildsIndex(index)) db.exec(index.createSql());
         transaction.commit();
         return removed;
     } catch (const DbError& error) {
@@ -549,7 +556,7 @@ int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, q
 
 void BillDao::deleteImportList(const QString& userId, qint64 packId) const {
     if (packId <= 0) return;
-    deleteAll({QStringLiteral("userid"), QStringLiteral("packid")}, {userId, packId});
+    deleteAll({QStringLiteral("userid=?"), QStringLiteral("packid=?"), QStringLiteral("packid>0")}, {userId, packId}, false);
 }
 
 bool BillDao::deleteBaoxiaoEdBills(const QString& userId, const List& bills) const {
@@ -571,7 +578,7 @@ bool BillDao::deleteBaoxiaoEdBills(const QString& userId, const List& bills) con
 bool BillDao::changeAssetName(const QString& userId, qint64 assetId, const QString& oldName,
                               const QString& newName) const {
     const QList<DbRow> rows = listAllRaw(
-        {QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=? AND time>?")},
+        {QStringLiteral("userid=? AND ") + QLatin1String(BillDao::kAssetColumnsMatch) + QStringLiteral(" AND status!=? AND time>?")},
         {userId, assetId, assetId, assetId, Bill::kStatusDeleted, 0},
         {.orderCols = billOrderCols(), .whereEquals = false});
     SqliteTransaction transaction(database());
@@ -905,7 +912,7 @@ BillDao::List BillDao::listByTag(const QString& userId, const QSet<QString>& tag
 
 BillDao::List BillDao::listByAsset(const QString& userId, qint64 assetId, qint64 endTimeInSec,
                                    qint64 startTimeInSec) const {
-    QString condition = QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=?");
+    QString condition = QStringLiteral("userid=? AND ") + QLatin1String(kAssetColumnsMatch) + QStringLiteral(" AND status!=?");
     SqlArgs args = {userId, assetId, assetId, assetId, Bill::kStatusDeleted};
     appendTimeBounds(condition, args, startTimeInSec, endTimeInSec);
     return _listWhere({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false}, true);
@@ -913,7 +920,8 @@ BillDao::List BillDao::listByAsset(const QString& userId, qint64 assetId, qint64
 
 BillDao::List BillDao::listByPackId(const QString& userId, qint64 packId, std::optional<qint64> assetId,
                                     bool sortByTimeDesc) const {
-    QStringList wheres = {QStringLiteral("userid=?"), QStringLiteral("packid=?"), QStringLiteral("status!=?")};
+    QStringList wheres = {QStringLiteral("userid=?"), QStringLiteral("packid=?"), QStringLiteral("packid>0"),
+                          QStringLiteral("status!=?")};
     SqlArgs args = {userId, packId, Bill::kStatusDeleted};
     if (assetId) {
         wheres << QStringLiteral("assetid=?");

@@ -134,6 +134,11 @@ public:
 
     // time, packid, id, all in one direction: newest first unless asc.
     static QList<OrderByCol> billOrderCols(bool asc = false);
+    // The bills that touch an asset (three times its id bound): as its
+    // account, source or target, each through its own index (the source and
+    // target ones hold only the bills with that column set, hence the terms).
+    static constexpr const char* kAssetColumnsMatch =
+        "(assetid=? OR (fromid=? AND fromid>0) OR (targetid=? AND targetid>0))";
     // " time DESC, packid DESC, id DESC" (or ASC).
     static QString buildOrderCols(bool asc = false);
 

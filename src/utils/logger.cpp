@@ -6,10 +6,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
+// Lines may come from a worker thread too (the database's checkpointer,
+// SQLite's own log), so the state is read and changed under a lock.
 struct LoggerState {
+    std::mutex mutex;
     bool capture = false;
     QStringList lines;
     bool enabled;
@@ -29,6 +33,7 @@ LoggerState& loggerState() {
 
 void write(const char* level, const QString& message) {
     LoggerState& s = loggerState();
+    std::lock_guard lock(s.mutex);
     if (!s.capture && !s.enabled) return;
     const QString line = QStringLiteral("[%1] %2").arg(QLatin1String(level), logger::redact(message));
     if (s.capture) {
@@ -46,7 +51,11 @@ void logd(const QString& message) { write("D", message); }
 
 void loge(const QString& error) { write("E", error); }
 
-bool enabled() { return loggerState().capture || loggerState().enabled; }
+bool enabled() {
+    LoggerState& s = loggerState();
+    std::lock_guard lock(s.mutex);
+    return s.capture || s.enabled;
+}
 
 bool showDebugInfo() {
     const QString userId = LoginSession::current().loginUserId();
@@ -82,10 +91,16 @@ QString redact(const QString& text) {
 }
 
 void captureForTests(bool on) {
-    loggerState().capture = on;
-    loggerState().lines.clear();
+    LoggerState& s = loggerState();
+    std::lock_guard lock(s.mutex);
+    s.capture = on;
+    s.lines.clear();
 }
 
-QStringList capturedLines() { return loggerState().lines; }
+QStringList capturedLines() {
+    LoggerState& s = loggerState();
+    std::lock_guard lock(s.mutex);
+    return s.lines;
+}
 
 }  // namespace logger

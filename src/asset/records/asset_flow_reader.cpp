@@ -17,6 +17,7 @@
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_statement.h"
+#include "database/bill_dao.h"
 #include "database/bill_row_reader.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
@@ -284,7 +285,7 @@ const char* AssetFlowReader::columns() { return "id, time, packid, type, money, 
 std::vector<AssetFlowEntry> AssetFlowReader::listByAsset(const QString& userId, const Asset& asset) {
     SqliteStatement statement(DBProvider::db().database(),
                               QStringLiteral("SELECT ") + QLatin1String(columns()) + kFlowBillCondition +
-                                  QStringLiteral(" AND (assetid=? OR fromid=? OR targetid=?)"));
+                                  QStringLiteral(" AND ") + QLatin1String(BillDao::kAssetColumnsMatch));
     statement.bindAll({userId, Bill::kStatusDeleted, 0, asset.assetId, asset.assetId, asset.assetId});
     const FlowTarget target(asset);
     FlowRowReader reader(statement);

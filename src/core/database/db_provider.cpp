@@ -15,6 +15,7 @@
 #include "core/database/db_schema.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
+#include "core/database/wal_checkpointer.h"
 #include "utils/app_paths.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
@@ -227,7 +228,19 @@ DBProvider& DBProvider::db() {
 }
 
 SqliteConnection& DBProvider::database() {
-    if (!_connection) _connection = initDB();
+    if (!_connection) {
+        _connection = initDB();
+        // A commit leaves the log to the checkpointer's thread; a read-only
+        // file has no log of its own to copy. Without a thread SQLite's own
+        // checkpoint in the commit stays.
+        if (!_connection->isReadOnly()) {
+            try {
+                _checkpointer = std::make_unique<WalCheckpointer>(*_connection);
+            } catch (const std::exception& e) {
+                logger::loge(QStringLiteral("The database log is copied in each commit: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
     return *_connection;
 }
 
@@ -246,7 +259,10 @@ std::unique_ptr<SqliteConnection> DBProvider::initDB() {
     return connection;
 }
 
-void DBProvider::close() { _connection.reset(); }
+void DBProvider::close() {
+    _checkpointer.reset();
+    _connection.reset();
+}
 
 bool DBProvider::isReadOnly() const { return _connection && _connection->isReadOnly(); }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 class SqliteConnection;
+class WalCheckpointer;
 
 // What opening the database file came to, in words the window can show.
 struct DbOpenStatus {
@@ -41,11 +42,16 @@ public:
     // documents folder holds one (with its journal files), they are moved
     // over first.
     static QString getDataBaseFile();
-    // Closes the connection; the next database() opens the file again.
+    // Closes the connection; the next database() opens the file again. The
+    // checkpointer stops first, so the connection's close is the last one
+    // and copies the rest of the log into the file.
     void close();
     bool isOpen() const { return _connection != nullptr; }
     // True while the open file may not be written.
     bool isReadOnly() const;
+    // The open file's checkpointer, which copies the write-ahead log into
+    // the file off the UI thread; null while closed and for a read-only file.
+    const WalCheckpointer* checkpointer() const { return _checkpointer.get(); }
 
     // Opens the file now (when it is not open yet) and says how that went;
     // never throws. A failed open changes nothing in the file.
@@ -96,4 +102,6 @@ private:
     static void _createIndexes(SqliteConnection& db);
 
     std::unique_ptr<SqliteConnection> _connection;
+    // Declared after the connection: destroyed first.
+    std::unique_ptr<WalCheckpointer> _checkpointer;
 };

@@ -316,20 +316,29 @@ constexpr DbIndex kIndexes[] = {
     // detail page merges the three runs newest first without sorting them,
     // and a period's bills are one range of each.
     {"idx_user_bill_asset_time", "user_bill", "assetid, time, packid"},
-    {"idx_user_bill_from_time", "user_bill", "fromid, time, packid"},
-    {"idx_user_bill_target_time", "user_bill", "targetid, time, packid"},
-    // The bills of one installment plan or repeat task (their detail pages).
-    {"idx_user_bill_packid", "user_bill", "packid"},
+    // Only transfers and repayments have a source or target account, and
+    // only the bills of installments, repeat tasks, reimbursements and
+    // imports a pack: those indexes hold just the bills whose column is set
+    // (an id above 0; -1, 0 or null is "none"), so the rest of the table
+    // pays nothing for them when bills are written or removed.
+    {"idx_user_bill_set_from_time", "user_bill", "fromid, time, packid", "fromid>0"},
+    {"idx_user_bill_set_target_time", "user_bill", "targetid, time, packid", "targetid>0"},
+    // The bills of one installment plan, repeat task, reimbursement or
+    // import (their detail pages), in time order.
+    {"idx_user_bill_set_pack_time", "user_bill", "packid, time", "packid>0"},
 };
 
 // Indexes older files may still hold that the ones above replace.
-constexpr const char* kRetiredIndexes[] = {"idx_user_bill_assetid", "idx_user_bill_fromid", "idx_user_bill_targetid"};
+constexpr const char* kRetiredIndexes[] = {"idx_user_bill_assetid",   "idx_user_bill_fromid",      "idx_user_bill_targetid",
+                                           "idx_user_bill_from_time", "idx_user_bill_target_time", "idx_user_bill_packid"};
 
 }  // namespace
 
 QString DbIndex::createSql() const {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(name) + QStringLiteral(" ON ") +
-           QLatin1String(table) + QStringLiteral(" (") + QLatin1String(columns) + QLatin1Char(')');
+    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(name) + QStringLiteral(" ON ") +
+                  QLatin1String(table) + QStringLiteral(" (") + QLatin1String(columns) + QLatin1Char(')');
+    if (where) sql += QStringLiteral(" WHERE ") + QLatin1String(where);
+    return sql;
 }
 
 std::span<const DbIndex> DbSchema::indexes() { return kIndexes; }

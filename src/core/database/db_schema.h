@@ -37,6 +37,11 @@ struct DbIndex {
     const char* name;
     const char* table;
     const char* columns;  // "a, b, c"
+    // A partial index holds only the rows this condition is true for. SQLite
+    // uses it only for a statement whose WHERE contains the very same term
+    // ("fromid=? AND fromid>0", not "fromid=?" alone), so each statement
+    // that should use it carries the term.
+    const char* where = nullptr;
 
     // CREATE INDEX IF NOT EXISTS, so that an index already there is left alone.
     QString createSql() const;

@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
+#include "asset/asset_data_helper.h"
+#include "asset/records/asset_flow_reader.h"
+#include "bean/asset.h"
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
@@ -606,6 +610,31 @@ TEST_F(DbProviderTest, JournalFilesLeftReadOnlyAreMadeWritableForAWritableStart)
     EXPECT_EQ(BillDao().deleteSyncedData(), 2);
 }
 
+// The statements a call runs on the open connection, as prepared (values
+// as "?"), each once.
+QStringList dbProviderTestStatementsOf(const std::function<void()>& call) {
+    QStringList statements;
+    sqlite3* db = DBProvider::db().database().handle();
+    const auto trace = [](unsigned, void* list, void* statement, void*) -> int {
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        auto* out = static_cast<QStringList*>(list);
+        if (!out->contains(sql)) out->append(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace, &statements);
+    call();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return statements;
+}
+
+// The lines of a statement's query plan (EXPLAIN QUERY PLAN's detail column).
+QStringList dbProviderTestPlanOf(const QString& path, const QString& sql) {
+    QStringList lines;
+    for (const QString& row : dbtest::query(path, QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+        lines.append(row.section(QLatin1Char('|'), 3));
+    return lines;
+}
+
 // New files, upgraded files and files of this version made before the
 // indexes existed all end with the indexes of the list queries, which the
 // queries then use.
@@ -617,7 +646,7 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
     };
     for (const Case& c : {Case{"new", 0, false}, Case{"upgraded from 938", 938, false},
                           Case{"current, made without them", 939, false},
-                          Case{"current, with the asset indexes they replace", 939, true}}) {
+                          Case{"current, with the indexes they replace", 939, true}}) {
         SCOPED_TRACE(c.name);
         DBProvider::db().close();
         QFile::remove(dbPath());
@@ -625,16 +654,21 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
         if (c.withReplacedIndexes) {
             dbtest::exec(dbPath(), QStringLiteral("CREATE INDEX idx_user_bill_assetid ON user_bill (assetid);"
                                                   "CREATE INDEX idx_user_bill_fromid ON user_bill (fromid);"
-                                                  "CREATE INDEX idx_user_bill_targetid ON user_bill (targetid);"));
+                                                  "CREATE INDEX idx_user_bill_targetid ON user_bill (targetid);"
+                                                  "CREATE INDEX idx_user_bill_from_time ON user_bill (fromid, time, packid);"
+                                                  "CREATE INDEX idx_user_bill_target_time ON user_bill (targetid, time, packid);"
+                                                  "CREATE INDEX idx_user_bill_packid ON user_bill (packid);"));
         }
         DBProvider::db().database();
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
                                                          "name LIKE 'idx_%' ORDER BY name")),
                   (QStringList{"idx_user_bill_asset_time", "idx_user_bill_book_time", "idx_user_bill_cateid",
-                               "idx_user_bill_from_time", "idx_user_bill_packid", "idx_user_bill_target_time"}));
+                               "idx_user_bill_set_from_time", "idx_user_bill_set_pack_time",
+                               "idx_user_bill_set_target_time"}));
         // An asset's bills are three runs, each read from its asset index in
         // time order without a sort, also within a period.
-        const char* runIndexes[] = {"idx_user_bill_asset_time", "idx_user_bill_from_time", "idx_user_bill_target_time"};
+        const char* runIndexes[] = {"idx_user_bill_asset_time", "idx_user_bill_set_from_time",
+                                    "idx_user_bill_set_target_time"};
         for (int run = 0; run < AssetBillReader::kRunCount; ++run) {
             for (const bool bounded : {false, true}) {
                 const QString sql = AssetBillReader::sql(run, bounded, bounded);
@@ -649,14 +683,62 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
                                      "time>=1 AND time<=2 AND status!=0 ORDER BY time DESC, packid DESC, id DESC"));
         EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QLatin1String("idx_user_bill_book_time")))
             << plan.join(QLatin1Char('\n')).toStdString();
-        // A plan's bills are found by their pack, not by reading every bill.
-        const QStringList packPlan = dbtest::query(
-            dbPath(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM user_bill WHERE userid='u' AND packid=5 AND "
-                                     "status!=0 ORDER BY time DESC, packid DESC, id DESC"));
-        EXPECT_TRUE(packPlan.join(QLatin1Char(' ')).contains(QLatin1String("idx_user_bill_packid")))
-            << packPlan.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT count(*) FROM user_bill")).value(0),
                   c.version > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+// The indexes of a bill's source, target and pack hold only the bills with
+// that column set, and SQLite uses them only for a statement that carries
+// their term: every statement that looks bills up by those columns uses
+// its indexes and reads no whole table; those read in the bill order from
+// one index are not sorted either.
+TEST_F(DbProviderTest, StatementsByAssetOrPackUseTheirIndexes) {
+    const QString user = QStringLiteral("u1");
+    Asset asset;
+    asset.assetId = 7;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        QStringList indexes;
+        bool inOrder;  // read in the bill order from the index, no sort
+    };
+    const QStringList allThree = {"idx_user_bill_asset_time", "idx_user_bill_set_from_time", "idx_user_bill_set_target_time"};
+    const Case cases[] = {
+        {"an asset's bills", [&] { BillDao().listByAsset(user, 7, 2000000000, 0); }, allThree, false},
+        {"an asset's bills of all time", [&] { BillDao().listByAsset(user, 7, -1, -1); }, allThree, false},
+        {"an asset's new name in its bills", [&] { BillDao().changeAssetName(user, 7, "a", "b"); }, allThree, false},
+        {"an asset's flows", [&] { AssetFlowReader::listByAsset(user, asset); }, allThree, false},
+        {"an asset's removal", [&] { AssetDataHelper().deleteAsset(user, 7); }, allThree, false},
+        {"a pack's bills, newest first", [&] { BillDao().listByPackId(user, 5, std::nullopt, true); },
+         {"idx_user_bill_set_pack_time"}, true},
+        {"a pack's bills, oldest first", [&] { BillDao().listByPackId(user, 5, std::nullopt, false); },
+         {"idx_user_bill_set_pack_time"}, true},
+        {"a reimbursement pack's bills of an account", [&] { BillDao().listByPackId(user, 5, 7, true); },
+         {"idx_user_bill_set_pack_time"}, true},
+        {"an import pack's removal", [&] { BillDao().deleteImportList(user, 5); }, {"idx_user_bill_set_pack_time"}, false},
+        {"the clean-up of import bills",
+         [&] { BillDao::deleteWrongDeletedImportBills(DBProvider::db().database(), user); },
+         {"idx_user_bill_set_pack_time"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList used;
+        int statements = 0;
+        for (const QString& sql : dbProviderTestStatementsOf(c.call)) {
+            if (!sql.contains(QLatin1String("user_bill")) || sql.startsWith(QLatin1String("INSERT"))) continue;
+            ++statements;
+            const QStringList plan = dbProviderTestPlanOf(dbPath(), sql);
+            const std::string shown = sql.toStdString() + "\n" + plan.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(plan.contains(QStringLiteral("SCAN user_bill"))) << shown;
+            if (c.inOrder) {
+                EXPECT_FALSE(plan.join(QLatin1Char(' ')).contains(QLatin1String("TEMP B-TREE"))) << shown;
+            }
+            for (const QString& index : c.indexes)
+                if (plan.join(QLatin1Char(' ')).contains(index) && !used.contains(index)) used.append(index);
+        }
+        EXPECT_GT(statements, 0);
+        EXPECT_EQ(used, c.indexes);
     }
 }
 
