@@ -8,6 +8,7 @@
 #include <span>
 
 #include "bean/bill_extra.h"
+#include "bean/boxed_optional.h"
 #include "bean/category.h"
 #include "bean/currency_extra.h"
 #include "bean/i_bean.h"
@@ -69,7 +70,9 @@ public:
     // Shared between the bills of a list (see SharedOptional): read it like
     // an optional, change it through category.edit() or by assigning.
     SharedOptional<Category> category;
-    std::optional<BillExtra> extra;
+    // On the heap (see BoxedOptional): most bills have none, and a list's
+    // bills stay a third smaller without it inline.
+    BoxedOptional<BillExtra> extra;
     std::optional<QString> fromact;
     std::optional<QString> targetact;
     qint64 packId = -1;
