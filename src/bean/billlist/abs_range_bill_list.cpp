@@ -6,6 +6,7 @@
 
 #include "bean/base_currency_provider.h"
 #include "bean/stat/bill_stat_item.h"
+#include "utils/date_utils.h"
 #include "utils/decimal.h"
 
 namespace {
@@ -201,7 +202,7 @@ std::optional<int> RangeBillListBase::getGroupIndex(qint64 timeInSec) const {
 }
 
 QString RangeBillListBase::_groupPosKey(qint64 timeInSec) {
-    const QDate d = QDateTime::fromSecsSinceEpoch(timeInSec).date();
+    const QDate d = date_utils::localDateOf(timeInSec);
     return QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day());
 }
 
