@@ -287,8 +287,9 @@ std::optional<double> Bill::getValueFromCurrency(const std::optional<QString>& c
 }
 
 double Bill::getMoneyInBase(const std::optional<QString>& currency) const {
-    const CurrencyExtra* data = extra && extra->curr ? &*extra->curr : nullptr;
-    return getValueFromCurrency(currency, data).value_or(money);
+    // Most bills carry no currency data: their money is the amount.
+    if (!extra || !extra->curr) return money;
+    return getValueFromCurrency(currency, &*extra->curr).value_or(money);
 }
 
 double Bill::getSubBillsMoneyStat(std::span<const Bill> bills, const std::optional<QString>& currency) {

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "bean/bill_extra.h"
+#include "bean/boxed_optional.h"
 #include "bean/category.h"
 #include "bean/currency_extra.h"
 #include "bean/i_bean.h"
@@ -50,38 +51,44 @@ public:
     static constexpr int kPlatformRepeatTask = 120;
     static constexpr int kPlatformInstallment = 121;
 
-    // --- stored fields, in the order of the JSON map ----------------------
+    // --- stored fields (the JSON map's order is toJson's) -------------------
+    // The fields a bill list reads for every bill come first, with the two
+    // runtime companions it reads too, so that they share the first cache
+    // lines of the bill: a list's bills are read in passes over all of them.
     qint64 id = -1;
-    QString userid;
-    qint64 bookId = -1;  // -1 is the local default book
-    int type = kTypeSpend;
-    std::optional<QString> remark;
-    double money = 0;
-    int status = kStatusChanged;
-    std::optional<qint64> cateid;
     qint64 time = 0;  // seconds since the epoch
-    qint64 createtime = 0;
-    qint64 updatetime = 0;
+    qint64 packId = -1;
+    int type = kTypeSpend;
+    int status = kStatusChanged;
+    double money = 0;
     qint64 assetid = -1;
     qint64 fromid = -1;
     qint64 targetid = -1;
-    std::optional<QString> descinfo;
+    // On the heap (see BoxedOptional): most bills have none, and a list's
+    // bills stay a third smaller without it inline.
+    BoxedOptional<BillExtra> extra;
+    std::optional<qint64> cateid;
     // Shared between the bills of a list (see SharedOptional): read it like
     // an optional, change it through category.edit() or by assigning.
     SharedOptional<Category> category;
-    std::optional<BillExtra> extra;
+    bool isLastInGroup = false;  // runtime companion
+    int platform = 0;
+    qint64 bookId = -1;  // -1 is the local default book
+    std::optional<QStringList> images;
+    std::optional<QList<Tag>> tagList;  // runtime companion
+    QString userid;
+    std::optional<QString> remark;
+    qint64 createtime = 0;
+    qint64 updatetime = 0;
+    std::optional<QString> descinfo;
     std::optional<QString> fromact;
     std::optional<QString> targetact;
-    qint64 packId = -1;
-    int platform = 0;
     std::optional<QString> userName;
     std::optional<QString> bookName;
-    std::optional<QStringList> images;
 
     // --- runtime companions -----------------------------------------------
-    std::optional<QList<Tag>> tagList;
+    // (besides isLastInGroup and tagList above)
     SharedOptional<Category> parentCategory;
-    bool isLastInGroup = false;
     std::optional<QList<Bill>> packBills;    // of a combined reimbursement
     std::optional<QList<Bill>> refundBills;  // refund bills (type 20)
     std::optional<QList<Bill>> baoxiaoBills; // reimbursements received (type 21)

@@ -7,11 +7,12 @@
 
 // The bills that touch one asset (as its own asset, the source or the
 // target of a transfer), newest first in the bill lists' order (time, pack
-// id, id), without deleted bills: the bills and order of
-// BillDao::listByAsset, read the faster way. The one OR over the three
-// asset columns becomes three runs, one per column and its index, each
-// read in time order without a sort and then merged; a bill that names the
-// asset in more than one column comes from the first run that finds it only.
+// id, id), without deleted bills: the bills and order an OR over the three
+// asset columns sorted by that order gives, read the faster way (and what
+// BillDao::listByAsset reads). The OR becomes three runs, one per column and
+// its index, each read in time order without a sort and then merged; a bill
+// that names the asset in more than one column comes from the first run
+// that finds it only.
 //
 // Bills come with their category, parent category and tags. Failures are
 // thrown as DbError.

@@ -27,6 +27,7 @@
 #include "core/functions/functions.h"
 #include "core/config/user_api_configs.h"
 #include "core/network/parser/sync_result_pull.h"
+#include "database/asset_bill_reader.h"
 #include "database/bill_row_reader.h"
 #include "database/category_dao.h"
 #include "utils/clock.h"
@@ -912,10 +913,9 @@ BillDao::List BillDao::listByTag(const QString& userId, const QSet<QString>& tag
 
 BillDao::List BillDao::listByAsset(const QString& userId, qint64 assetId, qint64 endTimeInSec,
                                    qint64 startTimeInSec) const {
-    QString condition = QStringLiteral("userid=? AND ") + QLatin1String(kAssetColumnsMatch) + QStringLiteral(" AND status!=?");
-    SqlArgs args = {userId, assetId, assetId, assetId, Bill::kStatusDeleted};
-    appendTimeBounds(condition, args, startTimeInSec, endTimeInSec);
-    return _listWhere({condition}, args, {.orderCols = billOrderCols(), .whereEquals = false}, true);
+    // One run per asset column through its asset-and-time index, merged,
+    // rather than an OR over the three columns and a sort of its rows.
+    return AssetBillReader::list(userId, assetId, endTimeInSec, startTimeInSec);
 }
 
 BillDao::List BillDao::listByPackId(const QString& userId, qint64 packId, std::optional<qint64> assetId,

@@ -253,7 +253,9 @@ public:
     // The user's bills carrying any of the tags (every bill for no tags),
     // from start (when 0 or more) to end (when above 0).
     List listByTag(const QString& userId, const QSet<QString>& tagIds, qint64 endTime, qint64 startTime) const;
-    // The user's bills that take money from or put money into the asset.
+    // The user's bills that take money from or put money into the asset
+    // (as its own asset, the source or the target), newest first, from start
+    // (when 0 or more) to end (when above 0); read by AssetBillReader.
     List listByAsset(const QString& userId, qint64 assetId, qint64 endTimeInSec = 0, qint64 startTimeInSec = 0) const;
     // The user's bills of a pack, optionally of one asset.
     List listByPackId(const QString& userId, qint64 packId, std::optional<qint64> assetId = std::nullopt,

@@ -130,8 +130,9 @@ bool BillRowReader::readInto(Bill& bill) const {
 bool BillRowReader::_readDirect(Bill& b) const {
     sqlite3_stmt* stmt = _statement.handle();
     // Each column's value and kind, fetched from the statement once per
-    // row; the value is then read as it is.
-    std::array<sqlite3_value*, kColumnCount> values{};
+    // row; the value is then read as it is. Both arrays are filled whole by
+    // the loop (no zeroing first: it cost more than the rest of the loop).
+    std::array<sqlite3_value*, kColumnCount> values;
     std::array<int, kColumnCount> kinds;
     for (size_t c = 0; c < kColumnCount; ++c) {
         values[c] = _index[c] < 0 ? nullptr : sqlite3_column_value(stmt, _index[c]);

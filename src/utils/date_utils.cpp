@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <cmath>
+#include <ctime>
 
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -68,6 +69,21 @@ QDateTime toDate(qint64 time) { return QDateTime::fromSecsSinceEpoch(time); }
 
 qint64 toTime(const QDateTime& date) { return date.toMSecsSinceEpoch() / 1000; }
 
+QDate localDateOf(qint64 time) {
+    // Between 1970 and 2038 Qt dates a time by localtime_r after tzset; tzset
+    // asks for the status of the zone file each time it runs. localtime_r
+    // alone uses the zone state the last tzset left (Qt's own conversions
+    // keep running it), so the date is the one Qt gives. Other times go
+    // through Qt, which treats them its own way.
+    constexpr qint64 kLocalTimeEnd = 0x7fffffff;
+    if (time >= 0 && time <= kLocalTimeEnd) {
+        const time_t t = time_t(time);
+        tm local{};
+        if (localtime_r(&t, &local)) return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    }
+    return toDate(time).date();
+}
+
 qint64 getStartOfDay(qint64 time) { return toTime(QDateTime(toDate(time).date(), QTime(0, 0, 0))); }
 
 qint64 getEndOfDay(qint64 time) { return toTime(QDateTime(toDate(time).date(), QTime(23, 59, 59))); }
@@ -102,12 +118,12 @@ bool isSameMonth(qint64 a, qint64 b) {
 bool isSameDay(qint64 a, qint64 b) { return toDate(a).date() == toDate(b).date(); }
 
 LocalRange localDayOf(qint64 time) {
-    const QDate day = toDate(time).date();
+    const QDate day = localDateOf(time);
     return {day.startOfDay().toSecsSinceEpoch(), day.addDays(1).startOfDay().toSecsSinceEpoch()};
 }
 
 LocalRange localMonthOf(qint64 time) {
-    const QDate day = toDate(time).date();
+    const QDate day = localDateOf(time);
     const QDate first(day.year(), day.month(), 1);
     return {first.startOfDay().toSecsSinceEpoch(), first.addMonths(1).startOfDay().toSecsSinceEpoch()};
 }

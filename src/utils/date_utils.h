@@ -30,6 +30,10 @@ QString format2Time(const QDateTime& date);
 // The local date of a time, and the time of a local date (truncated to seconds).
 QDateTime toDate(qint64 time);
 qint64 toTime(const QDateTime& date);
+// The local calendar date of a time: toDate(time).date(), without Qt's
+// rereading of the zone on every call (a file status query each time), for
+// loops that date many times.
+QDate localDateOf(qint64 time);
 
 // 00:00:00 and 23:59:59 of the time's local day.
 qint64 getStartOfDay(qint64 time);

@@ -1,13 +1,16 @@
-// The bills of one asset as its detail page reads them: the same bills in
-// the same order as BillDao::listByAsset, each once, whichever of the
-// three asset columns name the asset (empty columns too), at the bounds.
+// The bills of one asset as its detail page (and BillDao::listByAsset)
+// reads them: the same bills in the same order as one OR query over the
+// three asset columns sorted by the bill order, each once, whichever of the
+// columns name the asset (empty columns too), at the bounds.
 #include "database/asset_bill_reader.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "bean/category.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_statement.h"
 #include "core/kv/kv.h"
 #include "database/category_dao.h"
 #include "database/db_test_support.h"
@@ -18,6 +21,26 @@ namespace {
 QList<qint64> readerIds(const BillDao::List& bills) {
     QList<qint64> out;
     for (const auto& b : bills) out.append(b->id);
+    return out;
+}
+
+// The ids the plain way: one OR over the asset columns, sorted.
+QList<qint64> orQueryIds(const QString& userId, qint64 assetId, qint64 end, qint64 start) {
+    QString sql = QStringLiteral("SELECT id FROM user_bill WHERE userid=? AND (assetid=? OR fromid=? OR targetid=?) "
+                                 "AND status!=?");
+    SqlArgs args = {userId, assetId, assetId, assetId, Bill::kStatusDeleted};
+    if (start >= 0) {
+        sql += QStringLiteral(" AND time>=?");
+        args.append(start);
+    }
+    if (end > 0) {
+        sql += QStringLiteral(" AND time<=?");
+        args.append(end);
+    }
+    SqliteStatement select(DBProvider::db().database(), sql + QStringLiteral(" ORDER BY time DESC, packid DESC, id DESC"));
+    select.bindAll(args);
+    QList<qint64> out;
+    while (select.step()) out.append(sqlite3_column_int64(select.handle(), 0));
     return out;
 }
 
@@ -57,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(AssetBillReaderTest, ReadsTheBillsOfListByAssetInItsOrder) {
+TEST_F(AssetBillReaderTest, ReadsTheBillsOfTheOrQueryInItsOrder) {
     struct Case {
         const char* name;
         qint64 end;
@@ -77,7 +100,10 @@ TEST_F(AssetBillReaderTest, ReadsTheBillsOfListByAssetInItsOrder) {
         SCOPED_TRACE(c.name);
         const BillDao::List read = AssetBillReader::list(QStringLiteral("u1"), 9, c.end, c.start);
         EXPECT_EQ(readerIds(read), c.ids);
-        EXPECT_EQ(readerIds(read), readerIds(dao.listByAsset(QStringLiteral("u1"), 9, c.end, c.start)));
+        EXPECT_EQ(readerIds(read), orQueryIds(QStringLiteral("u1"), 9, c.end, c.start));
+        // listByAsset reads the same way, with the same bills.
+        const BillDao::List listed = dao.listByAsset(QStringLiteral("u1"), 9, c.end, c.start);
+        EXPECT_EQ(readerIds(listed), c.ids);
     }
     // Bills come with their category; another user's asset is theirs only.
     const BillDao::List all = AssetBillReader::list(QStringLiteral("u1"), 9);

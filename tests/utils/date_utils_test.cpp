@@ -74,6 +74,28 @@ TEST(DateUtilsDstTest, DayBoundsOnAShortDay) {
     EXPECT_EQ(getEndOfDay(t) - getStartOfDay(t), 86399 - 3600);
 }
 
+// localDateOf gives Qt's local date in zones with daylight saving, a day
+// skipped whole, a change at midnight and odd offsets, before 1970, at the
+// edges of the 32-bit range and after it, and follows a change of zone.
+TEST(DateUtilsLocalDateTest, MatchesQtsLocalDate) {
+    const char* zones[] = {"Asia/Shanghai", "Europe/Berlin", "America/Sao_Paulo", "Pacific/Apia",
+                           "Asia/Kathmandu", "Australia/Lord_Howe", "UTC"};
+    const qint64 fixed[] = {0,          -1,         1,          -86400 * 365LL * 40, 0x7fffffffLL - 1,
+                            0x7fffffff, 0x80000000, 4102444800, 1325239200,          1325282400};
+    for (const char* name : zones) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        for (const qint64 t : fixed) {
+            EXPECT_EQ(localDateOf(t), QDateTime::fromSecsSinceEpoch(t).date()) << t;
+        }
+        // Two years of odd steps cross every change of the zone's offset in
+        // them, from both sides.
+        for (qint64 t = 1293840000; t < 1356998400; t += 7919) {
+            ASSERT_EQ(localDateOf(t), QDateTime::fromSecsSinceEpoch(t).date()) << t;
+        }
+    }
+}
+
 TEST_F(DateUtilsTest, LastDateOfMonth) {
     const struct {
         int year, month, last;

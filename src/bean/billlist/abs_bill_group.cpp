@@ -12,7 +12,7 @@
 
 namespace {
 
-QDate billGroupDateOf(qint64 time) { return QDateTime::fromSecsSinceEpoch(time).date(); }
+QDate billGroupDateOf(qint64 time) { return date_utils::localDateOf(time); }
 
 QString billGroupDateKey(const char* prefix, qint64 time, const QString& separator) {
     const QDate d = billGroupDateOf(time);

@@ -6,6 +6,7 @@
 
 #include "bean/base_currency_provider.h"
 #include "bean/stat/bill_stat_item.h"
+#include "utils/date_utils.h"
 #include "utils/decimal.h"
 
 namespace {
@@ -45,7 +46,7 @@ QList<Bill> RangeBillListBase::bills() const {
     return result;
 }
 
-QString RangeBillListBase::_countCurrency() const {
+std::optional<QString> RangeBillListBase::_countCurrency() const {
     return currency ? *currency : BaseCurrencyProvider::current().baseCurrency();
 }
 
@@ -53,7 +54,7 @@ RangeBillListBase::Entry RangeBillListBase::_newEntry(Bill bill) {
     return Entry{std::make_shared<Bill>(std::move(bill))};
 }
 
-StatSet RangeBillListBase::_billItem(const Bill& bill, const QString& countCurrency) const {
+StatSet RangeBillListBase::_billItem(const Bill& bill, const std::optional<QString>& countCurrency) const {
     return BillStatItem::fromBill2(bill, false, countCurrency).statSet;
 }
 
@@ -201,7 +202,7 @@ std::optional<int> RangeBillListBase::getGroupIndex(qint64 timeInSec) const {
 }
 
 QString RangeBillListBase::_groupPosKey(qint64 timeInSec) {
-    const QDate d = QDateTime::fromSecsSinceEpoch(timeInSec).date();
+    const QDate d = date_utils::localDateOf(timeInSec);
     return QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day());
 }
 
@@ -266,7 +267,7 @@ void RangeBillListBase::_buildGroup(Span& span, bool& newKeySeen, bool addBillSt
     }
     const bool collapsed = collapseEnabled && collapseStates.value(key, false);
 
-    const QString countCurrency = _countCurrency();
+    const std::optional<QString> countCurrency = _countCurrency();
     const qsizetype firstRow = rows.size();
     rows.append(BillListRow{span.group, nullptr});
     std::shared_ptr<Bill> pack;
@@ -339,14 +340,15 @@ void RangeBillListBase::_rebuildPositions() {
 void RangeBillListBase::_rebuildBillStats() {
     cateStats.clear();
     tagStats.clear();
-    const QString countCurrency = _countCurrency();
+    const std::optional<QString> countCurrency = _countCurrency();
     for (const Entry& e : _entries) _addBillStats(*e.bill, _billItem(*e.bill, countCurrency));
 }
 
 // The group accumulation: what one bill adds to its group (and so to the
 // list's total), by type and by whether it moves money in or out of the
 // list's asset.
-void RangeBillListBase::_accumulate(StatSet& g, const Bill& b, const StatSet& s, const QString& countCurrency) const {
+void RangeBillListBase::_accumulate(StatSet& g, const Bill& b, const StatSet& s,
+                                     const std::optional<QString>& countCurrency) const {
     const qint64 a = asset ? asset->assetId : -1;
     const bool onAsset = b.assetid == a;
     const auto feeStep = [&] {

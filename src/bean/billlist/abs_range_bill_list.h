@@ -89,8 +89,10 @@ public:
     static QString _groupPosKey(qint64 timeInSec);
 
 protected:
-    // The currency bills are counted in: `currency`, else the base currency.
-    QString _countCurrency() const;
+    // The currency bills are counted in: `currency`, else the base currency
+    // (always set; held as the optional the amount helpers take, so a bill's
+    // sums make no copy of it).
+    std::optional<QString> _countCurrency() const;
 
 private:
     // The list holds its bills by handle only: a bill's sums are worked out
@@ -110,11 +112,11 @@ private:
 
     void _setup();
     // The sums of one bill in the list's currency.
-    StatSet _billItem(const Bill& bill, const QString& countCurrency) const;
+    StatSet _billItem(const Bill& bill, const std::optional<QString>& countCurrency) const;
     // Makes the span's group from its bills and appends its rows to `rows`;
     // with `addBillStats` the bills' category and tag sums are added too.
     void _buildGroup(Span& span, bool& newKeySeen, bool addBillStats, QList<BillListRow>& rows);
-    void _accumulate(StatSet& g, const Bill& b, const StatSet& s, const QString& countCurrency) const;
+    void _accumulate(StatSet& g, const Bill& b, const StatSet& s, const std::optional<QString>& countCurrency) const;
     void _addBillStats(const Bill& b, const StatSet& s);
     void _rebuildBillStats();
     void _onAddCategoryStat(const Bill& bill, double value);
