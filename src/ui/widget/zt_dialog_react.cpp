@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -121,6 +122,16 @@ ZTDialogReact::ZTDialogReact(Options options, QWidget* parent) : QWidget(parent)
                 if (onConfirm) onConfirm();
             });
             row->addWidget(_confirm, 1);
+            // Enter in a field of the caller's view confirms, as a click
+            // would (a validator that does not accept the text holds it
+            // back); queued, so the field's key press ends before the route
+            // closes.
+            if (_options.messageWidget) {
+                QList<QLineEdit*> fields = _options.messageWidget->findChildren<QLineEdit*>();
+                if (auto* own = qobject_cast<QLineEdit*>(_options.messageWidget)) fields.prepend(own);
+                for (QLineEdit* field : fields)
+                    connect(field, &QLineEdit::returnPressed, _confirm, &QPushButton::click, Qt::QueuedConnection);
+            }
         }
         column->addLayout(row);
     }

@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -59,6 +61,30 @@ TEST_F(DialogsTest, ReactShowsDefaultTitleAndButtonsThatCloseBeforeTheirAction) 
     flush();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(topRoute(), nullptr);
+}
+
+TEST_F(DialogsTest, EnterInAFieldOfTheMessageViewConfirms) {
+    int confirmed = 0;
+    ZTDialogReact::Options options;
+    options.title = QStringLiteral("Total Limit");
+    auto* field = new QLineEdit;
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{1,9}$")), field));
+    options.messageWidget = field;
+    options.withCancel = true;
+    options.withConfirm = true;
+    options.onConfirm = [&] { ++confirmed; };
+    openReact(options);
+    field->setFocus();
+    // No text the validator accepts: Enter does nothing.
+    QTest::keyClick(field, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_TRUE(topRoute());
+    QTest::keyClicks(field, QStringLiteral("5000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(topRoute()) << "closed, as by the button";
 }
 
 TEST_F(DialogsTest, ReactContentReplacesTheBodyAndALoneConfirmFillsTheRow) {
