@@ -392,6 +392,25 @@ TEST_F(EndpointModulesTest, RecordsOfTheListModulesKeepTheirOrderAndIds) {
     EXPECT_TRUE(configured["data"]["install"]["data"]["feeincount"].is_null());
 }
 
+TEST_F(EndpointModulesTest, ANewAssetGetsACreationTimeAndAnEditKeepsIt) {
+    // The client writes 0 for a new asset's creation time.
+    const json made = post(QStringLiteral("asset/submit"),
+                           {{"uid", "7"}, {"v", R"({"name":"Bob","type":5,"stype":52,"money":200,"createtime":0})"}});
+    ASSERT_EQ(made["ec"], 200) << made.dump();
+    const qint64 created = made["data"]["asset"]["createtime"].get<qint64>();
+    EXPECT_GT(created, 1700000000) << "not 1970";
+    const qint64 id = made["data"]["asset"]["id"].get<qint64>();
+    const json edited = post(QStringLiteral("asset/submit"),
+                             {{"uid", "7"},
+                              {"v", QString::fromStdString(json{{"id", id}, {"name", "Bob"}, {"type", 5}, {"stype", 52}, {"createtime", 0}}.dump())}});
+    ASSERT_EQ(edited["ec"], 200) << edited.dump();
+    EXPECT_EQ(edited["data"]["asset"]["createtime"].get<qint64>(), created);
+    // A time the client gives is kept.
+    const json given = post(QStringLiteral("asset/submit"),
+                            {{"uid", "7"}, {"v", R"({"name":"Cash","type":1,"stype":11,"createtime":1600000000})"}});
+    EXPECT_EQ(given["data"]["asset"]["createtime"].get<qint64>(), 1600000000);
+}
+
 TEST_F(EndpointModulesTest, AssetLineKeepsMonthEndsOfTheUsersAssets) {
     ASSERT_EQ(post(QStringLiteral("asset/submit"), {{"uid", "7"}, {"v", R"({"id":42,"name":"Bank","type":1,"stype":12})"}})["ec"],
               200);

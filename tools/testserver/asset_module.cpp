@@ -150,12 +150,17 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
             return refuse(QStringLiteral("diffparams must be JSON"));
         Json asset = *v;
         if (!asset.contains("money") || !asset["money"].is_number()) asset["money"] = 0;
-        if (!asset.contains("createtime") || asset["createtime"].is_null())
-            asset["createtime"] = QDateTime::currentSecsSinceEpoch();
         const QString givenId = asset.contains("id") && asset["id"].is_number_integer() && asset["id"].get<qint64>() > 0
                                     ? QString::number(asset["id"].get<qint64>())
                                     : QString();
         const Json before = givenId.isEmpty() ? Json() : findRecord(module, uid, name, givenId);
+        // The client writes 0 for an asset it has no creation time for (a
+        // new one): the server makes it, or keeps the stored one.
+        if (!asset.contains("createtime") || !asset["createtime"].is_number_integer() ||
+            asset["createtime"].get<qint64>() <= 0) {
+            const qint64 stored = before.is_object() ? before.value("createtime", qint64(0)) : 0;
+            asset["createtime"] = stored > 0 ? stored : QDateTime::currentSecsSinceEpoch();
+        }
         const Json stored = upsertRecord(module, uid, name, asset);
         const Json extra = jsonField(request, "extra").value_or(Json::object());
         const Json diff = jsonField(request, "diffparams").value_or(Json());
