@@ -321,7 +321,7 @@ void BoxiaoFinishSheet::_showChooseAssetSheet() {
     options.title = S::current().baoxiao_in_assest();
     options.canChooseNull = true;
     options.callback = [self](const std::optional<Asset>& asset) { if (self) self->setAsset(asset); };
-    ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }
 
 bool BoxiaoFinishSheet::_checkCurrency() {

@@ -118,7 +118,7 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
             ChooseAssetSheetOptions sheet;
             sheet.canChooseNull = true;
             sheet.callback = [self](const std::optional<Asset>& asset) { if (self) self->_onChangeAsset(asset); };
-            ChooseAssetSheetWidget::show(self, std::move(sheet));
+            ChooseAssetSheetWidget::pick(self, std::move(sheet));
         };
         auto* row = new OptionItem(s.refund_account(), _accountLabel, options, body);
         row->setObjectName(QStringLiteral("RefundAccountRow"));

@@ -5,10 +5,12 @@
 // the pictures in the four looks.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
+#include "asset/choose_asset_presenter_impl.h"
 #include "bean/asset_diff_params.h"
 #include "core/network/api/asset_api.h"
 #include "core/network/parser/submit_asset_wrapper.h"
@@ -24,6 +26,7 @@
 #include "ui/asset/detail/abs_asset_detail_page.h"
 #include "ui/asset/diff/asset_diff_page.h"
 #include "ui/asset/preview/asset_row_model.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/overlay_route.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -173,7 +176,28 @@ TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {
     auto* append = top<AppendDebtPage>();
     ASSERT_TRUE(append);
     QTest::keyClicks(append->moneyItem()->lineEdit(), QStringLiteral("100"));
-    append->rows()->setAccount(*AssetDao().findById(bank.assetId));
+    // The account through its row and the sheet, by keyboard: a pick closes the sheet.
+    auto* accountLabel = append->findChild<QLabel*>(QStringLiteral("DebtFormAccount"));
+    ASSERT_TRUE(accountLabel);
+    auto* accountRow = qobject_cast<OptionItem*>(accountLabel->parentWidget());
+    for (QWidget* w = accountLabel->parentWidget(); w && !accountRow; w = w->parentWidget()) accountRow = qobject_cast<OptionItem*>(w);
+    ASSERT_TRUE(accountRow);
+    accountRow->setFocus();
+    QTest::keyClick(accountRow, Qt::Key_Return);
+    flush();
+    auto* sheet = top<ChooseAssetSheetWidget>();
+    ASSERT_TRUE(sheet);
+    if (sheet->showChooseMode()) sheet->chooseMode(ChooseAssetPresenterImpl::kModeList);
+    const auto bankAt = [sheet, &bank] {
+        for (int i = 0; i < sheet->items().size(); ++i)
+            if (sheet->items().at(i).asset && sheet->items().at(i).asset->assetId == bank.assetId) return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return bankAt() >= 0; }));
+    sheet->tapItem(bankAt());
+    flush();
+    EXPECT_FALSE(top<ChooseAssetSheetWidget>()) << "the pick closes the sheet";
+    EXPECT_EQ(accountLabel->text(), QStringLiteral("Bank"));
     append->_onSave();
     ASSERT_TRUE(waitFor([this] { return !top<AppendDebtPage>(); }));
     ASSERT_TRUE(waitFor([detail] { return detail->asset().money == 400; }));

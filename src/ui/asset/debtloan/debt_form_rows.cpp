@@ -140,7 +140,7 @@ void DebtFormRows::addAccount(const QString& title, const QString& subTitle) {
         sheet.callback = [self](const std::optional<Asset>& asset) {
             if (self) self->setAccount(asset);
         };
-        ChooseAssetSheetWidget::show(self, std::move(sheet));
+        ChooseAssetSheetWidget::pick(self, std::move(sheet));
     };
     auto* row = new OptionItem(title, _accountLabel, options, this);
     row->setFocusPolicy(Qt::StrongFocus);

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/eventbus/event_names.h"
 #include "core/theme/theme_helper.h"
@@ -15,6 +16,7 @@
 #include "ui/asset/preview/asset_row_model.h"
 #include "ui/asset/submit/asset_grid_widget.h"
 #include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_app_bar.h"
@@ -23,6 +25,16 @@
 
 OverlayRoute* ChooseAssetSheetWidget::show(QWidget* context, ChooseAssetSheetOptions options) {
     return openSheet(context, [options = std::move(options)](QWidget*) { return new ChooseAssetSheetWidget(options); });
+}
+
+OverlayRoute* ChooseAssetSheetWidget::pick(QWidget* context, ChooseAssetSheetOptions options) {
+    auto route = std::make_shared<QPointer<OverlayRoute>>();
+    options.callback = [route, chosen = std::move(options.callback)](const std::optional<Asset>& asset) {
+        if (*route) (*route)->close();
+        if (chosen) chosen(asset);
+    };
+    *route = show(context, std::move(options));
+    return *route;
 }
 
 ChooseAssetSheetWidget::ChooseAssetSheetWidget(ChooseAssetSheetOptions options, QWidget* parent)

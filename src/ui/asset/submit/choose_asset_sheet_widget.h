@@ -44,6 +44,9 @@ public:
 
     // Opens it with base::showSheet's rules (a dialog on desktop widths).
     static OverlayRoute* show(QWidget* context, ChooseAssetSheetOptions options);
+    // The sheet for one choice that closes on a pick (an asset or "No
+    // Account"), then hands it to the callback.
+    static OverlayRoute* pick(QWidget* context, ChooseAssetSheetOptions options);
 
     bool supportGrid() const { return !_options.onMultipleSelected; }
     bool showChooseMode() const { return supportGrid() && !_mode; }

@@ -346,7 +346,7 @@ void SubmitAssetCommonWidget::_chooseShareLimitAsset() {
     options.callback = [self](const std::optional<Asset>& card) {
         if (self && card) self->_presenter->setShareLimitAsset(*card);
     };
-    ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }
 
 void SubmitAssetCommonWidget::_chooseDate() {
