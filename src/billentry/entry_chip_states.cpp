@@ -185,12 +185,13 @@ bool SubmitBillAssetState::isVisible(bool showAsset, int billType) { return show
 bool SubmitBillBookState::isVisible() { return chipIsLoggedIn(); }
 
 QString SubmitBillBookState::label(const std::optional<Book>& book) {
-    const QString name = book ? book->name.value_or(QString()) : QString();
+    // The default book reads in the interface's language, as on the home.
+    const QString name = book ? book->shownName() : QString();
     return name.isEmpty() ? S::current().book() : name;
 }
 
 QString SubmitBillBookState::semanticsLabel(const std::optional<Book>& book) {
-    return S::current().a11y_book_entry_button() + (book ? book->name.value_or(QString()) : QString());
+    return S::current().a11y_book_entry_button() + (book ? book->shownName() : QString());
 }
 
 bool SubmitBillBookState::_selectBook(BillEntryState& state, const Book& book) {

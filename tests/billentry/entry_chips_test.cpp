@@ -281,6 +281,10 @@ TEST_F(EntryChipsTest, BookFieldIsForLoggedInUsersAndIgnoresTheSameBook) {
     EXPECT_EQ(SubmitBillBookState::label(home), QStringLiteral("Home"));
     EXPECT_EQ(SubmitBillBookState::label(unnamed), QStringLiteral("Books"));
     EXPECT_EQ(SubmitBillBookState::semanticsLabel(home), QStringLiteral("Current bookHome"));
+    // The default book under its fixed stored name reads in the interface's language.
+    Book initial(Book::kDefaultBookId, kUser);
+    initial.name = QStringLiteral("初始账本");
+    EXPECT_EQ(SubmitBillBookState::label(initial), QStringLiteral("Initial Book"));
 
     int changes = 0;
     state.selectBook.addListener([&] { ++changes; });

@@ -230,7 +230,7 @@ void DebtFormRows::refreshLabels() {
         label->setText(text && !text->isEmpty() ? *text : none);
         base::styleLabel(label, t.bodyLarge.size, 0, text && !text->isEmpty() ? t.textMain : t.hintColor);
     };
-    show(_bookLabel, _book.name, s.common_to_select());
+    show(_bookLabel, _book.shownName(), s.common_to_select());
     show(_accountLabel, _account ? std::optional<QString>(_account->name) : std::nullopt, s.common_to_select());
     for (const DateRow& date : _dates) {
         show(date.label,
