@@ -10,18 +10,18 @@
 #include "responsive/responsive.h"
 #include "utils/logger.h"
 
-QList<ChooseAssetItem> ChooseAssetPresenterImpl::_filterList(QList<Asset> list) const {
+QList<ChooseAssetItem> ChooseAssetPresenterImpl::filterList(const ChooseAssetOptions& options, QList<Asset> list) {
     QList<ChooseAssetItem> items;
     if (list.isEmpty()) {
         items.append(ChooseAssetItem{std::nullopt, true, false});
         return items;
     }
-    if (_options.canChooseNull) items.append(ChooseAssetItem{std::nullopt, false, true});
+    if (options.canChooseNull) items.append(ChooseAssetItem{std::nullopt, false, true});
     AssetStat stat;
-    stat.setAssetList(list, _options.assetStatus, false, false, std::nullopt, true, true, &Asset::sortAssetByTypeAndVisible);
+    stat.setAssetList(list, options.assetStatus, false, false, std::nullopt, true, true, &Asset::sortAssetByTypeAndVisible);
     for (const Asset& asset : stat.assetList) {
-        if (_options.excludeIds.contains(asset.assetId)) continue;
-        if (_options.assetType != -1 && asset.type != _options.assetType) continue;
+        if (options.excludeIds.contains(asset.assetId)) continue;
+        if (options.assetType != -1 && asset.type != options.assetType) continue;
         items.append(ChooseAssetItem{asset, false, false});
     }
     return items;
@@ -42,6 +42,9 @@ bool ChooseAssetPresenterImpl::needRefresh(const QList<ChooseAssetItem>& local) 
 
 QCoro::Task<std::optional<QList<ChooseAssetItem>>> ChooseAssetPresenterImpl::loadFromAPI() const {
     const QString userId = AccountManager::instance().getLoginUserId();
+    // The sheet that owns this presenter may close while the list loads:
+    // nothing of it is read after the wait.
+    const ChooseAssetOptions options = _options;
     const APIResult result = co_await AssetAPI().list(userId, Asset::kStatusVisible);
     const auto* list = result.dataAs<QList<Asset>>();
     if (!result.isSuccess() || !list) co_return std::nullopt;
@@ -57,7 +60,7 @@ QCoro::Task<std::optional<QList<ChooseAssetItem>>> ChooseAssetPresenterImpl::loa
     }
     // The list of the server has no debts and loans to pick either.
     all.removeIf([](const Asset& asset) { return asset.isDebtLoan(); });
-    co_return _filterList(std::move(all));
+    co_return filterList(options, std::move(all));
 }
 
 std::optional<int> ChooseAssetPresenterImpl::savedMode() {

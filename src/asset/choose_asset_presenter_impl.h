@@ -49,7 +49,8 @@ public:
 
     // The entries of a list of assets: the empty marker when there is no
     // asset, "No Account" first when allowed, then the assets that pass.
-    QList<ChooseAssetItem> _filterList(QList<Asset> list) const;
+    QList<ChooseAssetItem> _filterList(QList<Asset> list) const { return filterList(_options, std::move(list)); }
+    static QList<ChooseAssetItem> filterList(const ChooseAssetOptions& options, QList<Asset> list);
     QList<ChooseAssetItem> loadFromDB() const;
     // Fewer than two entries, or the record older than 12 hours.
     bool needRefresh(const QList<ChooseAssetItem>& local) const;

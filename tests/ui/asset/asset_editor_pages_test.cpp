@@ -193,7 +193,7 @@ TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {
             if (sheet->items().at(i).asset && sheet->items().at(i).asset->assetId == bank.assetId) return i;
         return -1;
     };
-    ASSERT_TRUE(waitFor([&] { return bankAt() >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return bankAt() >= 0 && !sheet->loading(); }));
     sheet->tapItem(bankAt());
     flush();
     EXPECT_FALSE(top<ChooseAssetSheetWidget>()) << "the pick closes the sheet";
