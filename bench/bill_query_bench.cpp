@@ -309,6 +309,7 @@ public:
         canvas.fill(Qt::white);
         list.viewport()->render(&canvas);
     }
+    void onSearchFailed(const QString&) override { failed = true; }
     void onSearchStateChanged() override {}
 
     SearchPresenterImpl* presenter = nullptr;
@@ -316,6 +317,7 @@ public:
     BillListStatSummaryWidget summary;
     QImage canvas;
     qsizetype bills = 0;
+    bool failed = false;
 };
 
 void BM_SearchPageKeystroke(benchmark::State& state) {
@@ -333,6 +335,7 @@ void BM_SearchPageKeystroke(benchmark::State& state) {
         presenter.loadFromLocal();
         benchmark::DoNotOptimize(view.canvas.constBits());
     }
+    if (view.failed) state.SkipWithError("the search failed");
     state.counters["bills"] = double(view.bills);
 }
 BENCHMARK(BM_SearchPageKeystroke)->ArgName("books")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,11 @@
 // decode (Linux: /proc/self/clear_refs resets the mark, /proc/self/status
 // reads it), reported as the counter peak_MiB (the largest of the runs).
 // The thin PNG took minutes and gigabytes per run before the decode
-// clipped at decode; it is run three times only.
+// clipped at decode; it is run three times only. GIF is read whole (Qt's
+// reader cannot scale), then its middle is scaled to the cell: scaling the
+// whole 26881 by 1 GIF of 35 bytes to cover a 72-pixel cell took 0.9 s and
+// 547 MiB (2.3 GiB at 150 pixels, -O2). A GIF that claims 4000 by 4000 in
+// 35 bytes took 61 MiB when it was read; it is refused unread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <malloc.h>
 
 #include "imageupload/image_codec.h"
+#include "support/thin_pictures.h"
 
 namespace {
 
@@ -74,12 +79,18 @@ struct ImageThumbnailBenchFiles {
     QString png;
     QString thinPng;
     QString widestPng;
+    QString thinGif;
+    QString claimingGif;
     ImageThumbnailBenchFiles() {
         const QImage photo = imageThumbnailBenchPhoto();
         jpeg = dir.filePath(QStringLiteral("photo.jpg"));
         png = dir.filePath(QStringLiteral("photo.png"));
         thinPng = dir.filePath(QStringLiteral("thin.png"));
         widestPng = dir.filePath(QStringLiteral("widest.png"));
+        thinGif = dir.filePath(QStringLiteral("thin.gif"));
+        claimingGif = dir.filePath(QStringLiteral("claiming.gif"));
+        writeFile(thinGif, thin_pictures::gif(26881, 1));
+        writeFile(claimingGif, thin_pictures::gif(4000, 4000));
         photo.save(jpeg, "jpeg", 90);
         photo.save(png, "png");
         QImage thin(65535, 1, QImage::Format_Mono);
@@ -88,6 +99,10 @@ struct ImageThumbnailBenchFiles {
         QImage widest(30000, 1, QImage::Format_Mono);
         widest.fill(1);
         widest.save(widestPng, "png");
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     }
 };
 
@@ -136,5 +151,15 @@ void BM_ThumbnailDecodeWidestPng(benchmark::State& state) {
     imageThumbnailBenchDecode(state, imageThumbnailBenchFiles().widestPng);
 }
 BENCHMARK(BM_ThumbnailDecodeWidestPng)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 26881 by 1 in 35 bytes: read whole, its middle scaled to the cell.
+void BM_ThumbnailDecodeThinGif(benchmark::State& state) { imageThumbnailBenchDecode(state, imageThumbnailBenchFiles().thinGif); }
+BENCHMARK(BM_ThumbnailDecodeThinGif)->Unit(benchmark::kMillisecond);
+
+// 4000 by 4000 claimed in 35 bytes: refused before a pixel is allocated.
+void BM_ThumbnailDecodeClaimingGif(benchmark::State& state) {
+    imageThumbnailBenchDecode(state, imageThumbnailBenchFiles().claimingGif, true);
+}
+BENCHMARK(BM_ThumbnailDecodeClaimingGif)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -683,18 +683,26 @@ BillDao::BillPredicate keywordPredicateOf(const BillKeywordMatch& match) {
     };
 }
 
-// The remark test of the keyword inside SQL, with the same case rules as
-// keywordPredicateOf.
-void billRemarkContains(sqlite3_context* context, int, sqlite3_value** values) {
-    const auto* remark = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const auto* keyword = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
-    if (!remark || !keyword) {
+// zt_contains(text, word): whether the text contains the word, letters
+// compared without regard to case (beyond ASCII, as keywordPredicateOf
+// reads remarks); false for a NULL text. A plain function rather than LIKE:
+// no pattern to escape and no limit on the pattern's length.
+void billTextContains(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* word = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    if (!text || !word) {
         sqlite3_result_int(context, 0);
         return;
     }
-    const QString text = QString::fromUtf8(remark, sqlite3_value_bytes(values[0]));
-    const QString word = QString::fromUtf8(keyword, sqlite3_value_bytes(values[1]));
-    sqlite3_result_int(context, text.contains(word, Qt::CaseInsensitive) ? 1 : 0);
+    const QString haystack = QString::fromUtf8(text, sqlite3_value_bytes(values[0]));
+    const QString needle = QString::fromUtf8(word, sqlite3_value_bytes(values[1]));
+    sqlite3_result_int(context, haystack.contains(needle, Qt::CaseInsensitive) ? 1 : 0);
+}
+
+void registerTextContains(SqliteConnection& db) {
+    const int rc = sqlite3_create_function_v2(db.handle(), "zt_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              nullptr, &billTextContains, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw db.lastError(rc, QStringLiteral("zt_contains"));
 }
 
 // " AND (...)": a condition every bill the keyword predicate accepts
@@ -702,10 +710,7 @@ void billRemarkContains(sqlite3_context* context, int, sqlite3_value** values) {
 // still decides. Category and amount matches are exact; bills with currency
 // data or tags are passed on when the amount or the tags could match.
 QString keywordPrefilterSql(SqliteConnection& db, const BillKeywordMatch& match, SqlArgs& args) {
-    const int rc = sqlite3_create_function_v2(db.handle(), "zt_remark_contains", 2,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &billRemarkContains,
-                                              nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) throw db.lastError(rc, QStringLiteral("zt_remark_contains"));
+    registerTextContains(db);
     QStringList terms;
     if (!match.categoryIds.isEmpty()) {
         QStringList marks;
@@ -723,7 +728,7 @@ QString keywordPrefilterSql(SqliteConnection& db, const BillKeywordMatch& match,
         terms << QStringLiteral("extra LIKE ?");
         args << QStringLiteral("%\"tags\"%");
     }
-    terms << QStringLiteral("zt_remark_contains(remark, ?)");
+    terms << QStringLiteral("zt_contains(remark, ?)");
     args << match.keyword;
     return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
 }
@@ -1022,7 +1027,7 @@ std::optional<BillKeywordMatch> BillDao::_matchKeyword(const QString& userId, qi
     match.keyword = keyword.value_or(QString()).trimmed();
     const QString escaped = escapeKeyword(match.keyword);
     if (escaped.isEmpty()) return std::nullopt;
-    match.categoryIds = _searchCategoryIds(userId, bookId, escaped, includeSub);
+    match.categoryIds = _searchCategoryIds(userId, bookId, match.keyword, includeSub);
     match.amount = ZTMoneyFormatter::string2Double(match.keyword, -1);
     if (UserApiConfigs::isTagEnabled()) match.tagIds = _searchTags(userId, escaped);
     return match;
@@ -1035,7 +1040,7 @@ std::optional<BillDao::BillPredicate> BillDao::_buildSearchDBFilter(const QStrin
     return match ? std::optional<BillPredicate>(keywordPredicateOf(*match)) : std::nullopt;
 }
 
-QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,
+QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& keyword,
                                          bool includeSub) const {
     QString sql = QStringLiteral("SELECT id, parentid, level, type FROM category WHERE ");
     SqlArgs args;
@@ -1046,8 +1051,10 @@ QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, c
         sql += QStringLiteral("bookid=? AND ");
         args = {bookId};
     }
-    sql += QStringLiteral("name LIKE ?") + escapeValue();
-    args << likePattern(escapedKeyword);
+    // Names are compared as remarks are: in any case, beyond ASCII too.
+    sql += QStringLiteral("zt_contains(name, ?)");
+    args << keyword;
+    registerTextContains(database());
 
     QSet<qint64> ids;
     QList<qint64> parents;

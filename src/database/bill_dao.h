@@ -234,6 +234,10 @@ public:
     List listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& dateFilter,
                         const BookConfig* config, bool withSub, const CurrencyFilter* currencyFilter = nullptr,
                         const std::function<bool(const Bill&)>& dbFilter = {}) const;
+    // The longest keyword the bill searches take, in characters: a remark
+    // holds at most 500, so any remark is found by pasting it whole. The
+    // search boxes cut what passes it.
+    static constexpr int kSearchKeywordMaxLength = 500;
     // Every chosen book's search, joined in book order.
     List search(const QString& userId, const BookFilter& bookFilter, const BillSearchFilters& filters) const;
     // The fixed conditions of the search filters (keyword included).
@@ -276,7 +280,9 @@ public:
     // None for a keyword that is empty once trimmed.
     std::optional<BillKeywordMatch> _matchKeyword(const QString& userId, qint64 bookId,
                                                   const std::optional<QString>& keyword, bool includeSub) const;
-    QSet<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& escapedKeyword,
+    // The ids of the book's categories whose name contains the trimmed
+    // keyword in any case (and their subcategories', when asked).
+    QSet<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& keyword,
                                     bool includeSub) const;
     std::optional<QSet<QString>> _searchTags(const QString& userId, const QString& escapedKeyword) const;
     // Columns a list may be ordered by.

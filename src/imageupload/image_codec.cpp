@@ -26,13 +26,21 @@ QThreadPool& imageWorkerPool() {
     return *pool;
 }
 
-QImage scaledImageForCodec(const QImage& image, const QSize& size, bool crop) {
-    if (image.isNull() || size.isEmpty()) return image;
-    if (!crop) return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QImage covered = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const int x = (covered.width() - size.width()) / 2;
-    const int y = (covered.height() - size.height()) / 2;
-    return covered.copy(x, y, size.width(), size.height());
+// The image brought to the target: fitted inside it, or its middle in the
+// target's shape scaled to fill it. Never the whole picture scaled to cover
+// the target, which for a long, thin picture is enormous (26881 by 1 covers
+// a 72-pixel cell only at 1,935,432 by 72): what is scaled is at most the
+// image, what comes out the target.
+QImage imageCodecFinish(const QImage& image, const QSize& size, bool crop) {
+    if (image.isNull() || size.isEmpty() || image.size() == size) return image;
+    if (!crop) {
+        const QSize fitted = image.size().scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)).boundedTo(size);
+        return fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const QSize region = size.scaled(image.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)).boundedTo(image.size());
+    const QImage middle = image.copy(QRect(QPoint((image.width() - region.width()) / 2, (image.height() - region.height()) / 2),
+                                           region));
+    return middle.size() == size ? middle : middle.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Sets the reader to the one format the data's first bytes name, with no
@@ -56,13 +64,30 @@ std::optional<QString> imageCodecCheckSize(const QSize& size) {
     return std::nullopt;
 }
 
-// Clips and scales at decode, so that memory follows the target, not the
-// picture. A picture larger than the target is scaled while it is read (JPEG
-// and PNG decode at the scaled size) to just cover the target, then clipped
-// to it: the scaled picture is at most a side of kMaxSide by the target. A
-// picture that must be enlarged is clipped to the target's shape first and
-// then scaled, since covering the target whole could take a huge picture (a
-// 65535 by 1 PNG covers a 144-pixel cell only at 9 million by 144).
+// The reason a picture that its decoder can only read whole (it cannot scale
+// while it reads) is not decoded, if any: such a decode takes memory for
+// every pixel, whatever the target. `bytes` is the size of its file.
+std::optional<QString> imageCodecCheckWholeDecode(const QSize& full, qint64 bytes, const QSize& target) {
+    const qint64 pixels = qint64(full.width()) * full.height();
+    if (pixels > image_codec::kMaxWholePixels) {
+        return QStringLiteral("the picture is too large to be read whole (%1x%2)").arg(full.width()).arg(full.height());
+    }
+    // A picture no larger than its target costs no more than the target.
+    if (pixels <= qint64(target.width()) * target.height()) return std::nullopt;
+    if (pixels > bytes * image_codec::kMaxPixelsPerByte) {
+        return QStringLiteral("the picture claims %1x%2 pixels in %3 bytes").arg(full.width()).arg(full.height()).arg(bytes);
+    }
+    return std::nullopt;
+}
+
+// Clips and scales at decode, for a decoder that scales while it reads
+// (JPEG, PNG), so that memory follows the target, not the picture. A
+// picture larger than the target is scaled while it is read to just cover
+// the target, then clipped to it: the scaled picture is at most a side of
+// kMaxSide by the target. A picture that must be enlarged is clipped to the
+// target's shape first and then scaled, since covering the target whole
+// could take a huge picture (a 65535 by 1 PNG covers a 144-pixel cell only
+// at 9 million by 144).
 void imageCodecPlanDecode(QImageReader& reader, const QSize& full, const QSize& size, bool crop) {
     QSize target = size;
     // Clip and scale apply to the picture as stored, before it is turned.
@@ -155,12 +180,46 @@ QImage decodeFile(const QString& path, const QSize& size, bool crop) {
         logger::loge(QStringLiteral("The picture %1 is not decoded: %2").arg(path, *refused));
         return {};
     }
+    // GIF, BMP and WebP are read whole at their own size (Qt's readers
+    // cannot scale while they read); the size and aspect are checked here,
+    // before a pixel is allocated, and the picture is brought to the target
+    // after.
+    const bool scalesAtDecode = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (!scalesAtDecode) {
+        if (std::optional<QString> whole = imageCodecCheckWholeDecode(full, file.size(), size)) {
+            logger::loge(QStringLiteral("The picture %1 is not decoded: %2").arg(path, *whole));
+            return {};
+        }
+    }
     reader.setAutoTransform(true);
-    if (!full.isEmpty() && !size.isEmpty()) imageCodecPlanDecode(reader, full, size, crop);
+    if (scalesAtDecode && !full.isEmpty() && !size.isEmpty()) imageCodecPlanDecode(reader, full, size, crop);
+    // For a decoder that scaled, this only mends one that gave another size.
+    return imageCodecFinish(reader.read(), size, crop);
+}
+
+QImage renderSvgFile(const QString& path, const QSize& size) {
+    if (size.isEmpty()) return {};
+    QImageReader reader(path, "svg");
+    reader.setAutoDetectImageFormat(false);
+    const QSize own = reader.size().isValid() && !reader.size().isEmpty() ? reader.size() : size;
+    // The scale that covers the target, in floating point: a drawing of
+    // 1 by 2,000,000,000 units covers a cell at a size no int holds.
+    const double scale = std::max(double(size.width()) / own.width(), double(size.height()) / own.height());
+    const double wide = std::ceil(own.width() * scale - 1e-6);
+    const double high = std::ceil(own.height() * scale - 1e-6);
+    if (wide > kMaxSvgSide || high > kMaxSvgSide) {
+        logger::loge(QStringLiteral("The drawing %1 is not drawn: its shape (%2x%3) is too far from the cell's")
+                         .arg(path)
+                         .arg(own.width())
+                         .arg(own.height()));
+        return {};
+    }
+    const QSize covered{int(wide), int(high)};
+    reader.setScaledSize(covered);
+    // Only the part that shows is drawn, into an image of the target's size.
+    reader.setScaledClipRect(QRect(QPoint((covered.width() - size.width()) / 2, (covered.height() - size.height()) / 2), size));
     const QImage image = reader.read();
-    // The reader has done the work; this only mends a decoder that gave
-    // another size.
-    return image.size() == size ? image : scaledImageForCodec(image, size, crop);
+    return image.isNull() || image.size() == size ? image : imageCodecFinish(image, size, true);
 }
 
 void joinWorkers() { imageWorkerPool().waitForDone(); }

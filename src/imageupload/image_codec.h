@@ -15,6 +15,19 @@ namespace image_codec {
 // Pictures larger than this are never decoded.
 inline constexpr qint64 kMaxPixels = 100'000'000;
 inline constexpr int kMaxSide = 30'000;
+// A picture whose decoder reads it whole (GIF, BMP and WebP here: they
+// cannot scale while they read) takes memory for all of its pixels, so it is
+// decoded only up to kMaxWholePixels (64 MiB at 4 bytes a pixel), and, when
+// it is larger than its target, only with at most kMaxPixelsPerByte pixels
+// per byte of its file. No complete GIF reaches that (an LZW code of at
+// least a byte and a half stands for at most 4,096 pixels), nor does a
+// BMP's run-length data or a photo; a file of a few bytes that claims a
+// large picture is refused before a pixel is allocated.
+inline constexpr qint64 kMaxWholePixels = 4096LL * 4096;
+inline constexpr qint64 kMaxPixelsPerByte = 4096;
+// A drawing is not drawn when covering its cell would take a side above
+// this (a drawing 1 unit wide and 10,000,000 high, for a 144-pixel cell).
+inline constexpr double kMaxSvgSide = 1'000'000'000.0;
 
 struct CompressedImage {
     QByteArray bytes;
@@ -43,11 +56,19 @@ QFuture<CompressedImage> compressToJpegAsync(QByteArray data, int quality);
 
 // The image, turned upright, scaled to cover `size` and cropped to it (or,
 // without `crop`, to fit inside it); a null image when it cannot be read, is
-// not of the formats above, or is too large. The picture is clipped and
-// scaled while it is decoded, so memory follows `size`, not the picture.
-// An empty size keeps the picture's own size.
+// not of the formats above, or is too large. JPEG and PNG are clipped and
+// scaled while they are decoded, so memory follows `size`, not the picture;
+// the formats read whole are held to kMaxWholePixels and kMaxPixelsPerByte
+// first, and only their middle is scaled to `size`, never the whole picture
+// to cover it. An empty size keeps the picture's own size.
 QImage decodeFile(const QString& path, const QSize& size, bool crop);
 QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop);
+
+// An SVG drawing rendered to cover `size` and cropped to it, only the part
+// that shows being drawn, so memory follows `size` whatever the drawing's
+// shape; a null image when it cannot be read or its shape is too far from
+// the target's.
+QImage renderSvgFile(const QString& path, const QSize& size);
 
 // Waits for the image jobs and ends the image worker's thread (an idle
 // worker lingers for 30 s): tests call it before the leak check at exit.

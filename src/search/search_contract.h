@@ -54,6 +54,10 @@ public:
     // The newest search, run for `keyword`, found these bills; the
     // presenter's result list holds them already.
     virtual void onGetListFromLocal(const QString& keyword, const QList<std::shared_ptr<Bill>>& bills) = 0;
+    // The newest search, run for `keyword`, failed (the database could not
+    // be read): the presenter's result list is empty, and the page says the
+    // search failed rather than that nothing was found.
+    virtual void onSearchFailed(const QString& keyword) = 0;
     // Loading, the criteria or the result changed: the page redraws its bar,
     // spinner and list.
     virtual void onSearchStateChanged() = 0;

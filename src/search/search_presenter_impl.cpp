@@ -51,7 +51,10 @@ SearchPresenterImpl::SearchPresenterImpl(SearchView* view)
 
 SearchPresenterImpl::~SearchPresenterImpl() { *_alive = false; }
 
-QString SearchPresenterImpl::keyword() const { return _view ? _view->keywordText().trimmed() : QString(); }
+QString SearchPresenterImpl::keyword() const {
+    if (!_view) return QString();
+    return _view->keywordText().trimmed().left(BillDao::kSearchKeywordMaxLength).trimmed();
+}
 
 void SearchPresenterImpl::loadFromLocal() {
     _loading = true;
@@ -83,28 +86,45 @@ QCoro::Task<> SearchPresenterImpl::searchFromLocal(QString keyword, DateFilter d
     criteria.includeSubCategories = includeSubCategories;
     criteria.sortDesc = sortDesc;
     const QString userId = LoginSession::current().loginUserId();
-    // A failed query counts as a search that found nothing.
     QList<std::shared_ptr<Bill>> bills;
+    bool failed = false;
     try {
         bills = co_await _runner(userId, keyword, std::move(criteria));
     } catch (const std::exception& error) {
         logger::loge(QStringLiteral("search: the query failed: ") + QString::fromUtf8(error.what()));
-        bills.clear();
+        failed = true;
     }
     if (!*alive) co_return;
+    if (failed) {
+        _onFailure(number, keyword);
+        co_return;
+    }
     _onResult(number, keyword, sortDesc, std::move(bills));
+}
+
+bool SearchPresenterImpl::_isCurrent(qint64 number, const QString& keyword) const {
+    // A newer search is on its way, or the box holds another text whose
+    // search will follow: this answer is stale.
+    return _view && number == _searchCount && keyword == this->keyword();
 }
 
 void SearchPresenterImpl::_onResult(qint64 number, const QString& keyword, bool sortDesc,
                                     QList<std::shared_ptr<Bill>> bills) {
-    if (!_view) return;
-    // A newer search is on its way, or the box holds another text whose
-    // search will follow: this result is stale.
-    if (number != _searchCount) return;
-    if (keyword != this->keyword()) return;
+    if (!_isCurrent(number, keyword)) return;
     _result->refreshShared(bills, sortDesc);
     _loading = false;
+    _failed = false;
     _view->onGetListFromLocal(keyword, bills);
+    _changed();
+}
+
+void SearchPresenterImpl::_onFailure(qint64 number, const QString& keyword) {
+    if (!_isCurrent(number, keyword)) return;
+    // Nothing of an earlier search stays on show as if it were this one's.
+    _result->refreshShared({}, _criteria.sortDesc);
+    _loading = false;
+    _failed = true;
+    _view->onSearchFailed(keyword);
     _changed();
 }
 

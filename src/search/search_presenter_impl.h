@@ -13,7 +13,9 @@
 // their sums. Searches are numbered; a result is shown only when it belongs
 // to the newest search and to the keyword that stands in the box, so an
 // older search finishing last never replaces a newer list. A failed search
-// ends the loading state with an empty list.
+// ends the loading state with an empty list and is reported to the view as
+// failed. The keyword is at most BillDao::kSearchKeywordMaxLength
+// characters.
 class SearchPresenterImpl : public SearchPresenter {
 public:
     // The bill type of the "Loan Debt" choice, and the types it stands for.
@@ -40,7 +42,10 @@ public:
     const SearchCriteria& criteria() const { return _criteria; }
     const RangeBillListMonth& result() const { return *_result; }
     bool loading() const { return _loading; }
-    // The box's text, trimmed: the keyword a search runs for.
+    // Whether the newest search shown failed.
+    bool failed() const { return _failed; }
+    // The box's text, trimmed and cut to the longest keyword: the keyword a
+    // search runs for.
     QString keyword() const;
     // How many searches were started.
     qint64 searchCount() const { return _searchCount; }
@@ -87,7 +92,11 @@ public:
     bool confirmChooseBook();
 
 private:
+    // Whether a search's answer is the one to show: the newest search, for
+    // the keyword in the box.
+    bool _isCurrent(qint64 number, const QString& keyword) const;
     void _onResult(qint64 number, const QString& keyword, bool sortDesc, QList<std::shared_ptr<Bill>> bills);
+    void _onFailure(qint64 number, const QString& keyword);
     void _changed();
 
     SearchView* _view;
@@ -96,6 +105,7 @@ private:
     std::unique_ptr<RangeBillListMonth> _result;
     BookFilter _chooseBooks;
     bool _loading = false;
+    bool _failed = false;
     qint64 _searchCount = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

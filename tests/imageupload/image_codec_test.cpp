@@ -1,12 +1,14 @@
 // Decoding and preparing bill images: the picture formats that are decoded
 // at all (told from the content, whatever the name), the size limits read
-// before decoding, and the clipping and scaling at decode that keeps memory
-// to the cell's size.
+// before decoding, the clipping and scaling at decode that keeps memory to
+// the cell's size, the thinnest and widest picture of each format, and
+// drawings drawn only where they show.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "imageupload/image_codec.h"
 #include "support/test_home.h"
+#include "support/thin_pictures.h"
 #include "utils/logger.h"
 
 namespace {
@@ -88,6 +91,13 @@ QByteArray imageCodecTestBmpHeader(quint32 width, quint32 height) {
     bmp += imageCodecTestLittleEndian(40, 4) + imageCodecTestLittleEndian(width, 4) + imageCodecTestLittleEndian(height, 4);
     bmp += imageCodecTestLittleEndian(1, 2) + imageCodecTestLittleEndian(24, 2) + QByteArray(24, '\0');
     return bmp;
+}
+
+// The header of a lossless WebP of any size, with no pixels.
+QByteArray imageCodecTestWebpHeader(quint32 width, quint32 height) {
+    const QByteArray chunk = QByteArray("\x2f", 1) + imageCodecTestLittleEndian((width - 1) | ((height - 1) << 14), 4);
+    const QByteArray vp8l = QByteArray("VP8L") + imageCodecTestLittleEndian(quint32(chunk.size()), 4) + chunk + QByteArray(1, '\0');
+    return QByteArray("RIFF") + imageCodecTestLittleEndian(quint32(4 + vp8l.size()), 4) + QByteArray("WEBP") + vp8l;
 }
 
 // A 1x1 GIF of one red pixel (Qt writes no GIF).
@@ -277,6 +287,138 @@ TEST_F(ImageCodecTest, TheCellIsClippedAndScaledAtDecode) {
         // Taken from the middle: the red centre of the picture.
         EXPECT_EQ(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)).red() > 200, true);
         if (peak) EXPECT_LT(*peak, 64.0) << "memory follows the cell, not the picture";
+    }
+}
+
+// Every format the decoder accepts, in its thinnest and widest picture (as
+// long as the format or the decode allows): the cell comes out at its size,
+// cropped from the middle or fitted, and the decode's memory follows the
+// cell, whether the format's reader scales while it reads (PNG, JPEG) or
+// reads the whole picture (GIF, BMP, WebP).
+TEST_F(ImageCodecTest, TheThinnestAndWidestPictureOfEachFormatBecomesTheCell) {
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    QList<QByteArray> tried;
+    for (const QByteArray format : {QByteArray("png"), QByteArray("jpeg"), QByteArray("gif"), QByteArray("bmp"),
+                                    QByteArray("webp"), QByteArray("heic")}) {
+        if (!readable.contains(format)) continue;
+        // A WebP holds at most 16383 pixels a side.
+        const int longest = format == "webp" ? 16383 : image_codec::kMaxSide;
+        for (const QSize shape : {QSize(longest, 1), QSize(1, longest)}) {
+            QByteArray bytes;
+            if (format == "gif") bytes = thin_pictures::gif(quint16(shape.width()), quint16(shape.height()));
+            else if (writable.contains(format)) bytes = imageCodecTestEncode(imageCodecTestPicture(shape.width(), shape.height()), format);
+            else continue;  // a format this build reads but cannot make
+            if (!tried.contains(format)) tried.append(format);
+            const QString path = write(QStringLiteral("thin.bin"), bytes);
+            const bool wide = shape.width() > 1;
+            struct Target {
+                QSize size;
+                bool crop;
+                QSize expected;
+            };
+            const Target targets[] = {
+                {QSize(72, 72), true, QSize(72, 72)},
+                {QSize(150, 150), true, QSize(150, 150)},
+                {QSize(144, 144), false, wide ? QSize(144, 1) : QSize(1, 144)},
+            };
+            for (const Target& t : targets) {
+                SCOPED_TRACE(testing::Message() << format.constData() << " " << shape.width() << "x" << shape.height() << " ("
+                                                << bytes.size() << " bytes) into " << t.size.width() << "x" << t.size.height()
+                                                << (t.crop ? " cropped" : " fitted"));
+                QImage cell;
+                const std::optional<double> peak =
+                    imageCodecTestPeakMiB([&] { cell = image_codec::decodeFile(path, t.size, t.crop); });
+                ASSERT_EQ(cell.size(), t.expected);
+                // The picture's middle (the GIF's pixels but one are blank).
+                if (format != "gif") EXPECT_GT(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)).red(), 200);
+                if (peak) EXPECT_LT(*peak, 32.0) << "memory follows the cell, not the picture scaled to cover it";
+            }
+        }
+    }
+    for (const QByteArray format : {QByteArray("png"), QByteArray("jpeg"), QByteArray("gif"), QByteArray("bmp")})
+        EXPECT_TRUE(tried.contains(format)) << format.constData();
+}
+
+// A reader that cannot scale reads the whole picture, so before a pixel is
+// allocated its size is held to the whole-read limit and, for a picture
+// larger than its cell, to what its bytes can describe: a few bytes that
+// claim millions of pixels are refused, real pictures are not.
+TEST_F(ImageCodecTest, FewBytesThatClaimALargePictureAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal;  // none: decoded
+    };
+    const QImage photo = imageCodecTestPicture(1200, 900);
+    QList<Case> cases = {
+        {"GIF of 4000x4000 in 35 bytes", thin_pictures::gif(4000, 4000), "claims 4000x4000 pixels in 35 bytes"},
+        {"GIF of 200x200 in 35 bytes: no more than its bytes can hold", thin_pictures::gif(200, 200), nullptr},
+        {"GIF no larger than its cell", thin_pictures::gif(60, 60), nullptr},
+        {"GIF of 5000x5000, above the whole-read limit", thin_pictures::gif(5000, 5000), "too large to be read whole"},
+        {"BMP header of 4000x4000", imageCodecTestBmpHeader(4000, 4000), "claims 4000x4000 pixels"},
+        {"a real BMP of 1200x900", imageCodecTestEncode(photo, "bmp"), nullptr},
+    };
+    if (QImageReader::supportedImageFormats().contains("webp")) {
+        cases.append({"WebP header of 4000x4000", imageCodecTestWebpHeader(4000, 4000), "claims 4000x4000 pixels"});
+        cases.append({"a real WebP of 1200x900", imageCodecTestEncode(photo, "webp"), nullptr});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger::captureForTests(true);
+        const QString path = write(QStringLiteral("claim.bin"), c.bytes);
+        QImage cell;
+        const std::optional<double> peak =
+            imageCodecTestPeakMiB([&] { cell = image_codec::decodeFile(path, QSize(72, 72), true); });
+        EXPECT_EQ(cell.isNull(), c.refusal != nullptr);
+        if (c.refusal) {
+            EXPECT_TRUE(logged(QString::fromLatin1(c.refusal)));
+        } else {
+            EXPECT_EQ(cell.size(), QSize(72, 72));
+        }
+        if (peak) EXPECT_LT(*peak, 32.0);
+    }
+}
+
+// Drawings are drawn only where they show: a thin drawing covers its cell
+// without an image of the covering size, and a shape no cell can be covered
+// with is refused.
+TEST_F(ImageCodecTest, AThinDrawingIsDrawnOnlyWhereItShows) {
+    if (!QImageReader::supportedImageFormats().contains("svg")) GTEST_SKIP() << "no SVG reader in this build";
+    const auto drawing = [](const QString& width, const QString& height) {
+        return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 %1 %2'>"
+                              "<rect width='%1' height='%2' fill='blue'/>"
+                              "<rect x='%3' y='%4' width='%5' height='%6' fill='red'/></svg>")
+            .arg(width, height)
+            .arg(width.toDouble() * 0.4)
+            .arg(height.toDouble() * 0.4)
+            .arg(width.toDouble() * 0.2)
+            .arg(height.toDouble() * 0.2)
+            .toUtf8();
+    };
+    struct Case {
+        const char* name;
+        QByteArray svg;
+        QSize size;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a 400x300 drawing", drawing(QStringLiteral("400"), QStringLiteral("300")), QSize(72, 72), true},
+        {"1x30000", drawing(QStringLiteral("1"), QStringLiteral("30000")), QSize(150, 150), true},
+        {"30000x1", drawing(QStringLiteral("30000"), QStringLiteral("1")), QSize(72, 72), true},
+        {"1x100000000, no cell covered", drawing(QStringLiteral("1"), QStringLiteral("100000000")), QSize(144, 144), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("drawing.svg"), c.svg);
+        QImage cell;
+        const std::optional<double> peak = imageCodecTestPeakMiB([&] { cell = image_codec::renderSvgFile(path, c.size); });
+        EXPECT_EQ(!cell.isNull(), c.drawn);
+        if (c.drawn) {
+            ASSERT_EQ(cell.size(), c.size);
+            EXPECT_EQ(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)), QColor(Qt::red));
+        }
+        if (peak) EXPECT_LT(*peak, 32.0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "core/kv/kv.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "database/tag_dao.h"
 #include "database/db_test_support.h"
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -43,10 +44,12 @@ public:
         for (const auto& b : bills) ids.append(b->id);
         delivered.append({keyword, ids});
     }
+    void onSearchFailed(const QString& keyword) override { failures.append(keyword); }
     void onSearchStateChanged() override { ++changes; }
 
     QString text;
     QList<std::pair<QString, QList<qint64>>> delivered;
+    QStringList failures;
     int changes = 0;
 };
 
@@ -167,6 +170,80 @@ TEST_F(SearchPresenterTest, KeywordsMatchAmountsNamesAndRemarksLiterally) {
         ASSERT_FALSE(view.delivered.isEmpty());
         EXPECT_EQ(view.delivered.last().first, QString::fromUtf8(c.keyword).trimmed());
     }
+}
+
+// Keywords a person does not type: a paste of the whole field (longer than
+// SQLite's pattern limit once escaped), LIKE's own characters, and letters
+// whose case differs beyond ASCII, which names match as remarks do.
+TEST_F(SearchPresenterTest, HostileKeywordsSearchWithoutFailing) {
+    login();
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
+    const auto category = [](qint64 id, const QString& name, qint64 parent = -1) {
+        Category c(name, 0);
+        c.id = id;
+        c.userid = kSearchUser;
+        c.bookId = Book::kDefaultBookId;
+        c.level = parent == -1 ? 1 : 2;
+        c.parentId = parent;
+        return std::make_shared<Category>(c);
+    };
+    CategoryDao().saveAll({category(41, QString::fromUtf8("Café")), category(42, QStringLiteral("Latte"), 41),
+                           category(43, QStringLiteral("50% off")), category(44, QStringLiteral("a_b"))});
+    Tag taxi;
+    taxi.id = QStringLiteral("t1");
+    taxi.name = QStringLiteral("Taxi");
+    taxi.userid = kSearchUser;
+    TagDao().saveAll({std::make_shared<Tag>(taxi)});
+    const QString percents(BillDao::kSearchKeywordMaxLength, QLatin1Char('%'));
+    QString longRemark;
+    while (longRemark.size() < BillDao::kSearchKeywordMaxLength) longRemark += QString::fromUtf8("Überweisung [x]_1 ");
+    longRemark.truncate(BillDao::kSearchKeywordMaxLength);
+    const auto inCategory = [](qint64 id, qint64 cateId) {
+        Bill b = searchBill(id, 1);
+        b.cateid = cateId;
+        return b;
+    };
+    Bill tagged = searchBill(7, 1);
+    tagged.extra = BillExtra();
+    tagged.extra->tagIDs = QStringList{QStringLiteral("t1")};
+    save({inCategory(1, 41), inCategory(2, 42), inCategory(3, 43), inCategory(4, 44), searchBill(5, 1, percents),
+          searchBill(6, 1, QString::fromUtf8("äpfel")), tagged, searchBill(8, 1, QStringLiteral("axb")),
+          searchBill(9, 1, longRemark)});
+    const auto presenter = makePresenter();
+
+    struct Case {
+        const char* name;
+        QString keyword;
+        QList<qint64> ids;
+        QString searched;  // the keyword the search ran for; empty: the keyword itself
+    };
+    const Case cases[] = {
+        {"a paste of the whole field, all wildcards", QString(32767, QLatin1Char('%')), {5}, percents},
+        {"a long remark pasted with more after it", longRemark + QString(32767 - 500, QLatin1Char('x')), {9}, longRemark},
+        {"a paste cut where it ends in spaces", QStringLiteral("axb") + QString(600, QLatin1Char(' ')) + QStringLiteral("y"),
+         {8}, QStringLiteral("axb")},
+        {"a wildcard in a name and a remark", QStringLiteral("%"), {3, 5}},
+        {"a percent sign after digits", QStringLiteral("50%"), {3}},
+        {"an underscore is no wildcard", QStringLiteral("a_b"), {4}},
+        {"brackets, a slash and a quote", QStringLiteral("[x]_1"), {9}},
+        {"escape and quote characters alone", QStringLiteral("/'&()"), {}},
+        {"a category name in capitals beyond ASCII", QString::fromUtf8("CAFÉ"), {1, 2}},
+        {"the same in small letters", QString::fromUtf8("café"), {1, 2}},
+        {"an accent is not dropped", QStringLiteral("CAFE"), {}},
+        {"a subcategory's own name", QStringLiteral("lATTE"), {2}},
+        {"a remark in capitals beyond ASCII", QString::fromUtf8("ÄPFEL"), {6}},
+        {"a tag's name", QStringLiteral("TAXI"), {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(searchFor(*presenter, c.keyword), c.ids);
+        EXPECT_FALSE(presenter->failed());
+        EXPECT_FALSE(presenter->loading());
+        ASSERT_FALSE(view.delivered.isEmpty());
+        EXPECT_EQ(view.delivered.last().first, c.searched.isEmpty() ? c.keyword : c.searched);
+        EXPECT_LE(view.delivered.last().first.size(), BillDao::kSearchKeywordMaxLength);
+    }
+    EXPECT_TRUE(view.failures.isEmpty());
 }
 
 TEST_F(SearchPresenterTest, AmountRangesFilterAndHighlightTheMoreEntry) {
@@ -346,16 +423,29 @@ TEST_F(SearchPresenterTest, TheSortIconIsIgnoredWhileLoading) {
     EXPECT_EQ(presenter->result().billAt(0).id, 1);
 }
 
-TEST_F(SearchPresenterTest, AFailedQueryEndsLoadingWithAnEmptyList) {
+TEST_F(SearchPresenterTest, AFailedQueryIsReportedAsFailedNotAsNoResult) {
     login();
     save({searchBill(1, 5)});
     const auto presenter = makePresenter();
     EXPECT_EQ(searchFor(*presenter, QString()), QList<qint64>{1});
+    EXPECT_FALSE(presenter->failed());
     DBProvider::db().close();
     dbtest::exec(dbPath(), QStringLiteral("DROP TABLE user_bill;"));
-    EXPECT_TRUE(searchFor(*presenter, QString()).isEmpty());
+    const qsizetype delivered = view.delivered.size();
+    // The earlier result does not stay on show as this search's.
+    EXPECT_TRUE(searchFor(*presenter, QStringLiteral("taxi")).isEmpty());
     EXPECT_FALSE(presenter->loading());
-    EXPECT_TRUE(view.delivered.last().second.isEmpty());
+    EXPECT_TRUE(presenter->failed());
+    EXPECT_EQ(view.failures, QStringList{QStringLiteral("taxi")});
+    EXPECT_EQ(view.delivered.size(), delivered) << "no empty list is handed over as the result";
+
+    // A later search that succeeds clears the failure.
+    presenter->setRunner([](QString, QString, SearchCriteria) -> QCoro::Task<QList<std::shared_ptr<Bill>>> {
+        co_return QList<std::shared_ptr<Bill>>{std::make_shared<Bill>(searchBill(2, 1))};
+    });
+    EXPECT_EQ(searchFor(*presenter, QStringLiteral("taxi")), QList<qint64>{2});
+    EXPECT_FALSE(presenter->failed());
+    EXPECT_EQ(view.failures.size(), 1);
 }
 
 TEST_F(SearchPresenterTest, TheFilterBarTitlesFollowTheCriteria) {

@@ -17,6 +17,7 @@
 #include "core/eventbus/event_names.h"
 #include "core/kv/kv.h"
 #include "core/theme/theme_helper.h"
+#include "database/bill_dao.h"
 #include "generated/l10n/s.h"
 #include "ui/baoxiao/baoxiao_action_panel.h"
 #include "ui/baoxiao/baoxiao_month_group_widget.h"
@@ -111,6 +112,8 @@ void BxManagePage::_buildList() {
     _search = new SearchWidgetInList(UserApiConfigs::isTagEnabled() ? s.search_input_hint_tags() : s.bill_search_hint(),
                                      [self](const QString& text) { if (self) self->_onSearch(text); },
                                      QMargins(12, 10, 12, 0), QString(), false, _listPage);
+    // The same keyword test as the bill search, with its limit.
+    _search->setMaxTextLength(BillDao::kSearchKeywordMaxLength);
     v->addWidget(_search);
 
     _delegate = new BaoxiaoListDelegate(

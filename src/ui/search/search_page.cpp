@@ -19,6 +19,7 @@
 #include "core/snyc/sync_state.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
+#include "database/bill_dao.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "search/search_presenter_impl.h"
@@ -167,6 +168,7 @@ SearchPage::SearchPage(const QString& keyword, bool withBack, QWidget* parent)
         },
         QMargins(12, 12, 12, 0), keyword, true);
     _keyword->setObjectName(QStringLiteral("SearchKeyword"));
+    _keyword->setMaxTextLength(BillDao::kSearchKeywordMaxLength);
     _list->setIndexWidget(_list->resultModel()->index(SearchResultModel::kKeywordRow), _keyword);
     _summary = new BillListStatSummaryWidget(s.search_summary(), false, [self] {
         if (self) self->_presenter->flipSort();
@@ -316,6 +318,13 @@ void SearchPage::onGetListFromLocal(const QString&, const QList<std::shared_ptr<
     _list->headRowsChanged();
 }
 
+void SearchPage::onSearchFailed(const QString&) {
+    _firstSearchDone = true;
+    _summary->setList(&_presenter->result());
+    _list->resultModel()->setResult(_presenter->result());
+    _list->headRowsChanged();
+}
+
 void SearchPage::onSearchStateChanged() { _refreshBar(); }
 
 void SearchPage::_refreshBar() {
@@ -326,6 +335,8 @@ void SearchPage::_refreshBar() {
     _booksEntry->setState(false, false, p.booksEntryTitle());
     _booksEntry->setVisible(SearchPresenterImpl::showBooksEntry());
     _summary->setSortDescending(p.criteria().sortDesc);
+    // A failed search says so, rather than that no bill matched.
+    _empty->titleLabel()->setText(p.failed() ? S::current().search_failed() : S::current().no_bill_data());
     _empty->setVisible(_firstSearchDone && p.result().items.isEmpty());
     if (_empty->isVisible()) _empty->raise();
     _outside->raise();

@@ -76,6 +76,7 @@ public:
     // SearchView
     QString keywordText() const override;
     void onGetListFromLocal(const QString& keyword, const QList<std::shared_ptr<Bill>>& bills) override;
+    void onSearchFailed(const QString& keyword) override;
     void onSearchStateChanged() override;
 
     std::optional<EventMap> initEventBus() override;

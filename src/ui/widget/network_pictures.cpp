@@ -1,6 +1,5 @@
 #include "ui/widget/network_pictures.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QUrl>
 #include <QtConcurrent>
@@ -20,19 +19,6 @@ std::unique_ptr<NetworkPictures>& networkPicturesSlot() {
     return slot;
 }
 
-// A drawing is rendered at the size it is shown, never scaled up from its
-// own small size.
-QImage networkPicturesRenderSvg(const QString& path, const QSize& size) {
-    QImageReader reader(path, "svg");
-    const QSize own = reader.size().isValid() ? reader.size() : size;
-    const QSize wanted = own.scaled(size, Qt::KeepAspectRatioByExpanding);
-    reader.setScaledSize(wanted);
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
-    const QRect crop((wanted.width() - size.width()) / 2, (wanted.height() - size.height()) / 2, size.width(), size.height());
-    return image.copy(crop);
-}
-
 QCoro::Task<> networkPicturesLoad(QString url, QSize size, std::function<void(const QImage&)> done) {
     QCoro::Task<ImageFetchResult> fetching = NetworkImageCache::instance().getSingleFile(url);
     const ImageFetchResult fetched = co_await std::move(fetching);
@@ -42,7 +28,9 @@ QCoro::Task<> networkPicturesLoad(QString url, QSize size, std::function<void(co
     }
     QImage image;
     if (QUrl(url).path().endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QFuture<QImage> rendering = QtConcurrent::run([file = *fetched.file, size] { return networkPicturesRenderSvg(file, size); });
+        // A drawing is rendered at the size it is shown, never scaled up
+        // from its own small size.
+        QFuture<QImage> rendering = QtConcurrent::run([file = *fetched.file, size] { return image_codec::renderSvgFile(file, size); });
         image = co_await rendering;
     } else {
         QFuture<QImage> decoding = image_codec::decodeFileAsync(*fetched.file, size, true);

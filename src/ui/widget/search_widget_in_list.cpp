@@ -5,8 +5,12 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
+#include "core/functions/functions.h"
 #include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
 #include "ui/widget/zt_label_widget.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -41,7 +45,18 @@ SearchWidgetInList::SearchWidgetInList(const QString& hint, std::function<void(c
     if (autofocus) _field->setFocus();
 }
 
-void SearchWidgetInList::onEdited(const QString& text) {
+void SearchWidgetInList::onEdited(const QString& edited) {
+    QString text = edited;
+    if (_maxLength > 0 && text.size() > _maxLength) {
+        // The edit put its text in just before the cursor: the excess is
+        // taken from there, as a field's own limit cuts what is typed.
+        const qsizetype excess = text.size() - _maxLength;
+        const qsizetype cursor = std::clamp<qsizetype>(_field->cursorPosition(), excess, text.size());
+        text.remove(cursor - excess, excess);
+        _field->setText(text);
+        _field->setCursorPosition(int(cursor - excess));
+        functions::toast(S::current().search_keyword_too_long(QString::number(_maxLength)));
+    }
     _current = text;
     _clear->setVisible(!text.isEmpty());
     QPointer<SearchWidgetInList> self(this);

@@ -27,6 +27,10 @@ public:
     std::optional<QString> currentText() const { return _current; }
     InputClearButton* clearButton() const { return _clear; }
     void clear();
+    // At most this many characters: what an edit (a long paste, say) adds
+    // beyond them is cut off where it was put in, and a toast says the
+    // keyword is limited. 0: no limit of its own.
+    void setMaxTextLength(int maxLength) { _maxLength = maxLength; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,5 +42,6 @@ private:
     QLineEdit* _field;
     InputClearButton* _clear;
     std::optional<QString> _current;
+    int _maxLength = 0;
     std::function<void(const QString&)> _onChanged;
 };

@@ -10,6 +10,7 @@
 
 #include "imageupload/network_image_cache.h"
 #include "support/test_home.h"
+#include "support/thin_pictures.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/book/list/book_cover_images.h"
 
@@ -70,6 +71,52 @@ TEST_F(BookCoverImagesTest, ACoverIsDecodedOnceToCoverTheSizeAndKept) {
         EXPECT_EQ(QColor(cover->pixel(10, 50)), QColor(Qt::red));
         EXPECT_EQ(QColor(cover->pixel(90, 50)), QColor(Qt::blue));
         EXPECT_FALSE(covers.failed(url, size));
+    }
+}
+
+// Covers and avatars of a shared book come from its other members: a long,
+// thin picture of a few bytes becomes the cell from its middle, never the
+// whole picture scaled to cover it (a 26881x1 GIF covers a 72-pixel cell
+// only at 1,935,432 by 72), and a picture of a format no bill picture has
+// is not read at all.
+TEST_F(BookCoverImagesTest, AThinCoverBecomesTheCellAndOtherFormatsAreNotRead) {
+    const auto bytesOf = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    QImage line(30000, 1, QImage::Format_RGB32);
+    line.fill(Qt::red);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a 26881x1 GIF of 35 bytes", thin_pictures::gif(26881, 1), true},
+        {"a 1x29999 GIF", thin_pictures::gif(1, 29999), true},
+        {"a 30000x1 PNG", bytesOf(line, "PNG"), true},
+        {"a 1x30000 JPEG", bytesOf(line.transformed(QTransform().rotate(90)), "JPEG"), true},
+        {"a TIFF", bytesOf(QImage(40, 40, QImage::Format_RGB32), "TIFF"), false},
+    };
+    BookCoverImages& covers = BookCoverImages::instance();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 0);
+        const QString url = QStringLiteral("https://img.zeltoapp.com/covers/thin%1.png").arg(++n);
+        NetworkImageCache::instance().putFile(url, c.bytes);
+        for (const QSize size : {QSize(72, 72), QSize(150, 150)}) {
+            EXPECT_FALSE(covers.image(url, size));
+            ASSERT_TRUE(waitUntil([&] { return covers.image(url, size) || covers.failed(url, size); }));
+            const std::optional<QImage> cover = covers.image(url, size);
+            EXPECT_EQ(cover.has_value(), c.read);
+            if (cover) {
+                EXPECT_EQ(cover->size(), size);
+            }
+        }
     }
 }
 

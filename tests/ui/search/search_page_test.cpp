@@ -4,11 +4,14 @@
 // import batch page) and the pictures in the four looks.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <stdexcept>
 
 #include "account/account_manager.h"
 #include "bean/category.h"
@@ -177,6 +180,67 @@ TEST_F(SearchPageTest, TypingSearchesAndTheListHoldsTheBoxTheSummaryAndTheMonths
     page->keywordBox()->clear();
     flush();
     EXPECT_EQ(page->presenter().result().billCount(), 12);
+}
+
+// A paste longer than a keyword is cut where it went in, with a word that
+// says so, and searches for what is left; a search whose query fails says
+// it failed instead of showing "No bill data".
+TEST_F(SearchPageTest, ALongPasteIsCutWithAWordAndAFailedSearchSaysSo) {
+    SearchPage* page = openPage();
+    ASSERT_TRUE(page);
+    QLineEdit* field = page->keywordBox()->controller();
+    const QString limit = QString::number(BillDao::kSearchKeywordMaxLength);
+    struct Case {
+        const char* name;
+        QString before;  // the box's text, the cursor after "ta"
+        QString paste;
+        QString after;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a paste of the whole field", QStringLiteral("taxi"), QString(32767, QLatin1Char('%')),
+         QStringLiteral("ta") + QString(BillDao::kSearchKeywordMaxLength - 4, QLatin1Char('%')) + QStringLiteral("xi"),
+         true},
+        {"a paste that fits", QStringLiteral("taxi"), QStringLiteral(" to the"), QStringLiteral("ta to thexi"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.texts.clear();
+        field->setText(c.before);
+        field->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(c.paste);
+        field->paste();
+        EXPECT_EQ(field->text(), c.after);
+        EXPECT_EQ(field->cursorPosition(), c.after.size() - 2) << "the cursor stays after what was put in";
+        EXPECT_EQ(toasts.texts, c.cut ? QStringList{QStringLiteral("Keywords are limited to %1 characters; the rest was left out.").arg(limit)}
+                                      : QStringList{});
+        delays.advance(SearchWidgetInList::kSettleMs);
+        flush();
+        EXPECT_FALSE(page->presenter().failed());
+        EXPECT_EQ(page->presenter().keyword(), c.after);
+    }
+
+    // Typing at the limit is refused the same way.
+    field->setText(QString(BillDao::kSearchKeywordMaxLength, QLatin1Char('a')));
+    toasts.texts.clear();
+    QTest::keyClick(field, Qt::Key_B);
+    EXPECT_EQ(field->text(), QString(BillDao::kSearchKeywordMaxLength, QLatin1Char('a')));
+    EXPECT_EQ(toasts.texts.size(), 1);
+
+    page->presenter().setRunner([](QString, QString, SearchCriteria) -> QCoro::Task<QList<std::shared_ptr<Bill>>> {
+        throw std::runtime_error("database disk image is malformed");
+        co_return QList<std::shared_ptr<Bill>>{};
+    });
+    type(page, QStringLiteral("taxi"));
+    EXPECT_TRUE(page->presenter().failed());
+    EXPECT_FALSE(page->presenter().loading());
+    EXPECT_TRUE(page->summary()->isEmptyCard());
+    EXPECT_TRUE(page->emptyHint()->isVisible());
+    EXPECT_EQ(page->emptyHint()->titleLabel()->text(), QStringLiteral("The search failed. Please try again."));
+    page->presenter().setRunner(&SearchPresenterImpl::searchLocalBills);
+    type(page, QStringLiteral("taxi"));
+    EXPECT_EQ(page->presenter().result().billCount(), 4);
+    EXPECT_FALSE(page->emptyHint()->isVisible());
 }
 
 TEST_F(SearchPageTest, TheSortIconFlipsTheOrder) {
@@ -377,6 +441,15 @@ TEST_F(SearchPageTest, ScreenshotsOfTheSearchPage) {
     renderLooks(QStringLiteral("search_empty"), [this] {
         SearchPage* page = openPage(QStringLiteral("nothing at all"));
         (void)page;
+    }, closeAll);
+    renderLooks(QStringLiteral("search_failed"), [this] {
+        SearchPage* page = openPage();
+        if (!page) return;
+        page->presenter().setRunner([](QString, QString, SearchCriteria) -> QCoro::Task<QList<std::shared_ptr<Bill>>> {
+            throw std::runtime_error("database disk image is malformed");
+            co_return QList<std::shared_ptr<Bill>>{};
+        });
+        type(page, QStringLiteral("taxi"));
     }, closeAll);
 }
 

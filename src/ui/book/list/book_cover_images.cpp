@@ -1,10 +1,10 @@
 #include "ui/book/list/book_cover_images.h"
 
-#include <QImageReader>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include "imageupload/image_codec.h"
 #include "imageupload/network_image_cache.h"
 
 namespace {
@@ -39,19 +39,7 @@ bool BookCoverImages::failed(const QString& address, const QSize& pixelSize) con
 }
 
 QImage BookCoverImages::decodeCovering(const QString& path, const QSize& pixelSize) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // A picture that says nothing of its size, or claims an enormous one,
-    // is not decoded at all.
-    if (!full.isValid() || qint64(full.width()) * full.height() > kMaxSourcePixels) return {};
-    const QSize wanted = full.scaled(pixelSize, Qt::KeepAspectRatioByExpanding);
-    if (wanted.width() < full.width() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(wanted);
-    const QImage read = reader.read();
-    if (read.isNull()) return {};
-    const QImage covered = read.scaled(pixelSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return covered.copy((covered.width() - pixelSize.width()) / 2, (covered.height() - pixelSize.height()) / 2,
-                        pixelSize.width(), pixelSize.height());
+    return image_codec::decodeFile(path, pixelSize, true);
 }
 
 QCoro::Task<> BookCoverImages::load(QString address, QSize pixelSize, QString key) {

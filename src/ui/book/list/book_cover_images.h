@@ -17,9 +17,6 @@
 class BookCoverImages : public QObject {
     Q_OBJECT
 public:
-    // Pictures larger than this (in pixels) are not decoded.
-    static constexpr qint64 kMaxSourcePixels = 6000LL * 6000LL;
-
     static BookCoverImages& instance();
 
     // The picture, or none while it loads or when it cannot be had.
@@ -27,8 +24,11 @@ public:
     // Whether the address failed at that size (no further tries).
     bool failed(const QString& address, const QSize& pixelSize) const;
 
-    // Decodes a picture file under the pixel limit, scaled to cover the size
-    // and cropped to it; a null image when it cannot be read.
+    // Decodes a picture file scaled to cover the size and cropped to it, by
+    // the bill pictures' rules (image_codec::decodeFile: the formats read,
+    // the limits checked before decoding, memory that follows the size);
+    // a null image when it cannot be read. Covers and avatars of a shared
+    // book come from its other members.
     static QImage decodeCovering(const QString& path, const QSize& pixelSize);
 
 Q_SIGNALS:
