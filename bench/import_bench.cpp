@@ -14,11 +14,12 @@
 #include "support/test_server.h"
 #include "support/test_signing.h"
 #include "ui/import/import_preview_page.h"
+#include "bench_size.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr int kImportBenchRows = 10000;
+const int kImportBenchRows = benchsize::count(10000);
 
 const char* const kImportBenchCategories[][2] = {
     {"餐饮", "早餐"}, {"餐饮", "午餐"}, {"交通", "打车"}, {"购物", "日用品"}, {"宠物", "猫粮"}};
@@ -97,5 +98,5 @@ void BM_ImportXlsxToPreview(benchmark::State& state) { importBenchRun(state, imp
 
 }  // namespace
 
-BENCHMARK(BM_ImportCsvToPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportXlsxToPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportCsvToPreview)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));
+BENCHMARK(BM_ImportXlsxToPreview)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));
