@@ -708,10 +708,13 @@ TEST_F(CategoryPagesTest, TheEditorsTipsQuestionRepeatsAndARefusedIconRefresh) {
     advanceMs(IconListPage::kRefreshLifetimeMs + 1);
     ASSERT_TRUE(_server->script({{"path", "category/iconlist"}, {"ec", 500}, {"em", "busy"}, {"times", 1}}));
     const int asked = int(requestsTo("category/iconlist", 0).size());
+    const qsizetype toasted = toasts.texts.size();
     CategorySubmitPage::start(window.get(), -1, 0);
     editor = openedEditor();
     ASSERT_TRUE(editor);
     requestsTo("category/iconlist", asked + 1);
+    // The server has the request; its refusal reaches the page a little later.
+    ASSERT_TRUE(waitFor([this, toasted] { return toasts.texts.size() > toasted; }));
     flush();
     EXPECT_FALSE(editor->iconList()->groups().isEmpty());
     EXPECT_TRUE(functions::isExpired(IconListPage::kRefreshKey, IconListPage::kRefreshLifetimeMs));

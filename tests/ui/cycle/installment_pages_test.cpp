@@ -383,8 +383,10 @@ TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->planModel()->bills().size(), 12);
     // Save shows one second after the first preview, also under the sheet.
+    delays.advance(InstallmentSubmitPage2::kSaveDelayMs - 1);
     EXPECT_TRUE(step3->needPreview());
-    ASSERT_TRUE(waitFor([step3] { return !step3->needPreview(); }));
+    delays.advance(1);
+    EXPECT_FALSE(step3->needPreview());
     closeAll();
     list = openList(0);
     ASSERT_TRUE(list);
