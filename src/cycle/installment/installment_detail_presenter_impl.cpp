@@ -80,9 +80,12 @@ QCoro::Task<bool> InstallmentDetailPresenterImpl::saveSettings() {
         resetSwitches();
         co_return false;
     }
-    _plan.inCount = inDebt ? 1 : 0;
-    if (_plan.data) _plan.data->setIsFeeInCount(feeInDebt);
     try {
+        // The two switches on the plan as it is stored now: a prepayment
+        // recorded meanwhile stays.
+        if (const InstallmentDao::Ptr stored = InstallmentDao().findById(id)) _plan = *stored;
+        _plan.inCount = inDebt ? 1 : 0;
+        if (_plan.data) _plan.data->setIsFeeInCount(feeInDebt);
         InstallmentDao().update(_plan);
     } catch (const DbError& error) {
         logger::loge(QStringLiteral("InstallmentDetailPresenterImpl: the plan cannot be stored: ") +
