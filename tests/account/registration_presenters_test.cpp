@@ -4,6 +4,7 @@
 #include "account/set_pwd_presenter_impl.h"
 #include "account_flow_fixture.h"
 #include "core/kv/kv.h"
+#include "utils/logger.h"
 
 namespace accountflowtest {
 namespace {
@@ -126,6 +127,25 @@ TEST_F(RegistrationTest, BindAnEmailAtOnceOrWithAPassword) {
     ASSERT_TRUE(QCoro::waitFor(setPwd.onNext(QStringLiteral("bindpass1"))));
     EXPECT_EQ(AccountManager::instance().user()->email, QStringLiteral("two@example.com"));
     EXPECT_EQ(field(requestsTo("account/bindaccount").back(), "pwd"), account_digests::passwordDigest(QStringLiteral("bindpass1")));
+}
+
+TEST_F(RegistrationTest, TheSignUpLogsNeitherThePasswordDigestNorTheCode) {
+    logger::captureForTests(true);
+    RegisterVerifyPresenterImpl verify(RegisterVerifyPresenterImpl::kModeRegister);
+    const QString code = requestCode(verify, QStringLiteral("log@example.com"));
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_EQ(QCoro::waitFor(verify.startRegister(QStringLiteral("log@example.com"), code)), Next::RegisterInfoPage);
+    RegisterInfoPresenterImpl info(QStringLiteral("log@example.com"), code);
+    // A password with the separators a form value can hold.
+    const QString password = QStringLiteral("a b&c;d=e");
+    ASSERT_TRUE(QCoro::waitFor(info.submitProfile(QStringLiteral("Bo"), password)));
+    const QString log = logger::capturedLines().join(QLatin1Char('\n'));
+    logger::captureForTests(false);
+    EXPECT_TRUE(log.contains(QStringLiteral("post-params")));
+    const QString digest = account_digests::passwordDigest(password.trimmed());
+    EXPECT_FALSE(log.contains(digest, Qt::CaseInsensitive));
+    EXPECT_FALSE(log.contains(QStringLiteral("%22") + code)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("\"") + code + QStringLiteral("\"")));
 }
 
 }  // namespace
