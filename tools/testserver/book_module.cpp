@@ -65,7 +65,7 @@ BookModule::BookModule(ServerState& state, std::function<qint64()> clock, SyncMo
                                 {"book/config", "uid did v"},
                                 {"book/copy", "uid v"},
                                 {"book/delete", "uid bookid"},
-                                {"book/visible", "uid bookid"},
+                                {"book/visible", "uid bookid", "v"},
                                 {"book/reorder", "uid v"},
                                 {"book/members", "uid bookid"},
                                 {"book/quit", "uid bookid v"},
@@ -174,10 +174,9 @@ ServerReply BookModule::clearBook(const QString& uid, const ServerRequest& reque
 
 std::optional<qint64> BookModule::bookOfCode(const QString& code) const {
     const Json entry = _state.value(bookModuleName(), QString(), QStringLiteral("code/") + code);
-    if (!entry.is_object() || !entry["book"].is_number_integer() || !entry["expires"].is_number_integer())
-        return std::nullopt;
-    if (_clock() >= entry["expires"].get<qint64>()) return std::nullopt;
-    const qint64 id = entry["book"].get<qint64>();
+    const qint64 expires = JsonFields::storedInt(entry, "expires", 0);
+    const qint64 id = JsonFields::storedInt(entry, "book", 0);
+    if (_clock() >= expires) return std::nullopt;
     if (!book(id).is_object()) return std::nullopt;
     return id;
 }

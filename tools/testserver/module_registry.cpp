@@ -100,6 +100,18 @@ Module* ModuleRegistry::find(const QString& path) const {
     return nullptr;
 }
 
+nlohmann::ordered_json ModuleRegistry::routes() const {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& module : _modules) {
+        for (const QString& path : module->paths()) {
+            nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+            for (const QString& field : module->fieldsOf(path)) fields.push_back(field.toStdString());
+            list.push_back({{"path", path.toStdString()}, {"signed", module->signedApi()}, {"fields", fields}});
+        }
+    }
+    return list;
+}
+
 void ModuleRegistry::resetAll() {
     for (const auto& module : _modules) module->reset();
 }

@@ -39,6 +39,11 @@ StorageModule::StorageModule(ServerState& state) : _state(state) {}
 
 QStringList StorageModule::paths() const { return {QStringLiteral("storage/upload"), QStringLiteral("storage/")}; }
 
+QStringList StorageModule::fieldsOf(const QString& path) const {
+    if (path != QLatin1String("storage/upload")) return {};
+    return {QStringLiteral("key"), QStringLiteral("part"), QStringLiteral("parts")};
+}
+
 ServerReply StorageModule::handle(const ServerRequest& request) {
     if (request.path == QLatin1String("storage/upload")) {
         if (request.method != QLatin1String("POST")) return storageError(405, QStringLiteral("POST expected"));

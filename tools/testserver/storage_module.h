@@ -26,6 +26,7 @@ public:
     explicit StorageModule(ServerState& state);
 
     QStringList paths() const override;
+    QStringList fieldsOf(const QString& path) const override;
     ServerReply handle(const ServerRequest& request) override;
     bool signedApi() const override { return false; }
 
