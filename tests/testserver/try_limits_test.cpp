@@ -13,11 +13,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr qint64 kStart = 1700000000000;
+constexpr qint64 kLimitsStart = 1700000000000;
 
 class TryLimitsTest : public DataModeServerTest {
 protected:
-    void SetUp() override { at(kStart); }
+    void SetUp() override { at(kLimitsStart); }
     // The server again, its clock standing at `ms`.
     void at(qint64 ms) { start({QStringLiteral("--clock-ms"), QString::number(ms)}); }
 
@@ -47,7 +47,7 @@ TEST_F(TryLimitsTest, VerificationCodesForOneAccountComeAtAGrowingInterval) {
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
-        if (i > 0 && steps[i].atMs != steps[i - 1].atMs) at(kStart + steps[i].atMs);
+        if (i > 0 && steps[i].atMs != steps[i - 1].atMs) at(kLimitsStart + steps[i].atMs);
         const Json reply = askCode(QStringLiteral("owner@b.c"));
         EXPECT_EQ(reply["ec"], steps[i].ec) << reply.dump();
         if (steps[i].ec != 200) {
@@ -63,7 +63,7 @@ TEST_F(TryLimitsTest, OneClientAsksForTenAccountsCodesAndThenWaits) {
     const Json refused = askCode(QStringLiteral("fresh@b.c"));
     EXPECT_EQ(refused["ec"], 400);
     EXPECT_EQ(em(refused), "Too many verification codes were asked for. Please try again in 60 seconds");
-    at(kStart + 60000);
+    at(kLimitsStart + 60000);
     EXPECT_EQ(askCode(QStringLiteral("fresh@b.c"))["ec"], 200);
 }
 
@@ -81,9 +81,9 @@ TEST_F(TryLimitsTest, WrongPasswordsMakeEvenTheRightOneWait) {
     EXPECT_EQ(em(right), "Too many wrong passwords. Please try again in 30 seconds");
     // The wait survives a restart; once it is over the right password logs
     // in and the count starts afresh.
-    at(kStart + 29000);
+    at(kLimitsStart + 29000);
     EXPECT_EQ(em(login(QStringLiteral("pw@b.c"), QStringLiteral("right"))), "Too many wrong passwords. Please try again in 1 second");
-    at(kStart + 30000);
+    at(kLimitsStart + 30000);
     EXPECT_EQ(login(QStringLiteral("pw@b.c"), QStringLiteral("right"))["ec"], 200);
     EXPECT_EQ(em(login(QStringLiteral("pw@b.c"), QStringLiteral("wrong"))), "Wrong account or password");
 }
@@ -97,7 +97,7 @@ TEST_F(TryLimitsTest, WrongPasswordsAtManyAccountsHoldBackTheirClient) {
     }
     EXPECT_EQ(em(login(QStringLiteral("mine@b.c"), QStringLiteral("right"))),
               "Too many wrong passwords. Please try again in 30 seconds");
-    at(kStart + 30000);
+    at(kLimitsStart + 30000);
     EXPECT_EQ(login(QStringLiteral("mine@b.c"), QStringLiteral("right"))["ec"], 200);
 }
 
