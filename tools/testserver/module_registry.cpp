@@ -69,7 +69,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     // The services beside the API.
     registry.add(std::make_unique<CrashServiceModule>(state, options.crashAppSecret));
     registry.add(std::make_unique<ConfigKitModule>(state));
-    registry.add(std::make_unique<StorageModule>(state));
+    registry.add(std::make_unique<StorageModule>(state, clock));
     registry.add(std::make_unique<AvatarModule>());
     registry.add(std::make_unique<AppPictureModule>());
     registry.add(std::make_unique<BookCoverModule>());
