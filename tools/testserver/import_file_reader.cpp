@@ -44,8 +44,9 @@ std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {
     QString text = utf8.decode(body);
     if (!utf8.hasError()) return text;
     if (bom) return std::nullopt;
-    QStringDecoder gb(QStringConverter::encodingForName("GB18030").value_or(QStringConverter::System),
-                      QStringDecoder::Flag::Stateless);
+    // GB18030 is no encoding Qt holds itself: the decoder is made by its
+    // name, which Qt looks up in ICU. It reads GBK and GB2312 as well.
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
     if (!gb.isValid()) return std::nullopt;
     text = gb.decode(bytes);
     if (gb.hasError()) return std::nullopt;
