@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -149,6 +150,117 @@ TEST_F(ImportReadingTest, AStatementInGbkOrGb18030IsReadAsItsText) {
     const json refused = submit(QByteArray("\x81\x20\xFF\xFE,1\r\n", 7), 66);
     EXPECT_EQ(refused["ec"], 400);
     EXPECT_EQ(refused["em"], "The file is neither UTF-8 nor GB18030 text");
+}
+
+// The reader the limits tests start instead of the server's own: the
+// first word of the file says how it misbehaves; any other file waits for
+// the test's word ("go" beside the script) before the real reader reads it.
+QString writeReaderScript(const QString& dir) {
+    const QString path = QDir(dir).filePath(QStringLiteral("reader.sh"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly)) return QString();
+    script.write(QByteArray("#!/bin/sh\n"
+                            "dir=\"$(dirname \"$0\")\"\n"
+                            "case \"$(head -c 16 \"$2\")\" in\n"
+                            "  crash*) kill -SEGV $$ ;;\n"
+                            "  hang*) exec sleep 600 ;;\n"
+                            "  flood*) exec head -c 50000000 /dev/zero ;;\n"
+                            "  nomemory*) exit 3 ;;\n"
+                            "  garbage*) printf '{\"records\":[{\"type\":\"x\"}]}'; exit 0 ;;\n"
+                            "  *) touch \"$dir/started\"\n"
+                            "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
+                            "     exec '") +
+                 QByteArray(ZELTO_SERVER_PATH) + QByteArray("' \"$@\" ;;\n"
+                                                          "esac\n"));
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Temporary files of the server's own import readers left in the folder.
+QStringList readerFilesIn(const QString& dir) {
+    return QDir(dir).entryList({QStringLiteral("zelto-import-*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
+    QTemporaryDir scripts;
+    const QString reader = writeReaderScript(scripts.path());
+    ASSERT_FALSE(reader.isEmpty());
+    // The server's temporary files go to a folder of the test's own.
+    QTemporaryDir temporary;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    start({QStringLiteral("--import-reader"), reader, QStringLiteral("--import-time-ms"), QStringLiteral("1000"),
+           QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
+    qputenv("TMPDIR", oldTemp);
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a crash", "crash\n", "The file could not be read: its reader stopped"},
+        {"a reader that never ends", "hang\n", "The file took too long to read (more than 1 s)"},
+        {"an answer without end", "flood\n", "The file's bills take more than the 64 KB the server keeps for one import"},
+        {"a reader out of memory", "nomemory\n", "The file needs more memory to read than the server gives an import"},
+        {"an answer that is no answer", "garbage\n", "The file could not be read: its reader gave no answer the server takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json reply = submit(c.file, 66);
+        EXPECT_EQ(reply["ec"], 400) << reply.dump();
+        EXPECT_EQ(reply["em"], c.message);
+        EXPECT_TRUE(pingAnswers());
+    }
+    EXPECT_TRUE(post(QStringLiteral("import/packs"), {{"uid", _uid}})["data"]["list"].empty());
+    EXPECT_EQ(readerFilesIn(temporary.path()), QStringList());
+
+    // The server's own reader stops at the same bound: 3,000 bills are more
+    // than 64 KB.
+    start({QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
+    const json large = submit(statementText(3000).toUtf8(), 66);
+    EXPECT_EQ(large["ec"], 400) << large.dump().substr(0, 300);
+    EXPECT_EQ(large["em"], "The file's bills take more than the 64 KB the server keeps for one import");
+    EXPECT_EQ(submit(statementText(10).toUtf8(), 66)["ec"], 200);
+}
+
+TEST_F(ImportReadingTest, OthersAreAnsweredWhileAFileIsRead) {
+    QTemporaryDir scripts;
+    const QString reader = writeReaderScript(scripts.path());
+    ASSERT_FALSE(reader.isEmpty());
+    start({QStringLiteral("--import-reader"), reader});
+
+    // The submission waits in the reader until the test says go.
+    const QString path = QStringLiteral("import/submitfile");
+    const QString key = upload(statementText(20).toUtf8());
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QNetworkRequest request(QUrl(_server->baseUrl() + path));
+    for (const auto& [name, value] : headersFor(path)) request.setRawHeader(name, value);
+    request.setTransferTimeout(120000);
+    std::unique_ptr<QNetworkReply> pending(client.post(request, readingForm(submitFields(key, 66))));
+    const QString started = QDir(scripts.path()).filePath(QStringLiteral("started"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started) || pending->isFinished(); }, 60000));
+    ASSERT_FALSE(pending->isFinished()) << pending->readAll().toStdString();
+
+    // Meanwhile the server answers, and reads no second file of the user.
+    EXPECT_TRUE(pingAnswers());
+    const json second = submit(statementText(5).toUtf8(), 66);
+    EXPECT_EQ(second["ec"], 400);
+    EXPECT_EQ(second["em"], "A file of yours is being read; wait for its answer");
+    EXPECT_FALSE(pending->isFinished());
+
+    QFile go(QDir(scripts.path()).filePath(QStringLiteral("go")));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending->isFinished(); }, 60000));
+    const json reply = json::parse(pending->readAll().toStdString(), nullptr, false);
+    ASSERT_EQ(reply["ec"], 200) << reply.dump();
+    EXPECT_EQ(reply["data"]["pack"]["count"], 20);
+    EXPECT_EQ(post(QStringLiteral("import/confirmresult"),
+                   {{"uid", _uid}, {"v", "1"}, {"did", QString::number(reply["data"]["pack"]["id"].get<qint64>())}})["ec"],
+              200);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "import_file_reader.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -34,6 +35,15 @@ ImportTable ImportFileReader::read(const QByteArray& bytes) {
     if (bytes.startsWith(QByteArrayLiteral("PK\x03\x04"))) return readXlsx(bytes);
     if (bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))) return readXls(bytes);
     return readCsv(bytes);
+}
+
+ImportTable ImportFileReader::readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ImportTable::failed(QStringLiteral("The server cannot read the file now"));
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) && bytes.size() <= kMaxFileBytes)
+        return readXlsFile(path);
+    return read(bytes);
 }
 
 std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {

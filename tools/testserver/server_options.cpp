@@ -38,6 +38,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                                   QStringLiteral("N"));
     parser.addOptions(
         {port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest, idle});
+    ImportLimits::addOptions(parser);
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -101,6 +102,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
         }
         options.idleMs = int(*value);
     }
+    if (!ImportLimits::read(parser, options.import, error)) return std::nullopt;
     if (const QString invalid = options.signing.validate(); !invalid.isEmpty()) {
         *error = invalid;
         return std::nullopt;
