@@ -129,7 +129,7 @@ struct ReadCase {
 };
 
 QByteArray gb18030(const char* text) {
-    QStringEncoder encoder(QStringConverter::encodingForName("GB18030").value_or(QStringConverter::Utf8));
+    QStringEncoder encoder("GB18030");
     return encoder.encode(QString::fromUtf8(text));
 }
 

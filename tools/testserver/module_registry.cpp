@@ -54,7 +54,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); }, bills));
     registry.add(std::make_unique<BaoxiaoModule>(state, bills));
     registry.add(std::make_unique<BillModule>(state, bills));
-    registry.add(std::make_unique<ImportModule>(state, bills));
+    registry.add(std::make_unique<ImportModule>(state, bills, options.import));
     registry.add(std::make_unique<InstallmentModule>(
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); },
         clock));

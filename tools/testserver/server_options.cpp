@@ -39,6 +39,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     const QCommandLineOption routes(QStringLiteral("routes"), QStringLiteral("Print the routes and end."));
     parser.addOptions(
         {port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest, idle, routes});
+    ImportLimits::addOptions(parser);
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -103,6 +104,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
         }
         options.idleMs = int(*value);
     }
+    if (!ImportLimits::read(parser, options.import, error)) return std::nullopt;
     if (const QString invalid = options.signing.validate(); !invalid.isEmpty()) {
         *error = invalid;
         return std::nullopt;

@@ -104,8 +104,21 @@ void StandInServer::answer(const std::optional<Script>& script, const ServerRequ
         exchange->answer(ServerReply::raw(200, script->rawBody, QByteArrayLiteral("application/json; charset=utf-8")));
         return;
     case Script::Kind::Envelope: exchange->answer(ServerReply::envelope(script->ec, script->em, script->data)); return;
-    case Script::Kind::Pass: exchange->answer(answerApi(request)); return;
+    case Script::Kind::Pass: {
+        const ServerReply reply = answerApi(request);
+        if (reply.later) answerLater(reply.later, exchange);
+        else exchange->answer(reply);
+        return;
     }
+    }
+}
+
+void StandInServer::answerLater(const std::shared_ptr<LaterReply>& later, Exchange* exchange) {
+    // The work runs even when the client has left meanwhile.
+    later->onFinish([this, target = QPointer<Exchange>(exchange)](LaterReply::Work work) {
+        const ServerReply reply = runInTransaction(work, true);
+        if (target) target->answer(reply);
+    });
 }
 
 ServerReply StandInServer::runModule(Module& module, const ServerRequest& request) {
@@ -121,10 +134,14 @@ ServerReply StandInServer::runModule(Module& module, const ServerRequest& reques
             _state.rollback();
         }
     }
+    return runInTransaction([&module, &request] { return module.handle(request); }, module.signedApi());
+}
+
+ServerReply StandInServer::runInTransaction(const std::function<ServerReply()>& work, bool signedApi) {
     _state.begin();
     ServerReply reply;
     try {
-        reply = module.handle(request);
+        reply = work();
     } catch (const FieldError& error) {
         reply = ServerReply::envelope(400, error.message());
     } catch (const std::exception&) {
@@ -137,7 +154,7 @@ ServerReply StandInServer::runModule(Module& module, const ServerRequest& reques
         return reply;
     }
     if (!_state.commit()) {
-        return module.signedApi()
+        return signedApi
                    ? ServerReply::envelope(500, QStringLiteral("The server could not store the change"))
                    : ServerReply::raw(500, QByteArrayLiteral("The server could not store the change"));
     }
