@@ -199,8 +199,7 @@ void ImportReader::onOutput() {
     }
     _output += _process.readAllStandardOutput();
     if (_output.size() > _limits.outputBytes()) {
-        _stoppedFor = QStringLiteral("The file's bills take more than the %1 KB the server keeps for one import")
-                          .arg(_limits.packBytes / 1024);
+        _stoppedFor = _limits.packTooLarge();
         _output.clear();
         _process.kill();
     }
