@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include "import_reader.h"
+#include "module_registry.h"
+#include "outbox.h"
 #include "server_options.h"
+#include "server_state.h"
 #include "stand_in_server.h"
 
 namespace {
@@ -60,6 +63,13 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "zelto-server: %s\n", qPrintable(error));
         return 2;
+    }
+    if (options->listRoutes) {
+        ServerState state;
+        Outbox outbox;
+        const ModuleRegistry registry = ModuleRegistry::withAllModules(state, *options, outbox, [] { return qint64(0); });
+        std::printf("%s\n", registry.routes().dump().c_str());
+        return 0;
     }
     if (!watchTermination(app)) {
         std::fprintf(stderr, "zelto-server: cannot watch for SIGTERM\n");

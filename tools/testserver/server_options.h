@@ -32,6 +32,9 @@
 //                         when not given
 //   --idle-ms N           a connection that sends or takes nothing for N ms
 //                         is closed (default 30000)
+//   --routes              prints every path the server answers, with the
+//                         fields a request to it reads (ModuleRegistry::
+//                         routes, one JSON list), and ends
 //   --crash-app-secret S  the application token the crash-report service
 //                         accepts in "app-secret" (also from
 //                         ZELTO_TS_CRASH_APP_SECRET); the client's default
@@ -50,6 +53,7 @@ struct ServerOptions {
     QString crashAppSecret = QString::fromLatin1(kDefaultCrashAppSecret);
     QString codeDigestText = QString::fromLatin1(kDefaultCodeDigestText);
     int idleMs = 30000;
+    bool listRoutes = false;
     ImportLimits import;
 
     // The options of the arguments (the program name first); none, with the

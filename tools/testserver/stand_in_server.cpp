@@ -132,8 +132,9 @@ ServerReply StandInServer::runInTransaction(const std::function<ServerReply()>& 
         reply = work();
     } catch (const FieldError& error) {
         reply = ServerReply::envelope(400, error.message());
-    } catch (const nlohmann::ordered_json::exception&) {
-        // A value of a kind no reader expected: refused like the others.
+    } catch (const std::exception&) {
+        // A value of a kind no reader expected (the JSON library's own
+        // refusals and checks): refused like the others.
         reply = ServerReply::envelope(400, QStringLiteral("The request holds a value of the wrong kind"));
     }
     if (reply.refused && !reply.keepChanges) {
@@ -210,11 +211,12 @@ void StandInServer::handleControl(const ServerRequest& request, Exchange* exchan
                                           QByteArrayLiteral("application/json; charset=utf-8")));
     } else if (action == QLatin1String("clock") && post) {
         const auto json = JsonFields::parse(request.body.toStdString());
-        if (!json || !json->is_object() || !(*json)["ms"].is_number_integer()) {
+        const auto it = json && json->is_object() ? json->find("ms") : JsonFields::Json::const_iterator();
+        if (!json || !json->is_object() || it == json->end() || !it->is_number_integer()) {
             exchange->answer(ServerReply::envelope(400, QStringLiteral("{\"ms\": T} expected"), nullptr, 400));
             return;
         }
-        _clockMs = (*json)["ms"].get<qint64>();
+        _clockMs = it->get<qint64>();
         exchange->answer(ServerReply::envelope(200, QString()));
     } else if (action == QLatin1String("shutdown") && post) {
         exchange->answer(ServerReply::envelope(200, QString()));
