@@ -170,6 +170,7 @@ QString writeReaderScript(const QString& dir) {
                             "  flood*) exec head -c 50000000 /dev/zero ;;\n"
                             "  nomemory*) exit 3 ;;\n"
                             "  garbage*) printf '{\"records\":[{\"type\":\"x\"}]}'; exit 0 ;;\n"
+                            "  env*) printf '{\"error\":\"secrets: %s\"}' \"$(env | grep -c ZELTO_TS_)\"; exit 0 ;;\n"
                             "  *) touch \"$dir/started\"\n"
                             "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
                             "     exec '") +
@@ -193,9 +194,11 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     QTemporaryDir temporary;
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    qputenv("ZELTO_TS_CRASH_APP_SECRET", "server-only");
     start({QStringLiteral("--import-reader"), reader, QStringLiteral("--import-time-ms"), QStringLiteral("1000"),
            QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
     qputenv("TMPDIR", oldTemp);
+    qunsetenv("ZELTO_TS_CRASH_APP_SECRET");
 
     struct Case {
         const char* name;
@@ -208,6 +211,8 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
         {"an answer without end", "flood\n", "The file's bills take more than the 64 KB the server keeps for one import"},
         {"a reader out of memory", "nomemory\n", "The file needs more memory to read than the server gives an import"},
         {"an answer that is no answer", "garbage\n", "The file could not be read: its reader gave no answer the server takes"},
+        // The reader sees nothing of the server's secrets.
+        {"the reader's environment", "env\n", "secrets: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
