@@ -80,6 +80,12 @@ QCoro::Task<bool> InstallmentDetailPresenterImpl::saveSettings() {
         resetSwitches();
         co_return false;
     }
+    // The page shows the plan as it is stored now: a prepayment recorded
+    // meanwhile stays.
+    try {
+        if (const InstallmentDao::Ptr stored = InstallmentDao().findById(_plan.dataId.value_or(0))) _plan = *stored;
+    } catch (const DbError&) {
+    }
     _plan.inCount = inDebt ? 1 : 0;
     if (_plan.data) _plan.data->setIsFeeInCount(feeInDebt);
     co_return true;
