@@ -33,7 +33,8 @@ struct ImportTable {
 // cell's text and, for xlsx, the unpacked parts of the archive; a file
 // beyond a bound is refused with a message, never cut short.
 //
-// Pure functions of the bytes: safe to run on a worker thread.
+// Pure functions of the bytes. The server runs them only in the child
+// process of ImportReader, never in its own memory.
 class ImportFileReader {
 public:
     static constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
@@ -44,10 +45,13 @@ public:
     static constexpr qint64 kMaxXmlBytes = 96 * 1024 * 1024;
 
     static ImportTable read(const QByteArray& bytes);
+    // The same of a file; an xls workbook is read from the file itself.
+    static ImportTable readFile(const QString& path);
 
     static ImportTable readCsv(const QByteArray& bytes);
     static ImportTable readXlsx(const QByteArray& bytes);
     static ImportTable readXls(const QByteArray& bytes);
+    static ImportTable readXlsFile(const QString& path);
 
     // The CSV text of the bytes: UTF-8 (its byte-order mark dropped) when
     // they are valid UTF-8, else GB18030; none when neither reads them.

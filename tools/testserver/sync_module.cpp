@@ -216,6 +216,14 @@ QStringList SyncModule::paths() const {
             QStringLiteral("testsync/seed")};
 }
 
+QStringList SyncModule::fieldsOf(const QString& path) const {
+    if (path == QLatin1String("syncv2/pull"))
+        return {QStringLiteral("uid"), QStringLiteral("bookid"), QStringLiteral("lasttimes"), QStringLiteral("pageoffset"),
+                QStringLiteral("pagesign")};
+    if (path == QLatin1String("tag/list")) return {QStringLiteral("uid"), QStringLiteral("status"), QStringLiteral("lasttime")};
+    return {QStringLiteral("uid"), QStringLiteral("v")};
+}
+
 void SyncModule::reset() {
     _streams.clear();
     _live.clear();
