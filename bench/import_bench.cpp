@@ -14,6 +14,7 @@
 #include "support/test_server.h"
 #include "support/test_signing.h"
 #include "ui/import/import_preview_page.h"
+#include "bench_size.h"
 
 namespace {
 
@@ -66,5 +67,5 @@ void BM_ImportXlsxToPreview(benchmark::State& state) { importBenchRun(state, imp
 
 }  // namespace
 
-BENCHMARK(BM_ImportCsvToPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportXlsxToPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportCsvToPreview)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));
+BENCHMARK(BM_ImportXlsxToPreview)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));

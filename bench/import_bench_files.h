@@ -5,9 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "bench_size.h"
 #include "support/import_fixtures.h"
 
-inline constexpr int kImportBenchRows = 10000;
+inline const int kImportBenchRows = benchsize::count(10000);
 
 inline const char* const kImportBenchCategories[][2] = {
     {"餐饮", "早餐"}, {"餐饮", "午餐"}, {"交通", "打车"}, {"购物", "日用品"}, {"宠物", "猫粮"}};
