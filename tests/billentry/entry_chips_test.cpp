@@ -543,16 +543,16 @@ TEST_F(TransferPresenterTest, FeeOrCouponHints) {
         int type;
         const char* hint;
     } cases[] = {
-        {"2", "100", true, 2, "Actual transfer out100.00, Transfer in98.00"},
-        {"2", "100", false, 2, "Actual transfer out98.00, Transfer in100.00"},
-        {"2", "100", false, 3, "Actual transfer out98.00, Transfer in100.00"},
+        {"2", "100", true, 2, "Actual transfer out 100.00, Transfer in 98.00"},
+        {"2", "100", false, 2, "Actual transfer out 98.00, Transfer in 100.00"},
+        {"2", "100", false, 3, "Actual transfer out 98.00, Transfer in 100.00"},
         {"0", "100", true, 2, "Incoming amount = outgoing amount - fee"},
         {"2", "0", true, 3, "Incoming amount = outgoing amount - fee"},
         {"0", "100", false, 2, "Incoming amount = outgoing amount + coupon amount"},
         {"150", "100", false, 2, "Coupon amount cannot be greater than total amount"},
-        {"150", "100", true, 2, "Actual transfer out100.00, Transfer in-50.00"},
-        {"3", "20", false, 0, "Actual Expense17.00"},
-        {"3", "10+10", false, 5, "Actual Expense17.00"},
+        {"150", "100", true, 2, "Actual transfer out 100.00, Transfer in -50.00"},
+        {"3", "20", false, 0, "Actual Expense 17.00"},
+        {"3", "10+10", false, 5, "Actual Expense 17.00"},
         {"30", "20", false, 0, "Coupon amount cannot be greater than total amount"},
         {"0", "20", false, 0, "Actual expense = total amount - coupon amount"},
         {"3", "20", true, 0, "Actual expense = total amount - coupon amount"},

@@ -172,7 +172,7 @@ ServerReply RepeatTaskModule::answer(const QString& path, const ServerRequest& r
     auto submitted = [](const Json& task, const Json& bills) { return Json{{"task", task}, {"bills", bills}}; };
     if (path == QLatin1String("repeat_task/list")) {
         const auto filters = jsonField(request, "flts");
-        if (!filters || !filters->is_object() || !(*filters)["sort"].is_string())
+        if (!filters || !filters->is_object() || !JsonFields::text(*filters, "sort"))
             return refuse(QStringLiteral("flts must hold the sort"));
         return ok(listData(collection(module, uid, name)));
     }
