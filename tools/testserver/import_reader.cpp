@@ -156,6 +156,9 @@ void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
     QProcessEnvironment environment;
     for (const char* name : {"PATH", "TZ", "LANG", "LC_ALL", "LC_CTYPE", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (server.contains(QLatin1String(name))) environment.insert(QLatin1String(name), server.value(QLatin1String(name)));
+    // A fresh process touches every page of its heap for the first time;
+    // huge pages make that a few hundred faults instead of thousands.
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.hugetlb=1"));
     if (kAddressSanitizer) {
         // The sanitizer reserves more address space than any limit allows;
         // it watches the memory the child really uses instead.
