@@ -25,10 +25,11 @@
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
 #include "database/bill_dao.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kClearBenchBills = 100000;
+const int kClearBenchBills = benchsize::count(100000);
 constexpr qint64 kClearBenchStart = 1577836800;  // 2020-01-01 00:00 UTC
 constexpr qint64 kClearBenchSpan = qint64(5) * 365 * 24 * 3600;
 constexpr qint64 kClearBenchYear = qint64(365) * 24 * 3600;

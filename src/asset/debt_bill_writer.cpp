@@ -31,6 +31,19 @@ bool DebtBillWriter::refuseOtherCurrency(const Asset& debt, const std::optional<
     return true;
 }
 
+void DebtBillWriter::reload(Asset& asset) {
+    if (asset.assetId < 1) return;
+    try {
+        if (const AssetDao::Ptr stored = AssetDao().findById(asset.assetId)) asset = *stored;
+    } catch (const std::exception& error) {
+        logger::loge(QStringLiteral("Reading the asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void DebtBillWriter::reload(std::optional<Asset>& asset) {
+    if (asset) reload(*asset);
+}
+
 void DebtBillWriter::applyBook(Bill& bill, const Book& book) {
     bill.bookId = book.bookId;
     if (book.bookId != Book::kDefaultBookId) bill.bookName = book.name;

@@ -59,9 +59,7 @@ bool SubmitAssetPresenterImpl::_needBankOrCoin(std::optional<int> stype) {
     return s == Asset::kSTypeBank || s == Asset::kSTypeCreditBank || s == Asset::kSTypeCoin;
 }
 
-QString SubmitAssetPresenterImpl::balanceText(double money) {
-    return date_utils::formatMoney(money, -1, QString(), 2, true, false);
-}
+QString SubmitAssetPresenterImpl::balanceText(double money) { return ZTMoneyFormatter::inputText(money, true); }
 
 void SubmitAssetPresenterImpl::loadAfterFirstFrame() {
     if (!_editAsset) return;

@@ -24,14 +24,13 @@
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
 bool entryIsSpendType(int type) { return type == Bill::kTypeSpend || type == Bill::kTypeBaoxiao; }
 
-QString entryMoneyText(double value) {
-    return date_utils::formatMoney(value, -1, QString(), 2, false, false);
-}
+QString entryMoneyText(double value) { return ZTMoneyFormatter::inputText(value); }
 
 // The assets one save changes, each read once and kept in the order it was
 // first touched, so every change to one id acts on one record.

@@ -7,6 +7,7 @@
 #include "book/book_manager.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
@@ -73,29 +74,35 @@ QCoro::Task<BookSubmitPresenterImpl::SaveResult> BookSubmitPresenterImpl::save(Q
     _saving = true;
     // The presenter may go with its page while the request runs.
     const std::weak_ptr<bool> alive = _alive;
-    const nlohmann::ordered_json v = buildSubmitValue(name, cover);
-    const APIResult result = co_await BookAPI().submit(AccountManager::instance().getLoginUserId(), v);
-    if (alive.expired()) co_return SaveResult::Failed;
+    const std::optional<QString> oldRange = _editBook && _editBook->config ? _editBook->config->range : std::nullopt;
+    const std::optional<QString> newRange = _rangeConfig ? _rangeConfig->range : std::nullopt;
+    const std::optional<Book> saved = co_await ConfirmedWork::start(
+        submitWork(AccountManager::instance().getLoginUserId(), buildSubmitValue(name, cover), oldRange, newRange));
+    if (alive.expired()) co_return saved ? SaveResult::Saved : SaveResult::Failed;
     _saving = false;
-    const Book* saved = result.isSuccess() ? result.dataAs<Book>() : nullptr;
     if (!saved) co_return SaveResult::Failed;
     _savedBook = *saved;
-
-    std::optional<QString> oldRange;
     if (_editBook) {
-        oldRange = _editBook->config ? _editBook->config->range : std::nullopt;
         _editBook->name = saved->name;
         _editBook->cover = saved->cover;
         _editBook->config = _rangeConfig;
     }
+    co_return SaveResult::Saved;
+}
+
+QCoro::Task<std::optional<Book>> BookSubmitPresenterImpl::submitWork(QString userId, nlohmann::ordered_json v,
+                                                                    std::optional<QString> oldRange,
+                                                                    std::optional<QString> newRange) {
+    const APIResult result = co_await BookAPI().submit(userId, v);
+    const Book* saved = result.isSuccess() ? result.dataAs<Book>() : nullptr;
+    if (!saved) co_return std::nullopt;
     BookDao().insertOrReplace(*saved);
     eventBus().sendEvent(EventNames::bookRefreshLocal, QVariantList{saved->visible});
     BookManager& manager = BookManager::instance();
     if (saved->bookId == manager.getCurrentBookId()) {
         manager.updateCurrentBook(*saved);
         eventBus().sendEvent(EventNames::bookSubmit, QVariant::fromValue(*saved));
-        const std::optional<QString> newRange = _rangeConfig ? _rangeConfig->range : std::nullopt;
         if (newRange != oldRange) eventBus().sendEvent(EventNames::bookRangeChanged);
     }
-    co_return SaveResult::Saved;
+    co_return *saved;
 }

@@ -9,7 +9,6 @@
 #include "currency/currency_convertor.h"
 #include "database/currency_dao.h"
 #include "generated/l10n/s.h"
-#include "utils/date_utils.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
 #include "utils/zt_money_formatter.h"
@@ -51,7 +50,7 @@ CurrencyConvertPresenterImpl::~CurrencyConvertPresenterImpl() { *_alive = false;
 
 QString CurrencyConvertPresenterImpl::amountText(double value, int decimals) {
     if (!std::isfinite(value) || value <= 0) return QString();
-    return date_utils::formatMoney(value, -1, QString(), decimals, false, false);
+    return ZTMoneyFormatter::inputText(value, false, decimals);
 }
 
 double CurrencyConvertPresenterImpl::readValue(const QString& text) {
@@ -126,7 +125,7 @@ void CurrencyConvertPresenterImpl::_refreshValue(double value, Field field, int 
 
 void CurrencyConvertPresenterImpl::refreshPrice(double price) {
     if (!std::isfinite(price)) return;
-    _priceText = date_utils::formatMoney(price, -1, QString(), 8, false, false);
+    _priceText = ZTMoneyFormatter::inputText(price, false, 8);
 }
 
 void CurrencyConvertPresenterImpl::notify() {

@@ -63,6 +63,10 @@ public:
     QCoro::Task<ConfirmOutcome> confirmResult(bool confirm);
 
 private:
+    // The confirmation or the discard itself, which runs to its end when the
+    // page goes meanwhile.
+    static QCoro::Task<ConfirmOutcome> confirmWork(QString userId, qint64 packId, bool confirm);
+
     std::optional<ImportPack> _pack;
     int _confirmState = kIdle;
     bool _sizeChecked = false;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "account/login_presenter_impl.h"
 #include "account/set_pwd_presenter_impl.h"
 #include "account_flow_fixture.h"
+#include "core/functions/confirmed_work.h"
 #include "core/kv/kv.h"
 
 namespace accountflowtest {
@@ -126,6 +129,26 @@ TEST_F(RegistrationTest, BindAnEmailAtOnceOrWithAPassword) {
     ASSERT_TRUE(QCoro::waitFor(setPwd.onNext(QStringLiteral("bindpass1"))));
     EXPECT_EQ(AccountManager::instance().user()->email, QStringLiteral("two@example.com"));
     EXPECT_EQ(field(requestsTo("account/bindaccount").back(), "pwd"), account_digests::passwordDigest(QStringLiteral("bindpass1")));
+}
+
+// The information page closed while "account/register" runs: the account
+// exists on the server, so the device holds its login all the same.
+TEST_F(RegistrationTest, ClosingThePageDuringTheSignUpStillStoresTheLogin) {
+    RegisterVerifyPresenterImpl verify(RegisterVerifyPresenterImpl::kModeRegister);
+    const QString code = requestCode(verify, QStringLiteral("late@example.com"));
+    ASSERT_FALSE(code.isEmpty());
+    auto page = std::make_unique<RegisterInfoPresenterImpl>(QStringLiteral("late@example.com"), code);
+    ASSERT_TRUE(_server->script({{"path", "account/register"}, {"delay_ms", 300}, {"times", 1}}));
+    QCoro::Task<bool> task = page->submitProfile(QStringLiteral("Lu"), QStringLiteral("secret1"));
+    ASSERT_FALSE(task.isReady());
+    page.reset();
+    EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+    EXPECT_EQ(ConfirmedWork::running(), 0);
+    ASSERT_TRUE(AccountManager::instance().isLogin());
+    EXPECT_EQ(AccountManager::instance().user()->name, QStringLiteral("Lu"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("account.change:true")});
+    EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), QStringLiteral("late@example.com"));
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 6);
 }
 
 }  // namespace

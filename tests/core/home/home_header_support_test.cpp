@@ -16,6 +16,7 @@
 #include "generated/l10n/s.h"
 #include "support/bill_fixtures.h"
 #include "support/test_home.h"
+#include "utils/money_test_support.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
@@ -219,6 +220,15 @@ TEST_F(HomeHeaderSupportTest, DayValueLinesAndMonthTotals) {
     EXPECT_EQ(calendar_dashboard::dayValueLines(0, 0.5), (Lines{{"+0.50", 1}}));
     EXPECT_EQ(calendar_dashboard::dayValueLines(0, 0), Lines{});
     EXPECT_EQ(calendar_dashboard::dayValueLines(-3, -4), Lines{});
+    {
+        // The calendar page's cells are never grouped; the home calendar's
+        // follow the user's switch.
+        ScopedSeparators separators(QStringLiteral(","), QStringLiteral("."));
+        FakeMoneyDisplaySettings settings;
+        settings.thousands = true;
+        EXPECT_EQ(calendar_dashboard::dayValueLines(12345, 1234.5, false), (Lines{{"-12345", 0}, {"+1234,50", 1}}));
+        EXPECT_EQ(calendar_dashboard::dayValueLines(12345, 0), (Lines{{"-12.345", 0}}));
+    }
 
     EXPECT_EQ(calendar_dashboard::plainDecimal(0), "0.0");
     EXPECT_EQ(calendar_dashboard::plainDecimal(1234.5), "1234.5");

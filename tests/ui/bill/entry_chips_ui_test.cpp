@@ -206,7 +206,7 @@ TEST_F(EntryChipsPageTest, ASpendingWithACouponIsRecorded) {
     page->setFocus();
     type(QStringLiteral("3"));
     EXPECT_EQ(page->transFeeLayout()->valueText()->text(), QStringLiteral("3"));
-    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual Expense17.00"));
+    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual Expense 17.00"));
     // The done mark closes the input; the chip shows the value.
     click(coupon, QPoint(coupon->width() - 10, coupon->height() / 2));
     EXPECT_FALSE(page->presenter().state().couponCheck.value());
@@ -268,7 +268,7 @@ TEST_F(EntryChipsPageTest, ARepaymentOfACreditCardWithAFeeIsRecorded) {
     click(fee);
     page->setFocus();
     type(QStringLiteral("2"));
-    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual transfer out300.00, Transfer in298.00"));
+    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual transfer out 300.00, Transfer in 298.00"));
     enter(page);
     const BillDao::List bills = BillDao().listAll();
     ASSERT_EQ(bills.size(), 1);

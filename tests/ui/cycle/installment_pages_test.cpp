@@ -114,6 +114,7 @@ protected:
         flush();
         InstallmentListPage* page = top<InstallmentListPage>();
         EXPECT_TRUE(page);
+        delays.advance(InstallmentListPage::kStartDelayMs);
         EXPECT_TRUE(waitFor([page, plans] { return page && page->model()->plans().size() == plans; }));
         flush();
         return page;
@@ -229,6 +230,11 @@ TEST_F(InstallmentPagesTest, FewPlansHaveNoSortButton) {
     auto* embedded = new InstallmentListPage(window.get(), [&updates] { ++updates; });
     embedded->resize(400, 600);
     embedded->show();
+    // Empty until its start delay has passed.
+    flush();
+    EXPECT_EQ(updates, 0);
+    EXPECT_FALSE(embedded->listView()->isVisible());
+    delays.advance(InstallmentListPage::kStartDelayMs);
     ASSERT_TRUE(waitFor([embedded] { return embedded->model()->plans().size() == 3; }));
     EXPECT_GE(updates, 1);
     EXPECT_FALSE(embedded->findChild<QWidget*>(QStringLiteral("InstallmentListRefresh")));
