@@ -221,7 +221,7 @@ SubmitAssetPresenterImpl::SaveStep SubmitAssetPresenterImpl::_onSave() {
         }
         const double debt = _state.installDebt.value_or(0);
         if (_state.installDebt && debt != 0 && entered < 0 && entered > debt) {
-            functions::toast(QStringLiteral("总欠款不能小于已有分期欠款"));
+            functions::toast(S::current().asset_debt_below_installments());
             return SaveStep::Refused;
         }
         balance = Decimal::sub(entered, debt);

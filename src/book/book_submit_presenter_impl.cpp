@@ -11,6 +11,7 @@
 #include "core/functions/functions.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 
 BookSubmitPresenterImpl::BookSubmitPresenterImpl(std::optional<Book> editBook) : _editBook(std::move(editBook)) {
     if (_editBook && _editBook->config) _rangeConfig = configFrom(_editBook->config->range);
@@ -46,8 +47,8 @@ void BookSubmitPresenterImpl::chooseStartDay(int day) { _rangeConfig = configFro
 
 std::optional<QString> BookSubmitPresenterImpl::nameError(const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return QString::fromUtf8("请输入账本名称");
-    if (trimmed.size() > kNameMaxLength) return QString::fromUtf8("名称不能超过24个字符");
+    if (trimmed.isEmpty()) return S::current().book_name_empty();
+    if (trimmed.size() > kNameMaxLength) return S::current().book_name_too_long();
     return std::nullopt;
 }
 

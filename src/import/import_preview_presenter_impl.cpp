@@ -44,7 +44,7 @@ QString ImportPreviewPresenterImpl::billListHint() const {
     const S& s = S::current();
     QString hint = s.import_preview_bill_count_prefix() + QString::number(_pack->count) + s.import_preview_bill_count_suffix();
     if (_pack->billlist.size() < _pack->count)
-        hint += QStringLiteral("，") + s.import_preview_bill_count_more_prefix() + QString::number(_pack->billlist.size()) +
+        hint += s.text_list_comma() + s.import_preview_bill_count_more_prefix() + QString::number(_pack->billlist.size()) +
                 s.common_tiao();
     return hint;
 }

@@ -52,7 +52,7 @@ public:
     // The summary, rows "Summary" to "Transfer Bills".
     QList<_HeaderItem> _buildHeaderItem() const;
     // The hint under "Bill List": "Found N bills in total", and, when the
-    // pack carries fewer bills than it counts, "，Only M txns" after it.
+    // pack carries fewer bills than it counts, ", Only M txns" after it.
     QString billListHint() const;
     // The message of the first limit the pack passes, none within them.
     static std::optional<QString> _checkImportPack(const ImportPack& pack);

@@ -28,7 +28,7 @@ TEST_F(RegistrationTest, RegisterWithTheCodeFromTheOutbox) {
     EXPECT_FALSE(verify.fakeCheckVerifyCode(QStringLiteral("other@example.com"), code));
     EXPECT_EQ(QCoro::waitFor(verify.startRegister(QStringLiteral("new@example.com"), QStringLiteral("1") + code)),
               Next::Stay);
-    EXPECT_EQ(toasts.texts.back(), QStringLiteral("验证码错误"));
+    EXPECT_EQ(toasts.texts.back(), QStringLiteral("Wrong verification code"));
     ASSERT_EQ(QCoro::waitFor(verify.startRegister(QStringLiteral("new@example.com"), code)), Next::RegisterInfoPage);
 
     RegisterInfoPresenterImpl info(QStringLiteral("new@example.com"), code);
@@ -87,7 +87,7 @@ TEST_F(RegistrationTest, OneCodeRequestPerAccountPerTenSeconds) {
     EXPECT_EQ(requestsTo("account/getverifycode").size(), 4);
     // Nothing is sent for an empty account.
     QCoro::waitFor(again.getVerifyCode(QStringLiteral("  ")));
-    EXPECT_EQ(toasts.texts.back(), QStringLiteral("请输入账号"));
+    EXPECT_EQ(toasts.texts.back(), QStringLiteral("Please enter your account"));
     EXPECT_EQ(requestsTo("account/getverifycode").size(), 4);
 }
 

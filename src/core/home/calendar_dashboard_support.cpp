@@ -41,12 +41,7 @@ QList<CalendarValueLine> dayValueLines(double spend, double income, std::optiona
 
 QString plainDecimal(double value) { return Decimal::plainText(value); }
 
-const QStringList& weekdayTexts() {
-    static const QStringList texts{QString::fromUtf8("周一"), QString::fromUtf8("周二"), QString::fromUtf8("周三"),
-                                   QString::fromUtf8("周四"), QString::fromUtf8("周五"), QString::fromUtf8("周六"),
-                                   QString::fromUtf8("周日")};
-    return texts;
-}
+QStringList weekdayTexts() { return date_utils::getWeeks(); }
 
 DayGroups loadDayGroups(const DateFilter& period) {
     DayGroups groups;

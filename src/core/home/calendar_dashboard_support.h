@@ -54,7 +54,7 @@ QList<CalendarValueLine> dayValueLines(double spend, double income,
 QString plainDecimal(double value);
 
 // The seven weekday texts of the calendar, Monday first.
-const QStringList& weekdayTexts();
+QStringList weekdayTexts();
 
 // Day of the month -> that day's group, for the local days of the bills.
 using DayGroups = QMap<int, std::shared_ptr<const BillGroupDay>>;

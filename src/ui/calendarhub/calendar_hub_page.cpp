@@ -210,7 +210,7 @@ void CalendarHubPage::_build() {
     _today = new QToolButton(_content);
     _today->setObjectName(QStringLiteral("CalendarTodayButton"));
     _today->setFixedSize(40, 40);
-    _today->setToolTip(QStringLiteral("Today"));
+    _today->setToolTip(S::current().date_today());
     connect(_today, &QToolButton::clicked, this, &CalendarHubPage::_jumpToToday);
     _add = new QToolButton(_content);
     _add->setObjectName(QStringLiteral("CalendarAddButton"));

@@ -355,7 +355,7 @@ void RefundSubmitPage::_onSave() {
     const double money = getRefundMoney();
     if (!(money > 0)) {
         if (_amount->field()) _amount->field()->setFocus();
-        functions::toast(QStringLiteral("请输入退款金额"));
+        functions::toast(S::current().refund_amount_empty());
         return;
     }
     if (!_checkCurrency()) return;

@@ -10,6 +10,7 @@
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "generated/l10n/s.h"
 #include "ui/bill/abs_bill_chip.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/bill/calculate_panel.h"
@@ -439,7 +440,7 @@ TEST_F(BillFlagDialogTest, SwitchingOffAsksAndTellsTheServer) {
         flush();
         ZTDialogReact* ask = alert();
         ASSERT_NE(ask, nullptr);
-        EXPECT_EQ(ask->cancelButton()->text(), QStringLiteral("取消"));
+        EXPECT_EQ(ask->cancelButton()->text(), S::current().common_cancel());
         if (c.answer == 1) QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
         else if (c.answer == 2) QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
         else tapBarrier();

@@ -14,6 +14,7 @@
 #include "core/functions/confirmed_work.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/book/clear/clear_book_page.h"
@@ -73,7 +74,7 @@ TEST_F(BookSharePagesTest, EveryOpeningShowsAFreshCodeThatACopyTakes) {
         codes.append(sheet->codeLabel()->text());
         QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
         EXPECT_EQ(clipboard.text(), codes.last());
-        EXPECT_TRUE(toasts.texts.contains(QString::fromUtf8("已复制")));
+        EXPECT_TRUE(toasts.texts.contains(S::current().common_copied()));
         topRoute()->close();
         flush();
     }
