@@ -45,7 +45,7 @@ struct DebtLoanSummary {
 
     static DebtLoanSummary of(const AssetStat& stat, int stype);
     bool isDebt() const { return stype == 51; }
-    // "Remaining to Repay" or "Remaining to Receive".
+    // "Remaining to Pay" or "Remaining to Receive".
     QString caption() const;
     QString leftText() const;
     // "Total 3 Items, Total Debt 1,000.00".

@@ -117,6 +117,27 @@ TEST_F(SettingsPresenterTest, RowsFollowTheLogin) {
     EXPECT_TRUE(ids(presenter).contains(QStringLiteral("tag_manage")));
 }
 
+TEST_F(SettingsPresenterTest, TheMultiCurrencySwitchBelongsToItsUser) {
+    // The settings page listens to the switches while it is open.
+    const int listening = multiCurrencyProvider().addListener([] {});
+    SettingsPresenterImpl presenter;
+    registerAccount(QStringLiteral("first@example.com"), QStringLiteral("secret12"));
+    presenter.load();
+    ASSERT_TRUE(presenter.toggle(QStringLiteral("mcurrency")));
+    ASSERT_TRUE(presenter.row(QStringLiteral("mcurrency"))->on);
+    ASSERT_TRUE(ids(presenter).contains(QStringLiteral("currency")));
+
+    // Another account on the same program: its own switch, off.
+    AccountManager::instance().onLogout();
+    registerAccount(QStringLiteral("second@example.com"), QStringLiteral("secret12"));
+    presenter.load();
+    EXPECT_FALSE(presenter.row(QStringLiteral("mcurrency"))->on);
+    EXPECT_FALSE(ids(presenter).contains(QStringLiteral("currency")));
+    EXPECT_TRUE(ids(presenter).contains(QStringLiteral("base_currency")));
+    EXPECT_FALSE(multiCurrencyProvider().value());
+    multiCurrencyProvider().removeListener(listening);
+}
+
 TEST_F(SettingsPresenterTest, SwitchesAreStoredAndSentOnlyWhileLoggedIn) {
     struct Case {
         const char* id;

@@ -129,7 +129,7 @@ struct ReadCase {
 };
 
 QByteArray gb18030(const char* text) {
-    QStringEncoder encoder(QStringConverter::encodingForName("GB18030").value_or(QStringConverter::Utf8));
+    QStringEncoder encoder("GB18030");
     return encoder.encode(QString::fromUtf8(text));
 }
 
@@ -291,7 +291,8 @@ TEST_F(ImportModuleTest, ReadsOnlyTheUsersOwnImportUploads) {
 }
 
 TEST_F(ImportModuleTest, RefusesAFileOverTwentyMegabytes) {
-    // Two parts of 10.5 MB: each passes the upload's own bound, the file does not.
+    // Two parts of 10.5 MB: each passes the upload's own bound, the file
+    // does not, and the storage keeps none of it.
     const json token = post("common/uploadtoken", {{"uid", "7"}, {"dt", "3"}});
     const QByteArray auth = "UpToken " + QByteArray::fromStdString(token["data"]["v"].get<std::string>());
     const QString key = QStringLiteral("importfile/big");
@@ -299,11 +300,10 @@ TEST_F(ImportModuleTest, RefusesAFileOverTwentyMegabytes) {
     for (int i = 0; i < 2; ++i) {
         const auto stored = _server->call("POST", QStringLiteral("storage/upload?key=%1&part=%2&parts=2").arg(key).arg(i), part,
                                           {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}});
-        ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
+        ASSERT_EQ(stored.status, i == 0 ? 200 : 413) << stored.body.toStdString();
     }
     const json reply = submit(key, 1);
-    EXPECT_EQ(reply["ec"], 400);
-    EXPECT_EQ(reply["em"], "The file is larger than 20 MB");
+    EXPECT_EQ(reply["ec"], 404) << reply.dump();
 }
 
 TEST_F(ImportModuleTest, AKeptPackMakesItsBillsCategoriesAndAccountsAndItsDeletionTakesThemAway) {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/data_mode_server.h"
 #include "support/server_outbox.h"
 #include "support/test_server.h"
 #include "support/test_signing.h"
@@ -20,62 +21,12 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-using Fields = std::vector<std::pair<QString, QString>>;
+using Fields = data_mode::Fields;
 
-QString dataModeMd5(const QString& text) {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
+QString dataModeMd5(const QString& text) { return data_mode::md5(text); }
+QByteArray dataModeForm(const Fields& fields) { return data_mode::form(fields); }
 
-QByteArray dataModeForm(const Fields& fields) {
-    QByteArray body;
-    for (const auto& [key, value] : fields) {
-        if (!body.isEmpty()) body += '&';
-        body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
-    }
-    return body;
-}
-
-class DataModeTest : public ::testing::Test {
-protected:
-    void SetUp() override { start(); }
-    void start(const QStringList& extra = {}) {
-        _server.reset();
-        _server = std::make_unique<TestServer>(QStringList{QStringLiteral("--data"), dataFile()} + extra);
-        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
-    }
-    QString dataFile() const { return _dir.filePath(QStringLiteral("server.db")); }
-    QString outboxFile() const { return _dir.filePath(QStringLiteral("server-outbox.txt")); }
-
-    json post(const QString& path, const Fields& fields, const QByteArray& token = QByteArray()) {
-        const QStringList parts = path.split(QLatin1Char('/'));
-        auto headers = test_signing::signedHeaders(parts[0].toUtf8(), parts[1].toUtf8());
-        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
-        headers.append(qMakePair(QByteArray("devid"), QByteArray("device-1")));
-        if (!token.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), token));
-        const auto reply = _server->call("POST", path, dataModeForm(fields), headers);
-        return json::parse(reply.body.toStdString(), nullptr, false);
-    }
-
-    struct Login {
-        QString uid;
-        QByteArray token;
-    };
-    Login registerUser(const QString& account, const QString& password = QStringLiteral("pw")) {
-        EXPECT_EQ(post(QStringLiteral("account/getverifycode"), {{"v", account}, {"t", "1"}})["ec"], 200);
-        const QString code = server_outbox::lastCodeInFile(outboxFile(), account);
-        const json registration = {{"name", "N"}, {"pwd", dataModeMd5(password).toStdString()},
-                                   {"code", code.toStdString()}, {"account", account.toStdString()}};
-        const json made = post(QStringLiteral("account/register"), {{"v", QString::fromStdString(registration.dump())}});
-        EXPECT_EQ(made["ec"], 200) << made.dump();
-        if (made["ec"] != 200) return {};
-        return {QString::fromStdString(made["data"]["user"]["id"].get<std::string>()),
-                QByteArray::fromStdString(made["data"]["token"].get<std::string>())};
-    }
-    bool pingAnswers() { return post(QStringLiteral("common/ping"), {{"a", "1"}})["ec"] == 200; }
-
-    QTemporaryDir _dir;
-    std::unique_ptr<TestServer> _server;
-};
+using DataModeTest = DataModeServerTest;
 
 TEST_F(DataModeTest, TheResetCodeReachesOnlyTheOutboxSoNoOneElseCanTakeTheAccount) {
     const Login victim = registerUser(QStringLiteral("victim@b.c"), QStringLiteral("secret"));

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "json_fields.h"
@@ -43,6 +44,13 @@ const char* accountCodePurpose(qint64 purpose) {
     return purpose == 1 ? "registering" : purpose == 2 ? "setting a new password" : "binding this account";
 }
 
+// A refusal whose counted try stays.
+ServerReply countedRefusal(const QString& why) {
+    ServerReply reply = ServerReply::envelope(400, why);
+    reply.keepChanges = true;
+    return reply;
+}
+
 ServerReply notAvailable() {
     return ServerReply::envelope(400, QStringLiteral("This sign-in is not available on this server"));
 }
@@ -68,7 +76,17 @@ AccountModule::AccountModule(ServerState& state, Outbox& outbox, std::function<q
                             }),
       _outbox(outbox),
       _clock(std::move(clock)),
-      _codeDigestText(std::move(codeDigestText)) {}
+      _codeDigestText(std::move(codeDigestText)),
+      _limits(state, _clock) {}
+
+bool AccountModule::accountAccepted(const QString& account) {
+    static const QRegularExpression email(QStringLiteral(
+        "^[A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$"));
+    static const QRegularExpression phone(QStringLiteral("^\\+?[0-9]{5,20}$"));
+    if (account.size() > kMaxEmailLength) return false;
+    return email.match(account).hasMatch() || phone.match(account).hasMatch();
+}
 
 bool AccountModule::isBeforeLogin(const QString& path) {
     static const QStringList paths = {
@@ -90,13 +108,15 @@ QString AccountModule::uidOfAccount(const QString& account) const {
     return uid && uid->is_string() ? QString::fromStdString(uid->get<std::string>()) : QString();
 }
 
-std::optional<ServerReply> AccountModule::refuseCode(const QString& account, int purpose, const QString& code) {
+std::optional<ServerReply> AccountModule::refuseCode(const QString& account, int purpose, const QString& code,
+                                                     const QString& address) {
+    if (const qint64 wait = _limits.waitMs(TryLimits::kWrongCodesPerAddress, address))
+        return refuse(QStringLiteral("Too many wrong verification codes. ") + TryLimits::tryAgainIn(wait));
     const QString key = accountCodeKey(purpose, account);
     const Json stored = _state.value(accountModuleName(), QString(), key);
-    auto refusal = [](const QString& why) {
-        ServerReply reply = ServerReply::envelope(400, why);
-        reply.keepChanges = true;  // the try counts
-        return reply;
+    auto refusal = [this, &address](const QString& why) {
+        _limits.count(TryLimits::kWrongCodesPerAddress, address);
+        return countedRefusal(why);
     };
     if (!stored.is_object()) return refusal(QStringLiteral("Wrong verification code"));
     if (_clock() >= JsonFields::storedInt(stored, "expires_ms", 0)) {
@@ -121,6 +141,48 @@ std::optional<ServerReply> AccountModule::refuseCode(const QString& account, int
 QString AccountModule::codeDigest(const QString& account, const QString& code) const {
     return QString::fromLatin1(
         QCryptographicHash::hash((account + _codeDigestText + code).toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+std::optional<ServerReply> AccountModule::refusePassword(const QString& uid, const QString& digest,
+                                                         const QString& address, const QString& wrong) {
+    const QString subject = uid.isEmpty() ? QString() : QStringLiteral("user/") + uid;
+    const qint64 wait = std::max(subject.isEmpty() ? 0 : _limits.waitMs(TryLimits::kWrongPasswordsPerAccount, subject),
+                                 _limits.waitMs(TryLimits::kWrongPasswordsPerAddress, address));
+    // While the wait runs not even the right password is taken.
+    if (wait > 0) return refuse(QStringLiteral("Too many wrong passwords. ") + TryLimits::tryAgainIn(wait));
+    if (!uid.isEmpty() && passwordAccepted(uid, digest)) {
+        _limits.clear(TryLimits::kWrongPasswordsPerAccount, subject);
+        return std::nullopt;
+    }
+    // Tries at accounts no one has count only for the address, so that
+    // they leave no trace per guessed name.
+    if (!subject.isEmpty()) _limits.count(TryLimits::kWrongPasswordsPerAccount, subject);
+    _limits.count(TryLimits::kWrongPasswordsPerAddress, address);
+    const qint64 next = std::max(subject.isEmpty() ? 0 : _limits.waitMs(TryLimits::kWrongPasswordsPerAccount, subject),
+                                 _limits.waitMs(TryLimits::kWrongPasswordsPerAddress, address));
+    return countedRefusal(next > 0 ? wrong + QStringLiteral(". Too many wrong passwords. ") + TryLimits::tryAgainIn(next)
+                                   : wrong);
+}
+
+ServerReply AccountModule::sendCode(const QString& account, qint64 purpose, const QString& address) {
+    const QString subject = accountKey(account);
+    const qint64 wait = std::max(_limits.waitMs(TryLimits::kCodeSendsPerAccount, subject),
+                                 _limits.waitMs(TryLimits::kCodeSendsPerAddress, address));
+    if (wait > 0)
+        return refuse(QStringLiteral("Too many verification codes were asked for. ") + TryLimits::tryAgainIn(wait));
+    _limits.count(TryLimits::kCodeSendsPerAccount, subject);
+    _limits.count(TryLimits::kCodeSendsPerAddress, address);
+    QString code;
+    for (int i = 0; i < kCodeDigits; ++i) code.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
+    const qint64 now = _clock();
+    _state.put(accountModuleName(), QString(), accountCodeKey(int(purpose), account),
+               Json{{"hash", accountSha256(code).toStdString()}, {"expires_ms", now + kCodeLifetimeMs}, {"tries", kCodeTries}});
+    _outbox.send(account, QStringLiteral("Verification code"),
+                 QStringLiteral("Your Zelto verification code for %1 is %2. It is valid for %3 minutes, once.")
+                     .arg(QLatin1String(accountCodePurpose(purpose)), code)
+                     .arg(kCodeLifetimeMs / 60000),
+                 now);
+    return ok(Json{{"v", codeDigest(account, code).toStdString()}});
 }
 
 bool AccountModule::passwordAccepted(const QString& uid, const QString& digest) const {
@@ -173,23 +235,12 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString account = textField(request, "v").trimmed();
         const qint64 purpose = intField(request, "t").value_or(0);
         if (purpose < 1 || purpose > 3) return refuse(QStringLiteral("t must be 1, 2 or 3"));
+        if (!accountAccepted(account))
+            return refuse(QStringLiteral("Please enter a correct email address or phone number"));
         if (purpose == 1 && !uidOfAccount(account).isEmpty())
             return refuse(QStringLiteral("This account is already registered"));
         if (purpose == 2 && uidOfAccount(account).isEmpty()) return notFound(QStringLiteral("account"));
-        if (account.isEmpty()) return refuse(QStringLiteral("v missing"));
-        QString code;
-        for (int i = 0; i < kCodeDigits; ++i) code.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
-        const qint64 now = _clock();
-        _state.put(accountModuleName(), QString(), accountCodeKey(int(purpose), account),
-                   Json{{"hash", accountSha256(code).toStdString()},
-                        {"expires_ms", now + kCodeLifetimeMs},
-                        {"tries", kCodeTries}});
-        _outbox.send(account, QStringLiteral("Verification code"),
-                     QStringLiteral("Your Zelto verification code for %1 is %2. It is valid for %3 minutes, once.")
-                         .arg(QLatin1String(accountCodePurpose(purpose)), code)
-                         .arg(kCodeLifetimeMs / 60000),
-                     now);
-        return ok(Json{{"v", codeDigest(account, code).toStdString()}});
+        return sendCode(account, purpose, request.clientAddress);
     }
     if (path == QLatin1String("account/register")) {
         const auto v = jsonField(request, "v");
@@ -199,7 +250,8 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString digest = JsonFields::text(*v, "pwd", QString());
         if (account.isEmpty() || digest.size() != 32) return refuse(QStringLiteral("account and pwd expected"));
         if (!uidOfAccount(account).isEmpty()) return refuse(QStringLiteral("This account is already registered"));
-        if (auto refused = refuseCode(account, 1, JsonFields::text(*v, "code", QString()))) return *refused;
+        if (auto refused = refuseCode(account, 1, JsonFields::text(*v, "code", QString()), request.clientAddress))
+            return *refused;
         const QString newUid = QString::number(newId());
         Json user;
         user["id"] = newUid.toStdString();
@@ -219,15 +271,16 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
     }
     if (path == QLatin1String("account/login")) {
         const QString found = uidOfAccount(textField(request, "v"));
-        if (found.isEmpty() || !passwordAccepted(found, textField(request, "pwd")))
-            return refuse(QStringLiteral("Wrong account or password"));
+        if (auto refused = refusePassword(found, textField(request, "pwd"), request.clientAddress,
+                                          QStringLiteral("Wrong account or password")))
+            return *refused;
         return loginReply(found, request);
     }
     if (path == QLatin1String("account/setpwd")) {
         const QString account = textField(request, "account");
         const QString found = uidOfAccount(account);
         if (found.isEmpty()) return notFound(QStringLiteral("account"));
-        if (auto refused = refuseCode(account, 2, textField(request, "code"))) return *refused;
+        if (auto refused = refuseCode(account, 2, textField(request, "code"), request.clientAddress)) return *refused;
         setPassword(found, textField(request, "pwd"));
         return ok();
     }
@@ -238,7 +291,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString account = textField(request, "account").trimmed();
         const QString holder = uidOfAccount(account);
         if (!holder.isEmpty() && holder != uid) return refuse(QStringLiteral("This account is bound to another user"));
-        if (auto refused = refuseCode(account, 3, textField(request, "code"))) return *refused;
+        if (auto refused = refuseCode(account, 3, textField(request, "code"), request.clientAddress)) return *refused;
         user[isEmailAccount(account) ? "email" : "phone"] = account.toStdString();
         _state.put(accountModuleName(), uid, QStringLiteral("profile"), user);
         _state.put(accountModuleName(), QString(), accountKey(account), uid.toStdString());
@@ -262,7 +315,9 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         return ok();
     }
     if (path == QLatin1String("account/cancelaccount")) {
-        if (!passwordAccepted(uid, textField(request, "pwd"))) return refuse(QStringLiteral("Wrong password"));
+        if (auto refused =
+                refusePassword(uid, textField(request, "pwd"), request.clientAddress, QStringLiteral("Wrong password")))
+            return *refused;
         for (const char* field : {"phone", "email"})
             if (user[field].is_string())
                 _state.remove(accountModuleName(), QString(),

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "endpoint_module.h"
+#include "try_limits.h"
 
 class Outbox;
 
@@ -36,6 +37,12 @@ class Outbox;
 // MD5 of the account, the shared digest text and the code, which anyone may
 // ask for: the code is long enough that trying every code against the
 // digest cannot end within the code's lifetime.
+//
+// An account is an e-mail address or a phone number of a sane length
+// (accountAccepted); getverifycode refuses any other. Codes sent, wrong
+// codes and wrong passwords are limited per account and per client address
+// (TryLimits): past the free ones the next waits, longer each time, and the
+// refusal's "em" says how long.
 class AccountModule final : public EndpointModule {
 public:
     static constexpr int kCodeDigits = 20;
@@ -48,6 +55,10 @@ public:
     static bool tokenAccepted(const ServerState& state, const QString& uid, const QString& token);
     // The paths that come before a login: they carry no token.
     static bool isBeforeLogin(const QString& path);
+    // An e-mail address (at most kMaxEmailLength characters, a dotted
+    // domain) or a phone number (an optional "+" and 5 to 20 digits).
+    static bool accountAccepted(const QString& account);
+    static constexpr qsizetype kMaxEmailLength = 254;
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
@@ -57,7 +68,13 @@ private:
     QString uidOfAccount(const QString& account) const;
     // None when the code is the account's current one for the purpose
     // (which it uses up), else the refusal, which keeps the counted try.
-    std::optional<ServerReply> refuseCode(const QString& account, int purpose, const QString& code);
+    std::optional<ServerReply> refuseCode(const QString& account, int purpose, const QString& code,
+                                          const QString& address);
+    // None when the password is the user's; else the refusal, which keeps
+    // the counted try. `uid` is empty for an account no one has.
+    std::optional<ServerReply> refusePassword(const QString& uid, const QString& digest, const QString& address,
+                                              const QString& wrong);
+    ServerReply sendCode(const QString& account, qint64 purpose, const QString& address);
     // The digest the client compares a typed code with.
     QString codeDigest(const QString& account, const QString& code) const;
     bool passwordAccepted(const QString& uid, const QString& digest) const;
@@ -70,4 +87,5 @@ private:
     Outbox& _outbox;
     std::function<qint64()> _clock;
     QString _codeDigestText;
+    TryLimits _limits;
 };

@@ -71,16 +71,16 @@ int assetUseCount(const nlohmann::ordered_json& list, qint64 assetId) {
 
 AssetModule::AssetModule(ServerState& state, BookBill bookBill, SyncModule* bills)
     : EndpointModule(state, {
-                                {"asset/submit", "uid v"},
-                                {"asset/list", "uid status"},
+                                {"asset/submit", "uid v", "extra diffparams"},
+                                {"asset/list", "uid status", "t"},
                                 {"asset/listloan", "uid t status"},
                                 {"asset/delete", "uid did"},
                                 {"asset/deletecheck", "uid did"},
-                                {"asset/visible", "uid did"},
+                                {"asset/visible", "uid did", "status"},
                                 {"asset/reorder", "uid v"},
                                 {"asset/banklist", ""},
                                 {"asset/typelist", ""},
-                                {"asset/finish", "uid did"},
+                                {"asset/finish", "uid did", "v"},
                             }),
       _bookBill(std::move(bookBill)),
       _bills(bills) {}

@@ -17,7 +17,7 @@ bool baoxiaoAmountOk(const Json& value) { return value.is_number() && std::isfin
 BaoxiaoModule::BaoxiaoModule(ServerState& state, SyncModule* bills)
     : EndpointModule(state,
                      {
-                         {"baoxiao/baoxiao", "uid v bxtime"},
+                         {"baoxiao/baoxiao", "uid v bxtime", "did remark images tags"},
                          {"baoxiao/cancelbaoxiao", "uid v"},
                          {"baoxiao/upgradev2", "uid"},
                      }),

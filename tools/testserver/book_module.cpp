@@ -65,7 +65,7 @@ BookModule::BookModule(ServerState& state, std::function<qint64()> clock, SyncMo
                                 {"book/config", "uid did v"},
                                 {"book/copy", "uid v"},
                                 {"book/delete", "uid bookid"},
-                                {"book/visible", "uid bookid"},
+                                {"book/visible", "uid bookid", "v"},
                                 {"book/reorder", "uid v"},
                                 {"book/members", "uid bookid"},
                                 {"book/quit", "uid bookid v"},
@@ -78,7 +78,8 @@ BookModule::BookModule(ServerState& state, std::function<qint64()> clock, SyncMo
                                 {"data/mergebook", "uid bookid did"},
                             }),
       _clock(std::move(clock)),
-      _bills(bills) {}
+      _bills(bills),
+      _limits(state, _clock) {}
 
 BookModule::Access BookModule::accessOf(const ServerState& state, qint64 book, const QString& uid) {
     if (book == kBookModuleDefaultId) return Access::Own;
@@ -174,12 +175,55 @@ ServerReply BookModule::clearBook(const QString& uid, const ServerRequest& reque
 
 std::optional<qint64> BookModule::bookOfCode(const QString& code) const {
     const Json entry = _state.value(bookModuleName(), QString(), QStringLiteral("code/") + code);
-    if (!entry.is_object() || !entry["book"].is_number_integer() || !entry["expires"].is_number_integer())
-        return std::nullopt;
-    if (_clock() >= entry["expires"].get<qint64>()) return std::nullopt;
-    const qint64 id = entry["book"].get<qint64>();
+    const qint64 expires = JsonFields::storedInt(entry, "expires", 0);
+    const qint64 id = JsonFields::storedInt(entry, "book", 0);
+    if (_clock() >= expires) return std::nullopt;
     if (!book(id).is_object()) return std::nullopt;
     return id;
+}
+
+ServerReply BookModule::answerCode(const QString& path, const QString& uid, const ServerRequest& request) {
+    const QString& address = request.clientAddress;
+    const QString user = QStringLiteral("user/") + uid;
+    const qint64 wait = std::max(_limits.waitMs(TryLimits::kWrongInvitationsPerUser, user),
+                                 _limits.waitMs(TryLimits::kWrongInvitationsPerAddress, address));
+    if (wait > 0) return refuse(QStringLiteral("Too many wrong invitation codes. ") + TryLimits::tryAgainIn(wait));
+    const QString code = textField(request, "v").trimmed().toUpper();
+    const std::optional<qint64> found = code.size() > 64 ? std::nullopt : bookOfCode(code);
+    if (!found) {
+        _limits.count(TryLimits::kWrongInvitationsPerUser, user);
+        _limits.count(TryLimits::kWrongInvitationsPerAddress, address);
+        ServerReply reply = refuse(QStringLiteral("The invitation code is not valid or has expired"));
+        reply.keepChanges = true;  // the try counts
+        return reply;
+    }
+    _limits.clear(TryLimits::kWrongInvitationsPerUser, user);
+    const qint64 bookId = *found;
+    if (path == QLatin1String("book/addbycode")) {
+        addMembers(bookId, {uid});
+        // A code lets one user in.
+        _state.remove(bookModuleName(), QString(), QStringLiteral("code/") + code);
+    }
+    return ok(Json{{"v", bookFor(uid, bookId)}});
+}
+
+void BookModule::dropCodes(std::optional<qint64> book, bool all) {
+    const qint64 now = _clock();
+    QStringList dropped;
+    for (const auto& [key, entry] : _state.rows(bookModuleName(), QString())) {
+        if (!key.startsWith(QLatin1String("code/"))) continue;
+        if (book && JsonFields::storedInt(entry, "book", 0) != *book) continue;
+        if (all || now >= JsonFields::storedInt(entry, "expires", 0)) dropped.append(key);
+    }
+    for (const QString& key : dropped) _state.remove(bookModuleName(), QString(), key);
+}
+
+std::optional<ServerReply> BookModule::refuseConfig(const Json& config) {
+    for (auto it = config.begin(); it != config.end(); ++it)
+        if (it.key() != "range") return refuse(QStringLiteral("v may hold only the range"));
+    const auto range = JsonFields::text(config, "range");
+    if (range && range->size() > 64) return refuse(QStringLiteral("The range is too long"));
+    return std::nullopt;
 }
 
 EndpointModule::Json BookModule::book(qint64 id) const { return _state.value(bookModuleName(), QString(), bookKey(id)); }
@@ -320,14 +364,8 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         setCollection(bookModuleName(), uid, QStringLiteral("order"), sorted);
         return ok();
     }
-    if (path == QLatin1String("book/infobycode") || path == QLatin1String("book/addbycode")) {
-        const QString code = textField(request, "v").trimmed().toUpper();
-        const std::optional<qint64> found = bookOfCode(code);
-        if (!found) return refuse(QStringLiteral("The invitation code is not valid or has expired"));
-        const qint64 bookId = *found;
-        if (path == QLatin1String("book/addbycode")) addMembers(bookId, {uid});
-        return ok(Json{{"v", bookFor(uid, bookId)}});
-    }
+    if (path == QLatin1String("book/infobycode") || path == QLatin1String("book/addbycode"))
+        return answerCode(path, uid, request);
 
     if (path == QLatin1String("data/mergebook")) return mergeBook(uid, request, chinese);
     if (path == QLatin1String("data/clearbook")) return clearBook(uid, request);
@@ -343,6 +381,8 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     if (path == QLatin1String("book/config")) {
         const auto v = jsonField(request, "v");
         if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
+        if (!owner) return refuse(QStringLiteral("Only the book's owner may change its settings"));
+        if (auto refused = refuseConfig(*v)) return *refused;
         b["config"] = v->dump();
         _state.put(bookModuleName(), QString(), bookKey(id), b);
         return ok();
@@ -383,10 +423,13 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         QStringList all = members(id);
         all.removeAll(leaving);
         _state.put(bookModuleName(), QString(), bookMembersKey(id), bookIdList(all));
+        // A removed member cannot come back with a code he has seen.
+        if (leaving != uid) dropCodes(id, true);
         return ok();
     }
     if (path == QLatin1String("book/invitecode")) {
         if (!owner) return refuse(QStringLiteral("Only the book's owner may invite"));
+        dropCodes(std::nullopt, false);
         static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
         QString code;
         for (int i = 0; i < 8; ++i) code.append(QLatin1Char(kLetters[QRandomGenerator::system()->bounded(32)]));
@@ -402,6 +445,7 @@ ServerReply BookModule::answerDefaultBook(const QString& path, const QString& ui
     if (path == QLatin1String("book/config")) {
         const auto v = jsonField(request, "v");
         if (!v || !v->is_object()) return refuse(QStringLiteral("v must be a JSON object"));
+        if (auto refused = refuseConfig(*v)) return *refused;
         Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
         stored["config"] = v->dump();
         _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "endpoint_module.h"
+#include "try_limits.h"
 
 class SyncModule;
 
@@ -17,7 +18,8 @@ class SyncModule;
 //   book/list        "uid", "t" (-1 all, 0 hidden, 1 shown) -> {"list"}
 //   book/submit      "uid", "v" {"name", "cover", "type", "bookid", "range"}
 //                    -> {"v": the book}; the owner edits, a member may not
-//   book/config      "uid", "did", "v" {"range"}
+//   book/config      "uid", "did", "v" {"range": text or null}: the owner
+//                    only, as book/submit's range
 //   book/copy        "uid", "v" book id -> {"v": the new book}
 //   book/delete      "uid", "bookid": the owner only; the book's bills leave
 //                    the sync store, and no member pulls them any more
@@ -29,8 +31,12 @@ class SyncModule;
 //                    but himself, a member only himself
 //   book/invitecode  "uid", "bookid" -> {"v": code of 8 letters and digits}:
 //                    the owner only; a code names one book for 5 minutes
+//                    and lets one user join; the owner's removal of a
+//                    member revokes every code of the book
 //   book/infobycode  "uid", "v" code -> {"v": the book}
-//   book/addbycode   "uid", "v" code -> {"v": the joined book}
+//   book/addbycode   "uid", "v" code -> {"v": the joined book}; uses the
+//                    code up. Wrong codes of both are limited per user and
+//                    per client address (TryLimits), with a wait that grows.
 //   book/typeList, settings/headimages -> {"list"}
 //   data/clearbook   "uid", "bookid", "start", "end": the book's bills from
 //                    start to end (seconds, both included) leave the sync
@@ -71,6 +77,12 @@ private:
     // The book a code names while it is valid; none for an unknown or
     // expired code, or one whose book is gone.
     std::optional<qint64> bookOfCode(const QString& code) const;
+    ServerReply answerCode(const QString& path, const QString& uid, const ServerRequest& request);
+    // Drops the book's codes (every one when `book` is none) that have
+    // ended, or all of them when `all`.
+    void dropCodes(std::optional<qint64> book, bool all);
+    // None when the configuration holds only a range (a text or null).
+    static std::optional<ServerReply> refuseConfig(const Json& config);
     // The user owns the book; the default book -1 is everyone's own.
     bool ownsBook(qint64 id, const QString& uid) const;
     ServerReply mergeBook(const QString& uid, const ServerRequest& request, bool chinese);
@@ -81,4 +93,5 @@ private:
 
     std::function<qint64()> _clock;
     SyncModule* _bills;
+    TryLimits _limits;
 };

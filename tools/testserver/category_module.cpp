@@ -67,14 +67,14 @@ nlohmann::ordered_json categoryTree(const nlohmann::ordered_json& flat, std::opt
 
 CategoryModule::CategoryModule(ServerState& state, SyncModule* bills)
     : EndpointModule(state, {
-                                {"category/listv2", ""},
+                                {"category/listv2", "", "uid bookid t"},
                                 {"category/iconlist", ""},
-                                {"category/submitv2", "uid v t"},
-                                {"category/submitmultiple", "uid v t"},
+                                {"category/submitv2", "uid v t", "parentid did bookid icon"},
+                                {"category/submitmultiple", "uid v t", "parentid did bookid"},
                                 {"category/deletecheckv2", "uid did"},
-                                {"category/deletev2", "uid did"},
+                                {"category/deletev2", "uid did", "newcateid"},
                                 {"category/movesubcate", "uid did parentid"},
-                                {"category/changelevel", "uid did"},
+                                {"category/changelevel", "uid did", "parentid"},
                                 {"category/reorder2", "uid v"},
                             }),
       _bills(bills) {}

@@ -5,7 +5,7 @@
 #include "user_module.h"
 
 ClientModule::ClientModule(ServerState& state)
-    : EndpointModule(state, {{"client/init", "v"}, {"client/log", "did"}, {"active/home", "uid"}}) {}
+    : EndpointModule(state, {{"client/init", "v", "uid"}, {"client/log", "did", "uid v json"}, {"active/home", "uid"}}) {}
 
 ServerReply ClientModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);

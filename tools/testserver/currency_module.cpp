@@ -13,7 +13,7 @@ const QString kCurrencyModulePrices = QStringLiteral("prices");
 }  // namespace
 
 CurrencyModule::CurrencyModule(ServerState& state)
-    : EndpointModule(state, {{"currency/listv2", "uid"}, {"currency/setprice", "symbol"}}) {}
+    : EndpointModule(state, {{"currency/listv2", "uid"}, {"currency/setprice", "symbol", "uid baseprice"}}) {}
 
 ServerReply CurrencyModule::answer(const QString& path, const ServerRequest& request) {
     Json changes = _state.value(kCurrencyModuleName, QString(), kCurrencyModulePrices);

@@ -5,24 +5,31 @@
 
 EndpointModule::EndpointModule(ServerState& state, std::initializer_list<Endpoint> endpoints) : _state(state) {
     for (const Endpoint& endpoint : endpoints)
-        _endpoints.emplace_back(QString::fromLatin1(endpoint.path),
-                                QString::fromLatin1(endpoint.required).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        _endpoints.push_back({QString::fromLatin1(endpoint.path),
+                              QString::fromLatin1(endpoint.required).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                              QString::fromLatin1(endpoint.optional).split(QLatin1Char(' '), Qt::SkipEmptyParts)});
 }
 
 QStringList EndpointModule::paths() const {
     QStringList out;
-    for (const auto& endpoint : _endpoints) out.append(endpoint.first);
+    for (const auto& endpoint : _endpoints) out.append(endpoint.path);
     return out;
 }
 
+QStringList EndpointModule::fieldsOf(const QString& path) const {
+    for (const auto& endpoint : _endpoints)
+        if (endpoint.path == path) return endpoint.required + endpoint.optional;
+    return {};
+}
+
 ServerReply EndpointModule::handle(const ServerRequest& request) {
-    for (const auto& [path, required] : _endpoints) {
-        if (path != request.path) continue;
-        for (const QString& field : required) {
+    for (const Row& row : _endpoints) {
+        if (row.path != request.path) continue;
+        for (const QString& field : row.required) {
             const auto value = request.field(field);
             if (!value || value->isEmpty()) return refuse(field + QStringLiteral(" missing"));
         }
-        return answer(path, request);
+        return answer(row.path, request);
     }
     return notFound(request.path);
 }

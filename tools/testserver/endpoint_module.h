@@ -20,9 +20,12 @@ public:
         const char* path;
         // The required form fields, separated by spaces.
         const char* required;
+        // The other form fields it reads, likewise.
+        const char* optional = "";
     };
 
     QStringList paths() const override;
+    QStringList fieldsOf(const QString& path) const override;
     ServerReply handle(const ServerRequest& request) final;
 
 protected:
@@ -77,5 +80,10 @@ protected:
     ServerState& _state;
 
 private:
-    std::vector<std::pair<QString, QStringList>> _endpoints;
+    struct Row {
+        QString path;
+        QStringList required;
+        QStringList optional;
+    };
+    std::vector<Row> _endpoints;
 };

@@ -255,6 +255,7 @@ void HttpFront::Exchange::readBody() {
     _stage = Stage::Handling;
     _idle.stop();
     _request.receivedMs = QDateTime::currentMSecsSinceEpoch();
+    _request.clientAddress = _socket->peerAddress().toString();
     _handler(std::move(_request), QPointer<Exchange>(this));
 }
 

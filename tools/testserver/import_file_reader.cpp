@@ -1,5 +1,6 @@
 #include "import_file_reader.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -36,6 +37,15 @@ ImportTable ImportFileReader::read(const QByteArray& bytes) {
     return readCsv(bytes);
 }
 
+ImportTable ImportFileReader::readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ImportTable::failed(QStringLiteral("The server cannot read the file now"));
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) && bytes.size() <= kMaxFileBytes)
+        return readXlsFile(path);
+    return read(bytes);
+}
+
 std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {
     QByteArray body = bytes;
     const bool bom = body.startsWith(QByteArrayLiteral("\xEF\xBB\xBF"));
@@ -44,15 +54,20 @@ std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {
     QString text = utf8.decode(body);
     if (!utf8.hasError()) return text;
     if (bom) return std::nullopt;
-    QStringDecoder gb(QStringConverter::encodingForName("GB18030").value_or(QStringConverter::System),
-                      QStringDecoder::Flag::Stateless);
+    // GB18030 is no encoding Qt holds itself: the decoder is made by its
+    // name, which Qt looks up in ICU. It reads GBK and GB2312 as well.
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
     if (!gb.isValid()) return std::nullopt;
     text = gb.decode(bytes);
     if (gb.hasError()) return std::nullopt;
     return text;
 }
 
-bool ImportFileReader::addCell(ImportRow& row, int column, QString text, QString& error) {
+QString ImportFileReader::tooMuchTextError() {
+    return QStringLiteral("The file holds more than %1 million characters of text").arg(kMaxTableChars / 1000000);
+}
+
+bool ImportFileReader::addCell(ImportTable& table, ImportRow& row, int column, QString text, QString& error) {
     if (column >= kMaxColumns) {
         // Columns beyond the last one any platform uses hold nothing we
         // read; an empty one costs nothing, a filled one is refused.
@@ -65,6 +80,11 @@ bool ImportFileReader::addCell(ImportRow& row, int column, QString text, QString
                     .arg(row.number)
                     .arg(column + 1)
                     .arg(kMaxCellChars);
+        return false;
+    }
+    table.chars += text.size();
+    if (table.chars > kMaxTableChars) {
+        error = tooMuchTextError();
         return false;
     }
     while (row.cells.size() < column) row.cells.append(QString());
@@ -88,7 +108,7 @@ ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
     bool wasQuoted = false;
     QString error;
     auto endCell = [&]() {
-        const bool added = addCell(row, int(row.cells.size()), cell, error);
+        const bool added = addCell(table, row, int(row.cells.size()), cell, error);
         cell.clear();
         wasQuoted = false;
         return added;

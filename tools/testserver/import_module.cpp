@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 #include "category_module.h"
 #include "default_categories.h"
 #include "import_file_reader.h"
+#include "import_reader.h"
 #include "import_platforms.h"
 #include "json_fields.h"
 #include "sync_module.h"
@@ -34,22 +34,17 @@ std::string importUtf8(const QString& text) { return text.toStdString(); }
 
 // The name the pack shows: the last part of what the client sent, without
 // control characters, at most 120 characters.
+// A file of the user's kept packs: the client shows its own sheet for it.
+ServerReply duplicateFileReply() {
+    const Json inner = {{"code", ImportModule::kDuplicateCode}, {"msg", "This file was imported before"}};
+    return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
+}
+
 QString importDisplayName(const QString& fileName) {
     QString name = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")));
     name = name.trimmed().left(120);
     return name.isEmpty() ? QStringLiteral("import") : name;
-}
-
-// What the worker hands back: the file's records, or why it cannot be read.
-ImportParse readImportFile(const QByteArray& bytes, const ImportPlatformDef* platform) {
-    const ImportTable table = ImportFileReader::read(bytes);
-    if (!table.ok()) {
-        ImportParse failed;
-        failed.error = table.error;
-        return failed;
-    }
-    return ImportSheetParser::parse(table, *platform);
 }
 
 // Types whose bills take a spending (0) or an income (1) category; none
@@ -237,7 +232,7 @@ std::pair<int, int> importAccountKind(const QString& name) {
 
 }  // namespace
 
-ImportModule::ImportModule(ServerState& state, SyncModule* bills)
+ImportModule::ImportModule(ServerState& state, SyncModule* bills, const ImportLimits& limits)
     : EndpointModule(state,
                      {
                          {"import/submitfile", "uid bookid v pt filename"},
@@ -246,7 +241,21 @@ ImportModule::ImportModule(ServerState& state, SyncModule* bills)
                          {"import/deletepack", "uid did"},
                          {"import/platforms", "uid"},
                      }),
-      _bills(bills) {}
+      _bills(bills),
+      _limits(limits) {}
+
+ImportModule::~ImportModule() {
+    // The readers end with their children; the answers they owe go nowhere.
+    _reading.clear();
+}
+
+void ImportModule::reset() {
+    const auto reading = std::exchange(_reading, {});
+    for (const auto& [uid, entry] : reading) {
+        delete entry.first;
+        entry.second->finish([] { return refuse(QStringLiteral("The server was reset")); });
+    }
+}
 
 ServerReply ImportModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);
@@ -292,17 +301,24 @@ void ImportModule::_saveCategories(const QString& uid, qint64 book, const Json& 
     CategoryModule::storeTree(_state, uid, book, list);
 }
 
-ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& request) {
-    const ImportPlatformDef* platform = ImportPlatforms::find(intField(request, "pt").value_or(0));
-    if (!platform) return refuse(QStringLiteral("This platform's files cannot be imported"));
+std::optional<ServerReply> ImportModule::_checkTarget(const QString& uid, const ServerRequest& request,
+                                                      SubmitTarget& target) {
+    target.platform = ImportPlatforms::find(intField(request, "pt").value_or(0));
+    if (!target.platform) return refuse(QStringLiteral("This platform's files cannot be imported"));
     const auto book = intField(request, "bookid");
     if (!book || !_mayUseBook(uid, *book)) return refuse(QStringLiteral("The book is not one of the user's"));
-    const qint64 assetId = intField(request, "assetid").value_or(-1);
-    Json linked;
-    if (assetId > 0) {
-        linked = findRecord(QStringLiteral("asset"), uid, QStringLiteral("assets"), QString::number(assetId));
-        if (linked.is_null()) return refuse(QStringLiteral("The linked account is not one of the user's"));
+    target.book = *book;
+    target.assetId = intField(request, "assetid").value_or(-1);
+    if (target.assetId > 0) {
+        target.linked = findRecord(QStringLiteral("asset"), uid, QStringLiteral("assets"), QString::number(target.assetId));
+        if (target.linked.is_null()) return refuse(QStringLiteral("The linked account is not one of the user's"));
     }
+    return std::nullopt;
+}
+
+ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& request) {
+    SubmitTarget target;
+    if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
 
     // Only a file this user uploaded under an import key is read.
     const QString key = textField(request, "v");
@@ -318,15 +334,39 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
     if (bytes.size() > ImportFileReader::kMaxFileBytes) return refuse(QStringLiteral("The file is larger than 20 MB"));
 
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    if (_state.find(importModuleName(), uid, hashKey(hash))) {
-        const Json inner = {{"code", kDuplicateCode}, {"msg", "This file was imported before"}};
-        return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
-    }
+    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
+    if (_reading.count(uid)) return refuse(QStringLiteral("A file of yours is being read; wait for its answer"));
+    if (_reading.size() >= size_t(kMaxReading))
+        return refuse(QStringLiteral("The server is reading other files now; try again in a minute"));
 
-    // The file is read on a worker; what it reads goes nowhere but here.
-    ImportParse parse = QtConcurrent::run(readImportFile, bytes, platform).result();
+    // The file is read by a child process; the answer waits for it, the
+    // server does not.
+    auto later = std::make_shared<LaterReply>();
+    auto* reader = new ImportReader(_limits, &_readers);
+    _reading[uid] = {reader, later};
+    reader->start(bytes, target.platform->id, [this, uid, request, hash, reader, later](ImportReading reading) {
+        if (const auto it = _reading.find(uid); it != _reading.end() && it->second.first == reader) _reading.erase(it);
+        reader->deleteLater();
+        later->finish([this, uid, request, hash, reading = std::move(reading)] {
+            return _finishSubmit(uid, request, hash, reading);
+        });
+    });
+    return ServerReply::answerLater(later);
+}
+
+ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest& request, const QString& hash,
+                                        const ImportReading& reading) {
+    // The book or the account may have gone, or the same file been kept,
+    // while the file was read.
+    SubmitTarget target;
+    if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
+    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
+    const ImportParse& parse = reading.parse;
     if (!parse.error.isEmpty()) return refuse(parse.error);
     if (parse.records.empty()) return refuse(QStringLiteral("The file holds no bills"));
+    const qint64 assetId = target.assetId;
+    const Json& linked = target.linked;
+    const auto book = std::optional<qint64>(target.book);
 
     // What the import would create, against the book and accounts as they are.
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
@@ -401,29 +441,62 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
     pack["new_tags"] = Json::array();
     pack["info"] = {{"name", importUtf8(name)}};
 
-    // The waiting previews of the user: the same file's earlier one, and
-    // beyond the bound the oldest, are dropped.
-    std::vector<std::pair<qint64, QString>> waiting;  // since, key
-    QStringList dropped;
-    for (const auto& [rowKey, row] : _state.rows(importModuleName(), uid)) {
-        if (!rowKey.startsWith(QLatin1String("pending/"))) continue;
-        if (JsonFields::storedText(row, "hash") == hash.toStdString()) dropped.append(rowKey);
-        else waiting.emplace_back(JsonFields::storedInt(row, "since", 0), rowKey);
+    // What waits for an answer is bounded: one pack, the packs of a user
+    // and those of all users. The same file's earlier preview goes, then
+    // the user's oldest beyond the bounds of a user, then the oldest of
+    // anyone's beyond the bound of all.
+    const qint64 bytes = qint64(reading.recordsText.size() + pack.dump().size());
+    if (bytes > _limits.packBytes) return refuse(_limits.packTooLarge());
+    struct Waiting {
+        qint64 since;
+        QString uid;
+        QString key;
+        qint64 bytes;
+        bool operator<(const Waiting& other) const { return since < other.since; }
+    };
+    std::vector<Waiting> mine, all;
+    std::set<std::pair<QString, QString>> dropped;  // user, key
+    for (const auto& [user, rows] : _state.users(importModuleName())) {
+        for (const auto& [rowKey, row] : rows) {
+            if (!rowKey.startsWith(QLatin1String("pending/"))) continue;
+            if (user == uid && JsonFields::storedText(row, "hash") == hash.toStdString()) {
+                dropped.insert({user, rowKey});
+                continue;
+            }
+            const Waiting waiting{JsonFields::storedInt(row, "since", 0), user, rowKey,
+                                  JsonFields::storedInt(row, "bytes", qint64(row.dump().size()))};
+            all.push_back(waiting);
+            if (user == uid) mine.push_back(waiting);
+        }
     }
-    std::sort(waiting.begin(), waiting.end());
-    for (size_t i = 0; i + size_t(kMaxPendingPacks) <= waiting.size(); ++i) dropped.append(waiting[i].second);
-    for (const QString& rowKey : dropped) _state.remove(importModuleName(), uid, rowKey);
+    std::sort(mine.begin(), mine.end());
+    std::sort(all.begin(), all.end());
+    qint64 mineBytes = bytes, allBytes = bytes;
+    for (const Waiting& w : mine) mineBytes += w.bytes;
+    for (const Waiting& w : all) allBytes += w.bytes;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (mine.size() - i < size_t(kMaxPendingPacks) && mineBytes <= _limits.pendingBytesPerUser()) break;
+        dropped.insert({mine[i].uid, mine[i].key});
+        mineBytes -= mine[i].bytes;
+        allBytes -= mine[i].bytes;
+    }
+    for (const Waiting& w : all) {
+        if (allBytes <= _limits.pendingBytesInAll()) break;
+        if (!dropped.insert({w.uid, w.key}).second) continue;
+        allBytes -= w.bytes;
+    }
+    for (const auto& [user, rowKey] : dropped) _state.remove(importModuleName(), user, rowKey);
 
-    Json records = Json::array();
-    for (const ImportRecord& r : parse.records) records.push_back(r.toJson());
     Json pending;
     pending["pack"] = pack;
-    pending["records"] = std::move(records);
+    // Kept as text: one string, not a tree of a value for every cell.
+    pending["records"] = reading.recordsText;
     pending["hash"] = importUtf8(hash);
     pending["bookid"] = *book;
     pending["assetid"] = assetId;
     pending["since"] = _state.nextNumber(QStringLiteral("import-pending"));
     pending["chinese"] = chinese;
+    pending["bytes"] = bytes;
     _state.put(importModuleName(), uid, pendingKey(pack["id"].get<qint64>()), pending);
     return ok(Json{{"pack", pack}});
 }
@@ -441,10 +514,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     if (!keep) return ok(Json{{"cates", Json::array()}});
 
     const QString hash = QString::fromStdString(JsonFields::storedText(pending, "hash"));
-    if (_state.find(importModuleName(), uid, hashKey(hash))) {
-        const Json inner = {{"code", kDuplicateCode}, {"msg", "This file was imported before"}};
-        return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
-    }
+    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
     const qint64 book = JsonFields::storedInt(pending, "bookid", -1);
     if (!_mayUseBook(uid, book)) return refuse(QStringLiteral("The book is not one of the user's"));
     const qint64 assetId = JsonFields::storedInt(pending, "assetid", -1);
@@ -494,7 +564,11 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
 
     ImportTagIndex tags(_state, uid);
     std::vector<Json> bills;
-    const Json records = pending.value("records", Json::array());
+    const Json storedRecords = pending.value("records", Json::array());
+    const Json records = storedRecords.is_string()
+                             ? Json::parse(storedRecords.get_ref<const std::string&>(), nullptr, false)
+                             : storedRecords;
+    if (!records.is_array()) return refuse(QStringLiteral("The pack is damaged"));
     bills.reserve(records.size());
     const std::string linkedName = JsonFields::storedText(linked, "name");
     for (const Json& stored : records) {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QObject>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "endpoint_module.h"
+#include "import_limits.h"
 #include "import_sheet_parser.h"
 
+class ImportReader;
+struct ImportReading;
+struct ImportPlatformDef;
 class SyncModule;
 
 // The import module: files of other bookkeeping programs and payment
@@ -30,22 +37,42 @@ class SyncModule;
 //   import/deletepack     "uid", "did": the pack and its bills go, and the
 //                         categories, accounts and tags it made that no
 //                         bill uses any longer.
-// The file is read on a worker thread; only the storage's copy of it is
-// read, never a path of the client's.
+// The file is read by a child process (ImportReader), one file of a user
+// at a time and a few in all; the submission is answered when the child
+// is done, while the server answers other requests. Only the storage's
+// copy of the file is read, never a path of the client's.
 class ImportModule final : public EndpointModule {
 public:
     static constexpr int kPreviewBills = 100;
     // Previews waiting for an answer, per user; an older one goes first.
+    // What they take is bounded as well (ImportLimits): one pack, the packs
+    // of a user and the packs of all users, the oldest going first.
     static constexpr int kMaxPendingPacks = 8;
     static constexpr int kDuplicateCode = 8001;
 
-    ImportModule(ServerState& state, SyncModule* bills);
+    // Files read at once, in all users.
+    static constexpr int kMaxReading = 4;
+
+    ImportModule(ServerState& state, SyncModule* bills, const ImportLimits& limits = ImportLimits());
+    ~ImportModule() override;
+    void reset() override;
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;
 
 private:
+    // Where a submission goes, checked against the state as it is now.
+    struct SubmitTarget {
+        const ImportPlatformDef* platform = nullptr;
+        qint64 book = -1;
+        qint64 assetId = -1;
+        Json linked;
+    };
+    std::optional<ServerReply> _checkTarget(const QString& uid, const ServerRequest& request, SubmitTarget& target);
     ServerReply _submit(const QString& uid, const ServerRequest& request);
+    // The pack of a file its reader has read.
+    ServerReply _finishSubmit(const QString& uid, const ServerRequest& request, const QString& hash,
+                              const ImportReading& reading);
     ServerReply _confirm(const QString& uid, const ServerRequest& request);
     ServerReply _deletePack(const QString& uid, qint64 packId);
     // The book's categories, the default tree when it has none yet.
@@ -54,4 +81,9 @@ private:
     bool _mayUseBook(const QString& uid, qint64 book) const;
 
     SyncModule* _bills;
+    ImportLimits _limits;
+    // The readers at work, by user, with the answers they owe.
+    std::map<QString, std::pair<ImportReader*, std::shared_ptr<LaterReply>>> _reading;
+    // Owns the readers, so that they end with the module.
+    QObject _readers;
 };

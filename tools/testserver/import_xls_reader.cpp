@@ -1,8 +1,9 @@
 // The xls reader of ImportFileReader, on libfreexl. The library reads only
-// from a file, so the bytes go to a private temporary file of the server's
-// own naming first, removed when the reading ends.
+// from a file: bytes in memory go to a private temporary file first,
+// removed when the reading ends.
 #include "import_file_reader.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryFile>
 #include <freexl.h>
@@ -29,8 +30,12 @@ ImportTable ImportFileReader::readXls(const QByteArray& bytes) {
     QTemporaryFile file;
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return ImportTable::failed(QStringLiteral("The server cannot read the file now"));
+    return readXlsFile(file.fileName());
+}
+
+ImportTable ImportFileReader::readXlsFile(const QString& path) {
     XlsHandle xls;
-    if (freexl_open(file.fileName().toLocal8Bit().constData(), &xls.handle) != FREEXL_OK || !xls.handle)
+    if (freexl_open(QFile::encodeName(path).constData(), &xls.handle) != FREEXL_OK || !xls.handle)
         return ImportTable::failed(QStringLiteral("The file is not an xls workbook"));
     if (freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK)
         return ImportTable::failed(QStringLiteral("The xls file has no sheet"));
@@ -69,7 +74,7 @@ ImportTable ImportFileReader::readXls(const QByteArray& bytes) {
             }
             if (text.isEmpty()) continue;
             empty = empty && text.trimmed().isEmpty();
-            if (!addCell(row, c, std::move(text), error)) return ImportTable::failed(error);
+            if (!addCell(table, row, c, std::move(text), error)) return ImportTable::failed(error);
         }
         if (empty) continue;
         if (int(table.rows.size()) >= kMaxRows)

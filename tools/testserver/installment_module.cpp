@@ -299,7 +299,7 @@ ServerReply InstallmentModule::answer(const QString& path, const ServerRequest& 
     const QString uid = uidOf(request);
     if (path == QLatin1String("installment/list")) {
         const auto filters = jsonField(request, "flts");
-        if (!filters || !filters->is_object() || !(*filters)["sort"].is_string())
+        if (!filters || !filters->is_object() || !JsonFields::text(*filters, "sort"))
             return refuse(QStringLiteral("flts must hold the sort"));
         return ok(listData(collection(kModule, uid, kPlans)));
     }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "json_assert.h"
+
 #include <QString>
 #include <QtGlobal>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 

@@ -7,11 +7,16 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "import_reader.h"
+#include "module_registry.h"
+#include "outbox.h"
 #include "server_options.h"
+#include "server_state.h"
 #include "stand_in_server.h"
 
 namespace {
@@ -46,12 +51,25 @@ int main(int argc, char** argv) {
     // Every file the server makes (its data, SQLite's files beside it, the
     // outbox) is its owner's alone.
     ::umask(077);
+    // The reader of one uploaded import file, started by the server itself.
+    if (argc > 1 && std::strcmp(argv[1], "--read-import") == 0) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+        return ImportReader::childMain(arguments);
+    }
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<ServerOptions> options = ServerOptions::parse(app.arguments(), &error);
     if (!options) {
         std::fprintf(stderr, "zelto-server: %s\n", qPrintable(error));
         return 2;
+    }
+    if (options->listRoutes) {
+        ServerState state;
+        Outbox outbox;
+        const ModuleRegistry registry = ModuleRegistry::withAllModules(state, *options, outbox, [] { return qint64(0); });
+        std::printf("%s\n", registry.routes().dump().c_str());
+        return 0;
     }
     if (!watchTermination(app)) {
         std::fprintf(stderr, "zelto-server: cannot watch for SIGTERM\n");

@@ -15,6 +15,12 @@ public:
     // The paths handled, as "module/action".
     virtual QStringList paths() const = 0;
     virtual ServerReply handle(const ServerRequest& request) = 0;
+    // The request fields the path reads (form fields, or the query's for
+    // the services beside the API): what `zelto-server --routes` lists.
+    virtual QStringList fieldsOf(const QString& path) const {
+        (void)path;
+        return {};
+    }
     // Runs before every signed request of a user, in the request's
     // transaction: work the user's data has come due for since the last one.
     virtual void beforeRequest(const QString& uid) { (void)uid; }

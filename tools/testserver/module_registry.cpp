@@ -54,7 +54,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); }, bills));
     registry.add(std::make_unique<BaoxiaoModule>(state, bills));
     registry.add(std::make_unique<BillModule>(state, bills));
-    registry.add(std::make_unique<ImportModule>(state, bills));
+    registry.add(std::make_unique<ImportModule>(state, bills, options.import));
     registry.add(std::make_unique<InstallmentModule>(
         state, [bills](const QString& uid, const nlohmann::ordered_json& bill) { bills->bookBill(uid, bill); },
         clock));
@@ -69,7 +69,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     // The services beside the API.
     registry.add(std::make_unique<CrashServiceModule>(state, options.crashAppSecret));
     registry.add(std::make_unique<ConfigKitModule>(state));
-    registry.add(std::make_unique<StorageModule>(state));
+    registry.add(std::make_unique<StorageModule>(state, clock));
     registry.add(std::make_unique<AvatarModule>());
     registry.add(std::make_unique<AppPictureModule>());
     registry.add(std::make_unique<BookCoverModule>());
@@ -98,6 +98,18 @@ Module* ModuleRegistry::find(const QString& path) const {
         if (it.key().endsWith(QLatin1Char('/')) && path.startsWith(it.key()) && path.size() > it.key().size())
             return it.value();
     return nullptr;
+}
+
+nlohmann::ordered_json ModuleRegistry::routes() const {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& module : _modules) {
+        for (const QString& path : module->paths()) {
+            nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+            for (const QString& field : module->fieldsOf(path)) fields.push_back(field.toStdString());
+            list.push_back({{"path", path.toStdString()}, {"signed", module->signedApi()}, {"fields", fields}});
+        }
+    }
+    return list;
 }
 
 void ModuleRegistry::resetAll() {

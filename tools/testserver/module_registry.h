@@ -28,6 +28,11 @@ public:
     // also takes the paths below it.
     Module* find(const QString& path) const;
     void resetAll();
+    // Every path with what a request to it reads, for `zelto-server
+    // --routes`: [{"path", "signed" (a signed API call), "fields"}], in the
+    // order the modules were added. A path ending in "/" takes any name
+    // below it.
+    nlohmann::ordered_json routes() const;
     // Module::beforeRequest of every module, in the order they were added.
     void beforeRequest(const QString& uid) const;
 

@@ -27,7 +27,36 @@ int outboxOpen(const QString& file) {
     return fd;
 }
 
+QString outboxEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        default:
+            // Control characters, and the separators some readers break
+            // lines at.
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+QByteArray Outbox::lineOf(const QString& to, const QString& subject, const QString& text, qint64 nowMs) {
+    const QString when = QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate);
+    return QStringLiteral("[%1] To %2: %3: %4\n")
+        .arg(when, outboxEscaped(to), outboxEscaped(subject), outboxEscaped(text))
+        .toUtf8();
+}
 
 QString Outbox::fileFor(const QString& dataFile) {
     const QFileInfo info(dataFile);
@@ -51,8 +80,7 @@ void Outbox::send(const QString& to, const QString& subject, const QString& text
         while (_messages.size() > kKept) _messages.pop_front();
         return;
     }
-    const QString when = QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate);
-    const QByteArray line = QStringLiteral("[%1] To %2: %3: %4\n").arg(when, to, subject, text).toUtf8();
+    const QByteArray line = lineOf(to, subject, text, nowMs);
     std::fprintf(stderr, "zelto-server: %s", line.constData());
     std::fflush(stderr);
     const int fd = outboxOpen(_file);

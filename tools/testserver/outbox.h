@@ -31,6 +31,11 @@ public:
     static QString fileFor(const QString& dataFile);
 
     void send(const QString& to, const QString& subject, const QString& text, qint64 nowMs);
+    // The line a message takes in the file: "[time] To <to>: <subject>:
+    // <text>" and a line break, each part escaped so that it holds no line
+    // break nor other control character ("\\", "\\n", "\\r", "\\t",
+    // "\\uXXXX"): one message is always one line.
+    static QByteArray lineOf(const QString& to, const QString& subject, const QString& text, qint64 nowMs);
 
     // The messages kept in memory (none with a file), oldest first.
     const std::deque<Message>& messages() const { return _messages; }

@@ -7,12 +7,12 @@
 
 SavingModule::SavingModule(ServerState& state, BookBill bookBill, DropBill dropBill)
     : EndpointModule(state, {
-                                {"saving/deposit", "uid did amount time"},
+                                {"saving/deposit", "uid did amount time", "billInfo remark"},
                                 {"saving/list", "uid"},
                                 {"saving/reorder", "uid v"},
-                                {"saving/canceldeposit", "uid"},
+                                {"saving/canceldeposit", "uid", "did"},
                                 {"saving/delete", "uid did deleteBills"},
-                                {"saving/submit", "uid mode name rule"},
+                                {"saving/submit", "uid mode name rule", "did currency remark icon color"},
                             }),
       _bookBill(std::move(bookBill)),
       _dropBill(std::move(dropBill)) {}

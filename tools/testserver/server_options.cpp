@@ -36,8 +36,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                                         QStringLiteral("Text of the verification-code digest."), QStringLiteral("T"));
     const QCommandLineOption idle(QStringLiteral("idle-ms"), QStringLiteral("Idle time before a connection closes."),
                                   QStringLiteral("N"));
+    const QCommandLineOption routes(QStringLiteral("routes"), QStringLiteral("Print the routes and end."));
     parser.addOptions(
-        {port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest, idle});
+        {port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest, idle, routes});
+    ImportLimits::addOptions(parser);
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -48,6 +50,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     }
 
     ServerOptions options;
+    options.listRoutes = parser.isSet(routes);
     const auto portValue = toInt(parser.value(port));
     if (!portValue || *portValue < 0 || *portValue > 65535) {
         *error = QStringLiteral("--port needs a number from 0 to 65535");
@@ -101,6 +104,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
         }
         options.idleMs = int(*value);
     }
+    if (!ImportLimits::read(parser, options.import, error)) return std::nullopt;
     if (const QString invalid = options.signing.validate(); !invalid.isEmpty()) {
         *error = invalid;
         return std::nullopt;

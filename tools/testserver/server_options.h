@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "import_limits.h"
 #include "signing_values.h"
 
 // What the server is started with.
@@ -31,10 +32,15 @@
 //                         when not given
 //   --idle-ms N           a connection that sends or takes nothing for N ms
 //                         is closed (default 30000)
+//   --routes              prints every path the server answers, with the
+//                         fields a request to it reads (ModuleRegistry::
+//                         routes, one JSON list), and ends
 //   --crash-app-secret S  the application token the crash-report service
 //                         accepts in "app-secret" (also from
 //                         ZELTO_TS_CRASH_APP_SECRET); the client's default
 //                         when not given
+//   --import-...          what reading an uploaded import file may take
+//                         (ImportLimits)
 struct ServerOptions {
     static constexpr const char* kDefaultCrashAppSecret = "8f3c2a71-5d4e-4b9a-a6c0-2e7f19d3b845";
     static constexpr const char* kDefaultCodeDigestText = "vQ7";
@@ -47,6 +53,8 @@ struct ServerOptions {
     QString crashAppSecret = QString::fromLatin1(kDefaultCrashAppSecret);
     QString codeDigestText = QString::fromLatin1(kDefaultCodeDigestText);
     int idleMs = 30000;
+    bool listRoutes = false;
+    ImportLimits import;
 
     // The options of the arguments (the program name first); none, with the
     // reason in `error`, for a bad argument.

@@ -1,5 +1,7 @@
 #include "server_reply.h"
 
+#include <utility>
+
 ServerReply ServerReply::envelope(int ec, const std::optional<QString>& em, const nlohmann::ordered_json& data,
                                   int status) {
     nlohmann::ordered_json json;
@@ -20,4 +22,24 @@ ServerReply ServerReply::raw(int status, const QByteArray& body, const QByteArra
     reply.refused = status >= 400;
     reply.contentType = contentType;
     return reply;
+}
+
+ServerReply ServerReply::answerLater(std::shared_ptr<LaterReply> later) {
+    ServerReply reply;
+    reply.later = std::move(later);
+    return reply;
+}
+
+void LaterReply::finish(Work work) {
+    if (_run) {
+        const auto run = std::exchange(_run, nullptr);
+        run(std::move(work));
+    } else {
+        _work = std::move(work);
+    }
+}
+
+void LaterReply::onFinish(std::function<void(Work)> run) {
+    if (_work) run(std::exchange(_work, nullptr));
+    else _run = std::move(run);
 }

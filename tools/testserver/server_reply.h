@@ -2,8 +2,28 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+struct ServerReply;
+
+// An answer that comes later: the module's work goes on outside the event
+// loop (a child process), and when it ends the module calls finish() with
+// the rest of the request. The server runs that in a transaction of its
+// own, as it runs a module, and answers with its reply.
+class LaterReply {
+public:
+    using Work = std::function<ServerReply()>;
+    void finish(Work work);
+    // Set by the server: what finish() hands the work to.
+    void onFinish(std::function<void(Work)> run);
+
+private:
+    std::function<void(Work)> _run;
+    Work _work;  // finished before the server took it
+};
 
 // One answer to write back.
 struct ServerReply {
@@ -15,10 +35,13 @@ struct ServerReply {
     // changes, unless keepChanges says they must stay (a counted try).
     bool refused = false;
     bool keepChanges = false;
+    // Set when the answer comes later; nothing is written now.
+    std::shared_ptr<LaterReply> later;
 
     // The reply envelope {"ec", "em", "data"}; a none "em" is written as null.
     static ServerReply envelope(int ec, const std::optional<QString>& em,
                                 const nlohmann::ordered_json& data = nullptr, int status = 200);
+    static ServerReply answerLater(std::shared_ptr<LaterReply> later);
     static ServerReply raw(int status, const QByteArray& body,
                            const QByteArray& contentType = QByteArrayLiteral("text/plain; charset=utf-8"));
 };

@@ -28,6 +28,8 @@ struct ServerRequest {
     // "ok", or why the signature was not accepted.
     QString signature;
     qint64 receivedMs = 0;
+    // The client's address, as the connection came from it.
+    QString clientAddress;
 
     QString header(const QString& name) const { return headers.value(name.toLower()); }
     bool hasHeader(const QString& name) const { return headers.contains(name.toLower()); }

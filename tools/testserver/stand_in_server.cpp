@@ -49,6 +49,18 @@ qint64 StandInServer::nowMs() const { return _clockMs ? *_clockMs : QDateTime::c
 
 void StandInServer::handleRequest(ServerRequest request, QPointer<Exchange> exchange) {
     if (!exchange) return;
+    // Nothing a request holds ends the server: what no reader expected is
+    // answered as a request the server could not read.
+    try {
+        serve(std::move(request), exchange);
+    } catch (const std::exception&) {
+        // An exchange answers once: this does nothing after an answer.
+        if (exchange)
+            exchange->answer(ServerReply::envelope(400, QStringLiteral("The request could not be read"), nullptr, 400));
+    }
+}
+
+void StandInServer::serve(ServerRequest request, QPointer<Exchange> exchange) {
     if (request.method == QLatin1String("POST") && isFormPost(request)) request.fields = FormCodec::decode(request.body);
     else if (request.method == QLatin1String("GET")) request.fields = FormCodec::decode(request.query.toUtf8());
     if (request.path.startsWith(QLatin1String(kControlPrefix))) {
@@ -92,8 +104,21 @@ void StandInServer::answer(const std::optional<Script>& script, const ServerRequ
         exchange->answer(ServerReply::raw(200, script->rawBody, QByteArrayLiteral("application/json; charset=utf-8")));
         return;
     case Script::Kind::Envelope: exchange->answer(ServerReply::envelope(script->ec, script->em, script->data)); return;
-    case Script::Kind::Pass: exchange->answer(answerApi(request)); return;
+    case Script::Kind::Pass: {
+        const ServerReply reply = answerApi(request);
+        if (reply.later) answerLater(reply.later, exchange);
+        else exchange->answer(reply);
+        return;
     }
+    }
+}
+
+void StandInServer::answerLater(const std::shared_ptr<LaterReply>& later, Exchange* exchange) {
+    // The work runs even when the client has left meanwhile.
+    later->onFinish([this, target = QPointer<Exchange>(exchange)](LaterReply::Work work) {
+        const ServerReply reply = runInTransaction(work, true);
+        if (target) target->answer(reply);
+    });
 }
 
 ServerReply StandInServer::runModule(Module& module, const ServerRequest& request) {
@@ -109,14 +134,19 @@ ServerReply StandInServer::runModule(Module& module, const ServerRequest& reques
             _state.rollback();
         }
     }
+    return runInTransaction([&module, &request] { return module.handle(request); }, module.signedApi());
+}
+
+ServerReply StandInServer::runInTransaction(const std::function<ServerReply()>& work, bool signedApi) {
     _state.begin();
     ServerReply reply;
     try {
-        reply = module.handle(request);
+        reply = work();
     } catch (const FieldError& error) {
         reply = ServerReply::envelope(400, error.message());
-    } catch (const nlohmann::ordered_json::exception&) {
-        // A value of a kind no reader expected: refused like the others.
+    } catch (const std::exception&) {
+        // A value of a kind no reader expected (the JSON library's own
+        // refusals and checks): refused like the others.
         reply = ServerReply::envelope(400, QStringLiteral("The request holds a value of the wrong kind"));
     }
     if (reply.refused && !reply.keepChanges) {
@@ -124,7 +154,7 @@ ServerReply StandInServer::runModule(Module& module, const ServerRequest& reques
         return reply;
     }
     if (!_state.commit()) {
-        return module.signedApi()
+        return signedApi
                    ? ServerReply::envelope(500, QStringLiteral("The server could not store the change"))
                    : ServerReply::raw(500, QByteArrayLiteral("The server could not store the change"));
     }
@@ -193,11 +223,12 @@ void StandInServer::handleControl(const ServerRequest& request, Exchange* exchan
                                           QByteArrayLiteral("application/json; charset=utf-8")));
     } else if (action == QLatin1String("clock") && post) {
         const auto json = JsonFields::parse(request.body.toStdString());
-        if (!json || !json->is_object() || !(*json)["ms"].is_number_integer()) {
+        const auto it = json && json->is_object() ? json->find("ms") : JsonFields::Json::const_iterator();
+        if (!json || !json->is_object() || it == json->end() || !it->is_number_integer()) {
             exchange->answer(ServerReply::envelope(400, QStringLiteral("{\"ms\": T} expected"), nullptr, 400));
             return;
         }
-        _clockMs = (*json)["ms"].get<qint64>();
+        _clockMs = it->get<qint64>();
         exchange->answer(ServerReply::envelope(200, QString()));
     } else if (action == QLatin1String("shutdown") && post) {
         exchange->answer(ServerReply::envelope(200, QString()));

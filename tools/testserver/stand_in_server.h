@@ -57,12 +57,17 @@ private:
     using Exchange = HttpFront::Exchange;
 
     void handleRequest(ServerRequest request, QPointer<Exchange> exchange);
+    void serve(ServerRequest request, QPointer<Exchange> exchange);
     void handleControl(const ServerRequest& request, Exchange* exchange);
     void answer(const std::optional<Script>& script, const ServerRequest& request, Exchange* exchange);
     ServerReply answerApi(const ServerRequest& request);
     // Runs the module on the request inside one change of the state: a
     // refused request, or one the module could not read, changes nothing.
     ServerReply runModule(Module& module, const ServerRequest& request);
+    // Runs the work in one change of the state, as runModule does.
+    ServerReply runInTransaction(const std::function<ServerReply()>& work, bool signedApi);
+    // Answers the exchange once the module's later work has run.
+    void answerLater(const std::shared_ptr<LaterReply>& later, Exchange* exchange);
     qint64 nowMs() const;
 
     ServerOptions _options;

@@ -33,11 +33,36 @@ QByteArray storedContentType(const QByteArray& bytes) {
     return QByteArrayLiteral("application/octet-stream");
 }
 
+// Unfinished files, by key: {"parts", "bytes", "started_ms", "uploader"}.
+const QString& storagePendingUser() {
+    static const QString user = QStringLiteral("pending");
+    return user;
+}
+
+QString storagePartKey(const QString& key, int part) { return QStringLiteral("part/%1/%2").arg(key).arg(part); }
+
+// The size of the bytes a base64 text holds.
+qint64 storageBase64Size(const std::string& text) {
+    qint64 padding = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '=' && padding < 2; ++it) ++padding;
+    return qint64(text.size() / 4 * 3) - padding;
+}
+
+ServerReply storageTooLarge() {
+    return storageError(413, QStringLiteral("the file is larger than %1 MB").arg(StorageModule::kMaxObjectBytes / (1024 * 1024)));
+}
+
 }  // namespace
 
-StorageModule::StorageModule(ServerState& state) : _state(state) {}
+StorageModule::StorageModule(ServerState& state, std::function<qint64()> clock)
+    : _state(state), _clock(std::move(clock)) {}
 
 QStringList StorageModule::paths() const { return {QStringLiteral("storage/upload"), QStringLiteral("storage/")}; }
+
+QStringList StorageModule::fieldsOf(const QString& path) const {
+    if (path != QLatin1String("storage/upload")) return {};
+    return {QStringLiteral("key"), QStringLiteral("part"), QStringLiteral("parts")};
+}
 
 ServerReply StorageModule::handle(const ServerRequest& request) {
     if (request.path == QLatin1String("storage/upload")) {
@@ -66,6 +91,7 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
         return storageError(403, QStringLiteral("the key belongs to another user"));
     if (!owner) _state.put(storageModuleName(), QString(), ownerKey, uploader);
 
+    dropStaleParts();
     QByteArray bytes = request.body;
     if (query.hasQueryItem(QStringLiteral("parts"))) {
         bool partOk = false;
@@ -74,26 +100,70 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
         const int parts = query.queryItemValue(QStringLiteral("parts")).toInt(&partsOk);
         if (!partOk || !partsOk || parts < 1 || parts > kMaxParts || part < 0 || part >= parts)
             return storageError(400, QStringLiteral("invalid part"));
-        const QString partKey = QStringLiteral("part/%1/%2").arg(key).arg(part);
-        _state.put(storageModuleName(), QString(), partKey, request.body.toBase64().toStdString());
         QByteArray joined;
-        for (int i = 0; i < parts; ++i) {
-            const auto* stored = _state.find(storageModuleName(), QString(), QStringLiteral("part/%1/%2").arg(key).arg(i));
-            if (!stored) return ServerReply::raw(200, QByteArray::fromStdString(nlohmann::ordered_json{{"part", part}}.dump()),
-                                                 QByteArrayLiteral("application/json; charset=utf-8"));
-            joined += QByteArray::fromBase64(QByteArray::fromStdString(stored->get<std::string>()));
-        }
-        for (int i = 0; i < parts; ++i)
-            _state.remove(storageModuleName(), QString(), QStringLiteral("part/%1/%2").arg(key).arg(i));
+        if (auto answer = takePart(key, uploader, part, parts, request.body, &joined)) return *answer;
         bytes = joined;
     }
     if (bytes.isEmpty()) return storageError(400, QStringLiteral("empty file"));
+    if (bytes.size() > kMaxObjectBytes) return storageTooLarge();
     _state.put(storageModuleName(), QString(), QStringLiteral("object/") + key, bytes.toBase64().toStdString());
     const nlohmann::ordered_json answer = {
         {"key", key.toStdString()},
         {"hash", QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString()},
         {"size", bytes.size()}};
     return ServerReply::raw(200, QByteArray::fromStdString(answer.dump()), QByteArrayLiteral("application/json; charset=utf-8"));
+}
+
+std::optional<ServerReply> StorageModule::takePart(const QString& key, const std::string& uploader, int part,
+                                                  int parts, const QByteArray& bytes, QByteArray* joined) {
+    using Json = nlohmann::ordered_json;
+    const Json pending = _state.value(storageModuleName(), storagePendingUser(), key);
+    const bool started = pending.is_object();
+    if (started && JsonFields::storedInt(pending, "parts", 0) != parts)
+        return storageError(400, QStringLiteral("the parts of a file must name the same count"));
+    // A part sent again replaces the one before.
+    const QString partKey = storagePartKey(key, part);
+    const Json* before = _state.find(storageModuleName(), QString(), partKey);
+    const qint64 replaced = before && before->is_string() ? storageBase64Size(before->get_ref<const std::string&>()) : 0;
+    const qint64 total = (started ? JsonFields::storedInt(pending, "bytes", 0) : 0) - replaced + bytes.size();
+    if (total > kMaxObjectBytes) return storageTooLarge();
+    qint64 others = 0;
+    for (const auto& [otherKey, entry] : _state.rows(storageModuleName(), storagePendingUser()))
+        if (otherKey != key && JsonFields::storedText(entry, "uploader") == uploader)
+            others += JsonFields::storedInt(entry, "bytes", 0);
+    if (others + total > kMaxPendingBytes)
+        return storageError(413, QStringLiteral("too many unfinished uploads; finish one first"));
+
+    _state.put(storageModuleName(), QString(), partKey, bytes.toBase64().toStdString());
+    Json next = started ? pending : Json{{"parts", parts}, {"started_ms", _clock()}, {"uploader", uploader}};
+    next["bytes"] = total;
+    _state.put(storageModuleName(), storagePendingUser(), key, next);
+    for (int i = 0; i < parts; ++i) {
+        const Json* stored = _state.find(storageModuleName(), QString(), storagePartKey(key, i));
+        if (!stored || !stored->is_string())
+            return ServerReply::raw(200, QByteArray::fromStdString(Json{{"part", part}}.dump()),
+                                    QByteArrayLiteral("application/json; charset=utf-8"));
+    }
+    for (int i = 0; i < parts; ++i)
+        *joined += QByteArray::fromBase64(
+            QByteArray::fromStdString(_state.find(storageModuleName(), QString(), storagePartKey(key, i))->get<std::string>()));
+    dropParts(key);
+    return std::nullopt;
+}
+
+void StorageModule::dropParts(const QString& key) {
+    const nlohmann::ordered_json pending = _state.value(storageModuleName(), storagePendingUser(), key);
+    const qint64 parts = std::clamp<qint64>(JsonFields::storedInt(pending, "parts", kMaxParts), 1, kMaxParts);
+    for (int i = 0; i < int(parts); ++i) _state.remove(storageModuleName(), QString(), storagePartKey(key, i));
+    _state.remove(storageModuleName(), storagePendingUser(), key);
+}
+
+void StorageModule::dropStaleParts() {
+    const qint64 now = _clock();
+    QStringList stale;
+    for (const auto& [key, entry] : _state.rows(storageModuleName(), storagePendingUser()))
+        if (now - JsonFields::storedInt(entry, "started_ms", 0) >= kPartsLifetimeMs) stale.append(key);
+    for (const QString& key : stale) dropParts(key);
 }
 
 ServerReply StorageModule::download(const QString& path) const {

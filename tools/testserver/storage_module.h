@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "module.h"
 
 class ServerState;
@@ -15,23 +17,41 @@ class ServerState;
 // The token must be one that common/uploadtoken issued; a key is 1 to 200
 // letters, digits and "_-./", without "..". A key belongs to the user whose
 // token first sent to it: another user's upload to it is refused (403);
-// downloads go by address (keys hold 128 random bits). Errors are
-// {"error": text} with 400 (bad request), 401 (token), 403 (another user's
-// key), 404 (no such object) or 405.
+// downloads go by address (keys hold 128 random bits). A key's object is
+// at most kMaxObjectBytes, over all its parts; the parts of a file must all
+// name the same count, and a file whose parts are not all there
+// kPartsLifetimeMs after its first is dropped, parts and all (by the
+// server's clock, at the next upload). One uploader's unfinished files hold
+// at most kMaxPendingBytes together. Errors are {"error": text} with 400
+// (bad request), 401 (token), 403 (another user's key), 404 (no such
+// object), 405, or 413 (too large).
 class StorageModule final : public Module {
 public:
     static constexpr qsizetype kMaxKeyLength = 200;
     static constexpr int kMaxParts = 64;
+    static constexpr qint64 kMaxObjectBytes = 20 * 1024 * 1024;
+    static constexpr qint64 kMaxPendingBytes = 4 * kMaxObjectBytes;
+    static constexpr qint64 kPartsLifetimeMs = 5 * 60 * 1000;
 
-    explicit StorageModule(ServerState& state);
+    // `clock`: the server's time, ms since the epoch.
+    StorageModule(ServerState& state, std::function<qint64()> clock);
 
     QStringList paths() const override;
+    QStringList fieldsOf(const QString& path) const override;
     ServerReply handle(const ServerRequest& request) override;
     bool signedApi() const override { return false; }
 
 private:
     ServerReply upload(const ServerRequest& request);
     ServerReply download(const QString& path) const;
+    // One part of a file in parts: the joined file once every part is
+    // there, else none (the answer is then the part's own).
+    std::optional<ServerReply> takePart(const QString& key, const std::string& uploader, int part, int parts,
+                                        const QByteArray& bytes, QByteArray* joined);
+    // Drops the files whose parts did not all come in time.
+    void dropStaleParts();
+    void dropParts(const QString& key);
 
     ServerState& _state;
+    std::function<qint64()> _clock;
 };

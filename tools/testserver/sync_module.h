@@ -63,6 +63,7 @@ public:
     explicit SyncModule(ServerState& state, std::function<qint64()> clock = {});
 
     QStringList paths() const override;
+    QStringList fieldsOf(const QString& path) const override;
     ServerReply handle(const ServerRequest& request) override;
     void reset() override;
 

@@ -15,6 +15,7 @@
 #include "core/network/parser/installment_submit_bean.h"
 #include "cycle/installment/installment_reply_store.h"
 #include "database/installment_dao.h"
+#include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/test_signing.h"
 #include "ui/base/overlay_route.h"
@@ -316,10 +317,10 @@ TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
     QLineEdit* name = step1->nameRow()->lineEdit();
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请输入名称"));
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), S::current().installment_name_empty());
     QTest::keyClicks(name, QStringLiteral("  New phone  "));
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请选择扣款账户"));
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), S::current().installment_account_empty());
     EXPECT_EQ(wizard->step(), 0);
     // Tab leads from the name to the card row, whose Enter opens the card chooser.
     QTest::keyClick(name, Qt::Key_Tab);

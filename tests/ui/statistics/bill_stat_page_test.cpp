@@ -113,7 +113,7 @@ TEST_F(BillStatPageTest, OpensOnTheHandedMonthWithSummaryChartAndRows) {
     ASSERT_GE(model->rowCount(), 2);
     EXPECT_EQ(model->rowTexts(0), (QStringList{"Travel", " 70.0%", "70.00"}));
     EXPECT_EQ(model->rowTexts(1), (QStringList{"Food", " 30.0%", "30.00"}));
-    EXPECT_EQ(model->rowTexts(2).first(), QStringLiteral("Daily Breakdown"));
+    EXPECT_EQ(model->rowTexts(2).first(), QStringLiteral("Daily report"));
     EXPECT_EQ(model->rowTexts(model->rowCount() - 1).first(), QStringLiteral("Average"));
     EXPECT_TRUE(page->kindSwitch()->isVisible());
 
@@ -141,7 +141,7 @@ TEST_F(BillStatPageTest, ACategoryWithSubcategoriesOpensTheirSheetAndThenTheChos
     flush();
     auto* sheet = topRoute() ? topRoute()->findChild<SubCateStatListSheet*>() : nullptr;
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->titleWidget()->titleLabel()->text(), QStringLiteral("Food-子类统计"));
+    EXPECT_EQ(sheet->titleWidget()->titleLabel()->text(), QStringLiteral("Food - Subcategories"));
     const QList<CategoryStatWidget>& rows = sheet->rowsModel()->rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).stat.title(), QStringLiteral("Snacks"));

@@ -31,6 +31,7 @@
 #include "utils/clock.h"
 #include "utils/date_utils.h"
 #include "utils/platform_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
     column->addWidget(startRow);
 
     OptionEditItemOptions money;
-    money.hint = QStringLiteral("0.00");
+    money.hint = ZTMoneyFormatter::getEmptyMoneyHint();
     money.isMoney = true;
     money.maxLength = 12;
     money.keyboardType = Qt::ImhFormattedNumbersOnly;

@@ -1,0 +1,357 @@
+// The program's own server (--data) reading uploaded import files: statement
+// files in GBK/GB18030, files read by a child process whose crash or limit
+// is a plain refusal, a server that answers others while a file is read, and
+// files whose few bytes would unpack to gigabytes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+#include <memory>
+
+#include "support/import_fixtures.h"
+#include "support/server_outbox.h"
+#include "support/test_server.h"
+#include "support/test_signing.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Fields = std::vector<std::pair<QString, QString>>;
+
+QByteArray readingForm(const Fields& fields) {
+    QByteArray body;
+    for (const auto& [key, value] : fields) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+// A payment statement as its platform writes it: a preamble, the header,
+// the bills.
+QString statementText(int bills, const QString& remark = QString()) {
+    QString text = QStringLiteral("支付宝交易记录明细查询\r\n账号:[someone@example.com]\r\n"
+                                  "交易时间,交易分类,交易对方,商品说明,收/支,金额,收/付款方式,交易状态,备注\r\n");
+    for (int i = 0; i < bills; ++i)
+        text += QStringLiteral("2024-03-%1 18:20:00,餐饮美食,面馆,牛肉面%2,支出,%3.50,余额宝,交易成功,%4\r\n")
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(10 + i % 90)
+                    .arg(remark);
+    return text;
+}
+
+class ImportReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+    void start(const QStringList& extra = {}) {
+        _server.reset();
+        _server = std::make_unique<TestServer>(QStringList{QStringLiteral("--data"), _dir.filePath(QStringLiteral("server.db"))} +
+                                               extra);
+        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
+        login();
+    }
+    // Logs the account in (registering it the first time); its requests
+    // follow.
+    void login(const QString& account = QStringLiteral("reader@b.c")) {
+        _token.clear();
+        const QString pwd = QString::fromLatin1(test_signing::md5("pw"));
+        json made = post(QStringLiteral("account/login"), {{"v", account}, {"pwd", pwd}});
+        if (made["ec"] != 200) {
+            ASSERT_EQ(post(QStringLiteral("account/getverifycode"), {{"v", account}, {"t", "1"}})["ec"], 200);
+            const QString code = server_outbox::lastCodeInFile(_dir.filePath(QStringLiteral("server-outbox.txt")), account);
+            const json registration = {{"name", "N"}, {"pwd", pwd.toStdString()}, {"code", code.toStdString()},
+                                       {"account", account.toStdString()}};
+            made = post(QStringLiteral("account/register"), {{"v", QString::fromStdString(registration.dump())}});
+        }
+        ASSERT_EQ(made["ec"], 200) << made.dump();
+        _uid = QString::fromStdString(made["data"]["user"]["id"].get<std::string>());
+        _token = QByteArray::fromStdString(made["data"]["token"].get<std::string>());
+    }
+
+    test_signing::Headers headersFor(const QString& path) const {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        auto headers = test_signing::signedHeaders(parts[0].toUtf8(), parts[1].toUtf8());
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+        headers.append(qMakePair(QByteArray("devid"), QByteArray("device-1")));
+        headers.append(qMakePair(QByteArray("Clang"), QByteArray("zh_CN")));
+        if (!_token.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), _token));
+        return headers;
+    }
+    json post(const QString& path, const Fields& fields, int timeoutMs = 60000) {
+        const auto reply = _server->call("POST", path, readingForm(fields), headersFor(path), timeoutMs);
+        return json::parse(reply.body.toStdString(), nullptr, false);
+    }
+    // Uploads the bytes as the user's import file; gives its key.
+    QString upload(const QByteArray& bytes) {
+        const json token = post(QStringLiteral("common/uploadtoken"), {{"uid", _uid}, {"dt", "3"}});
+        const QString key = QStringLiteral("importfile/") + QUuid::createUuid().toString(QUuid::Id128);
+        const QByteArray auth = "UpToken " + QByteArray::fromStdString(token["data"]["v"].get<std::string>());
+        const auto stored = _server->call("POST", QStringLiteral("storage/upload?key=") + key, bytes,
+                                          {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}}, 60000);
+        EXPECT_EQ(stored.status, 200) << stored.body.toStdString();
+        return key;
+    }
+    Fields submitFields(const QString& key, int platform) const {
+        return {{"uid", _uid}, {"bookid", "-1"}, {"v", key}, {"pt", QString::number(platform)}, {"filename", "bills.csv"}};
+    }
+    json submit(const QByteArray& bytes, int platform) {
+        return post(QStringLiteral("import/submitfile"), submitFields(upload(bytes), platform));
+    }
+    bool pingAnswers() { return post(QStringLiteral("common/ping"), {{"a", "1"}}, 5000)["ec"] == 200; }
+
+    QTemporaryDir _dir;
+    std::unique_ptr<TestServer> _server;
+    QString _uid;
+    QByteArray _token;
+};
+
+QByteArray gb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+TEST_F(ImportReadingTest, AStatementInGbkOrGb18030IsReadAsItsText) {
+    // "支出" and "餐饮" as GBK writes them, so the fixture is known to be GBK
+    // and not UTF-8 by mistake.
+    ASSERT_EQ(gb18030(QStringLiteral("支出餐饮")).toHex(), QByteArray("d6a7b3f6b2cdd2fb"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* remark;
+    };
+    const Case cases[] = {
+        {"GBK", gb18030(statementText(3, QStringLiteral("午饭"))), "面馆 牛肉面0 午饭"},
+        // A character beyond GBK takes four bytes in GB18030.
+        {"GB18030", gb18030(statementText(3, QStringLiteral("𠀀"))), "面馆 牛肉面0 𠀀"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString asUtf8 = utf8.decode(c.bytes);
+        ASSERT_TRUE(utf8.hasError()) << "the file must not read as UTF-8";
+        const json reply = submit(c.bytes, 66);
+        ASSERT_EQ(reply["ec"], 200) << reply.dump();
+        const json& pack = reply["data"]["pack"];
+        EXPECT_EQ(pack["count"], 3);
+        EXPECT_EQ(pack["billlist"][0]["remark"], c.remark);
+        EXPECT_EQ(pack["billlist"][0]["catename"], "餐饮美食");
+        EXPECT_EQ(pack["billlist"][0]["money"], 10.5);
+        EXPECT_EQ(pack["new_accounts"], json({"余额宝"}));
+    }
+    // Bytes that are neither are still refused as such.
+    const json refused = submit(QByteArray("\x81\x20\xFF\xFE,1\r\n", 7), 66);
+    EXPECT_EQ(refused["ec"], 400);
+    EXPECT_EQ(refused["em"], "The file is neither UTF-8 nor GB18030 text");
+}
+
+// The reader the limits tests start instead of the server's own: the
+// first word of the file says how it misbehaves; any other file waits for
+// the test's word ("go" beside the script) before the real reader reads it.
+QString writeReaderScript(const QString& dir) {
+    const QString path = QDir(dir).filePath(QStringLiteral("reader.sh"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly)) return QString();
+    script.write(QByteArray("#!/bin/sh\n"
+                            "dir=\"$(dirname \"$0\")\"\n"
+                            "case \"$(head -c 16 \"$2\")\" in\n"
+                            "  crash*) kill -SEGV $$ ;;\n"
+                            "  hang*) exec sleep 600 ;;\n"
+                            "  flood*) exec head -c 50000000 /dev/zero ;;\n"
+                            "  nomemory*) exit 3 ;;\n"
+                            "  garbage*) printf '{\"records\":[{\"type\":\"x\"}]}'; exit 0 ;;\n"
+                            "  env*) printf '{\"error\":\"secrets: %s\"}' \"$(env | grep -c ZELTO_TS_)\"; exit 0 ;;\n"
+                            "  *) touch \"$dir/started\"\n"
+                            "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
+                            "     exec '") +
+                 QByteArray(ZELTO_SERVER_PATH) + QByteArray("' \"$@\" ;;\n"
+                                                          "esac\n"));
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Temporary files of the server's own import readers left in the folder.
+QStringList readerFilesIn(const QString& dir) {
+    return QDir(dir).entryList({QStringLiteral("zelto-import-*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
+    QTemporaryDir scripts;
+    const QString reader = writeReaderScript(scripts.path());
+    ASSERT_FALSE(reader.isEmpty());
+    // The server's temporary files go to a folder of the test's own.
+    QTemporaryDir temporary;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    qputenv("ZELTO_TS_CRASH_APP_SECRET", "server-only");
+    start({QStringLiteral("--import-reader"), reader, QStringLiteral("--import-time-ms"), QStringLiteral("1000"),
+           QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
+    qputenv("TMPDIR", oldTemp);
+    qunsetenv("ZELTO_TS_CRASH_APP_SECRET");
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a crash", "crash\n", "The file could not be read: its reader stopped"},
+        {"a reader that never ends", "hang\n", "The file took too long to read (more than 1 s)"},
+        {"an answer without end", "flood\n", "The file's bills take more than the 64 KB the server keeps for one import"},
+        {"a reader out of memory", "nomemory\n", "The file needs more memory to read than the server gives an import"},
+        {"an answer that is no answer", "garbage\n", "The file could not be read: its reader gave no answer the server takes"},
+        // The reader sees nothing of the server's secrets.
+        {"the reader's environment", "env\n", "secrets: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json reply = submit(c.file, 66);
+        EXPECT_EQ(reply["ec"], 400) << reply.dump();
+        EXPECT_EQ(reply["em"], c.message);
+        EXPECT_TRUE(pingAnswers());
+    }
+    EXPECT_TRUE(post(QStringLiteral("import/packs"), {{"uid", _uid}})["data"]["list"].empty());
+    EXPECT_EQ(readerFilesIn(temporary.path()), QStringList());
+
+    // The server's own reader stops at the same bound: 3,000 bills are more
+    // than 64 KB.
+    start({QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
+    const json large = submit(statementText(3000).toUtf8(), 66);
+    EXPECT_EQ(large["ec"], 400) << large.dump().substr(0, 300);
+    EXPECT_EQ(large["em"], "The file's bills take more than the 64 KB the server keeps for one import");
+    EXPECT_EQ(submit(statementText(10).toUtf8(), 66)["ec"], 200);
+}
+
+TEST_F(ImportReadingTest, OthersAreAnsweredWhileAFileIsRead) {
+    QTemporaryDir scripts;
+    const QString reader = writeReaderScript(scripts.path());
+    ASSERT_FALSE(reader.isEmpty());
+    start({QStringLiteral("--import-reader"), reader});
+
+    // The submission waits in the reader until the test says go.
+    const QString path = QStringLiteral("import/submitfile");
+    const QString key = upload(statementText(20).toUtf8());
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QNetworkRequest request(QUrl(_server->baseUrl() + path));
+    for (const auto& [name, value] : headersFor(path)) request.setRawHeader(name, value);
+    request.setTransferTimeout(120000);
+    std::unique_ptr<QNetworkReply> pending(client.post(request, readingForm(submitFields(key, 66))));
+    const QString started = QDir(scripts.path()).filePath(QStringLiteral("started"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started) || pending->isFinished(); }, 60000));
+    ASSERT_FALSE(pending->isFinished()) << pending->readAll().toStdString();
+
+    // Meanwhile the server answers, and reads no second file of the user.
+    EXPECT_TRUE(pingAnswers());
+    const json second = submit(statementText(5).toUtf8(), 66);
+    EXPECT_EQ(second["ec"], 400);
+    EXPECT_EQ(second["em"], "A file of yours is being read; wait for its answer");
+    EXPECT_FALSE(pending->isFinished());
+
+    QFile go(QDir(scripts.path()).filePath(QStringLiteral("go")));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending->isFinished(); }, 60000));
+    const json reply = json::parse(pending->readAll().toStdString(), nullptr, false);
+    ASSERT_EQ(reply["ec"], 200) << reply.dump();
+    EXPECT_EQ(reply["data"]["pack"]["count"], 20);
+    EXPECT_EQ(post(QStringLiteral("import/confirmresult"),
+                   {{"uid", _uid}, {"v", "1"}, {"did", QString::number(reply["data"]["pack"]["id"].get<qint64>())}})["ec"],
+              200);
+}
+
+// A workbook of some 60 KB whose every row names one text of 4,096
+// characters: its 99,000 rows would be 405 million characters.
+QByteArray amplifyingWorkbook() {
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QByteArray rows;
+    rows.reserve(99000 * 64);
+    rows += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>交易时间</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>收/支</t></is></c>"
+            "<c r=\"C1\" t=\"inlineStr\"><is><t>金额</t></is></c><c r=\"D1\" t=\"inlineStr\"><is><t>备注</t></is></c></row>";
+    // Rows and cells without references follow each other, so that every
+    // row is the same bytes.
+    for (int r = 2; r <= 99000; ++r)
+        rows += "<row><c><v>45371.5</v></c><c t=\"inlineStr\"><is><t>支出</t></is></c><c><v>1</v></c><c t=\"s\"><v>0</v></c></row>";
+    const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + ns.toUtf8() +
+                             "\"><sheetData>" + rows + "</sheetData></worksheet>";
+    const QByteArray strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + ns.toUtf8() + "\"><si><t>" +
+                               QByteArray(4096, 'x') + "</t></si></sst>";
+    return import_fixtures::zipOf({{QStringLiteral("[Content_Types].xml"), QByteArray("<?xml version=\"1.0\"?><Types/>")},
+                                   {QStringLiteral("xl/sharedStrings.xml"), strings},
+                                   {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}},
+                                  true);
+}
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).exists() ? QFileInfo(path).size() : 0; }
+
+TEST_F(ImportReadingTest, AFileWhoseFewBytesNameGigabytesOfTextIsRefusedAndKeepsNothing) {
+    const QByteArray workbook = amplifyingWorkbook();
+    ASSERT_LT(workbook.size(), 100 * 1024);
+    const json reply = submit(workbook, 2);
+    EXPECT_EQ(reply["ec"], 400) << reply.dump().substr(0, 300);
+    EXPECT_EQ(reply["em"], "The file holds more than 20 million characters of text");
+    EXPECT_TRUE(pingAnswers());
+    EXPECT_TRUE(post(QStringLiteral("import/packs"), {{"uid", _uid}})["data"]["list"].empty());
+    // The data file holds the upload and the accounts, no expanded text.
+    const QString data = _dir.filePath(QStringLiteral("server.db"));
+    EXPECT_LT(fileSize(data) + fileSize(data + QStringLiteral("-wal")), 8 * 1024 * 1024);
+}
+
+TEST_F(ImportReadingTest, WaitingPacksAreHeldToWhatAUserAndAllUsersMayKeep) {
+    // A pack of 20 bills with long remarks takes a little under 48 KB; a user
+    // keeps two of them, all users eight to eleven.
+    start({QStringLiteral("--import-pack-kb"), QStringLiteral("48")});
+    const QString remark = QString(300, QChar(u'账'));
+    auto file = [&](int n) { return statementText(20, remark + QString::number(n)).toUtf8(); };
+    const json tooLarge = submit(statementText(150, remark).toUtf8(), 66);
+    EXPECT_EQ(tooLarge["ec"], 400);
+    EXPECT_EQ(tooLarge["em"], "The file's bills take more than the 48 KB the server keeps for one import");
+
+    struct Waiting {
+        QString account;
+        qint64 pack;
+    };
+    std::vector<Waiting> waiting;
+    for (int user = 0; user < 7; ++user) {
+        const QString account = QStringLiteral("user%1@b.c").arg(user);
+        login(account);
+        for (int n = 0; n < 3; ++n) {
+            const json reply = submit(file(user * 10 + n), 66);
+            ASSERT_EQ(reply["ec"], 200) << reply.dump().substr(0, 300);
+            waiting.push_back({account, reply["data"]["pack"]["id"].get<qint64>()});
+        }
+    }
+    auto answered = [&](const Waiting& w) {
+        login(w.account);
+        return post(QStringLiteral("import/confirmresult"), {{"uid", _uid}, {"v", "0"}, {"did", QString::number(w.pack)}})["ec"] ==
+               200;
+    };
+    // Oldest first: each user's first pack went for the third; the oldest
+    // users' went for everyone's bound; the newest stay.
+    std::vector<bool> kept;
+    for (const Waiting& w : waiting) kept.push_back(answered(w));
+    int keptCount = 0;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        SCOPED_TRACE(i);
+        const size_t user = i / 3, n = i % 3;
+        if (n == 0) EXPECT_FALSE(kept[i]) << "a user's third pack takes the place of the first";
+        keptCount += kept[i] ? 1 : 0;
+        if (user == 0) EXPECT_FALSE(kept[i]) << "the oldest user's packs go for the bound of all";
+        if (user == 6 && n > 0) EXPECT_TRUE(kept[i]) << "the newest packs stay";
+    }
+    EXPECT_GE(keptCount, 8);
+    EXPECT_LE(keptCount, 11);
+}
+
+}  // namespace

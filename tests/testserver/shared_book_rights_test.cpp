@@ -1,0 +1,144 @@
+// zelto-server's shared books, as the program runs it: only the owner
+// changes a book's settings, an invitation code lets one user in, the
+// owner's removal of a member revokes the book's codes, and wrong codes are
+// limited with a wait that grows.
+#include <gtest/gtest.h>
+
+#include "support/data_mode_server.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr qint64 kRightsStart = 1700000000000;
+
+class SharedBookRightsTest : public DataModeServerTest {
+protected:
+    void SetUp() override {
+        at(kRightsStart);
+        owner = registerUser(QStringLiteral("owner@b.c"));
+        member = registerUser(QStringLiteral("member@b.c"));
+        other = registerUser(QStringLiteral("other@b.c"));
+        ASSERT_FALSE(owner.uid.isEmpty() || member.uid.isEmpty() || other.uid.isEmpty());
+        const Json made = post(QStringLiteral("book/submit"), {{"uid", owner.uid}, {"v", R"({"name":"Trip","range":"y"})"}}, owner.token);
+        ASSERT_EQ(made["ec"], 200) << made.dump();
+        book = QString::number(made["data"]["v"]["bookid"].get<qint64>());
+    }
+    // The server again, its clock standing at `ms`; the logins stay.
+    void at(qint64 ms) { start({QStringLiteral("--clock-ms"), QString::number(ms)}); }
+
+    QString inviteCode() {
+        const Json reply = post(QStringLiteral("book/invitecode"), {{"uid", owner.uid}, {"bookid", book}}, owner.token);
+        EXPECT_EQ(reply["ec"], 200) << reply.dump();
+        return reply["ec"] == 200 ? QString::fromStdString(reply["data"]["v"].get<std::string>()) : QString();
+    }
+    Json join(const Login& user, const QString& code) {
+        return post(QStringLiteral("book/addbycode"), {{"uid", user.uid}, {"v", code}}, user.token);
+    }
+    Json configOf(const Login& user) {
+        const Json list = post(QStringLiteral("book/list"), {{"uid", user.uid}, {"t", "-1"}}, user.token)["data"]["list"];
+        for (const Json& b : list)
+            if (QString::number(b.value("bookid", qint64(0))) == book) return Json::parse(b["config"].get<std::string>());
+        return nullptr;
+    }
+
+    Login owner, member, other;
+    QString book;
+};
+
+TEST_F(SharedBookRightsTest, OnlyTheOwnerChangesTheBooksSettingsAndOnlyItsRange) {
+    ASSERT_EQ(join(member, inviteCode())["ec"], 200);
+    struct Case {
+        const char* name;
+        bool byOwner;
+        std::string config;
+        const char* em;  // null: accepted
+    };
+    const std::vector<Case> cases = {
+        {"a member's range", false, R"({"range":"all"})", "Only the book's owner may change its settings"},
+        {"a member's other settings", false, R"({"anything":[1,2]})", "Only the book's owner may change its settings"},
+        {"the owner's range", true, R"({"range":"m"})", nullptr},
+        {"the owner's range cleared", true, R"({"range":null})", nullptr},
+        {"the owner's other keys", true, R"({"range":"y","admin":true})", "v may hold only the range"},
+        {"the owner's range of the wrong kind", true, R"({"range":5})", "range must be a text"},
+        {"the owner's endless range", true, R"({"range":")" + std::string(100, 'y') + "\"}", "The range is too long"},
+        {"the owner's range again", true, R"({"range":"y"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Login& user = c.byOwner ? owner : member;
+        const Json reply =
+            post(QStringLiteral("book/config"), {{"uid", user.uid}, {"did", book}, {"v", QString::fromStdString(c.config)}}, user.token);
+        if (c.em) {
+            EXPECT_EQ(reply["ec"], 400) << reply.dump();
+            EXPECT_EQ(reply["em"], c.em);
+        } else {
+            EXPECT_EQ(reply["ec"], 200) << reply.dump();
+        }
+    }
+    // Both see the owner's last setting.
+    EXPECT_EQ(configOf(owner), Json({{"range", "y"}}));
+    EXPECT_EQ(configOf(member), Json({{"range", "y"}}));
+}
+
+TEST_F(SharedBookRightsTest, ACodeLetsOneUserInAndARemovedMemberCannotComeBackWithTheBooksCodes) {
+    const QString first = inviteCode();
+    EXPECT_EQ(join(member, first)["ec"], 200);
+    // Used up: no one else joins with it.
+    EXPECT_EQ(join(other, first)["ec"], 400);
+    EXPECT_EQ(post(QStringLiteral("book/infobycode"), {{"uid", other.uid}, {"v", first}}, other.token)["ec"], 400);
+
+    // The member saw a code meant for someone else before the owner removed him.
+    const QString pending = inviteCode();
+    ASSERT_EQ(post(QStringLiteral("book/infobycode"), {{"uid", member.uid}, {"v", pending}}, member.token)["ec"], 200);
+    const Json removed = post(QStringLiteral("book/quit"), {{"uid", owner.uid}, {"bookid", book}, {"v", member.uid}}, owner.token);
+    ASSERT_EQ(removed["ec"], 200) << removed.dump();
+    const Json back = join(member, pending);
+    EXPECT_EQ(back["ec"], 400) << back.dump();
+    EXPECT_EQ(back["em"], "The invitation code is not valid or has expired");
+    const Json members = post(QStringLiteral("book/members"), {{"uid", owner.uid}, {"bookid", book}}, owner.token);
+    ASSERT_EQ(members["data"]["list"].size(), 1u) << members.dump();
+
+    // A fresh code is the owner's choice again.
+    EXPECT_EQ(join(member, inviteCode())["ec"], 200);
+    // A member who leaves by himself takes nothing from the others' codes.
+    const QString forOther = inviteCode();
+    ASSERT_EQ(post(QStringLiteral("book/quit"), {{"uid", member.uid}, {"bookid", book}, {"v", member.uid}}, member.token)["ec"], 200);
+    EXPECT_EQ(join(other, forOther)["ec"], 200);
+}
+
+TEST_F(SharedBookRightsTest, WrongInvitationCodesMakeTheNextTryWait) {
+    const QString code = inviteCode();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Json wrong = join(member, QStringLiteral("WRONG00%1").arg(i));
+        EXPECT_EQ(wrong["ec"], 400);
+        EXPECT_EQ(wrong["em"], "The invitation code is not valid or has expired");
+    }
+    const Json held = join(member, code);
+    EXPECT_EQ(held["ec"], 400);
+    EXPECT_EQ(held["em"], "Too many wrong invitation codes. Please try again in 30 seconds");
+    EXPECT_EQ(post(QStringLiteral("book/infobycode"), {{"uid", member.uid}, {"v", code}}, member.token)["em"],
+              "Too many wrong invitation codes. Please try again in 30 seconds");
+    // Another user of the same client is not held back yet.
+    EXPECT_EQ(post(QStringLiteral("book/infobycode"), {{"uid", other.uid}, {"v", code}}, other.token)["ec"], 200);
+    at(kRightsStart + 30000);
+    EXPECT_EQ(join(member, code)["ec"], 200);
+    // One more wrong one right after a wait counts afresh for the user.
+    EXPECT_EQ(join(other, QStringLiteral("WRONG999"))["em"], "The invitation code is not valid or has expired");
+}
+
+TEST_F(SharedBookRightsTest, ManyUsersWrongCodesHoldBackTheirClient) {
+    const QString code = inviteCode();
+    // Twenty wrong codes from one client, each user within his own five.
+    for (int u = 0; u < 4; ++u) {
+        const Login guesser = registerUser(QStringLiteral("guesser%1@b.c").arg(u));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(join(guesser, QStringLiteral("WRONG%1%2").arg(u).arg(i, 3, 10, QLatin1Char('0')))["ec"], 400);
+    }
+    EXPECT_EQ(join(member, code)["em"], "Too many wrong invitation codes. Please try again in 30 seconds");
+    at(kRightsStart + 30000);
+    EXPECT_EQ(join(member, code)["ec"], 200);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class ServerState;
+
+// Limits on what can be tried or sent again and again: verification codes
+// sent, wrong passwords, wrong verification and invitation codes. Each kind
+// counts per subject (an account, a user, a client address): the first
+// `free` count nothing; after them every further one makes the next wait,
+// `firstWaitMs` and then twice as long each time, up to `maxWaitMs`. A
+// subject left alone for `forgetMs` since its last count starts afresh.
+// The counts are kept in the server's state, so a restart keeps them.
+class TryLimits {
+public:
+    struct Policy {
+        const char* kind;
+        int free;
+        qint64 firstWaitMs;
+        qint64 maxWaitMs;
+        qint64 forgetMs;
+    };
+
+    static const Policy kCodeSendsPerAccount;
+    static const Policy kCodeSendsPerAddress;
+    static const Policy kWrongPasswordsPerAccount;
+    static const Policy kWrongPasswordsPerAddress;
+    static const Policy kWrongCodesPerAddress;
+    static const Policy kWrongInvitationsPerUser;
+    static const Policy kWrongInvitationsPerAddress;
+
+    TryLimits(ServerState& state, std::function<qint64()> clock);
+
+    // How long the subject must still wait, in ms; 0 when it may go on.
+    qint64 waitMs(const Policy& policy, const QString& subject) const;
+    // Counts one more for the subject.
+    void count(const Policy& policy, const QString& subject);
+    // Forgets the subject's count (it got it right).
+    void clear(const Policy& policy, const QString& subject);
+
+    // "Please try again in 2 minutes" and the like, for a wait of `ms`.
+    static QString tryAgainIn(qint64 ms);
+
+private:
+    ServerState& _state;
+    std::function<qint64()> _clock;
+};
