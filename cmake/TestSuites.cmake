@@ -22,6 +22,14 @@ foreach(line IN LISTS lines)
     set(suite \"\${CMAKE_MATCH_1}\")
     add_test(\"\${suite}\" \"\${exe}\" \"--gtest_filter=\${suite}.*\")
     set_tests_properties(\"\${suite}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\")
+    # LeakSanitizer's thread tracer faults on the dynamic thread-local
+    # storage of the picture plugins this suite loads at run time; the
+    # suite keeps AddressSanitizer's memory checks, only its leak check
+    # at exit is off.
+    if(suite STREQUAL \"ImageCodecTest\")
+      set_tests_properties(\"\${suite}\" PROPERTIES ENVIRONMENT
+        \"QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1\")
+    endif()
   endif()
 endforeach()
 ")

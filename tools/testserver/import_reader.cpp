@@ -19,7 +19,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-#if defined(__SANITIZE_ADDRESS__)
+// Whether the reader program runs under AddressSanitizer: this build's own
+// program, or the one a program built without it starts.
+#if defined(__SANITIZE_ADDRESS__) || defined(ZELTO_READER_SANITIZED)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -264,7 +264,7 @@ TEST_F(RecordParsers, ListsKeepReadableItemsInOrder) {
         Json data = Json::object();
         data["list"] = J(k.list);
         EXPECT_EQ(k.parser(data), k.expected);
-        EXPECT_EQ(k.parser(J(R"({"total":0})")), "");  // no "list": an empty list
+        EXPECT_EQ(k.parser(J(R"({"total":0})")), "fail");  // no "list": a failed reply, never an empty list
         EXPECT_EQ(k.parser(J(R"({"list":{}})")), "fail");
     }
 }

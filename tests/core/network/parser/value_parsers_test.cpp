@@ -92,7 +92,7 @@ TEST_F(ValueParsers, IntAndStringLists) {
     const std::pair<const char*, Expect<QList<qint64>>> ints[] = {
         {R"({"list":[1,1700000000000123456,-2]})", {false, QList<qint64>{1, 1700000000000123456LL, -2}}},
         {R"({"list":[2.9,-2.9,null,"3",true,1e300,4]})", {false, QList<qint64>{2, -2, 4}}},
-        {"{}", {false, QList<qint64>{}}},
+        {"{}", fails<QList<qint64>>()},  // a reply that lost its list is no empty list
         {R"({"list":7})", fails<QList<qint64>>()},
     };
     for (const auto& [data, expect] : ints) check<IntListParser>(data, expect);
@@ -100,7 +100,7 @@ TEST_F(ValueParsers, IntAndStringLists) {
     const std::pair<const char*, Expect<QList<QString>>> texts[] = {
         {R"({"list":["a",null,5,"b",{"c":1}]})", {false, QList<QString>{QStringLiteral("a"), QStringLiteral("b")}}},
         {R"({"list":[]})", {false, QList<QString>{}}},
-        {"null", {false, QList<QString>{}}},
+        {"null", fails<QList<QString>>()},
     };
     for (const auto& [data, expect] : texts) check<StringListParser>(data, expect);
 }
