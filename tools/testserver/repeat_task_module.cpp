@@ -1,5 +1,6 @@
 #include "repeat_task_module.h"
 
+#include "bill_sources.h"
 #include "json_fields.h"
 
 #include <QDate>
@@ -118,6 +119,7 @@ RepeatTaskModule::Json RepeatTaskModule::_runDue(const QString& uid, Json& task)
         bill["fromid"] = transfer ? JsonFields::storedInt(data, "fromid", -1) : -1;
         bill["targetid"] = transfer ? JsonFields::storedInt(data, "targetid", -1) : -1;
         bill["packid"] = JsonFields::storedInt(task, "packid", -1);
+        bill["platform"] = bill_sources::kRepeatTask;
         bill["images"] = data.contains("images") && data["images"].is_array() ? data["images"] : Json();
         if (_bookBill) _bookBill(uid, bill);
         bills.push_back(bill);
