@@ -150,11 +150,11 @@ TEST_F(CatalogTest, ParameterisedMessagesInEnglish) {
 
 TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // Among them "sqlite_file_malformed_kept", which tells that a damaged
-    // database file is kept aside, and the search's "search_failed" and
-    // "search_keyword_too_long".
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1750);
-    EXPECT_EQ(S::kKeyCount, 1750);
-    EXPECT_EQ(S::kAccessorCount, 1513);
+    // database file is kept aside, the search's "search_failed" and
+    // "search_keyword_too_long", and the import's "import_file_empty".
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1751);
+    EXPECT_EQ(S::kKeyCount, 1751);
+    EXPECT_EQ(S::kAccessorCount, 1514);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

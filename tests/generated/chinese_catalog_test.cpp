@@ -48,8 +48,8 @@ TEST_F(ChineseCatalogTest, KeysAreEnglishKeysOrTheNamedExtras) {
             EXPECT_TRUE(english.contains(key) || kExtraKeys.contains(key));
         }
     }
-    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1750);
-    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1707);
+    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1751);
+    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1708);
 }
 
 TEST_F(ChineseCatalogTest, TraditionalCatalogsAreIdentical) {
