@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
 JOBS="${ZELTO_JOBS:-$(nproc)}"
+# Parallel tests; the build's jobs unless set.
+TEST_JOBS="${ZELTO_TEST_JOBS:-$JOBS}"
 # Unoptimised: the suites spend their time in Qt and in waiting, not in our
 # code, so -O1 made the tests no faster while the build took a third longer.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
@@ -15,4 +17,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build/test
-ctest --output-on-failure -j "$JOBS" "$@"
+ctest --output-on-failure -j "$TEST_JOBS" "$@"

@@ -17,12 +17,13 @@
 #include "core/kv/kv.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/preview/asset_row_model.h"
+#include "bench_size.h"
 
 namespace {
 
 constexpr int kAssetBenchAssets = 500;
-constexpr int kAssetBenchBills = 100000;
-constexpr int kAssetBenchAssetBills = 20000;
+const int kAssetBenchBills = benchsize::count(100000);
+const int kAssetBenchAssetBills = benchsize::count(20000);
 constexpr qint64 kAssetBenchDeleted = 7;
 const QString kAssetBenchUser = QStringLiteral("bench");
 

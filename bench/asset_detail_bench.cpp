@@ -15,11 +15,12 @@
 #include "core/kv/kv.h"
 #include "database/asset_dao.h"
 #include "generated/l10n/s.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kAssetDetailBenchBills = 100000;
-constexpr int kAssetDetailBenchOwn = 20000;
+const int kAssetDetailBenchBills = benchsize::count(100000);
+const int kAssetDetailBenchOwn = benchsize::count(20000);
 constexpr qint64 kAssetDetailBenchAsset = 4107;
 const QString kAssetDetailBenchUser = QStringLiteral("");  // nobody logged in: the user id is empty
 

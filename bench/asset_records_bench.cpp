@@ -29,6 +29,7 @@
 #include "sqlite_row_checksum.h"
 #include "utils/clock.h"
 #include "utils/session_test_support.h"
+#include "bench_size.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ const QString kRecordsBenchUser = QStringLiteral("10001");
 // 2020 to 2024 (spending, income and transfers between them).
 class RecordsBenchDatabase {
 public:
-    static RecordsBenchDatabase& of(int assets, int bills) {
+    static RecordsBenchDatabase& of(int assets, int fullBills) {
+        const int bills = benchsize::count(fullBills);
         static std::unique_ptr<RecordsBenchDatabase> current;
         if (!current || current->_assets != assets || current->_bills != bills) {
             current.reset();

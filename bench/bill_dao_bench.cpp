@@ -19,10 +19,11 @@
 #include "core/network/parser/sync_result_pull.h"
 #include "database/bill_dao.h"
 #include "sqlite_row_checksum.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kBills = 100000;
+const int kBills = benchsize::count(100000);
 constexpr qint64 kStart = 1577836800;  // 2020-01-01 00:00 UTC
 constexpr qint64 kSpan = qint64(5) * 365 * 24 * 3600;
 constexpr qint64 kMonth = qint64(30) * 24 * 3600;
@@ -194,26 +195,21 @@ BENCHMARK(BM_SqlitePlainLoadMonth)->Unit(benchmark::kMillisecond);
 // database: a batch save (as an import or the push reply), a pulled page
 // and a single bill saved by the entry form. Every iteration writes the
 // same ids again, so the file does not grow between iterations.
+// The mode is switched through the provider, which stops the checkpointer's
+// own connection to the file while the file leaves the log.
 class JournalMode {
 public:
-    explicit JournalMode(bool wal) : _db(DBProvider::db().database()) {
+    explicit JournalMode(bool wal) {
         {
-            SqliteStatement current = _db.prepare(QStringLiteral("PRAGMA journal_mode"));
-            _previous = current.step() ? current.columnText(0) : QStringLiteral("delete");
+            SqliteStatement current = DBProvider::db().database().prepare(QStringLiteral("PRAGMA journal_mode"));
+            _wasWal = current.step() && current.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
         }
-        set(wal ? QStringLiteral("wal") : QStringLiteral("delete"));
+        if (!DBProvider::db().setWriteAheadLog(wal)) qFatal("The benchmark database did not change its journal mode");
     }
-    ~JournalMode() { set(_previous); }
+    ~JournalMode() { DBProvider::db().setWriteAheadLog(_wasWal); }
 
 private:
-    void set(const QString& mode) {
-        SqliteStatement change = _db.prepare(QStringLiteral("PRAGMA journal_mode=") + mode);
-        while (change.step()) {
-        }
-        _db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    }
-    SqliteConnection& _db;
-    QString _previous;
+    bool _wasWal = true;
 };
 
 // Bills of 2019, before every month the read benchmarks load.

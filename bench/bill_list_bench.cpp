@@ -8,12 +8,14 @@
 
 #include "bean/billlist/home_page_data_list.h"
 #include "support/bill_fixtures.h"
+#include "bench_size.h"
 
 namespace {
 
 // Bills spread evenly over the period, a realistic mix of types, a third
 // with a category and a few with refunds, tags or reimbursement receipts.
 QList<Bill> billListBenchBills(int count, const QDate& first, int days) {
+    count = benchsize::count(count);
     QList<Bill> bills;
     bills.reserve(count);
     const qint64 start = first.startOfDay().toSecsSinceEpoch();
@@ -41,7 +43,7 @@ void billListBenchRebuild(benchmark::State& state, const DateFilter& filter, int
         home.refresh(bills, filter);
         benchmark::DoNotOptimize(home.size());
     }
-    state.counters["bills"] = count;
+    state.counters["bills"] = double(bills.size());
 }
 
 void billListBenchAppend(benchmark::State& state, const DateFilter& filter, int count, const QDate& first, int days) {
@@ -57,7 +59,7 @@ void billListBenchAppend(benchmark::State& state, const DateFilter& filter, int 
         home.remove(added);
         state.ResumeTiming();
     }
-    state.counters["bills"] = count;
+    state.counters["bills"] = double(bills.size());
 }
 
 }  // namespace

@@ -18,10 +18,11 @@
 #include "support/bill_fixtures.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kListViewBenchBills = 100000;
+const int kListViewBenchBills = benchsize::count(100000);
 
 // Five years of bills, newest first: a mix of types with categories,
 // remarks, tags, fees, refunds, flags and images, as a real book has.

@@ -36,10 +36,11 @@
 #include "ui/search/search_result_list.h"
 #include "utils/session_test_support.h"
 #include "sqlite_row_checksum.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kQueryBenchBills = 100000;
+const int kQueryBenchBills = benchsize::count(100000);
 constexpr qint64 kQueryBenchShared = 7;
 const QString kQueryBenchUser = QStringLiteral("10001");
 // One bill in about 200 has this word in its remark.

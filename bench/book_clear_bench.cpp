@@ -13,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <limits>
 #include <random>
 #include <vector>
@@ -25,10 +27,11 @@
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_transaction.h"
 #include "database/bill_dao.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kClearBenchBills = 100000;
+const int kClearBenchBills = benchsize::count(100000);
 constexpr qint64 kClearBenchStart = 1577836800;  // 2020-01-01 00:00 UTC
 constexpr qint64 kClearBenchSpan = qint64(5) * 365 * 24 * 3600;
 constexpr qint64 kClearBenchYear = qint64(365) * 24 * 3600;
@@ -49,16 +52,23 @@ public:
     // Puts the book's rows of [start, end] back from the copy, and copies
     // the log into the file as the checkpointer would in the time before
     // the next removal, so each removal starts from an empty log.
-    void restore(qint64 start, qint64 end) {
+    bool restore(qint64 start, qint64 end) {
         SqliteConnection& db = DBProvider::db().database();
         db.execute(QStringLiteral("INSERT OR REPLACE INTO user_bill SELECT * FROM clear_bench_copy WHERE time>=? AND time<=?"),
                    {start, end});
-        checkpoint();
+        return checkpoint();
     }
-    // Busy while the checkpointer's own checkpoint runs: tried again.
-    static void checkpoint() {
+    // Busy while the checkpointer's own checkpoint runs: tried again, with
+    // a pause that leaves the checkpointer's thread the processor, for at
+    // most a minute; false when the log could not be emptied.
+    static bool checkpoint() {
         sqlite3* db = DBProvider::db().database().handle();
-        while (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_BUSY) {
+        QDeadlineTimer deadline(60000);
+        for (;;) {
+            const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            if (rc != SQLITE_BUSY) return rc == SQLITE_OK;
+            if (deadline.hasExpired()) return false;
+            QThread::msleep(1);
         }
     }
     int bookRows(qint64 start, qint64 end) const {
@@ -127,7 +137,7 @@ void runClearBench(benchmark::State& state, qint64 start, qint64 end, Remove rem
         remove(start, end);
         state.PauseTiming();
         if (db.bookRows(start, end) != 0) state.SkipWithError("rows left");
-        db.restore(start, end);
+        if (!db.restore(start, end)) state.SkipWithError("the log could not be copied into the file");
         state.ResumeTiming();
     }
     state.counters["bills"] = double(rows);
@@ -211,13 +221,13 @@ void BM_SqliteFloorClearMigratedSourceBook(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (const DbIndex* index : others) clearBenchExec(QStringLiteral("DROP INDEX ") + QLatin1String(index->name));
-        ClearBenchDatabase::checkpoint();
+        if (!ClearBenchDatabase::checkpoint()) state.SkipWithError("the log could not be copied into the file");
         state.ResumeTiming();
         clearThroughSql(start, end);
         state.PauseTiming();
         if (db.bookRows(start, end) != 0) state.SkipWithError("rows left");
         for (const DbIndex* index : others) clearBenchExec(index->createSql());
-        db.restore(start, end);
+        if (!db.restore(start, end)) state.SkipWithError("the log could not be copied into the file");
         state.ResumeTiming();
     }
     state.counters["bills"] = double(rows);

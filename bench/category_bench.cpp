@@ -25,13 +25,14 @@
 #include "ui/category/category_list_model.h"
 #include "ui/category/choose/choose_category_sheet_widget.h"
 #include "ui/category/manage/category_manage_page.h"
+#include "bench_size.h"
 
 namespace {
 
 constexpr qint64 kCategoryBenchBook = 909090;
 constexpr int kCategoryBenchParents = 100;
 constexpr int kCategoryBenchSubs = 9;
-constexpr int kCategoryBenchBills = 100000;
+const int kCategoryBenchBills = benchsize::count(100000);
 constexpr qint64 kCategoryBenchFirstBill = 909090000000;
 constexpr qint64 kCategoryBenchFrom = 9090000 + 10;  // the first parent's first subcategory
 constexpr qint64 kCategoryBenchTo = 9090000 + 20;

@@ -34,10 +34,11 @@
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
 #include "sqlite_row_checksum.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kExportBenchBills = 100000;
+const int kExportBenchBills = benchsize::count(100000);
 const qint64 kExportBenchBooks[] = {Book::kDefaultBookId, 21, 22};
 const QString kExportBenchUser = QStringLiteral("30001");
 

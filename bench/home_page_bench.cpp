@@ -34,10 +34,11 @@
 #include "ui/bill/list/bill_list_view.h"
 #include "ui/home/home_page.h"
 #include "ui/home/mainbilllist/main_bill_list_for_mobile.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kHomeBenchBills = 100000;
+const int kHomeBenchBills = benchsize::count(100000);
 
 class HomeBenchDatabase {
 public:
@@ -248,9 +249,9 @@ void BM_HomeMonthPlainSql(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HomeOpenDesktopToCurrentMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_HomeOpenPhoneToCurrentMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_HomeSavedBillUpdatesPhoneList)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_HomeOpenDesktopToCurrentMonth)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(10));
+BENCHMARK(BM_HomeOpenPhoneToCurrentMonth)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(10));
+BENCHMARK(BM_HomeSavedBillUpdatesPhoneList)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(50));
 BENCHMARK(BM_HomeMonthPlainSql)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeSwitchToThisYear)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_HomeSwitchToAllTime)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HomeSwitchToThisYear)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(5));
+BENCHMARK(BM_HomeSwitchToAllTime)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));

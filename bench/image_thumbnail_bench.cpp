@@ -26,6 +26,7 @@
 
 #include "imageupload/image_codec.h"
 #include "support/thin_pictures.h"
+#include "bench_size.h"
 
 namespace {
 
@@ -144,13 +145,13 @@ BENCHMARK(BM_ThumbnailDecode12MpPng)->Unit(benchmark::kMillisecond);
 void BM_ThumbnailDecodeThinPng(benchmark::State& state) {
     imageThumbnailBenchDecode(state, imageThumbnailBenchFiles().thinPng, true);
 }
-BENCHMARK(BM_ThumbnailDecodeThinPng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThumbnailDecodeThinPng)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));
 
 // 30000 by 1: the widest picture decoded.
 void BM_ThumbnailDecodeWidestPng(benchmark::State& state) {
     imageThumbnailBenchDecode(state, imageThumbnailBenchFiles().widestPng);
 }
-BENCHMARK(BM_ThumbnailDecodeWidestPng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThumbnailDecodeWidestPng)->Unit(benchmark::kMillisecond)->Iterations(benchsize::iterations(3));
 
 // 26881 by 1 in 35 bytes: read whole, its middle scaled to the cell.
 void BM_ThumbnailDecodeThinGif(benchmark::State& state) { imageThumbnailBenchDecode(state, imageThumbnailBenchFiles().thinGif); }

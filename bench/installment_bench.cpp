@@ -14,10 +14,11 @@
 #include "cycle/installment/installment_detail_presenter_impl.h"
 #include "generated/l10n/s.h"
 #include "utils/installment_utils.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kInstBenchBills = 100000;
+const int kInstBenchBills = benchsize::count(100000);
 constexpr int kInstBenchPlanBills = 60;
 constexpr qint64 kInstBenchPack = 1717000000777001;
 

@@ -19,10 +19,11 @@
 #include "sqlite_row_checksum.h"
 #include "support/bill_fixtures.h"
 #include "ui/settings/un_sync_bill_list_page.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kUnSyncBenchBills = 20000;
+const int kUnSyncBenchBills = benchsize::count(20000);
 
 // A profile of its own with 20,000 waiting bills of nobody (logged out):
 // active only inside these benchmarks, so the others keep their files.

@@ -27,10 +27,11 @@
 #include "ui/statistics/category/single_stat_page.h"
 #include "ui/widget/category_date_provider.h"
 #include "utils/session_test_support.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kStatBenchBills = 100000;
+const int kStatBenchBills = benchsize::count(100000);
 const QString kStatBenchUser = QStringLiteral("20001");
 
 // One book of 60 categories (12 parents with 4 subs each) and bills spread

@@ -33,11 +33,12 @@
 #include "generated/l10n/s.h"
 #include "support/test_server.h"
 #include "utils/clock.h"
+#include "bench_size.h"
 
 namespace {
 
-constexpr int kPushBills = 2000;
-constexpr int kPullBills = 10000;
+const int kPushBills = benchsize::count(2000);
+const int kPullBills = benchsize::count(10000);
 const QString kPushUser = QStringLiteral("20001");
 const QString kPullUser = QStringLiteral("20002");
 const QString kBookTimesKey = QStringLiteral("syncbook_times_v3");
@@ -279,6 +280,6 @@ void BM_SyncFirstPull10000Bills(benchmark::State& state) {
     }
     meter.report(kPullBills);
 }
-BENCHMARK(BM_SyncFirstPull10000Bills)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncFirstPull10000Bills)->UseManualTime()->MinTime(benchsize::minTime(2.0))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -6,6 +7,7 @@
 
 #include "account/wechat_auth_helper.h"
 #include "core/app_startup.h"
+#include "core/functions/confirmed_work.h"
 #include "core/instance_lock.h"
 #include "core/platform/native_method_channel.h"
 #include "core/platform/shortcut_channel_server.h"
@@ -22,6 +24,9 @@
 #include "utils/crash/catcher_init.h"
 
 namespace {
+
+// How long the closing program waits for confirmed actions under way.
+constexpr int kConfirmedWorkGraceMs = 30000;
 
 // The database file could not be opened: the person decides between a new,
 // empty database (the old file is kept beside it) and quitting with the
@@ -108,5 +113,15 @@ int main(int argc, char** argv) {
             NativeMethodChannel::invoke(NativeMethodChannel::kClickShortcut, action);
         });
     }
-    return app.exec();
+    const int code = app.exec();
+    // A confirmed action still on its way (a book deleted as the window
+    // closed) ends before the program does; each request has its time-out.
+    if (ConfirmedWork::running() > 0) {
+        QEventLoop loop;
+        ConfirmedWork::setIdleListener([&loop] { loop.quit(); });
+        QTimer::singleShot(kConfirmedWorkGraceMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        ConfirmedWork::setIdleListener({});
+    }
+    return code;
 }

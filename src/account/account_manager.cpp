@@ -10,6 +10,7 @@
 #include "core/eventbus/event_names.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
+#include "database/bill_dao.h"
 #include "generated/l10n/s.h"
 #include "utils/logger.h"
 
@@ -121,6 +122,7 @@ bool AccountManager::onPreLogin(const std::optional<User>& user, const std::opti
 void AccountManager::afterLogin() {
     _saveUserInfo(_user);
     _saveToken(_token);
+    _adoptGuestBills();
     BookManager::instance().init();
     notifyLogin();
 }
@@ -146,6 +148,20 @@ bool AccountManager::onLogout() {
     _saveUserInfo(std::nullopt);
     notifyLogin();
     return true;
+}
+
+void AccountManager::_adoptGuestBills() {
+    if (!isLogin()) return;
+    // The bills recorded before this login are this account's from now on:
+    // shown at once and pushed under its id. Once taken they have an owner,
+    // so a later login into another account finds none.
+    try {
+        const int adopted = BillDao().adoptOwnerless(_user->id);
+        if (adopted > 0) logger::logd(QStringLiteral("Account: %1 bill(s) recorded before the login taken over").arg(adopted));
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("Account: the bills recorded before the login were not taken over: ") +
+                     QString::fromUtf8(e.what()));
+    }
 }
 
 void AccountManager::notifyLogin() { eventBus().sendEvent(EventNames::accountChange, QVariant(isLogin())); }

@@ -63,8 +63,9 @@ public:
     // them; true when both are present. The cached configuration switches
     // are read again from the new scope.
     bool onPreLogin(const std::optional<User>& user, const std::optional<QString>& token);
-    // Stores the held user and token, restores the current book of the user
-    // and announces the login.
+    // Stores the held user and token, makes the bills recorded while nobody
+    // was logged in the user's, restores the current book of the user and
+    // announces the login.
     void afterLogin();
     // Holds and stores a changed user record; announces it when asked. False
     // (and nothing changes) for none.
@@ -86,6 +87,7 @@ private:
     AccountManager();
 
     void _notifyRefresh();
+    void _adoptGuestBills();
     std::optional<User> _readUser();
     std::optional<QString> _readToken();
     void _saveUserInfo(const std::optional<User>& user);

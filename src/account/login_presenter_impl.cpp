@@ -38,7 +38,7 @@ LoginPresenterImpl::~LoginPresenterImpl() {
 }
 
 std::optional<QString> LoginPresenterImpl::validateAccount(const QString& account) {
-    if (account.trimmed().isEmpty()) return QStringLiteral("账号不能为空");
+    if (account.trimmed().isEmpty()) return S::current().account_empty();
     return std::nullopt;
 }
 

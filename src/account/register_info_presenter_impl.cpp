@@ -2,6 +2,7 @@
 
 #include "account/account_manager.h"
 #include "account/login_presenter_impl.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
 #include "core/network/api/account_api.h"
@@ -29,16 +30,18 @@ void RegisterInfoPresenterImpl::_setBusy(bool busy) {
 
 QCoro::Task<bool> RegisterInfoPresenterImpl::submitProfile(const QString& nicknameText, const QString& passwordText) {
     if (_busy || validateNickname(nicknameText) || validatePassword(passwordText)) co_return false;
-    const QString nickname = nicknameText.trimmed();
-    const QString password = passwordText.trimmed();
     _setBusy(true);
     const std::shared_ptr<bool> alive = _alive;
-    const APIResult result = co_await AccountAPI().registerAccount(nickname, _gender, password, _code, _account,
-                                                                   _avatar.value_or(QString()));
-    if (!result.isSuccess()) {
-        if (*alive) _setBusy(false);
-        co_return false;
-    }
+    const bool registered = co_await ConfirmedWork::start(registerWork(
+        _account, _code, nicknameText.trimmed(), _gender, passwordText.trimmed(), _avatar.value_or(QString())));
+    if (!registered && *alive) _setBusy(false);
+    co_return registered;
+}
+
+QCoro::Task<bool> RegisterInfoPresenterImpl::registerWork(QString account, QString code, QString nickname, int gender,
+                                                          QString password, QString avatar) {
+    const APIResult result = co_await AccountAPI().registerAccount(nickname, gender, password, code, account, avatar);
+    if (!result.isSuccess()) co_return false;
     const LoginData* login = result.dataAs<LoginData>();
     if (login && accountManager().onPreLogin(login->user, login->token)) {
         accountManager().afterLogin();
@@ -47,7 +50,7 @@ QCoro::Task<bool> RegisterInfoPresenterImpl::submitProfile(const QString& nickna
         accountManager().onPreLogin(std::nullopt, std::nullopt);
         functions::toast(S::lookup(QStringLiteral("login_failed_suffix")));
     }
-    KV::saveSysString(QStringLiteral("login_account"), _account);
-    KV::saveSysInt(QStringLiteral("login_platform"), LoginPresenterImpl::platformOfAccount(_account));
+    KV::saveSysString(QStringLiteral("login_account"), account);
+    KV::saveSysInt(QStringLiteral("login_platform"), LoginPresenterImpl::platformOfAccount(account));
     co_return true;
 }

@@ -24,10 +24,15 @@ public:
     void setBusyListener(std::function<void()> listener) { _busyListener = std::move(listener); }
 
     // "account/register"; true when the page closes (the account exists;
-    // the login is stored unless the reply lacked a token).
+    // the login is stored unless the reply lacked a token). Once sent, the
+    // registration and the login it brings run to their end when the page
+    // goes meanwhile.
     QCoro::Task<bool> submitProfile(const QString& nickname, const QString& password);
 
 private:
+    static QCoro::Task<bool> registerWork(QString account, QString code, QString nickname, int gender, QString password,
+                                          QString avatar);
+
     void _setBusy(bool busy);
 
     QString _account;

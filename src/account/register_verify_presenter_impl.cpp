@@ -15,12 +15,12 @@ RegisterVerifyPresenterImpl::RegisterVerifyPresenterImpl(int mode, RegisterVerif
 RegisterVerifyPresenterImpl::~RegisterVerifyPresenterImpl() { *_alive = false; }
 
 std::optional<QString> RegisterVerifyPresenterImpl::validateAccount(const QString& account) {
-    if (account.trimmed().isEmpty()) return QStringLiteral("账号不能为空");
+    if (account.trimmed().isEmpty()) return S::current().account_empty();
     return std::nullopt;
 }
 
 std::optional<QString> RegisterVerifyPresenterImpl::validateCode(const QString& code) {
-    if (code.trimmed().isEmpty()) return QStringLiteral("验证码不能为空");
+    if (code.trimmed().isEmpty()) return S::current().verify_code_empty();
     return std::nullopt;
 }
 
@@ -31,7 +31,7 @@ void RegisterVerifyPresenterImpl::_changed() {
 QCoro::Task<> RegisterVerifyPresenterImpl::getVerifyCode(const QString& accountText) {
     const QString account = accountText.trimmed();
     if (account.isEmpty()) {
-        functions::toast(QStringLiteral("请输入账号"));
+        functions::toast(S::current().account_enter());
         co_return;
     }
     if (_busy) co_return;
@@ -79,7 +79,7 @@ QCoro::Task<RegisterVerifyPresenterImpl::Next> RegisterVerifyPresenterImpl::star
     const QString account = accountText.trimmed();
     const QString code = codeText.trimmed();
     if (!fakeCheckVerifyCode(account, code)) {
-        functions::toast(QStringLiteral("验证码错误"));
+        functions::toast(S::current().verify_code_wrong());
         co_return Next::Stay;
     }
     if (_mode == kModeFindPwd) co_return Next::SetPwdPage;

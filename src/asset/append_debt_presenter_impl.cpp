@@ -30,6 +30,8 @@ QCoro::Task<bool> AppendDebtPresenterImpl::_processBill(Book book, Bill bill, st
     if (_saving) co_return false;
     if (debt && DebtBillWriter::refuseOtherCurrency(*debt, account)) co_return false;
     _saving = true;
+    DebtBillWriter::reload(debt);
+    DebtBillWriter::reload(account);
     bill.setDebtAboutAsset(account ? &*account : nullptr);
     AssetDataHelper::handleDebtCurrentAssetData(bill.type, amount, debt ? &*debt : nullptr, earlierAmount);
     AssetDataHelper::handleDebtBillDesc(bill, debt ? &*debt : nullptr, account ? &*account : nullptr);

@@ -194,6 +194,32 @@ void AssetDataHelper::_handleDeleteBillAsset(const Bill& bill, QList<Asset>& ann
     announce.append(asset);
 }
 
+void AssetDataHelper::handleAddBill(AssetCache& cache, const Bill& bill) {
+    const auto asset = [&cache](qint64 id) -> Asset* {
+        if (id <= 0) return nullptr;
+        if (Asset* held = cache.find(id)) return held;
+        const AssetDao::Ptr stored = AssetDao().findById(id);
+        return stored ? &cache.put(*stored) : nullptr;
+    };
+    const double fee = bill.extra ? bill.extra->transfee : 0;
+    switch (bill.type) {
+    case Bill::kTypeSpend:
+        if (Asset* a = asset(bill.assetid)) a->money = Decimal::sub(a->money, bill.money);
+        break;
+    case Bill::kTypeIncome:
+        if (Asset* a = asset(bill.assetid)) a->money = Decimal::add(a->money, bill.money);
+        break;
+    case Bill::kTypeTransfer:
+    case Bill::kTypeCreditRepay:
+        if (Asset* from = asset(bill.fromid)) from->money = Decimal::sub(from->money, getTransferFromAssetMoney(bill.money, fee));
+        if (Asset* to = asset(bill.targetid))
+            to->money = Decimal::add(to->money, get_transfer_target_asset_money(bill.getCurrencyExtra(), bill.money, fee));
+        break;
+    default:
+        break;
+    }
+}
+
 void AssetDataHelper::_handleDeleteBillTransfer(const Bill& bill, QList<Asset>& announce) {
     const double fee = bill.extra ? bill.extra->transfee : 0;
     const AssetDao dao;

@@ -57,6 +57,14 @@ public:
     // ("refundsid"); -1 for other types and for bills without extra data.
     static qint64 getSourceBillIdFromSubBill(const Bill& bill);
 
+    // A bill made elsewhere (by a repeat task on the server) moves its
+    // assets as the same bill entered by hand: spending leaves its asset,
+    // income reaches it, a transfer or repayment leaves its source with the
+    // fee and reaches its target; the exact inverse of deleting it. The
+    // assets are read into the cache (once each) and changed there; the
+    // caller writes them. Other types move nothing.
+    static void handleAddBill(AssetCache& cache, const Bill& bill);
+
     // Undoes a deleted bill's effect on the asset balances and runs the
     // cascades over its linked bills: the refunds and reimbursements of a
     // spending or reimbursable bill are deleted with it, a deleted refund or

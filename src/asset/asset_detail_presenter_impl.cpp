@@ -117,6 +117,13 @@ QCoro::Task<std::optional<Asset>> AbsAssetDetailState::_doFinish(Asset asset, st
     if (!finished && date) when = QDateTime(*date, QTime(0, 0));
     const APIResult result = co_await AssetAPI().finish(AccountManager::instance().getLoginUserId(), asset.assetId, when);
     if (!result.isSuccess()) co_return std::nullopt;
+    // The stored debt as it is now: a bill recorded on it while the server
+    // was asked keeps its balance.
+    try {
+        if (const AssetDao::Ptr stored = AssetDao().findById(asset.assetId)) asset = *stored;
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("reading the asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(e.what())));
+    }
     if (finished) {
         asset.status = Asset::kStatusVisible;
     } else {

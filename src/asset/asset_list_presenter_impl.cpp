@@ -173,37 +173,47 @@ void AssetListState::toggleGroup(int index) {
     if (_view) _view->showList();
 }
 
+namespace {
+
+// Only the status column of the stored row: a bill recorded on the asset
+// while the server is asked keeps the balance it wrote.
+void assetListStoreStatus(qint64 assetId, int status, const char* what) {
+    try {
+        AssetDao().updateFieldsBy({QStringLiteral("id")}, {assetId}, {{QStringLiteral("status"), status}});
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("%1 asset %2 failed: %3")
+                         .arg(QLatin1String(what))
+                         .arg(assetId)
+                         .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace
+
 QCoro::Task<bool> AssetListState::toggleVisible(Asset asset) {
     const int before = asset.status;
     asset.toggleVisible();
     if (asset.status == before) co_return false;
+    const qint64 assetId = asset.assetId;
+    const int wanted = asset.status;
     const QString userId = AccountManager::instance().getLoginUserId();
     try {
-        AssetDao().update(asset);
+        AssetDao().updateFieldsBy({QStringLiteral("id")}, {assetId}, {{QStringLiteral("status"), wanted}});
     } catch (const std::exception& e) {
-        logger::loge(QStringLiteral("hiding asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(e.what())));
+        logger::loge(QStringLiteral("hiding asset %1 failed: %2").arg(assetId).arg(QString::fromUtf8(e.what())));
         co_return false;
     }
     eventBus().sendEvent(EventNames::assetRefreshLocal);
-    const APIResult result = co_await AssetAPI().visible(userId, asset.assetId, asset.status);
+    const APIResult result = co_await AssetAPI().visible(userId, assetId, wanted);
     if (result.isSuccess()) {
         // A page that reloaded from the server meanwhile may have stored the
-        // old state again: the row is written once more and the pages told.
-        try {
-            AssetDao().update(asset);
-        } catch (const std::exception& e) {
-            logger::loge(QStringLiteral("storing asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(e.what())));
-        }
+        // old state again: the status is written once more and the pages told.
+        assetListStoreStatus(assetId, wanted, "storing");
         eventBus().sendEvent(EventNames::assetRefreshLocal);
         co_return true;
     }
     // The server kept the old state: so does the local row.
-    asset.status = before;
-    try {
-        AssetDao().update(asset);
-    } catch (const std::exception& e) {
-        logger::loge(QStringLiteral("restoring asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(e.what())));
-    }
+    assetListStoreStatus(assetId, before, "restoring");
     eventBus().sendEvent(EventNames::assetRefreshLocal);
     co_return false;
 }

@@ -11,6 +11,7 @@
 #include "core/snyc/data_syncer_v2.h"
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
+#include "generated/l10n/s.h"
 #include "utils/logger.h"
 
 namespace {
@@ -26,9 +27,21 @@ bool DebtBillWriter::refuseOtherCurrency(const Asset& debt, const std::optional<
     const QString debtCurrency = debtBillWriterCurrencyOf(debt);
     const QString accountCurrency = debtBillWriterCurrencyOf(*account);
     if (debtCurrency == accountCurrency) return false;
-    functions::toast(QStringLiteral("账户币种（%1）与借贷币种（%2）不同，请选择%2账户")
-                         .arg(accountCurrency, debtCurrency));
+    functions::toast(S::current().debt_currency_mismatch(accountCurrency, debtCurrency));
     return true;
+}
+
+void DebtBillWriter::reload(Asset& asset) {
+    if (asset.assetId < 1) return;
+    try {
+        if (const AssetDao::Ptr stored = AssetDao().findById(asset.assetId)) asset = *stored;
+    } catch (const std::exception& error) {
+        logger::loge(QStringLiteral("Reading the asset %1 failed: %2").arg(asset.assetId).arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void DebtBillWriter::reload(std::optional<Asset>& asset) {
+    if (asset) reload(*asset);
 }
 
 void DebtBillWriter::applyBook(Bill& bill, const Book& book) {
@@ -47,7 +60,7 @@ bool DebtBillWriter::write(const QList<Bill>& bills, const std::optional<Asset>&
         transaction.commit();
     } catch (const std::exception& error) {
         logger::loge(QStringLiteral("Saving the debt bills failed, nothing stored: %1").arg(QString::fromUtf8(error.what())));
-        functions::toastError(QStringLiteral("保存失败"));
+        functions::toastError(S::current().bill_save_failed());
         return false;
     }
     return true;

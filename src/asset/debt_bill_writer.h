@@ -24,6 +24,10 @@ public:
     // The account's currency (none: the base currency) differs from the
     // debt's: the money cannot move 1:1. Toasts and answers true then.
     static bool refuseOtherCurrency(const Asset& debt, const std::optional<Asset>& account);
+    // The asset as it is stored now (the page's copy may be older than a
+    // bill recorded since); the copy itself when it is not stored.
+    static void reload(std::optional<Asset>& asset);
+    static void reload(Asset& asset);
     // The book's id, and its name unless it is the local default book.
     static void applyBook(Bill& bill, const Book& book);
 

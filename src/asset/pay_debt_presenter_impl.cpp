@@ -28,6 +28,8 @@ QCoro::Task<bool> PayDebtPresenterImpl::savePayBill(Book book, Asset debt, std::
     if (_saving) co_return false;
     if (DebtBillWriter::refuseOtherCurrency(debt, account)) co_return false;
     _saving = true;
+    DebtBillWriter::reload(debt);
+    DebtBillWriter::reload(account);
     principal = std::abs(principal);
     interest = std::abs(interest);
     QList<Bill> bills;

@@ -59,9 +59,7 @@ bool SubmitAssetPresenterImpl::_needBankOrCoin(std::optional<int> stype) {
     return s == Asset::kSTypeBank || s == Asset::kSTypeCreditBank || s == Asset::kSTypeCoin;
 }
 
-QString SubmitAssetPresenterImpl::balanceText(double money) {
-    return date_utils::formatMoney(money, -1, QString(), 2, true, false);
-}
+QString SubmitAssetPresenterImpl::balanceText(double money) { return ZTMoneyFormatter::inputText(money, true); }
 
 void SubmitAssetPresenterImpl::loadAfterFirstFrame() {
     if (!_editAsset) return;
@@ -223,7 +221,7 @@ SubmitAssetPresenterImpl::SaveStep SubmitAssetPresenterImpl::_onSave() {
         }
         const double debt = _state.installDebt.value_or(0);
         if (_state.installDebt && debt != 0 && entered < 0 && entered > debt) {
-            functions::toast(QStringLiteral("总欠款不能小于已有分期欠款"));
+            functions::toast(S::current().asset_debt_below_installments());
             return SaveStep::Refused;
         }
         balance = Decimal::sub(entered, debt);

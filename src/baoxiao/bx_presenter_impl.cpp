@@ -160,6 +160,8 @@ void BxPresenterImpl::_processUnBaoxiaoAssets(const SelectBillNotifier::Selectio
     const BillDao bills;
     BillDao::List cancelled;
     for (Bill bill : selection) {
+        // The bill as it is stored now, not the copy the selection took.
+        if (const BillDao::Ptr stored = bills.findById(bill.id)) bill = *stored;
         if (bill.extra && bill.extra->bxs) {
             for (const auto& [id, amount] : *bill.extra->bxs)
                 AssetDataHelper::handleDeleteSingleSubBillByDeleteSource(cache, id, amount);

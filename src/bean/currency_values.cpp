@@ -79,16 +79,27 @@ CurrencyValues CurrencyValues::fromTransfer(const Asset& from, const Asset& targ
 
 bool CurrencyValues::onSrcAssetChange(const Asset* asset, CurrencyValues* values) {
     if (!values) return false;
-    if (!asset) {
-        values->srcSymbol.reset();
+    if (!values->srcSymbol) {
+        // No currency of its own yet: the bill takes the asset's.
+        if (!asset) return false;
+        values->srcSymbol = _assetCurrency(*asset);
+        values->targetSymbol.reset();
+        values->baseSymbol.reset();
+        values->targetValue = 0;
         return true;
     }
-    const QString currency = _assetCurrency(*asset);
-    if (values->srcSymbol == currency) return false;
-    values->srcSymbol = currency;
-    values->targetSymbol.reset();
-    values->baseSymbol.reset();
-    values->targetValue = 0;
+    // The bill keeps its currency and amount; only the side it converts to
+    // follows the asset: the asset's currency, or the base currency for an
+    // asset in the bill's own currency and for no asset.
+    const QString base = baseCurrency();
+    const QString assetCurrency = asset ? _assetCurrency(*asset) : base;
+    const QString wanted = assetCurrency == *values->srcSymbol ? base : assetCurrency;
+    if (values->targetSymbol == wanted) return false;
+    values->targetSymbol = wanted;
+    if (!values->baseSymbol) values->baseSymbol = base;
+    // Converting to the base currency, whose amount is known, keeps it;
+    // another currency has no amount yet, so saving asks for it.
+    values->targetValue = wanted == *values->baseSymbol && values->baseValue > 0 ? values->baseValue : 0;
     return true;
 }
 

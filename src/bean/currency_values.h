@@ -41,7 +41,9 @@ public:
     static CurrencyValues fromTransfer(const Asset& from, const Asset& target, double amount, double fee,
                                        double coupon);
 
-    // Follow a new asset of the bill; true when the values changed.
+    // Follow a new asset of the bill, keeping its currency and amount: the
+    // target becomes the asset's currency (the base currency for an asset in
+    // the bill's currency or for none); true when the values changed.
     static bool onSrcAssetChange(const Asset* asset, CurrencyValues* values);
     // Follow a new source amount, keeping the rates; true when a target or
     // base value changed.

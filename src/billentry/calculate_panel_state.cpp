@@ -1,8 +1,6 @@
 #include "billentry/calculate_panel_state.h"
 
 #include <QKeyEvent>
-#include <array>
-#include <charconv>
 
 #include "core/functions/functions.h"
 #include "generated/l10n/s.h"
@@ -24,16 +22,6 @@ bool calcHasOperator(const QString& text) {
 }
 
 QChar calcOperatorOf(const QString& text) { return text.contains(u'-') ? QChar(u'-') : QChar(u'+'); }
-
-// The shortest plain decimal text that reads back as the same number, with
-// at least one decimal: 12.5 -> "12.5", 100 -> "100.0".
-QString calcInitialText(double amount) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
-    if (!text.contains(u'.')) text += QStringLiteral(".0");
-    return text.replace(u'.', ZTMoneyFormatter::decimalSeparator());
-}
 
 struct CalcKey {
     int qtKey;
@@ -61,7 +49,7 @@ constexpr int kIdeographicFullStop = 0x3002;
 CalculatePanelState::CalculatePanelState(Inputs inputs) : _inputs(std::move(inputs)) { initState(); }
 
 void CalculatePanelState::initState() {
-    if (_inputs.initialAmount > 0) _text = calcInitialText(_inputs.initialAmount);
+    if (_inputs.initialAmount > 0) _text = ZTMoneyFormatter::plainText(_inputs.initialAmount);
 }
 
 double CalculatePanelState::calculateValue(const std::optional<QString>& text) {

@@ -10,6 +10,7 @@
 #include "core/kv/kv.h"
 #include "generated/l10n/s.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QString chipValueLabel(const QString& name, const QString& expression) {
 }
 
 // An amount written back into an expression text: 12 stays 12, 12.5 is 12.50.
-QString chipExpressionText(double value) { return date_utils::formatMoney(value, -1, QString(), 2, true, false); }
+QString chipExpressionText(double value) { return ZTMoneyFormatter::inputText(value, true); }
 
 }  // namespace
 

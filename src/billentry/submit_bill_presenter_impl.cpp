@@ -24,14 +24,13 @@
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
 bool entryIsSpendType(int type) { return type == Bill::kTypeSpend || type == Bill::kTypeBaoxiao; }
 
-QString entryMoneyText(double value) {
-    return date_utils::formatMoney(value, -1, QString(), 2, false, false);
-}
+QString entryMoneyText(double value) { return ZTMoneyFormatter::inputText(value); }
 
 // The assets one save changes, each read once and kept in the order it was
 // first touched, so every change to one id acts on one record.
@@ -72,7 +71,7 @@ bool entryWrite(const Bill& bill, const EntryAssetCache& cache, const QString& u
                 const SubmitBillPresenterImpl::WriteHook& hook, const char* what) {
     for (const Asset& asset : cache.assets()) {
         if (asset.userid != userId) {
-            functions::toast(QStringLiteral("资产错误!!!"));
+            functions::toast(S::current().bill_asset_error());
             return false;
         }
     }
@@ -87,7 +86,7 @@ bool entryWrite(const Bill& bill, const EntryAssetCache& cache, const QString& u
                          .arg(QLatin1String(what))
                          .arg(bill.id)
                          .arg(QString::fromUtf8(error.what())));
-        functions::toastError(QStringLiteral("保存失败"));
+        functions::toastError(S::current().bill_save_failed());
         return false;
     }
     return true;
@@ -252,7 +251,7 @@ void SubmitBillPresenterImpl::_onPageChange(int index) {
 
 void SubmitBillPresenterImpl::_onSetAsset(int type, const std::optional<Asset>& asset, bool isInit) {
     if (asset && asset->userid != _loginUserId()) {
-        functions::toast(QStringLiteral("资产错误!!!"));
+        functions::toast(S::current().bill_asset_error());
         return;
     }
     if (isInit) {
@@ -273,7 +272,7 @@ void SubmitBillPresenterImpl::_onSetAsset(int type, const std::optional<Asset>& 
 
 void SubmitBillPresenterImpl::setTransferTarget(const std::optional<Asset>& asset) {
     if (asset && asset->userid != _loginUserId()) {
-        functions::toast(QStringLiteral("资产错误!!!"));
+        functions::toast(S::current().bill_asset_error());
         return;
     }
     _state.inAsset.update(asset, true);
@@ -289,7 +288,7 @@ void SubmitBillPresenterImpl::_showChooseAssetSheet() {
     if (_view) _view->hideSoftKeyboard();
     _hideImagePanel();
     if (!_canChangeAsset()) {
-        functions::toast(QStringLiteral("已经报销账单，暂不支持修改资产"));
+        functions::toast(S::current().bill_baoxiaoed_asset_locked());
         return;
     }
     const S& s = S::current();
@@ -469,7 +468,7 @@ bool SubmitBillPresenterImpl::_onSave(bool again, double value) {
     if (type == Bill::kTypeSpend || type == Bill::kTypeIncome || type == Bill::kTypeBaoxiao)
         return _onSaveSpendOrIncome(type, again);
     if (type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay) return _onSaveTransfer(again);
-    functions::toastError(QStringLiteral("不支持的账单类型"));
+    functions::toastError(S::current().bill_type_unsupported());
     return false;
 }
 
@@ -549,7 +548,7 @@ bool SubmitBillPresenterImpl::_onSaveSpendOrIncome(int type, bool again) {
     const int cateKey = type == Bill::kTypeBaoxiao ? Bill::kTypeSpend : type;
     const std::optional<Category> category = _state.chooseCategory.get(formBookId(), cateKey);
     if (!category) {
-        functions::toastError(QStringLiteral("请选择一个分类"));
+        functions::toastError(S::current().bill_choose_a_category());
         return false;
     }
     if (!_checkCurrency()) return false;
@@ -671,7 +670,7 @@ void SubmitBillPresenterImpl::_afterSaveBill(bool again, const Bill& bill, bool 
     eventBus().sendEvent(wasEdit ? EventNames::billEdit : EventNames::billAdd, QVariant::fromValue(bill));
     if (again) {
         _resetAllState();
-        functions::toast(QStringLiteral("记录成功"));
+        functions::toast(S::current().bill_record_success());
     } else if (_view) {
         _view->closePage();
     }

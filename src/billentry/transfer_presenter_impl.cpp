@@ -141,10 +141,12 @@ QString SubmitTransFeeLine::getFeeOrCouponHint(const QString& feeOrCoupon, const
         // save refuses it with the same words.
         if (!isFee && d < 0) return s.bill_coupon_can_not_than_total_money();
         if (!(v > 0) || !(m > 0)) return isFee ? s.fee_for_transfer_hint() : s.coupon_hint_transfer();
-        return s.transfer_out_real() + transferHintMoney(out) + QStringLiteral(", ") + s.transfer_in() +
-               transferHintMoney(in);
+        // Each label is set off from its amount by the catalog's blank
+        // (none in Chinese).
+        return s.transfer_out_real() + s.common_money_space() + transferHintMoney(out) + QStringLiteral(", ") +
+               s.transfer_in() + s.common_money_space() + transferHintMoney(in);
     }
     if (isFee || !(v > 0) || !(m > 0)) return s.coupon_hint_spend();
     if (d < 0) return s.bill_coupon_can_not_than_total_money();
-    return s.spend_real() + transferHintMoney(d);
+    return s.spend_real() + s.common_money_space() + transferHintMoney(d);
 }

@@ -6,6 +6,7 @@
 #include "bean/user_log.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/network/api/book_api.h"
 #include "database/bill_dao.h"
@@ -64,28 +65,28 @@ qint64 BookClearPresenterImpl::endTime() const {
     return _end ? date_utils::getEndOfDay(QDateTime(*_end, QTime(12, 0)).toSecsSinceEpoch()) : 0;
 }
 
+QCoro::Task<BookClearPresenterImpl::Result> BookClearPresenterImpl::clearWork(QString userId,
+                                                                          std::optional<Book> book, qint64 start,
+                                                                          qint64 end) {
+    const qint64 bookId = book ? book->bookId : Book::kDefaultBookId;
+    if (!userId.isEmpty()) {
+        const APIResult result = co_await BookAPI().clearBook(userId, bookId, start, end);
+        // The server said why.
+        if (!result.isSuccess()) co_return Result::Failed;
+    }
+    BillDao().clearBook(userId, bookId, start, end);
+    eventBus().sendEvent(EventNames::billMainRefreshLocal);
+    UserLogDao().insertOrReplace(UserLog::newClearBookLog(book ? &*book : nullptr, start, end));
+    co_return Result::Cleared;
+}
+
 QCoro::Task<BookClearPresenterImpl::Result> BookClearPresenterImpl::startClear() {
     if (_loading) co_return Result::Busy;
     if (!_start || !_end || (AccountManager::instance().isLogin() && !_book)) co_return Result::Refused;
     _loading = true;
     const std::weak_ptr<bool> alive = _alive;
-    const bool loggedIn = AccountManager::instance().isLogin();
     const QString userId = AccountManager::instance().getLoginUserId();
-    const qint64 bookId = _book ? _book->bookId : Book::kDefaultBookId;
-    const qint64 start = startTime();
-    const qint64 end = endTime();
-    if (loggedIn) {
-        const APIResult result = co_await BookAPI().clearBook(userId, bookId, start, end);
-        if (alive.expired()) co_return Result::Failed;
-        if (!result.isSuccess()) {
-            // The server said why; the button works again.
-            _loading = false;
-            co_return Result::Failed;
-        }
-    }
-    BillDao().clearBook(userId, bookId, start, end);
-    eventBus().sendEvent(EventNames::billMainRefreshLocal);
-    UserLogDao().insertOrReplace(UserLog::newClearBookLog(_book ? &*_book : nullptr, start, end));
-    _loading = false;
-    co_return Result::Cleared;
+    const Result result = co_await ConfirmedWork::start(clearWork(userId, _book, startTime(), endTime()));
+    if (!alive.expired()) _loading = false;
+    co_return result;
 }

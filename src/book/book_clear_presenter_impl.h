@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include "bean/book.h"
 
 // Clearing the bills of one book in a range of days: the book (owned books
@@ -38,9 +40,13 @@ public:
     qint64 startTime() const;
     qint64 endTime() const;
 
+    // The server's clear, then the local one; the clear runs to its end
+    // when the page goes meanwhile.
     QCoro::Task<Result> startClear();
 
 private:
+    static QCoro::Task<Result> clearWork(QString userId, std::optional<Book> book, qint64 start, qint64 end);
+
     std::optional<Book> _book;
     std::optional<QDate> _start;
     std::optional<QDate> _end;

@@ -4,6 +4,7 @@
 #include "bean/bill.h"
 #include "book/book_manager.h"
 #include "core/database/sqlite_transaction.h"
+#include "core/functions/confirmed_work.h"
 #include "core/network/api/book_api.h"
 #include "database/bill_dao.h"
 #include "database/book_dao.h"
@@ -17,17 +18,21 @@ void BookDeletePresenterImpl::removeLocalBook(qint64 bookId) {
     transaction.commit();
 }
 
+QCoro::Task<BookDeletePresenterImpl::Result> BookDeletePresenterImpl::deleteWork(QString userId, qint64 bookId) {
+    const APIResult result = co_await BookAPI().remove(userId, bookId);
+    if (!result.isSuccess()) co_return Result::Failed;
+    removeLocalBook(bookId);
+    BookManager::instance().deleteBook(bookId);
+    co_return Result::Deleted;
+}
+
 QCoro::Task<BookDeletePresenterImpl::Result> BookDeletePresenterImpl::startDelete() {
     if (_loading) co_return Result::Busy;
     const QString userId = AccountManager::instance().getLoginUserId();
     if (_book.bookId == Book::kDefaultBookId || userId.isEmpty() || _book.userid != userId) co_return Result::Refused;
     _loading = true;
     const std::weak_ptr<bool> alive = _alive;
-    const APIResult result = co_await BookAPI().remove(userId, _book.bookId);
-    if (alive.expired()) co_return Result::Failed;
-    _loading = false;
-    if (!result.isSuccess()) co_return Result::Failed;
-    removeLocalBook(_book.bookId);
-    BookManager::instance().deleteBook(_book.bookId);
-    co_return Result::Deleted;
+    const Result result = co_await ConfirmedWork::start(deleteWork(userId, _book.bookId));
+    if (!alive.expired()) _loading = false;
+    co_return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -18,7 +19,8 @@ public:
 
     const Book& book() const { return _book; }
     bool loading() const { return _loading; }
-    // Refused for the default book and for a book of another owner.
+    // Refused for the default book and for a book of another owner. Once
+    // sent, the deletion runs to its end when the page goes meanwhile.
     QCoro::Task<Result> startDelete();
 
     // The local rows of a book that is gone for this user: the book, its
@@ -27,6 +29,8 @@ public:
     static void removeLocalBook(qint64 bookId);
 
 private:
+    static QCoro::Task<Result> deleteWork(QString userId, qint64 bookId);
+
     Book _book;
     bool _loading = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

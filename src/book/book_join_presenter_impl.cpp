@@ -3,6 +3,7 @@
 #include "account/account_manager.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/network/api/book_api.h"
 #include "core/snyc/data_syncer_v2.h"
@@ -32,14 +33,8 @@ QCoro::Task<BookJoinPresenterImpl::LookUp> BookJoinPresenterImpl::lookUp(QString
     co_return LookUp::Found;
 }
 
-QCoro::Task<BookJoinPresenterImpl::Join> BookJoinPresenterImpl::join() {
-    if (_joining) co_return Join::Busy;
-    if (!_found) co_return Join::NoBook;
-    _joining = true;
-    const std::weak_ptr<bool> alive = _alive;
-    const APIResult result = co_await BookAPI().joinBookByCode(AccountManager::instance().getLoginUserId(), _code);
-    if (alive.expired()) co_return Join::Failed;
-    _joining = false;
+QCoro::Task<BookJoinPresenterImpl::Join> BookJoinPresenterImpl::joinWork(QString userId, QString code) {
+    const APIResult result = co_await BookAPI().joinBookByCode(userId, code);
     const Book* joined = result.isSuccess() ? result.dataAs<Book>() : nullptr;
     if (!joined) co_return Join::Failed;
     BookDao().insertOrReplace(*joined);
@@ -47,4 +42,14 @@ QCoro::Task<BookJoinPresenterImpl::Join> BookJoinPresenterImpl::join() {
     // Runs when its own spacing allows; not waited for.
     static_cast<void>(DataSyncerV2::instance().startSync());
     co_return Join::Joined;
+}
+
+QCoro::Task<BookJoinPresenterImpl::Join> BookJoinPresenterImpl::join() {
+    if (_joining) co_return Join::Busy;
+    if (!_found) co_return Join::NoBook;
+    _joining = true;
+    const std::weak_ptr<bool> alive = _alive;
+    const Join result = co_await ConfirmedWork::start(joinWork(AccountManager::instance().getLoginUserId(), _code));
+    if (!alive.expired()) _joining = false;
+    co_return result;
 }

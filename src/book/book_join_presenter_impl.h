@@ -22,6 +22,7 @@ public:
     // The code is trimmed and counted in UTF-16 units; 8 or more are sent
     // as they are (the server judges them). Bad input shows its toast.
     QCoro::Task<LookUp> lookUp(QString text);
+    // Once sent, the join runs to its end when the page goes meanwhile.
     QCoro::Task<Join> join();
 
     bool lookingUp() const { return _lookingUp; }
@@ -30,6 +31,8 @@ public:
     const QString& foundCode() const { return _code; }
 
 private:
+    static QCoro::Task<Join> joinWork(QString userId, QString code);
+
     bool _lookingUp = false;
     bool _joining = false;
     std::optional<Book> _found;

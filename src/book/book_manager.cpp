@@ -9,6 +9,7 @@
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 #include "utils/logger.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool BookManager::switchBook(const Book& book, bool showToast) {
     _currentBook = book;
     KV::saveUserInt(kCurrentBookKey, book.bookId);
     eventBus().sendEvent(EventNames::bookSwitch);
-    if (showToast) functions::toast(QStringLiteral("账本切换完毕"));
+    if (showToast) functions::toast(S::current().book_switch_done());
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "database/book_dao.h"
 #include "database/book_member_dao.h"
 #include "generated/l10n/s.h"
+#include "utils/logger.h"
 
 namespace {
 
@@ -110,22 +111,38 @@ QCoro::Task<BookMemberPresenterImpl::Quit> BookMemberPresenterImpl::quitBook(QSt
 
 QCoro::Task<bool> BookMemberPresenterImpl::toggleVisible() {
     if (!allow(Action::Visible) || _changingVisible) co_return false;
-    const Book before = _book;
-    Book changed = _book;
-    changed.visible = before.isVisible() ? 0 : 1;
-    const bool hiding = !changed.isVisible();
-    _book = changed;
-    BookDao().insertOrReplace(changed);
-    if (hiding) BookManager::instance().hideBook(changed.bookId);
+    const qint64 bookId = _book.bookId;
+    const int before = _book.visible;
+    const int wanted = _book.isVisible() ? 0 : 1;
+    const bool hiding = wanted == 0;
+    const bool wasCurrent = BookManager::instance().getCurrentBookId() == bookId;
+    _book.visible = wanted;
+    _storeVisible(bookId, wanted);
+    if (hiding) BookManager::instance().hideBook(bookId);
     eventBus().sendEvent(EventNames::bookRefreshLocal);
     _changingVisible = true;
     const std::weak_ptr<bool> alive = _alive;
-    const APIResult result = co_await BookAPI().changeVisible(loginUserId(), changed.bookId, changed.visible);
+    const APIResult result = co_await BookAPI().changeVisible(loginUserId(), bookId, wanted);
     if (!alive.expired()) _changingVisible = false;
     if (result.isSuccess()) co_return true;
-    // The server kept the old state: so does the local row.
-    BookDao().insertOrReplace(before);
+    // The server kept the old state: so does the stored book, as it is now,
+    // and a hidden current book becomes the current book again.
+    _storeVisible(bookId, before);
+    if (hiding && wasCurrent && BookManager::instance().getCurrentBookId() == Book::kDefaultBookId) {
+        if (const BookDao::Ptr stored = BookDao().findByUserAndId(bookId, loginUserId()))
+            BookManager::instance().switchBook(*stored, false);
+    }
     eventBus().sendEvent(EventNames::bookRefreshLocal);
-    if (!alive.expired()) _book = before;
+    if (!alive.expired()) _book.visible = before;
     co_return false;
+}
+
+void BookMemberPresenterImpl::_storeVisible(qint64 bookId, int visible) {
+    try {
+        BookDao().updateFieldsBy({QStringLiteral("bookid")}, {bookId}, {{QStringLiteral("visible"), visible}});
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("storing the visibility of book %1 failed: %2")
+                         .arg(bookId)
+                         .arg(QString::fromUtf8(e.what())));
+    }
 }

@@ -58,6 +58,9 @@ public:
     QCoro::Task<bool> toggleVisible();
 
 private:
+    // Only the "visible" column of the stored book.
+    static void _storeVisible(qint64 bookId, int visible);
+
     BookMemberView* _view;
     Book _book;
     QList<BookMember> _members;

@@ -6,6 +6,7 @@
 #include "category/manage_presenter.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/network/api/book_api.h"
 #include "core/snyc/data_syncer_v2.h"
@@ -62,21 +63,11 @@ BookMigratePresenterImpl::Check BookMigratePresenterImpl::check() const {
     return Check::Ready;
 }
 
-QCoro::Task<BookMigratePresenterImpl::Result> BookMigratePresenterImpl::startMigrate() {
-    if (_loading) co_return Result::Busy;
-    const QString userId = AccountManager::instance().getLoginUserId();
-    if (!_source || !_target || _source->bookId == _target->bookId || !ownsBook(*_source) || !ownsBook(*_target) ||
-        BillDao().getUnSyncCount(userId) > 0)
-        co_return Result::Refused;
-    const qint64 source = _source->bookId;
-    const qint64 target = _target->bookId;
-    _loading = true;
-    const std::weak_ptr<bool> alive = _alive;
+QCoro::Task<BookMigratePresenterImpl::Result> BookMigratePresenterImpl::migrateWork(QString userId, qint64 source,
+                                                                                    qint64 target) {
     const APIResult result = co_await BookAPI().migrateBook(userId, source, target);
-    if (alive.expired()) co_return Result::Failed;
-    _loading = false;
     if (!result.isSuccess()) {
-        // The call is silent: the page says it failed.
+        // The call is silent: say it failed.
         const QString message = result.em.value_or(QString());
         functions::toast(message.isEmpty() ? S::current().common_error_failed() : message);
         co_return Result::Failed;
@@ -87,4 +78,17 @@ QCoro::Task<BookMigratePresenterImpl::Result> BookMigratePresenterImpl::startMig
     static_cast<void>(refreshTargetCategories(target));
     static_cast<void>(DataSyncerV2::instance().startSync());
     co_return Result::Migrated;
+}
+
+QCoro::Task<BookMigratePresenterImpl::Result> BookMigratePresenterImpl::startMigrate() {
+    if (_loading) co_return Result::Busy;
+    const QString userId = AccountManager::instance().getLoginUserId();
+    if (!_source || !_target || _source->bookId == _target->bookId || !ownsBook(*_source) || !ownsBook(*_target) ||
+        BillDao().getUnSyncCount(userId) > 0)
+        co_return Result::Refused;
+    _loading = true;
+    const std::weak_ptr<bool> alive = _alive;
+    const Result result = co_await ConfirmedWork::start(migrateWork(userId, _source->bookId, _target->bookId));
+    if (!alive.expired()) _loading = false;
+    co_return result;
 }

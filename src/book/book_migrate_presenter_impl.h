@@ -35,12 +35,15 @@ public:
     Check check() const;
 
     // A failure shows the server's message, or the generic failure text.
+    // Once sent, the migration runs to its end when the page goes meanwhile.
     QCoro::Task<Result> startMigrate();
 
     // The user owns the book (nobody owns anything while logged out).
     static bool ownsBook(const Book& book);
 
 private:
+    static QCoro::Task<Result> migrateWork(QString userId, qint64 source, qint64 target);
+
     bool choose(std::optional<Book>& slot, const std::optional<Book>& other, const Book& book);
 
     std::optional<Book> _source;

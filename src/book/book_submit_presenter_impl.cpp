@@ -7,9 +7,11 @@
 #include "book/book_manager.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 
 BookSubmitPresenterImpl::BookSubmitPresenterImpl(std::optional<Book> editBook) : _editBook(std::move(editBook)) {
     if (_editBook && _editBook->config) _rangeConfig = configFrom(_editBook->config->range);
@@ -45,8 +47,8 @@ void BookSubmitPresenterImpl::chooseStartDay(int day) { _rangeConfig = configFro
 
 std::optional<QString> BookSubmitPresenterImpl::nameError(const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return QString::fromUtf8("请输入账本名称");
-    if (trimmed.size() > kNameMaxLength) return QString::fromUtf8("名称不能超过24个字符");
+    if (trimmed.isEmpty()) return S::current().book_name_empty();
+    if (trimmed.size() > kNameMaxLength) return S::current().book_name_too_long();
     return std::nullopt;
 }
 
@@ -72,29 +74,35 @@ QCoro::Task<BookSubmitPresenterImpl::SaveResult> BookSubmitPresenterImpl::save(Q
     _saving = true;
     // The presenter may go with its page while the request runs.
     const std::weak_ptr<bool> alive = _alive;
-    const nlohmann::ordered_json v = buildSubmitValue(name, cover);
-    const APIResult result = co_await BookAPI().submit(AccountManager::instance().getLoginUserId(), v);
-    if (alive.expired()) co_return SaveResult::Failed;
+    const std::optional<QString> oldRange = _editBook && _editBook->config ? _editBook->config->range : std::nullopt;
+    const std::optional<QString> newRange = _rangeConfig ? _rangeConfig->range : std::nullopt;
+    const std::optional<Book> saved = co_await ConfirmedWork::start(
+        submitWork(AccountManager::instance().getLoginUserId(), buildSubmitValue(name, cover), oldRange, newRange));
+    if (alive.expired()) co_return saved ? SaveResult::Saved : SaveResult::Failed;
     _saving = false;
-    const Book* saved = result.isSuccess() ? result.dataAs<Book>() : nullptr;
     if (!saved) co_return SaveResult::Failed;
     _savedBook = *saved;
-
-    std::optional<QString> oldRange;
     if (_editBook) {
-        oldRange = _editBook->config ? _editBook->config->range : std::nullopt;
         _editBook->name = saved->name;
         _editBook->cover = saved->cover;
         _editBook->config = _rangeConfig;
     }
+    co_return SaveResult::Saved;
+}
+
+QCoro::Task<std::optional<Book>> BookSubmitPresenterImpl::submitWork(QString userId, nlohmann::ordered_json v,
+                                                                    std::optional<QString> oldRange,
+                                                                    std::optional<QString> newRange) {
+    const APIResult result = co_await BookAPI().submit(userId, v);
+    const Book* saved = result.isSuccess() ? result.dataAs<Book>() : nullptr;
+    if (!saved) co_return std::nullopt;
     BookDao().insertOrReplace(*saved);
     eventBus().sendEvent(EventNames::bookRefreshLocal, QVariantList{saved->visible});
     BookManager& manager = BookManager::instance();
     if (saved->bookId == manager.getCurrentBookId()) {
         manager.updateCurrentBook(*saved);
         eventBus().sendEvent(EventNames::bookSubmit, QVariant::fromValue(*saved));
-        const std::optional<QString> newRange = _rangeConfig ? _rangeConfig->range : std::nullopt;
         if (newRange != oldRange) eventBus().sendEvent(EventNames::bookRangeChanged);
     }
-    co_return SaveResult::Saved;
+    co_return *saved;
 }

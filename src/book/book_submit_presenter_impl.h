@@ -59,6 +59,11 @@ public:
     const std::optional<Book>& savedBook() const { return _savedBook; }
 
 private:
+    // The save itself, which runs to its end when the page goes meanwhile:
+    // the server's book is stored and announced.
+    static QCoro::Task<std::optional<Book>> submitWork(QString userId, nlohmann::ordered_json v,
+                                                       std::optional<QString> oldRange, std::optional<QString> newRange);
+
     std::optional<Book> _editBook;
     std::optional<BookType> _chosenType;
     std::optional<BookConfig> _rangeConfig;

@@ -7,6 +7,7 @@
 #include "core/eventbus/event_names.h"
 #include "core/network/api/category_api.h"
 #include "database/category_dao.h"
+#include "generated/l10n/s.h"
 #include "utils/logger.h"
 
 namespace {
@@ -77,9 +78,9 @@ QCoro::Task<bool> CategoryManageRules::moveSubCategory(Category category, qint64
 }
 
 QString CategoryManageRules::chooseNewParentTitle(const QString& name) {
-    return QString::fromUtf8("给\"") + name + QString::fromUtf8("\"选择新的一级分类");
+    return S::current().category_choose_new_parent_title(name);
 }
 
 QString CategoryManageRules::chooseParentTitle(const QString& name) {
-    return QString::fromUtf8("给\"") + name + QString::fromUtf8("\"选择一个一级分类");
+    return S::current().category_choose_parent_title(name);
 }

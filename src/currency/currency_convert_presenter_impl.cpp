@@ -9,15 +9,11 @@
 #include "currency/currency_convertor.h"
 #include "database/currency_dao.h"
 #include "generated/l10n/s.h"
-#include "utils/date_utils.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
-
-const char* const kCurrencyConvertLoadFailed = "汇率加载失败";
-const char* const kCurrencyConvertAskAmount = "请输入转换金额";
 
 bool currencyConvertPriced(const std::optional<Currency>& record) {
     return record && std::isfinite(record->baseprice) && record->baseprice > 0;
@@ -54,7 +50,7 @@ CurrencyConvertPresenterImpl::~CurrencyConvertPresenterImpl() { *_alive = false;
 
 QString CurrencyConvertPresenterImpl::amountText(double value, int decimals) {
     if (!std::isfinite(value) || value <= 0) return QString();
-    return date_utils::formatMoney(value, -1, QString(), decimals, false, false);
+    return ZTMoneyFormatter::inputText(value, false, decimals);
 }
 
 double CurrencyConvertPresenterImpl::readValue(const QString& text) {
@@ -129,7 +125,7 @@ void CurrencyConvertPresenterImpl::_refreshValue(double value, Field field, int 
 
 void CurrencyConvertPresenterImpl::refreshPrice(double price) {
     if (!std::isfinite(price)) return;
-    _priceText = date_utils::formatMoney(price, -1, QString(), 8, false, false);
+    _priceText = ZTMoneyFormatter::inputText(price, false, 8);
 }
 
 void CurrencyConvertPresenterImpl::notify() {
@@ -242,7 +238,7 @@ QCoro::Task<> CurrencyConvertPresenterImpl::_autoConvert() {
     _loading = false;
     // A record without a price gives no rate either.
     if (!src || !target || !currencyConvertPriced(src) || !currencyConvertPriced(target)) {
-        functions::toast(QString::fromUtf8(kCurrencyConvertLoadFailed), 2000);
+        functions::toast(S::current().currency_rate_load_failed(), 2000);
         logger::logd(QStringLiteral("===== src=") + currencyConvertDescribe(src) + QStringLiteral(" target=") +
                      currencyConvertDescribe(target));
         notify();
@@ -271,7 +267,7 @@ CurrencyConvertPresenterImpl::ConfirmResult CurrencyConvertPresenterImpl::_onCon
     const double b = readValue(_targetText);
     const double c = std::abs(readValue(_feeText));
     if (a <= 0 || b <= 0) {
-        functions::toast(QString::fromUtf8(kCurrencyConvertAskAmount), 2000);
+        functions::toast(S::current().currency_convert_amount_empty(), 2000);
         return {};
     }
     CurrencyValues next = _values;
@@ -301,7 +297,7 @@ CurrencyConvertPresenterImpl::ConfirmResult CurrencyConvertPresenterImpl::_onCon
         if (next.baseSymbol == next.srcSymbol) rate = 1.0;
         else if (currencyConvertPriced(_src) && currencyConvertPriced(base)) rate = _src->baseprice / base->baseprice;
         if (!(rate > 0) || !std::isfinite(rate)) {
-            functions::toast(QString::fromUtf8(kCurrencyConvertLoadFailed), 2000);
+            functions::toast(S::current().currency_rate_load_failed(), 2000);
             return {std::nullopt, true};
         }
         next.baseValue = Decimal::multiple(a, rate);

@@ -1,12 +1,9 @@
 #include "cycle/bill_money_input_form.h"
 
 #include "generated/l10n/s.h"
-#include "utils/date_utils.h"
 #include "utils/zt_money_formatter.h"
 
-QString BillMoneyInputForm::amountText(double value) {
-    return date_utils::formatMoney(value, -1, QString(), 2, true, false);
-}
+QString BillMoneyInputForm::amountText(double value) { return ZTMoneyFormatter::inputText(value, true); }
 
 BillMoneyInputForm::Texts BillMoneyInputForm::startTexts(const Pair<double, double>& amounts) const {
     Texts texts;

@@ -177,8 +177,11 @@ void AssetDao::savePreviewList(const QString& userId, const List& assets, int st
 
 void AssetDao::reOrder(const List& assets) const {
     int position = 0;
+    SqlArgs keys;
     for (const Ptr& asset : assets) {
-        if (asset) asset->sort = position++;
+        if (!asset) continue;
+        asset->sort = position++;
+        keys.append(asset->assetId);
     }
-    saveAll(assets);
+    writeSortOrder(keys);
 }

@@ -267,6 +267,13 @@ int BaseDaoCore::updateFieldsBy(const QStringList& wheres, const SqlArgs& args, 
     return database().execute(sql, bound);
 }
 
+void BaseDaoCore::writeSortOrder(const SqlArgs& keys) const {
+    SqliteTransaction transaction(database());
+    int position = 0;
+    for (const SqlValue& key : keys) updateFieldsBy({getPKName()}, {key}, {{QStringLiteral("sort"), position++}});
+    transaction.commit();
+}
+
 bool BaseDaoCore::deleteByIds(const QList<qint64>& ids) const {
     if (ids.isEmpty()) return false;
     SqliteConnection& db = database();

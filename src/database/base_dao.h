@@ -75,6 +75,10 @@ public:
     // Sets the columns of the rows that match the column equalities; the
     // number of rows changed.
     int updateFieldsBy(const QStringList& wheres, const SqlArgs& args, const SqlFields& values) const;
+    // The row of each key gets "sort" = the key's position in the list (0,
+    // 1, 2 ...) and nothing else changes, in one transaction: a sort page's
+    // copies never write back balances or names that changed meanwhile.
+    void writeSortOrder(const SqlArgs& keys) const;
 
     // Bill-table operations, whatever the DAO: they always act on user_bill.
     // Deletes the bills in one transaction; a failing delete does not stop

@@ -562,6 +562,16 @@ int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, q
     return deleteAll(wheres, args, false);
 }
 
+int BillDao::adoptOwnerless(const QString& userId) const {
+    if (userId.isEmpty()) return 0;
+    SqliteTransaction transaction(database());
+    updateFieldsBy({QStringLiteral("userid"), QStringLiteral("status")}, {QString(), Bill::kStatusSynced},
+                   {{QStringLiteral("status"), Bill::kStatusChanged}});
+    const int adopted = updateFieldsBy({QStringLiteral("userid")}, {QString()}, {{QStringLiteral("userid"), userId}});
+    transaction.commit();
+    return adopted;
+}
+
 void BillDao::deleteImportList(const QString& userId, qint64 packId) const {
     if (packId <= 0) return;
     deleteAll({QStringLiteral("userid=?"), QStringLiteral("packid=?"), QStringLiteral("packid>0")}, {userId, packId}, false);

@@ -194,6 +194,10 @@ public:
     // Removes the bills of a book in [start, end], both seconds included: for book -1 only the
     // user's, for any other book every member's. The count.
     int clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const;
+    // Makes the bills recorded while nobody was logged in (owner id empty)
+    // the user's, in one transaction; those already sent without an owner
+    // wait for the push again, so the server learns it. The count.
+    int adoptOwnerless(const QString& userId) const;
     // Removes the user's bills of an import pack; nothing for a pack id <= 0.
     void deleteImportList(const QString& userId, qint64 packId) const;
     // Removes, in one transaction, the user's reimbursement-received bills

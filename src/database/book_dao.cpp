@@ -31,8 +31,11 @@ int BookDao::totalCount(const QString& userId, int visible) const {
 
 void BookDao::reOrder(const List& books) const {
     int position = 0;
+    SqlArgs keys;
     for (const Ptr& book : books) {
-        if (book) book->sort = position++;
+        if (!book) continue;
+        book->sort = position++;
+        keys.append(book->bookId);
     }
-    saveAll(books);
+    writeSortOrder(keys);
 }

@@ -6,8 +6,11 @@ CardDao::Ptr CardDao::parseFromDB(const DbRow& row) const { return sharedRecordO
 
 void CardDao::reOrder(const List& cards) const {
     int position = 0;
+    SqlArgs keys;
     for (const Ptr& card : cards) {
-        if (card) card->sort = position++;
+        if (!card) continue;
+        card->sort = position++;
+        keys.append(card->id);
     }
-    saveAll(cards);
+    writeSortOrder(keys);
 }

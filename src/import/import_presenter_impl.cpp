@@ -89,7 +89,7 @@ QCoro::Task<ImportPresenterImpl::StartResult> ImportPresenterImpl::_uploadFile()
     StartResult result;
     if (_state.loading) co_return result;
     if (!_state.platform) {
-        functions::toast(QStringLiteral("请选择导入来源"));
+        functions::toast(S::current().import_choose_platform());
         result.outcome = Outcome::noPlatform;
         co_return result;
     }
@@ -101,7 +101,7 @@ QCoro::Task<ImportPresenterImpl::StartResult> ImportPresenterImpl::_uploadFile()
         co_return result;
     }
     if (QFileInfo(file).size() > kMaxFileBytes) {
-        functions::toast(QStringLiteral("导入的文件不能大于 20 MB"));
+        functions::toast(S::current().import_file_too_large());
         result.outcome = Outcome::tooLarge;
         co_return result;
     }
@@ -146,7 +146,7 @@ QCoro::Task<std::optional<QString>> ImportPresenterImpl::_uploadFileInner(QStrin
             if (progress) progress(ratio);
             if (ratio >= 1 && !*uploaded) {
                 *uploaded = true;
-                functions::toast(QStringLiteral("上传成功，正在处理中..."));
+                functions::toast(S::current().import_uploaded_processing());
             }
         };
         const QString key = options.key;

@@ -46,7 +46,7 @@ public:
     // How a start ended.
     enum class Outcome {
         ignored,       // one is already running
-        noPlatform,    // toast "请选择导入来源"
+        noPlatform,    // toast "Please choose the import source"
         tooLarge,      // over kMaxFileBytes, refused before the upload
         emptyFile,     // nothing in the file (or no file): toast import_file_empty
         noToken,       // the request frame showed why

@@ -1,6 +1,7 @@
 #include "import/import_preview_presenter_impl.h"
 
 #include "account/account_manager.h"
+#include "core/functions/confirmed_work.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/network/api/import_api.h"
@@ -43,7 +44,7 @@ QString ImportPreviewPresenterImpl::billListHint() const {
     const S& s = S::current();
     QString hint = s.import_preview_bill_count_prefix() + QString::number(_pack->count) + s.import_preview_bill_count_suffix();
     if (_pack->billlist.size() < _pack->count)
-        hint += QStringLiteral("，") + s.import_preview_bill_count_more_prefix() + QString::number(_pack->billlist.size()) +
+        hint += s.text_list_comma() + s.import_preview_bill_count_more_prefix() + QString::number(_pack->billlist.size()) +
                 s.common_tiao();
     return hint;
 }
@@ -71,15 +72,19 @@ QCoro::Task<ImportPreviewPresenterImpl::ConfirmOutcome> ImportPreviewPresenterIm
     if (_confirmState != kIdle || !_pack) co_return ConfirmOutcome::ignored;
     _confirmState = confirm ? kConfirming : kDiscarding;
     const std::weak_ptr<int> life = _life;
-    const QString userId = AccountManager::instance().getLoginUserId();
-    const qint64 packId = _pack->id;
+    const ConfirmOutcome outcome =
+        co_await ConfirmedWork::start(confirmWork(AccountManager::instance().getLoginUserId(), _pack->id, confirm));
+    if (life.expired()) co_return outcome;
+    if (outcome == ConfirmOutcome::failed) _confirmState = kIdle;
+    co_return outcome;
+}
+
+QCoro::Task<ImportPreviewPresenterImpl::ConfirmOutcome> ImportPreviewPresenterImpl::confirmWork(QString userId,
+                                                                                               qint64 packId,
+                                                                                               bool confirm) {
     ImportAPI api;
     const APIResult reply = co_await api.confirmResult(userId, packId, confirm);
-    if (life.expired()) co_return ConfirmOutcome::ignored;
-    if (!reply.isSuccess()) {
-        _confirmState = kIdle;
-        co_return ConfirmOutcome::failed;
-    }
+    if (!reply.isSuccess()) co_return ConfirmOutcome::failed;
     const auto* result = reply.dataAs<ImportResult>();
     const QList<Category> categories = result && result->cates ? *result->cates : QList<Category>();
     logger::logd(QStringLiteral("保存 %1 条分类").arg(categories.size()));

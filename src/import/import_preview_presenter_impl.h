@@ -52,7 +52,7 @@ public:
     // The summary, rows "Summary" to "Transfer Bills".
     QList<_HeaderItem> _buildHeaderItem() const;
     // The hint under "Bill List": "Found N bills in total", and, when the
-    // pack carries fewer bills than it counts, "，Only M txns" after it.
+    // pack carries fewer bills than it counts, ", Only M txns" after it.
     QString billListHint() const;
     // The message of the first limit the pack passes, none within them.
     static std::optional<QString> _checkImportPack(const ImportPack& pack);
@@ -63,6 +63,10 @@ public:
     QCoro::Task<ConfirmOutcome> confirmResult(bool confirm);
 
 private:
+    // The confirmation or the discard itself, which runs to its end when the
+    // page goes meanwhile.
+    static QCoro::Task<ConfirmOutcome> confirmWork(QString userId, qint64 packId, bool confirm);
+
     std::optional<ImportPack> _pack;
     int _confirmState = kIdle;
     bool _sizeChecked = false;

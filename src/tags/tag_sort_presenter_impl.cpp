@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "account/account_manager.h"
+#include "core/functions/confirmed_work.h"
 #include "core/network/api/tag_api.h"
 #include "tags/tag_refresh_counters.h"
 #include "utils/logger.h"
@@ -56,23 +57,29 @@ QCoro::Task<bool> TagSortPresenterImpl::save() {
     const std::shared_ptr<bool> alive = _alive;
     QStringList ids;
     for (const Row& row : rows()) ids.append(row.id);
-    const QString user = AccountManager::instance().getLoginUserId();
-    // One co_await a statement: GCC 12 mishandles co_await inside ?:.
-    APIResult result;
-    if (_groupsMode) result = co_await TagAPI().reOrderGroups(user, ids);
-    else result = co_await TagAPI().reOrderTags(user, ids);
-    if (!*alive) co_return false;
+    const bool saved = co_await ConfirmedWork::start(
+        saveWork(AccountManager::instance().getLoginUserId(), ids, _groupsMode, _groups, _tags));
+    if (!*alive) co_return saved;
     _saving = false;
     // A refused order is kept on the page, to be saved again.
+    if (saved) _changed = false;
+    co_return saved;
+}
+
+QCoro::Task<bool> TagSortPresenterImpl::saveWork(QString user, QStringList ids, bool groupsMode,
+                                                 TagDao::GroupList groups, TagDao::List tags) {
+    // One co_await a statement: GCC 12 mishandles co_await inside ?:.
+    APIResult result;
+    if (groupsMode) result = co_await TagAPI().reOrderGroups(user, ids);
+    else result = co_await TagAPI().reOrderTags(user, ids);
     if (!result.isSuccess()) co_return false;
     try {
-        if (_groupsMode) TagDao().updateGroupOrder(_groups);
-        else TagDao().updateTagOrder(_tags);
+        if (groupsMode) TagDao().updateGroupOrder(groups);
+        else TagDao().updateTagOrder(tags);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("TagSortPresenterImpl: ") + QString::fromUtf8(e.what()));
         co_return false;
     }
-    _changed = false;
     tag_refresh::incrementAll();
     co_return true;
 }

@@ -42,11 +42,14 @@ public:
     // Moves the row `from` to the position `to`; false (nothing changes) for
     // a row or position outside the list, or no move.
     bool move(int from, int to);
-    // True once the server and the local tables took the order.
+    // True once the server and the local tables took the order; the save
+    // runs to its end when the page goes meanwhile.
     QCoro::Task<bool> save();
 
 private:
     TagSortPresenterImpl(bool groupsMode, std::optional<QString> groupId);
+    static QCoro::Task<bool> saveWork(QString user, QStringList ids, bool groupsMode, TagDao::GroupList groups,
+                                      TagDao::List tags);
 
     bool _groupsMode;
     std::optional<QString> _groupId;

@@ -1,5 +1,7 @@
 #include "utils/decimal.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -104,4 +106,15 @@ double Decimal::addM(std::initializer_list<double> values) {
     double sum = 0;
     for (double v : values) sum += v;
     return round(sum, 2);
+}
+
+QString Decimal::plainText(double value) {
+    if (!std::isfinite(value)) return QString::number(value);
+    // Fixed notation without a precision is the shortest text that reads
+    // back as the same double; the largest double needs 309 digits.
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer.data(), qsizetype(result.ptr - buffer.data()));
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+    return text;
 }

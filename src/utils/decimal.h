@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <initializer_list>
 
 // Money arithmetic on doubles. Sums, differences and products of amounts are
@@ -24,4 +25,10 @@ public:
 
     // The value rounded to `decimals` fraction digits (0..22) as described above.
     static double round(double value, int decimals);
+
+    // The shortest plain decimal text that reads back as the same number,
+    // with at least one fraction digit and a point as the decimal mark:
+    // 12 -> "12.0", 1500 -> "1500.0", 0.0000625 -> "0.0000625". Never in
+    // exponent form, however large or small the number.
+    static QString plainText(double value);
 };

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 #include <cstdio>
 #include <mutex>
 
@@ -62,7 +63,33 @@ bool showDebugInfo() {
     return !userId.isEmpty() && ClientSettings::current().developerAccounts.contains(userId);
 }
 
-QString redact(const QString& text) {
+namespace {
+
+QString redactOnce(const QString& text, int depth);
+
+// A run of percent-encoded text (a form value, a query value): decoded,
+// redacted like any other text and encoded again when that hid something,
+// so JSON sent inside a form field ("v") loses its secrets too.
+QString redactPercentEncoded(const QString& text, int depth) {
+    static const QRegularExpression run(
+        QStringLiteral("[A-Za-z0-9._~!*'()+%-]*%[0-9A-Fa-f]{2}[A-Za-z0-9._~!*'()+%-]*"));
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = run.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        const QString encoded = m.captured();
+        const QString decoded = QUrl::fromPercentEncoding(encoded.toLatin1());
+        const QString hidden = redactOnce(decoded, depth + 1);
+        out += hidden == decoded ? encoded : QString::fromLatin1(QUrl::toPercentEncoding(hidden, QByteArrayLiteral("*")));
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+QString redactOnce(const QString& text, int depth) {
     // Field names whose values are secrets, matched case-insensitively: any
     // name that contains one of these words (x_token, pwdmd5, passwordHash,
     // pagesign, sig), and a few short names of their own.
@@ -74,14 +101,20 @@ QString redact(const QString& text) {
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression json(QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\s]+)").arg(names),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression form(QStringLiteral("((?:^|[?&;\\s])(?:%1)=)([^&;\\s]*)").arg(names),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // A form or query field: its value runs up to the next field ("&name=",
+    // "; name=", " name="), the end of the line or the end, so a value that
+    // holds "&", ";" or a blank is hidden whole.
+    static const QRegularExpression form(
+        QStringLiteral("((?:^|[?&;\\s])(?:%1)=)(.*?)(?=[?&;\\s]+[\\w.\\[\\]-]+=|[\\r\\n]|$)").arg(names),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression header(QStringLiteral("((?:^|\\n)\\s*(?:%1)\\s*:\\s*)([^\\n]*)").arg(names),
                                            QRegularExpression::CaseInsensitiveOption);
     // User name and password of an address: scheme://user:pass@host.
     static const QRegularExpression userInfo(QStringLiteral("\\b([a-z][a-z0-9+.-]*://)[^/?#@\\s\"']*@"),
                                              QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
+    // Encodings inside encodings, a few levels deep at most.
+    constexpr int kMaxDepth = 4;
+    QString out = depth < kMaxDepth ? redactPercentEncoded(text, depth) : text;
     out.replace(userInfo, QStringLiteral("\\1"));
     out.replace(escapedJson, QStringLiteral("\\1\\\"***\\\""));
     out.replace(json, QStringLiteral("\\1\"***\""));
@@ -89,6 +122,10 @@ QString redact(const QString& text) {
     out.replace(header, QStringLiteral("\\1***"));
     return out;
 }
+
+}  // namespace
+
+QString redact(const QString& text) { return redactOnce(text, 0); }
 
 void captureForTests(bool on) {
     LoggerState& s = loggerState();

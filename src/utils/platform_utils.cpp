@@ -17,7 +17,7 @@ QCoro::Task<> showDialogReact(DialogReactOptions options) {
     request.message = options.message;
     request.messageView = options.messageWidget;
     request.confirmText = options.confirmText.isEmpty() ? S::current().common_confirm() : options.confirmText;
-    request.cancelText = QStringLiteral("取消");
+    request.cancelText = S::current().common_cancel();
     request.themeColor = options.themeColor;
     request.withCancel = options.withCancel;
     request.withConfirm = true;

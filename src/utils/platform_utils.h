@@ -18,13 +18,13 @@ struct DialogReactOptions {
     bool barrierDismissible = true;
     std::function<void()> cancelCallback{};
     std::function<void()> confirmCallback{};
-    QString confirmText = QStringLiteral("确定");
+    QString confirmText{};  // empty: the catalog's "Confirm"
     QPointer<QObject> messageWidget{};  // shown instead of the message when set
     std::optional<QColor> themeColor{};  // none: the theme's secondary colour
     bool withCancel = true;
 };
 
-// Shows the modal confirm dialog (cancel text "取消"). A button closes the
+// Shows the modal confirm dialog (cancel text "Cancel"). A button closes the
 // dialog first and then calls its callback. Completes when the dialog has
 // closed, however it closed; at once when no dialog host is installed.
 QCoro::Task<> showDialogReact(DialogReactOptions options);

@@ -33,3 +33,15 @@ TextEditValue PrecisionLimitFormatter::formatEditUpdate(const TextEditValue& old
     if (body.startsWith(QLatin1String("00"))) return oldValue;
     return newValue;
 }
+
+TextEditValue DecimalPointFormatter::formatEditUpdate(const TextEditValue&, const TextEditValue& newValue) const {
+    const QString separator = ZTMoneyFormatter::decimalSeparator();
+    if (separator == QLatin1String(".") || !newValue.text.contains(QLatin1Char('.'))) return newValue;
+    TextEditValue mapped = newValue;
+    // Count the points before the cursor, so it stays after the same digit
+    // when the separator is longer than one character.
+    const int before = int(QStringView(newValue.text).left(newValue.cursor).count(QLatin1Char('.')));
+    mapped.text.replace(QLatin1Char('.'), separator);
+    mapped.cursor = newValue.cursor + before * int(separator.size() - 1);
+    return mapped;
+}

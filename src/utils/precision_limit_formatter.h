@@ -16,3 +16,11 @@ public:
 private:
     int _decimal;
 };
+
+// Where the locale's decimal separator (read from ZTMoneyFormatter) is not
+// the point, every point of an edit becomes that separator: a point can only
+// be meant as the decimal mark in an amount field, which takes no grouping.
+class DecimalPointFormatter final : public TextInputFormatter {
+public:
+    TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+};

@@ -10,3 +10,7 @@ TextEditValue LengthLimitFormatter::formatEditUpdate(const TextEditValue& oldVal
     cut.cursor = std::clamp(newValue.cursor, 0, int(cut.text.size()));
     return cut;
 }
+
+TextEditValue NoMinusFormatter::formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const {
+    return newValue.text.contains(QLatin1Char('-')) ? oldValue : newValue;
+}

@@ -29,3 +29,9 @@ public:
 private:
     int _maxLength;
 };
+
+// Refuses every edit that would put a minus sign into the text.
+class NoMinusFormatter final : public TextInputFormatter {
+public:
+    TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "utils/decimal.h"
 #include "utils/logger.h"
 #include "utils/precision_limit_formatter.h"
 
@@ -124,6 +125,25 @@ QString ZTMoneyFormatter::format(double value, bool keepInt, bool withGroup, int
     return text;
 }
 
+QString ZTMoneyFormatter::inputText(double value, bool keepInt, int decimals, bool trimZeros) {
+    QString text = format(value, keepInt, false, decimals);
+    const QString separator = decimalSeparator();
+    const qsizetype at = text.lastIndexOf(separator);
+    if (trimZeros && at >= 0) {
+        qsizetype end = text.size();
+        while (end > at + separator.size() && text.at(end - 1) == QLatin1Char('0')) --end;
+        if (end == at + separator.size()) end = at;
+        text.truncate(end);
+    }
+    // Negative zero is no amount to type.
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return text;
+}
+
+QString ZTMoneyFormatter::plainText(double value) {
+    return Decimal::plainText(value).replace(QLatin1Char('.'), decimalSeparator());
+}
+
 double ZTMoneyFormatter::string2Double(const std::optional<QString>& text, double defValue) {
     if (!text || text->isEmpty()) return 0;
     return _parseCompat(*text, defValue);
@@ -143,6 +163,13 @@ double ZTMoneyFormatter::_parseCompat(const QString& text, double defValue) {
 
 QList<std::shared_ptr<TextInputFormatter>> ZTMoneyFormatter::getInputFormatterForMoney(int decimal, int length) {
     return {std::make_shared<PrecisionLimitFormatter>(decimal), std::make_shared<LengthLimitFormatter>(length)};
+}
+
+QList<std::shared_ptr<TextInputFormatter>> ZTMoneyFormatter::getAmountFieldFormatters(bool withSign, int decimal,
+                                                                                     int length) {
+    QList<std::shared_ptr<TextInputFormatter>> formatters{std::make_shared<DecimalPointFormatter>()};
+    if (!withSign) formatters << std::make_shared<NoMinusFormatter>();
+    return formatters + getInputFormatterForMoney(decimal, length);
 }
 
 QString ZTMoneyFormatter::getEmptyMoneyHint() { return QStringLiteral("0") + decimalSeparator() + QStringLiteral("00"); }

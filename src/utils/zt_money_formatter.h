@@ -25,6 +25,16 @@ public:
     // three with the group separator when withGroup is set, "-" in front of
     // negative values (negative zero included).
     static QString format(double value, bool keepInt, bool withGroup, int decimals = 2);
+    // The text an amount field is given for an amount, so that what the
+    // field shows is what string2Double reads back: the locale's decimal
+    // separator, never a group separator, `decimals` fraction digits (none
+    // for a whole amount with keepInt; trailing zeros dropped with
+    // trimZeros, so 10.5 gives "10,5" where the separator is a comma).
+    static QString inputText(double value, bool keepInt = false, int decimals = 2, bool trimZeros = false);
+    // The shortest plain decimal text of the number (Decimal::plainText,
+    // "100.0", "12.5") with the locale's decimal separator, for the fields
+    // that show an amount in that form; string2Double reads it back.
+    static QString plainText(double value);
 
     // 0 for a missing or empty text; otherwise the amount read by
     // _parseCompat, or defValue when the text is not a finite number ("nan",
@@ -38,6 +48,12 @@ public:
     // The formatters of an amount field: at most `decimal` fraction digits,
     // then at most `length` characters.
     static QList<std::shared_ptr<TextInputFormatter>> getInputFormatterForMoney(int decimal = 2, int length = 12);
+    // What every amount field of a page takes: a typed point becomes the
+    // locale's decimal separator where that is another character (as the
+    // keypad's point key types it), a minus sign only withSign, then the two
+    // formatters above.
+    static QList<std::shared_ptr<TextInputFormatter>> getAmountFieldFormatters(bool withSign, int decimal = 2,
+                                                                               int length = 12);
     // The placeholder of an empty amount field: "0", the decimal separator, "00".
     static QString getEmptyMoneyHint();
 

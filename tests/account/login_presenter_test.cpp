@@ -31,7 +31,7 @@ TEST(LoginValidatorsTest, FieldsAsTheFormChecksThem) {
         EXPECT_EQ(!LoginPresenterImpl::validateAccount(QString::fromUtf8(c.account)), c.accountOk);
         EXPECT_EQ(!LoginPresenterImpl::validatePassword(QString::fromUtf8(c.password)), c.passwordOk);
     }
-    EXPECT_EQ(*LoginPresenterImpl::validateAccount(QStringLiteral(" ")), QStringLiteral("账号不能为空"));
+    EXPECT_EQ(*LoginPresenterImpl::validateAccount(QStringLiteral(" ")), QStringLiteral("The account cannot be empty"));
     EXPECT_EQ(*LoginPresenterImpl::validatePassword(QStringLiteral("12")), QStringLiteral("Password length must be at least 6 characters"));
     EXPECT_EQ(LoginPresenterImpl::platformOfAccount(QStringLiteral("13800000000")), 2);
     EXPECT_EQ(LoginPresenterImpl::platformOfAccount(QStringLiteral("ann@")), 6);

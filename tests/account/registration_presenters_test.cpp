@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "account/login_presenter_impl.h"
 #include "account/set_pwd_presenter_impl.h"
 #include "account_flow_fixture.h"
+#include "core/functions/confirmed_work.h"
 #include "core/kv/kv.h"
+#include "utils/logger.h"
 
 namespace accountflowtest {
 namespace {
@@ -24,7 +28,7 @@ TEST_F(RegistrationTest, RegisterWithTheCodeFromTheOutbox) {
     EXPECT_FALSE(verify.fakeCheckVerifyCode(QStringLiteral("other@example.com"), code));
     EXPECT_EQ(QCoro::waitFor(verify.startRegister(QStringLiteral("new@example.com"), QStringLiteral("1") + code)),
               Next::Stay);
-    EXPECT_EQ(toasts.texts.back(), QStringLiteral("验证码错误"));
+    EXPECT_EQ(toasts.texts.back(), QStringLiteral("Wrong verification code"));
     ASSERT_EQ(QCoro::waitFor(verify.startRegister(QStringLiteral("new@example.com"), code)), Next::RegisterInfoPage);
 
     RegisterInfoPresenterImpl info(QStringLiteral("new@example.com"), code);
@@ -83,7 +87,7 @@ TEST_F(RegistrationTest, OneCodeRequestPerAccountPerTenSeconds) {
     EXPECT_EQ(requestsTo("account/getverifycode").size(), 4);
     // Nothing is sent for an empty account.
     QCoro::waitFor(again.getVerifyCode(QStringLiteral("  ")));
-    EXPECT_EQ(toasts.texts.back(), QStringLiteral("请输入账号"));
+    EXPECT_EQ(toasts.texts.back(), QStringLiteral("Please enter your account"));
     EXPECT_EQ(requestsTo("account/getverifycode").size(), 4);
 }
 
@@ -126,6 +130,45 @@ TEST_F(RegistrationTest, BindAnEmailAtOnceOrWithAPassword) {
     ASSERT_TRUE(QCoro::waitFor(setPwd.onNext(QStringLiteral("bindpass1"))));
     EXPECT_EQ(AccountManager::instance().user()->email, QStringLiteral("two@example.com"));
     EXPECT_EQ(field(requestsTo("account/bindaccount").back(), "pwd"), account_digests::passwordDigest(QStringLiteral("bindpass1")));
+}
+
+TEST_F(RegistrationTest, TheSignUpLogsNeitherThePasswordDigestNorTheCode) {
+    logger::captureForTests(true);
+    RegisterVerifyPresenterImpl verify(RegisterVerifyPresenterImpl::kModeRegister);
+    const QString code = requestCode(verify, QStringLiteral("log@example.com"));
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_EQ(QCoro::waitFor(verify.startRegister(QStringLiteral("log@example.com"), code)), Next::RegisterInfoPage);
+    RegisterInfoPresenterImpl info(QStringLiteral("log@example.com"), code);
+    // A password with the separators a form value can hold.
+    const QString password = QStringLiteral("a b&c;d=e");
+    ASSERT_TRUE(QCoro::waitFor(info.submitProfile(QStringLiteral("Bo"), password)));
+    const QString log = logger::capturedLines().join(QLatin1Char('\n'));
+    logger::captureForTests(false);
+    EXPECT_TRUE(log.contains(QStringLiteral("post-params")));
+    const QString digest = account_digests::passwordDigest(password.trimmed());
+    EXPECT_FALSE(log.contains(digest, Qt::CaseInsensitive));
+    EXPECT_FALSE(log.contains(QStringLiteral("%22") + code)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("\"") + code + QStringLiteral("\"")));
+}
+
+// The information page closed while "account/register" runs: the account
+// exists on the server, so the device holds its login all the same.
+TEST_F(RegistrationTest, ClosingThePageDuringTheSignUpStillStoresTheLogin) {
+    RegisterVerifyPresenterImpl verify(RegisterVerifyPresenterImpl::kModeRegister);
+    const QString code = requestCode(verify, QStringLiteral("late@example.com"));
+    ASSERT_FALSE(code.isEmpty());
+    auto page = std::make_unique<RegisterInfoPresenterImpl>(QStringLiteral("late@example.com"), code);
+    ASSERT_TRUE(_server->script({{"path", "account/register"}, {"delay_ms", 300}, {"times", 1}}));
+    QCoro::Task<bool> task = page->submitProfile(QStringLiteral("Lu"), QStringLiteral("secret1"));
+    ASSERT_FALSE(task.isReady());
+    page.reset();
+    EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+    EXPECT_EQ(ConfirmedWork::running(), 0);
+    ASSERT_TRUE(AccountManager::instance().isLogin());
+    EXPECT_EQ(AccountManager::instance().user()->name, QStringLiteral("Lu"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("account.change:true")});
+    EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), QStringLiteral("late@example.com"));
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 6);
 }
 
 }  // namespace

@@ -211,6 +211,30 @@ TEST_F(AssetListPresenterTest, ShowingAgainOutlivesAReloadThatStoresTheOldState)
     eventBus().removeListener(EventNames::assetRefreshLocal, stale);
 }
 
+TEST_F(AssetListPresenterTest, HidingKeepsABillRecordedWhileTheServerIsAsked) {
+    // The list's copy says 100; a bill of 30 is booked on the account while
+    // "asset/visible" runs. Accepted or refused, the balance stays 70.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        ASSERT_TRUE(_server->reset());
+        const qint64 id = serverAsset(QStringLiteral("Wallet"));
+        QCoro::waitFor(AssetListState(&view, AssetListState::Kind::List).doRefresh(true));
+        const Asset listCopy = *AssetDao().findById(id);
+        ASSERT_DOUBLE_EQ(listCopy.money, 100);
+        if (refused) failPath("asset/visible");
+        QCoro::Task<bool> hiding = AssetListState::toggleVisible(listCopy);
+        Asset booked = *AssetDao().findById(id);
+        EXPECT_EQ(booked.status, Asset::kStatusHidden);  // shown at once
+        booked.money = 70;
+        AssetDao().update(booked);
+        EXPECT_EQ(QCoro::waitFor(std::move(hiding)), !refused);
+        const AssetDao::Ptr now = AssetDao().findById(id);
+        ASSERT_TRUE(now);
+        EXPECT_DOUBLE_EQ(now->money, 70);
+        EXPECT_EQ(now->status, refused ? Asset::kStatusVisible : Asset::kStatusHidden);
+    }
+}
+
 TEST_F(AssetListPresenterTest, DeletionRemovesTheAssetAndItsBillsThenTellsThePages) {
     const qint64 id = serverAsset(QStringLiteral("Wallet"));
     QCoro::waitFor(AssetListState(&view, AssetListState::Kind::List).doRefresh(true));

@@ -374,6 +374,52 @@ TEST_F(DebtLoanPresentersTest, FinishGoesToTheServerFirstAndTakingItBackKeepsThe
     EXPECT_EQ(after.extra->ftime.value_or(0), ftime);
 }
 
+TEST_F(DebtLoanPresentersTest, SavesAndFinishingWorkOnTheStoredAssetsNotThePagesCopies) {
+    // The pages took their copies when they opened: debt -100, account 500.
+    const Asset pageDebt = debt(60, Asset::kSTypeDebt, -100, -100, 0);
+    const Asset pageAccount = account(11, 500);
+    // Another repayment of 40 is stored since.
+    Asset later = pageDebt;
+    later.money = -60;
+    later.loanInfo->totalpay = 40;
+    AssetDao().update(later);
+    account(11, 460);
+
+    PayDebtPresenterImpl pay(&view);
+    pay.writer().push = noPush;
+    ASSERT_TRUE(QCoro::waitFor(pay.savePayBill(book(), pageDebt, pageAccount, 10, 0, Bill::kTypeDebtRepay,
+                                               QString(), 1717000000, std::nullopt)));
+    EXPECT_DOUBLE_EQ(moneyOf(60), -50);
+    EXPECT_DOUBLE_EQ(AssetDao().findById(60)->loanInfo->totalpay.value_or(0), 50);
+    EXPECT_DOUBLE_EQ(moneyOf(11), 450);
+
+    AppendDebtPresenterImpl append(&view);
+    append.writer().push = noPush;
+    ASSERT_TRUE(QCoro::waitFor(append.saveAppendBill(book(), pageDebt, pageAccount, 20, Bill::kTypeDebtBorrow,
+                                                     QString(), 1717000000, std::nullopt)));
+    EXPECT_DOUBLE_EQ(AssetDao().findById(60)->loanInfo->money.value_or(0), -120);
+    EXPECT_DOUBLE_EQ(moneyOf(60), -70);
+    EXPECT_DOUBLE_EQ(moneyOf(11), 470);
+}
+
+TEST_F(DebtLoanPresentersTest, FinishingKeepsABillRecordedWhileTheServerIsAsked) {
+    Asset bob = debt(-1, Asset::kSTypeDebt, -300, -500, 200);
+    ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kDebtLoanUser, bob, std::nullopt, std::nullopt)).isSuccess());
+    const APIResult listed = QCoro::waitFor(AssetAPI().listLoan(kDebtLoanUser, Asset::kSTypeDebt, 0));
+    const auto* list = listed.dataAs<QList<Asset>>();
+    ASSERT_TRUE(list && !list->isEmpty());
+    bob.assetId = list->first().assetId;
+    AssetDao().update(bob);
+    QCoro::Task<std::optional<Asset>> finishing = AbsAssetDetailState::_doFinish(bob, QDate(2025, 6, 1));
+    Asset repaid = *AssetDao().findById(bob.assetId);
+    repaid.money = -250;
+    AssetDao().update(repaid);
+    ASSERT_TRUE(QCoro::waitFor(std::move(finishing)));
+    const Asset stored = *AssetDao().findById(bob.assetId);
+    EXPECT_TRUE(stored.isFinished());
+    EXPECT_DOUBLE_EQ(stored.money, -250);
+}
+
 TEST(DebtDetailHeaderTest, CellsFollowTheSubTypeAndTheLoanTerms) {
     const S& s = S::current();
     Asset loan(QStringLiteral("u1"));

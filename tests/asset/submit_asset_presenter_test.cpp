@@ -127,7 +127,7 @@ TEST_F(SubmitAssetPresenterTest, CardBalanceCountsItsInstallmentPlans) {
         const char* toast;
     };
     const Case cases[] = {
-        {"-300", Step::Refused, std::nullopt, "总欠款不能小于已有分期欠款"},
+        {"-300", Step::Refused, std::nullopt, "The total debt cannot be less than the installment debt already recorded"},
         {"-800", Step::AskedDiff, -300, nullptr},
         {"0", Step::AskedDiff, 500, nullptr},
         {"-600", Step::Submitting, -100, nullptr},  // unchanged: no difference page

@@ -73,25 +73,44 @@ TEST(CurrencyValues, FeeRuleAndNewValues) {
     EXPECT_EQ(transfer.srcFeeOrCoupon, 1);
 }
 
-TEST(CurrencyValues, FollowsAssetChange) {
+TEST(CurrencyValues, FollowsAssetChangeKeepingTheBillsCurrency) {
     EXPECT_FALSE(CurrencyValues::onSrcAssetChange(nullptr, nullptr));
 
-    CurrencyValues v = values(USD, 10, CNY, 70, CNY, 70);
-    EXPECT_TRUE(CurrencyValues::onSrcAssetChange(nullptr, &v));
-    EXPECT_FALSE(v.srcSymbol);
+    // 10 USD = 71 CNY (the base): an account in CNY, or none, keeps it all.
+    CurrencyValues v = values(USD, 10, CNY, 71, CNY, 71);
+    const Asset plain = asset(std::nullopt);  // in the base currency
+    const Asset cny = asset(CNY);
+    for (const Asset* a : {&plain, &cny, static_cast<const Asset*>(nullptr)}) {
+        EXPECT_FALSE(CurrencyValues::onSrcAssetChange(a, &v));
+        EXPECT_EQ(v.srcSymbol, USD);
+        EXPECT_EQ(v.srcValue, 10);
+        EXPECT_EQ(v.targetSymbol, CNY);
+        EXPECT_EQ(v.targetValue, 71);
+    }
 
-    v = values(USD, 10, CNY, 70, CNY, 70);
+    // An account in the bill's own currency converts to the base currency.
     const Asset usd = asset(USD);
     EXPECT_FALSE(CurrencyValues::onSrcAssetChange(&usd, &v));
-    EXPECT_EQ(v.targetValue, 70);
+    EXPECT_EQ(v.targetValue, 71);
 
-    const Asset plain = asset(std::nullopt);  // in the base currency
-    EXPECT_TRUE(CurrencyValues::onSrcAssetChange(&plain, &v));
-    EXPECT_EQ(v.srcSymbol, CNY);
-    EXPECT_FALSE(v.targetSymbol);
-    EXPECT_FALSE(v.baseSymbol);
-    EXPECT_EQ(v.targetValue, 0);
+    // An account in a third currency: the target follows it without an
+    // amount (saving asks for one); the bill stays 10 USD.
+    const Asset eur = asset(EUR);
+    EXPECT_TRUE(CurrencyValues::onSrcAssetChange(&eur, &v));
+    EXPECT_EQ(v.srcSymbol, USD);
     EXPECT_EQ(v.srcValue, 10);
+    EXPECT_EQ(v.targetSymbol, EUR);
+    EXPECT_EQ(v.targetValue, 0);
+    EXPECT_EQ(v.baseValue, 71);
+    // Back to a CNY account: the base amount is the target again.
+    EXPECT_TRUE(CurrencyValues::onSrcAssetChange(&cny, &v));
+    EXPECT_EQ(v.targetSymbol, CNY);
+    EXPECT_EQ(v.targetValue, 71);
+
+    // Values without a currency of their own take the asset's.
+    CurrencyValues bare = values(std::nullopt, 10, std::nullopt, 0, std::nullopt, 0);
+    EXPECT_TRUE(CurrencyValues::onSrcAssetChange(&eur, &bare));
+    EXPECT_EQ(bare.srcSymbol, EUR);
 }
 
 TEST(CurrencyValues, FollowsAmountChangeAtTheSameRates) {

@@ -192,6 +192,41 @@ TEST_F(EntryChipsTest, ChooseCurrencyBuildsValuesAndWritesTheConversionBack) {
     EXPECT_EQ(told, QList<double>{1.5});
 }
 
+TEST_F(EntryChipsTest, ChoosingAnAccountKeepsTheBillsCurrencyAndConversion) {
+    login();
+    const Asset cny = currencyAsset(7, QStringLiteral("CNY"));
+    const Asset eur = currencyAsset(8, QStringLiteral("EUR"));
+    SubmitBillPresenterImpl p(nullptr, {});
+    p.initState();
+    p.delayedFill();
+    // 10 USD at 7.1: 71 CNY.
+    p.state().money.setValue(QStringLiteral("10"));
+    p.state().currencyValues.refresh(
+        CurrencyValues(QStringLiteral("USD"), 10, QStringLiteral("CNY"), 71, QStringLiteral("CNY"), 71));
+    p.onAssetPicked(cny);
+    const std::optional<CurrencyValues> kept = p.state().currencyValues.value();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(CurrencyChipState::symbol(p.state()), QStringLiteral("USD"));
+    EXPECT_EQ(p.state().money.value(), QStringLiteral("10"));
+    EXPECT_EQ(kept->srcValue, 10);
+    EXPECT_EQ(kept->targetSymbol, QStringLiteral("CNY"));
+    EXPECT_EQ(kept->targetValue, 71);
+    EXPECT_FALSE(CurrencyValues::needConvert(Bill::kTypeSpend, &cny, nullptr, &*kept));
+    // An account in a third currency: still 10 USD, and saving asks for the
+    // amount in EUR instead of booking one silently.
+    p.onAssetPicked(eur);
+    const std::optional<CurrencyValues> asked = p.state().currencyValues.value();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->srcSymbol, QStringLiteral("USD"));
+    EXPECT_EQ(asked->srcValue, 10);
+    EXPECT_EQ(asked->targetSymbol, QStringLiteral("EUR"));
+    EXPECT_TRUE(CurrencyValues::needConvert(Bill::kTypeSpend, &eur, nullptr, &*asked));
+    // No account at all: back to 71 in the base currency.
+    p.onAssetPicked(std::nullopt);
+    EXPECT_EQ(p.state().currencyValues.value()->srcSymbol, QStringLiteral("USD"));
+    EXPECT_EQ(p.state().currencyValues.value()->targetValue, 71);
+}
+
 TEST_F(EntryChipsTest, SetCurrencyWritesAmountFeeOrCoupon) {
     struct Case {
         double src, feeOrCoupon;
@@ -508,16 +543,16 @@ TEST_F(TransferPresenterTest, FeeOrCouponHints) {
         int type;
         const char* hint;
     } cases[] = {
-        {"2", "100", true, 2, "Actual transfer out100.00, Transfer in98.00"},
-        {"2", "100", false, 2, "Actual transfer out98.00, Transfer in100.00"},
-        {"2", "100", false, 3, "Actual transfer out98.00, Transfer in100.00"},
+        {"2", "100", true, 2, "Actual transfer out 100.00, Transfer in 98.00"},
+        {"2", "100", false, 2, "Actual transfer out 98.00, Transfer in 100.00"},
+        {"2", "100", false, 3, "Actual transfer out 98.00, Transfer in 100.00"},
         {"0", "100", true, 2, "Incoming amount = outgoing amount - fee"},
         {"2", "0", true, 3, "Incoming amount = outgoing amount - fee"},
         {"0", "100", false, 2, "Incoming amount = outgoing amount + coupon amount"},
         {"150", "100", false, 2, "Coupon amount cannot be greater than total amount"},
-        {"150", "100", true, 2, "Actual transfer out100.00, Transfer in-50.00"},
-        {"3", "20", false, 0, "Actual Expense17.00"},
-        {"3", "10+10", false, 5, "Actual Expense17.00"},
+        {"150", "100", true, 2, "Actual transfer out 100.00, Transfer in -50.00"},
+        {"3", "20", false, 0, "Actual Expense 17.00"},
+        {"3", "10+10", false, 5, "Actual Expense 17.00"},
         {"30", "20", false, 0, "Coupon amount cannot be greater than total amount"},
         {"0", "20", false, 0, "Actual expense = total amount - coupon amount"},
         {"3", "20", true, 0, "Actual expense = total amount - coupon amount"},

@@ -202,7 +202,7 @@ TEST_F(SubmitBillPresenterTest, AssetRules) {
     // Another user's asset is refused and the form keeps its asset.
     p->onAssetPicked(asset(7, 100));
     p->onAssetPicked(stranger);
-    EXPECT_EQ(toasts.texts.last(), QStringLiteral("资产错误!!!"));
+    EXPECT_EQ(toasts.texts.last(), QStringLiteral("Asset error!!!"));
     EXPECT_EQ(p->_getChooseAsset()->assetId, 7);
     // After a pick in the sheet, category picks leave the asset alone.
     p->onCategorySelected(category(11));
@@ -221,7 +221,7 @@ TEST_F(SubmitBillPresenterTest, AssetRules) {
     reimbursed.extra->bxs = BillAmountMap{{61, 10}};
     auto locked = open({.editBill = reimbursed});
     locked->_showChooseAssetSheet();
-    EXPECT_EQ(toasts.texts.last(), QStringLiteral("已经报销账单，暂不支持修改资产"));
+    EXPECT_EQ(toasts.texts.last(), QStringLiteral("This bill has been reimbursed; its account cannot be changed for now"));
     EXPECT_TRUE(view.sheets.isEmpty());
     p->_onBillTypeChanged(1);
     p->_showChooseAssetSheet();
@@ -306,13 +306,13 @@ TEST_F(SubmitBillPresenterTest, RefusedSavesShowTheirMessageAndWriteNothing) {
     const RefusalCase cases[] = {
         {"no amount", 0, "0", "0", "0", true, false, false, false, "Please enter an amount"},
         {"no transfer amount", 2, "0", "0", "0", false, true, true, false, "Please input transfer out amount"},
-        {"no category", 0, "5", "0", "0", false, false, false, false, "请选择一个分类"},
+        {"no category", 0, "5", "0", "0", false, false, false, false, "Please choose a category"},
         {"fee above total", 2, "100", "100.01", "0", false, true, true, false, "Handling fee cannot exceed the total transfer-out amount"},
         {"coupon above total", 0, "10", "0", "11", true, false, false, false, "Coupon amount cannot be greater than total amount"},
         {"no transfer-out asset", 2, "5", "0", "0", false, false, true, false, "Please select the transfer-out account."},
         {"no transfer-in asset", 3, "5", "0", "0", false, true, false, false, "Please select the transfer-in account."},
         {"same asset", 2, "5", "0", "0", false, true, true, true, "Transfer in and transfer out assets cannot be the same"},
-        {"unsupported type", 7, "5", "0", "0", true, false, false, false, "不支持的账单类型"},
+        {"unsupported type", 7, "5", "0", "0", true, false, false, false, "Unsupported bill type"},
     };
     login();
     storeAsset(5, 100);
@@ -535,7 +535,7 @@ TEST_F(SubmitBillPresenterTest, SaveAgainClearsTheFormAndDatesTheNextBillOneSeco
     p->state().remark.setValue(QStringLiteral("first"));
     p->state().couponValue.setValue(QStringLiteral("2"));
     EXPECT_TRUE(calculator->_onCellCallback(CalculatePanelState::kSaveAgain));
-    EXPECT_EQ(toasts.texts.last(), QStringLiteral("记录成功"));
+    EXPECT_EQ(toasts.texts.last(), QStringLiteral("Recorded"));
     EXPECT_EQ(calculator->text(), QStringLiteral("0"));
     EXPECT_EQ(p->state().money.value(), QStringLiteral("0"));
     EXPECT_EQ(p->state().couponValue.value(), QStringLiteral("0"));
@@ -602,7 +602,7 @@ TEST_F(SubmitBillPresenterTest, AFailedWriteLeavesNeitherBillNorAssetAndKeepsThe
         toasts.texts.clear();
         EXPECT_FALSE(calculator->_onCellCallback(CalculatePanelState::kSave));
         EXPECT_EQ(calculator->text(), QStringLiteral("25"));
-        EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("保存失败")});
+        EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("Save failed")});
         EXPECT_TRUE(billRows().isEmpty());
         EXPECT_EQ(balance(5), 100);
         EXPECT_EQ(balance(6), 100);
@@ -630,7 +630,7 @@ TEST_F(SubmitBillPresenterTest, AnAssetOfAnotherUserIsRefusedAtTheSave) {
     p->state().outAsset.change(0, asset(9, 100, QStringLiteral("u2")));
     p->state().money.setValue(QStringLiteral("5"));
     EXPECT_FALSE(p->_onSave(false));
-    EXPECT_EQ(toasts.texts.last(), QStringLiteral("资产错误!!!"));
+    EXPECT_EQ(toasts.texts.last(), QStringLiteral("Asset error!!!"));
     EXPECT_TRUE(billRows().isEmpty());
     EXPECT_EQ(balance(9), 100);
 }

@@ -13,6 +13,7 @@
 #include "core/home/home_budget_data_provider.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 
 using namespace booktest;
@@ -226,7 +227,7 @@ TEST_F(BookRulesTest, SwitchingMakesTheBookCurrentAndRefreshesStaleCategories) {
     EXPECT_TRUE(BookListPagePresenterImpl::switchToBook(target, refresher));
     EXPECT_EQ(BookManager::instance().getCurrentBookId(), 12);
     EXPECT_EQ(events, QStringList{QStringLiteral("book.switch")});
-    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("账本切换完毕")});
+    EXPECT_EQ(toasts.texts, QStringList{S::current().book_switch_done()});
     EXPECT_FALSE(homeBudgetEnableProvider().value());
     // One stale type refreshes both trees in one call.
     EXPECT_EQ(refresher->asked, QStringList{QStringLiteral("12_-1")});

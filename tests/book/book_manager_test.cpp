@@ -5,6 +5,7 @@
 
 #include "account/account_fixture.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(BookManagerTest, SwitchingStoresAnnouncesAndToasts) {
     EXPECT_EQ(bookManager().currentBook()->name, QStringLiteral("Trip"));
     EXPECT_EQ(KV::getSysInt(kStoredId), 42);
     EXPECT_EQ(_events, QStringList({QStringLiteral("book.switch:-")}));
-    EXPECT_EQ(_toasts.texts, QStringList({QStringLiteral("账本切换完毕")}));
+    EXPECT_EQ(_toasts.texts, QStringList({S::current().book_switch_done()}));
 
     // The current book again: nothing, not even the record changes.
     EXPECT_FALSE(bookManager().switchBook(book(42, "u1", "Renamed")));

@@ -249,4 +249,25 @@ TEST_F(BookMemberTest, HidingAndShowingSendTheWantedStateAndARefusalIsPutBack) {
     EXPECT_EQ(requestsTo("book/visible").size(), sent);
 }
 
+TEST_F(BookMemberTest, ARefusedHideOfTheCurrentBookKeepsItCurrentAndKeepsNewerChanges) {
+    const Book household = book(serverBook(QStringLiteral("Household")));
+    BookDao().insertOrReplace(household);
+    ASSERT_TRUE(BookManager::instance().switchBook(household, false));
+    BookMemberPresenterImpl presenter(nullptr, household);
+    ASSERT_TRUE(_server->script({{"path", "book/visible"}, {"ec", 500}, {"em", "Busy"}, {"times", 1}}));
+    QCoro::Task<bool> hiding = presenter.toggleVisible();
+    EXPECT_EQ(BookManager::instance().getCurrentBookId(), Book::kDefaultBookId);
+    // The book list reloads from the server while the request runs.
+    Book renamed = *BookDao().findById(household.bookId);
+    renamed.name = QStringLiteral("Family");
+    BookDao().insertOrReplace(renamed);
+    EXPECT_FALSE(QCoro::waitFor(std::move(hiding)));
+    const BookDao::Ptr stored = BookDao().findById(household.bookId);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->isVisible());
+    EXPECT_EQ(stored->name, QStringLiteral("Family"));
+    EXPECT_EQ(BookManager::instance().getCurrentBookId(), household.bookId);
+    EXPECT_TRUE(presenter.book().isVisible());
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "book/book_cover_list_source.h"
 #include "book/book_cover_uploader.h"
 #include "core/config/api_configs.h"
+#include "generated/l10n/s.h"
 #include "imageupload/network_image_cache.h"
 #include "book/book_submit_presenter_impl.h"
 #include "book/book_type_list_source.h"
@@ -54,13 +55,13 @@ TEST_F(BookSubmitTest, NamesAreCountedTrimmedInUtf16Units) {
         QString name;
         std::optional<QString> error;
     } cases[] = {
-        {QStringLiteral("   "), QString::fromUtf8("请输入账本名称")},
-        {QString(), QString::fromUtf8("请输入账本名称")},
+        {QStringLiteral("   "), S::current().book_name_empty()},
+        {QString(), S::current().book_name_empty()},
         {QString(24, QLatin1Char('a')), std::nullopt},
         {QStringLiteral("  ") + QString(24, QLatin1Char('a')) + QStringLiteral(" "), std::nullopt},
-        {QString(25, QLatin1Char('a')), QString::fromUtf8("名称不能超过24个字符")},
+        {QString(25, QLatin1Char('a')), S::current().book_name_too_long()},
         // 24 characters, 25 code units.
-        {QString(23, QLatin1Char('a')) + astral, QString::fromUtf8("名称不能超过24个字符")},
+        {QString(23, QLatin1Char('a')) + astral, S::current().book_name_too_long()},
     };
     for (const Case& c : cases) EXPECT_EQ(BookSubmitPresenterImpl::nameError(c.name), c.error) << c.name.toStdString();
 
@@ -68,7 +69,7 @@ TEST_F(BookSubmitTest, NamesAreCountedTrimmedInUtf16Units) {
     EXPECT_EQ(save(presenter, QStringLiteral("  ")), BookSubmitResult::EmptyName);
     EXPECT_EQ(save(presenter, QString(23, QLatin1Char('a')) + astral), BookSubmitResult::NameTooLong);
     EXPECT_TRUE(requestsTo("book/submit").isEmpty());
-    EXPECT_EQ(toasts.texts, (QStringList{QString::fromUtf8("请输入账本名称"), QString::fromUtf8("名称不能超过24个字符")}));
+    EXPECT_EQ(toasts.texts, (QStringList{S::current().book_name_empty(), S::current().book_name_too_long()}));
 }
 
 TEST_F(BookSubmitTest, TheValueKeepsItsKeyOrderAndAlwaysCarriesTheRange) {

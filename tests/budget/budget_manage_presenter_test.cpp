@@ -508,6 +508,38 @@ TEST_F(BudgetManagePresenterTest, ServerChecksTheChangeList) {
     EXPECT_DOUBLE_EQ(list.dataAs<QList<UserBudget>>()->at(0).money, 500);
 }
 
+TEST_F(BudgetManagePresenterTest, AMonthWithoutBudgetsOfItsOwnShowsThoseOfTheLatestEarlierMonth) {
+    const DateFilter may = DateFilter::create(2024, 5);
+    const DateFilter july = DateFilter::create(2024, 7);
+    ASSERT_NO_FATAL_FAILURE(saveRemote({bmBudget(1, 500, std::nullopt, may), bmBudget(2, 200, 20, may)}, may));
+    const auto shapeOn = [](const DateFilter& month) {
+        const APIResult r = QCoro::waitFor(BudgetAPI().list(kBmUser, -1, month, std::nullopt));
+        const auto* list = r.dataAs<QList<UserBudget>>();
+        if (!r.isSuccess() || !list) return QStringLiteral("failed");
+        QStringList parts;
+        for (const UserBudget& b : *list)
+            parts.append((b.isTotal() ? QStringLiteral("T") : QString::number(b.cateid.value_or(0))) + QLatin1Char('=') +
+                         QString::number(b.money, 'f', 2) + QLatin1Char('@') + b.typeinfo.value_or(QString()));
+        return parts.join(QLatin1Char(';'));
+    };
+    // June was never set: the page shows May's budgets, as June's.
+    auto p = opened(kJune);
+    EXPECT_EQ(bmShape(p->set()), QStringLiteral("T=500.00;20=200.00"));
+    EXPECT_EQ(p->set().budgets.first().typeinfo.value_or(QString()), QStringLiteral("2024,6"));
+    // An earlier month than any set stays "Not Set".
+    EXPECT_EQ(shapeOn(DateFilter::create(2024, 4)), QString());
+
+    // A change in June is June's alone.
+    ASSERT_EQ(p->inputFullLimit(QStringLiteral("800")), BudgetManagePresenterImpl::Edit::Changed);
+    ASSERT_TRUE(QCoro::waitFor(p->saveBudget()));
+    EXPECT_EQ(shapeOn(kJune), QStringLiteral("T=800.00@2024,6;20=200.00@2024,6"));
+    EXPECT_EQ(shapeOn(may), QStringLiteral("T=500.00@2024,5;20=200.00@2024,5"));
+    // July follows June now; May's stored budgets are untouched locally.
+    EXPECT_EQ(shapeOn(july), QStringLiteral("T=800.00@2024,7;20=200.00@2024,7"));
+    // Asking twice does not store the copy: June's save still leads.
+    EXPECT_EQ(shapeOn(july), QStringLiteral("T=800.00@2024,7;20=200.00@2024,7"));
+}
+
 TEST_F(BudgetManagePresenterTest, RingsAndTexts) {
     struct Case {
         double used;

@@ -97,6 +97,25 @@ TEST_F(CardManagePresenterTest, AFailedFetchKeepsTheListAndTheTable) {
     EXPECT_EQ(storedIds(), (QList<qint64>{2, 1}));
 }
 
+TEST_F(CardManagePresenterTest, AReplyWithoutItsListChangesNothingAndSaysSo) {
+    store({cardOf(1, 0, "6222"), cardOf(2, 1, "4392")});
+    functions::recordExpire(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey));
+    CardManagePresenterImpl presenter(&view);
+    view.presenter = &presenter;
+    QCoro::waitFor(presenter.refreshAuto());  // the stored cards, no request
+    ASSERT_EQ(idsOf(presenter.allCards()), (QList<qint64>{2, 1}));
+    for (const char* data : {R"({})", R"({"list":null})", R"({"total":2})"}) {
+        SCOPED_TRACE(data);
+        ASSERT_TRUE(_server->script({{"path", "usercard/mycards"}, {"times", 1}, {"ec", 200},
+                                     {"data", Json::parse(data)}}));
+        toasts.texts.clear();
+        QCoro::waitFor(presenter.refreshByUser());
+        EXPECT_EQ(storedIds(), (QList<qint64>{2, 1}));
+        EXPECT_EQ(idsOf(presenter.allCards()), (QList<qint64>{2, 1}));
+        EXPECT_FALSE(toasts.texts.isEmpty());  // the refresh failed, visibly
+    }
+}
+
 TEST_F(CardManagePresenterTest, TypeChipsCountAllThenEachTypeInFirstSeenOrder) {
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 #include "core/kv/kv_keys.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "generated/l10n/s.h"
 #include "support/bill_fixtures.h"
 #include "support/qt_printers.h"
 
@@ -312,7 +313,8 @@ TEST_F(ManagePresenterTest, ManagementRules) {
     EXPECT_FALSE(R::shouldRefresh(false, 1, 9, 0));
     EXPECT_TRUE(R::shouldRefresh(false, 2, 9, 0));
     EXPECT_TRUE(R::shouldRefresh(true, 1, 9, 0));
-    EXPECT_EQ(R::chooseParentTitle(QStringLiteral("Food")), QString::fromUtf8("给\"Food\"选择一个一级分类"));
+    EXPECT_EQ(R::chooseParentTitle(QStringLiteral("Food")), S::current().category_choose_parent_title(QStringLiteral("Food")));
+    EXPECT_TRUE(R::chooseParentTitle(QStringLiteral("Food")).contains(QStringLiteral("\"Food\"")));
 }
 
 TEST_F(ManagePresenterTest, ChangeLevelAndMoveStoreTheServersCategory) {

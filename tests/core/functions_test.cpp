@@ -186,7 +186,7 @@ TEST(FunctionsTest, CopyToClipboard) {
     EXPECT_EQ(clipboard->text(), QStringLiteral("1234.50"));
     functions::copyToClipboard(QStringLiteral("ABC-1"), QStringLiteral("Card number copied"));
     ASSERT_EQ(toasts.shown.size(), 2);
-    EXPECT_EQ(toasts.shown[0].text, QStringLiteral("已复制"));
+    EXPECT_EQ(toasts.shown[0].text, QStringLiteral("Copied"));
     EXPECT_EQ(toasts.shown[1].text, QStringLiteral("Card number copied"));
 }
 

@@ -139,7 +139,7 @@ TEST_F(CurrencyConvertPresenterTest, Formulas) {
         ConvertCase c{"empty target refused", 0, QStringLiteral("EUR"), convertValues("USD", 10),
                       {{ConvertStep::Target, ""}, {ConvertStep::Confirm}}, "USD", "EUR", "10.00", "", "0.00000000", "", "",
                       s.currency_out_money(), outHint};
-        c.toasts = {QStringLiteral("请输入转换金额")};
+        c.toasts = {QStringLiteral("Please enter the amount to convert")};
         cases.push_back(c);
     }
     cases.push_back({"base equal to the target", 0, QStringLiteral("USD"), convertValues("USD", 20, "CNY", 142),
@@ -158,14 +158,14 @@ TEST_F(CurrencyConvertPresenterTest, Formulas) {
     {
         ConvertCase c{"a target priced 0 gives no rate", 0, QStringLiteral("ZZZ"), convertValues("USD", 100), {}, "USD",
                       "ZZZ", "100.00", "", "", "", "", s.currency_out_money(), outHint};
-        c.toasts = {QStringLiteral("汇率加载失败")};
+        c.toasts = {QStringLiteral("Failed to load exchange rates")};
         cases.push_back(c);
     }
     {
         ConvertCase c{"complete values without the source's record", 0, QStringLiteral("EUR"),
                       convertValues("XTS", 10, "EUR", 9), {{ConvertStep::Confirm}}, "XTS", "EUR", "10.00", "",
                       "0.90000000", "9.00", "≈10.00*0.90000000", s.currency_out_money(), outHint};
-        c.toasts = {QStringLiteral("汇率加载失败")};
+        c.toasts = {QStringLiteral("Failed to load exchange rates")};
         cases.push_back(c);
     }
 

@@ -188,8 +188,13 @@ TEST_F(TableDaosTest, CardsReorder) {
         return std::make_shared<Card>(QStringLiteral("Bank"), QStringLiteral("1234"), id, std::nullopt, std::nullopt,
                                       Card::kTypeNormal, QStringLiteral("u1"), 1, 5);
     };
+    CardDao().saveAll({card(1), card(2), card(3)});
+    // The sort page's copies are older than a change stored since: only the
+    // order is written.
+    CardDao().updateFieldsBy({QStringLiteral("id")}, {qint64(1)}, {{QStringLiteral("bank"), QStringLiteral("New bank")}});
     CardDao().reOrder({card(3), card(1), card(2)});
-    EXPECT_EQ(rows(QStringLiteral("SELECT id, sort FROM user_card ORDER BY id")), (QStringList{"1|1", "2|2", "3|0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, sort, bank FROM user_card ORDER BY id")),
+              (QStringList{"1|1|New bank", "2|2|Bank", "3|0|Bank"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <nlohmann/json.hpp>
 
@@ -48,8 +49,8 @@ TEST_F(ChineseCatalogTest, KeysAreEnglishKeysOrTheNamedExtras) {
             EXPECT_TRUE(english.contains(key) || kExtraKeys.contains(key));
         }
     }
-    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1751);
-    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1708);
+    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1851);
+    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1808);
 }
 
 TEST_F(ChineseCatalogTest, TraditionalCatalogsAreIdentical) {
@@ -128,6 +129,27 @@ TEST_F(ChineseCatalogTest, QuotedTextsAreExact) {
                           QString::fromStdString(it.value().get<std::string>()));
             }
         }
+    }
+}
+
+// Texts that pages, toasts and dialogs write in Chinese: the simplified
+// catalog holds each as written, and English and traditional Chinese hold a
+// translation of their own, free of simplified Chinese in the English one.
+TEST_F(ChineseCatalogTest, WrittenChineseTextsHaveTranslations) {
+    const auto written = readJsonFile(QStringLiteral(ZELTO_SOURCE_DIR "/tests/generated/data/zh_CN_written.json"));
+    ASSERT_TRUE(written.is_object());
+    ASSERT_FALSE(written.empty());
+    const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    zelto::intl::MessageLookup* en = catalog(QStringLiteral("en"));
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
+        SCOPED_TRACE(it.key());
+        EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageFor(key), QString::fromStdString(it.value().get<std::string>()));
+        const QString english = en->messageFor(key).value_or(QString());
+        EXPECT_FALSE(english.trimmed().isEmpty());
+        EXPECT_FALSE(cjk.match(english).hasMatch()) << english.toStdString();
+        for (const QString& loc : {QStringLiteral("zh_TW"), QStringLiteral("zh_HK")})
+            EXPECT_FALSE(catalog(loc)->messageFor(key).value_or(QString()).isEmpty()) << loc.toStdString();
     }
 }
 

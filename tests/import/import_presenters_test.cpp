@@ -99,7 +99,7 @@ TEST_F(ImportPresentersTest, AStartEndsAsItsAnswerSaysAndAlwaysClearsLoading) {
     };
     const QByteArray good = ownExportFile({kPetRow});
     const Case cases[] = {
-        {"no platform", {}, good, 0, Outcome::noPlatform, QStringLiteral("请选择导入来源"), false, true, false},
+        {"no platform", {}, good, 0, Outcome::noPlatform, QStringLiteral("Please choose the import source"), false, true, false},
         {"no token", [this] { failPath("common/uploadtoken"); }, good, 1, Outcome::noToken,
          QStringLiteral("busy"), true, true, true},
         {"the upload fails",
@@ -114,7 +114,7 @@ TEST_F(ImportPresentersTest, AStartEndsAsItsAnswerSaysAndAlwaysClearsLoading) {
              ASSERT_TRUE(_server->script({{"path", "import/submitfile"}, {"ec", 8888}, {"em", "{oops"}, {"times", 1}}));
          },
          good, 1, Outcome::refused, QString(), true, true, true},
-        {"a pack", {}, good, 1, Outcome::submitted, QStringLiteral("上传成功，正在处理中..."), true, false, false},
+        {"a pack", {}, good, 1, Outcome::submitted, QStringLiteral("Uploaded, processing..."), true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +344,7 @@ TEST_F(ImportPresentersTest, TheSummaryShowsOnlyWhatThePackHas) {
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Summary="), QStringLiteral("New Asset Account=2 txns >"),
                                   QStringLiteral("New Income Category=1 txns >"), QStringLiteral("Total Imported Bills=500 txns"),
                                   QStringLiteral("Expense Bills=480 txns"), QStringLiteral("Income Bills=20 txns")}));
-    EXPECT_EQ(preview.billListHint(), QStringLiteral("Found 500 bills in total，Only 100 txns"));
+    EXPECT_EQ(preview.billListHint(), QStringLiteral("Found 500 bills in total, Only 100 txns"));
     pack.count = 100;
     EXPECT_EQ(ImportPreviewPresenterImpl(pack).billListHint(), QStringLiteral("Found 100 bills in total"));
 }

@@ -85,6 +85,26 @@ TEST_F(SavingPlanHomeTest, RefreshRules) {
     EXPECT_EQ(view.calls, (QStringList{"Trip/30", "Trip/30 finished"}));
 }
 
+TEST_F(SavingPlanHomeTest, AReplyWithoutItsListKeepsThePlansAndTheirDeposits) {
+    setNow(kSavingTestNow);
+    SavingPlan plan = serverPlan(SavingsMode::custom, std::make_shared<CustomDepositRule>(100, 0, std::nullopt));
+    ASSERT_TRUE(QCoro::waitFor(SavingPlanAPI().deposit(kSavingTestUser, plan.planid, 30, QString(), 1717243200,
+                                                       Json::object()))
+                    .isSuccess());
+    SavingHomeRecordingView view;
+    SavingPlanHomePresenterImpl presenter(&view);
+    QCoro::waitFor(presenter.autoLoad());
+    ASSERT_EQ(SavingTransactionDao().listByPlan(plan.planid).size(), 1);
+    ASSERT_TRUE(_server->script({{"path", "saving/list"}, {"times", 1}, {"ec", 200}, {"data", Json::object()}}));
+    view.calls.clear();
+    toasts.texts.clear();
+    QCoro::waitFor(presenter.onRefresh());
+    EXPECT_EQ(view.calls, QStringList{"failed"});
+    EXPECT_FALSE(toasts.texts.isEmpty());
+    EXPECT_EQ(SavingPlanDao().listAllPlans(kSavingTestUser).size(), 1);
+    EXPECT_EQ(SavingTransactionDao().listByPlan(plan.planid).size(), 1);
+}
+
 TEST_F(SavingPlanHomeTest, FeedbackOpensOnlyAWebAddress) {
     const QString key = QString::fromLatin1(SavingPlanHomePresenterImpl::kFeedbackUrlKey);
     ASSERT_TRUE(SavingPlanHomePresenterImpl::feedbackUrl());  // our own page by default

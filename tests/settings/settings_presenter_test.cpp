@@ -4,6 +4,7 @@
 
 #include "account/account_flow_fixture.h"
 #include "core/home/home_budget_data_provider.h"
+#include "core/network/abs_request.h"
 #include "core/home/home_switch_providers.h"
 #include "core/home/weekly_entry_helper.h"
 #include "core/home/weekly_entry_stat_notifier.h"
@@ -30,17 +31,11 @@ protected:
         eventBus().addListener(EventNames::moneyColorSwitch, _bus);
     }
     void TearDown() override {
-        // A toggle sends its switch without waiting: let those sends reach
-        // the server before the next test's record of requests starts.
-        qsizetype seen = -1;
-        QDeadlineTimer settled(3000);
-        while (!settled.hasExpired()) {
-            const qsizetype now = requestsTo("user/updateconfig").size();
-            if (now == seen) break;
-            seen = now;
-            QDeadlineTimer quiet(300);
-            while (!quiet.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        // A toggle sends its switch without waiting: those sends are
+        // answered before the next test's record of requests starts.
+        QDeadlineTimer settled(30000);
+        while (AbsRequest::requestsInFlight() > 0 && !settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         _bus.reset();
         ThemeProvider::resetForTests();
         LanguageProvider::resetForTests();
@@ -56,7 +51,7 @@ protected:
     // there are `count` of them.
     static QStringList sentConfigs(int count) {
         QStringList out;
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(30000);
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             out.clear();
@@ -120,6 +115,27 @@ TEST_F(SettingsPresenterTest, RowsFollowTheLogin) {
     EXPECT_EQ(presenter.row(QStringLiteral("currency"))->value, QStringLiteral("CNY"));
     ASSERT_TRUE(presenter.toggle(QStringLiteral("tagon")));
     EXPECT_TRUE(ids(presenter).contains(QStringLiteral("tag_manage")));
+}
+
+TEST_F(SettingsPresenterTest, TheMultiCurrencySwitchBelongsToItsUser) {
+    // The settings page listens to the switches while it is open.
+    const int listening = multiCurrencyProvider().addListener([] {});
+    SettingsPresenterImpl presenter;
+    registerAccount(QStringLiteral("first@example.com"), QStringLiteral("secret12"));
+    presenter.load();
+    ASSERT_TRUE(presenter.toggle(QStringLiteral("mcurrency")));
+    ASSERT_TRUE(presenter.row(QStringLiteral("mcurrency"))->on);
+    ASSERT_TRUE(ids(presenter).contains(QStringLiteral("currency")));
+
+    // Another account on the same program: its own switch, off.
+    AccountManager::instance().onLogout();
+    registerAccount(QStringLiteral("second@example.com"), QStringLiteral("secret12"));
+    presenter.load();
+    EXPECT_FALSE(presenter.row(QStringLiteral("mcurrency"))->on);
+    EXPECT_FALSE(ids(presenter).contains(QStringLiteral("currency")));
+    EXPECT_TRUE(ids(presenter).contains(QStringLiteral("base_currency")));
+    EXPECT_FALSE(multiCurrencyProvider().value());
+    multiCurrencyProvider().removeListener(listening);
 }
 
 TEST_F(SettingsPresenterTest, SwitchesAreStoredAndSentOnlyWhileLoggedIn) {

@@ -47,35 +47,39 @@ inline quint32 crc32Of(const QByteArray& data) {
     return ~crc;
 }
 
-// A zip archive of uncompressed parts.
-inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& parts) {
+// A zip archive of the parts, stored as they are or deflated.
+inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& parts, bool deflated = false) {
     QByteArray out, central;
     for (const auto& [name, data] : parts) {
+        // qCompress writes the size, a zlib header and trailer around the
+        // raw deflate stream a zip archive holds.
+        const QByteArray packed = deflated ? qCompress(data, 9).mid(6).chopped(4) : data;
+        const quint16 method = deflated ? 8 : 0;
         const QByteArray file = name.toUtf8();
         const quint32 offset = quint32(out.size());
         const quint32 crc = crc32Of(data);
         putLe32(out, 0x04034b50);
         putLe16(out, 20);
         putLe16(out, 0);
-        putLe16(out, 0);
+        putLe16(out, method);
         putLe16(out, 0);
         putLe16(out, 0x21);
         putLe32(out, crc);
-        putLe32(out, quint32(data.size()));
+        putLe32(out, quint32(packed.size()));
         putLe32(out, quint32(data.size()));
         putLe16(out, quint16(file.size()));
         putLe16(out, 0);
         out += file;
-        out += data;
+        out += packed;
         putLe32(central, 0x02014b50);
         putLe16(central, 20);
         putLe16(central, 20);
         putLe16(central, 0);
-        putLe16(central, 0);
+        putLe16(central, method);
         putLe16(central, 0);
         putLe16(central, 0x21);
         putLe32(central, crc);
-        putLe32(central, quint32(data.size()));
+        putLe32(central, quint32(packed.size()));
         putLe32(central, quint32(data.size()));
         putLe16(central, quint16(file.size()));
         putLe16(central, 0);

@@ -38,8 +38,12 @@ public:
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
     };
 
+    // The bound of the waits here: it only ends a failing test, and a loaded
+    // machine may take many seconds to start or answer.
+    static constexpr int kWaitMs = 60000;
+
     // Starts the server with these extra arguments (e.g. "--clock-ms", "5")
-    // and waits up to 10 s for its LISTENING line.
+    // and waits up to kWaitMs for its LISTENING line.
     explicit TestServer(const QStringList& arguments = {}) {
         _client.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 #ifdef ZELTO_SERVER_PATH
@@ -56,14 +60,14 @@ public:
         });
 #endif
         _process.start(QStringLiteral(ZELTO_SERVER_PATH), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
-        if (!_process.waitForStarted(10000)) {
+        if (!_process.waitForStarted(kWaitMs)) {
             _error = QStringLiteral("the server did not start: ") + _process.errorString();
             return;
         }
         QElapsedTimer waited;
         waited.start();
-        while (!_process.canReadLine() && waited.elapsed() < 10000 && _process.state() == QProcess::Running)
-            _process.waitForReadyRead(int(10000 - waited.elapsed()));
+        while (!_process.canReadLine() && waited.elapsed() < kWaitMs && _process.state() == QProcess::Running)
+            _process.waitForReadyRead(int(kWaitMs - waited.elapsed()));
         const QByteArray line = _process.readLine().trimmed();
         if (!line.startsWith("LISTENING ")) {
             _error = QStringLiteral("no LISTENING line from the server: ") + QString::fromUtf8(line);
@@ -118,7 +122,7 @@ public:
     // One request to the server (path relative to baseUrl), waited for at
     // most timeoutMs.
     Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {},
-               const QList<QPair<QByteArray, QByteArray>>& headers = {}, int timeoutMs = 5000) {
+               const QList<QPair<QByteArray, QByteArray>>& headers = {}, int timeoutMs = kWaitMs) {
         QNetworkRequest request(QUrl(baseUrl() + path));
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);
         if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))

@@ -37,8 +37,8 @@ HttpFrontRawReply httpFrontParseReply(const QByteArray& bytes) {
 }
 
 // Reads what the server sends until it closes the connection, at most
-// timeoutMs.
-QByteArray httpFrontReadToClose(QTcpSocket& socket, int timeoutMs = 5000) {
+// timeoutMs (a bound that only ends a failing test).
+QByteArray httpFrontReadToClose(QTcpSocket& socket, int timeoutMs = TestServer::kWaitMs) {
     QByteArray bytes;
     QElapsedTimer waited;
     waited.start();
@@ -53,9 +53,11 @@ QByteArray httpFrontReadToClose(QTcpSocket& socket, int timeoutMs = 5000) {
 HttpFrontRawReply httpFrontExchange(quint16 port, const QByteArray& request) {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(5000)) return {};
+    if (!socket.waitForConnected(TestServer::kWaitMs)) return {};
     socket.write(request);
-    socket.waitForBytesWritten(5000);
+    // Written whole: a large body takes many writes.
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(TestServer::kWaitMs)) {
+    }
     return httpFrontParseReply(httpFrontReadToClose(socket));
 }
 
@@ -224,7 +226,7 @@ TEST_F(HttpFrontTest, IdleConnectionsAreClosed) {
         socket.waitForBytesWritten(2000);
         QElapsedTimer waited;
         waited.start();
-        const QByteArray answer = httpFrontReadToClose(socket, 10000);
+        const QByteArray answer = httpFrontReadToClose(socket);
         EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
         EXPECT_TRUE(answer.isEmpty());
         EXPECT_GE(waited.elapsed(), 200);

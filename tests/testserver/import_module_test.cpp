@@ -51,7 +51,7 @@ protected:
         const QStringList parts = QString::fromLatin1(path).split(QLatin1Char('/'));
         auto headers = test_signing::signedHeaders(parts[0].toUtf8(), parts[1].toUtf8());
         headers.append(qMakePair(QByteArray("Clang"), QByteArray("zh_CN")));
-        const auto reply = _server->call("POST", QString::fromLatin1(path), body, headers, 20000);
+        const auto reply = _server->call("POST", QString::fromLatin1(path), body, headers);
         return json::parse(reply.body.toStdString(), nullptr, false);
     }
     // Uploads the bytes as the user's import file; gives its key.
@@ -299,7 +299,7 @@ TEST_F(ImportModuleTest, RefusesAFileOverTwentyMegabytes) {
     const QByteArray part(10 * 1024 * 1024 + 512 * 1024, 'a');
     for (int i = 0; i < 2; ++i) {
         const auto stored = _server->call("POST", QStringLiteral("storage/upload?key=%1&part=%2&parts=2").arg(key).arg(i), part,
-                                          {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}}, 20000);
+                                          {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}});
         ASSERT_EQ(stored.status, i == 0 ? 200 : 413) << stored.body.toStdString();
     }
     const json reply = submit(key, 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -60,8 +61,10 @@ protected:
         ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
         login();
     }
-    void login() {
-        const QString account = QStringLiteral("reader@b.c");
+    // Logs the account in (registering it the first time); its requests
+    // follow.
+    void login(const QString& account = QStringLiteral("reader@b.c")) {
+        _token.clear();
         const QString pwd = QString::fromLatin1(test_signing::md5("pw"));
         json made = post(QStringLiteral("account/login"), {{"v", account}, {"pwd", pwd}});
         if (made["ec"] != 200) {
@@ -167,6 +170,7 @@ QString writeReaderScript(const QString& dir) {
                             "  flood*) exec head -c 50000000 /dev/zero ;;\n"
                             "  nomemory*) exit 3 ;;\n"
                             "  garbage*) printf '{\"records\":[{\"type\":\"x\"}]}'; exit 0 ;;\n"
+                            "  env*) printf '{\"error\":\"secrets: %s\"}' \"$(env | grep -c ZELTO_TS_)\"; exit 0 ;;\n"
                             "  *) touch \"$dir/started\"\n"
                             "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
                             "     exec '") +
@@ -190,9 +194,11 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     QTemporaryDir temporary;
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    qputenv("ZELTO_TS_CRASH_APP_SECRET", "server-only");
     start({QStringLiteral("--import-reader"), reader, QStringLiteral("--import-time-ms"), QStringLiteral("1000"),
            QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
     qputenv("TMPDIR", oldTemp);
+    qunsetenv("ZELTO_TS_CRASH_APP_SECRET");
 
     struct Case {
         const char* name;
@@ -205,6 +211,8 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
         {"an answer without end", "flood\n", "The file's bills take more than the 64 KB the server keeps for one import"},
         {"a reader out of memory", "nomemory\n", "The file needs more memory to read than the server gives an import"},
         {"an answer that is no answer", "garbage\n", "The file could not be read: its reader gave no answer the server takes"},
+        // The reader sees nothing of the server's secrets.
+        {"the reader's environment", "env\n", "secrets: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,6 +269,89 @@ TEST_F(ImportReadingTest, OthersAreAnsweredWhileAFileIsRead) {
     EXPECT_EQ(post(QStringLiteral("import/confirmresult"),
                    {{"uid", _uid}, {"v", "1"}, {"did", QString::number(reply["data"]["pack"]["id"].get<qint64>())}})["ec"],
               200);
+}
+
+// A workbook of some 60 KB whose every row names one text of 4,096
+// characters: its 99,000 rows would be 405 million characters.
+QByteArray amplifyingWorkbook() {
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QByteArray rows;
+    rows.reserve(99000 * 64);
+    rows += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>交易时间</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>收/支</t></is></c>"
+            "<c r=\"C1\" t=\"inlineStr\"><is><t>金额</t></is></c><c r=\"D1\" t=\"inlineStr\"><is><t>备注</t></is></c></row>";
+    // Rows and cells without references follow each other, so that every
+    // row is the same bytes.
+    for (int r = 2; r <= 99000; ++r)
+        rows += "<row><c><v>45371.5</v></c><c t=\"inlineStr\"><is><t>支出</t></is></c><c><v>1</v></c><c t=\"s\"><v>0</v></c></row>";
+    const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + ns.toUtf8() +
+                             "\"><sheetData>" + rows + "</sheetData></worksheet>";
+    const QByteArray strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + ns.toUtf8() + "\"><si><t>" +
+                               QByteArray(4096, 'x') + "</t></si></sst>";
+    return import_fixtures::zipOf({{QStringLiteral("[Content_Types].xml"), QByteArray("<?xml version=\"1.0\"?><Types/>")},
+                                   {QStringLiteral("xl/sharedStrings.xml"), strings},
+                                   {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}},
+                                  true);
+}
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).exists() ? QFileInfo(path).size() : 0; }
+
+TEST_F(ImportReadingTest, AFileWhoseFewBytesNameGigabytesOfTextIsRefusedAndKeepsNothing) {
+    const QByteArray workbook = amplifyingWorkbook();
+    ASSERT_LT(workbook.size(), 100 * 1024);
+    const json reply = submit(workbook, 2);
+    EXPECT_EQ(reply["ec"], 400) << reply.dump().substr(0, 300);
+    EXPECT_EQ(reply["em"], "The file holds more than 20 million characters of text");
+    EXPECT_TRUE(pingAnswers());
+    EXPECT_TRUE(post(QStringLiteral("import/packs"), {{"uid", _uid}})["data"]["list"].empty());
+    // The data file holds the upload and the accounts, no expanded text.
+    const QString data = _dir.filePath(QStringLiteral("server.db"));
+    EXPECT_LT(fileSize(data) + fileSize(data + QStringLiteral("-wal")), 8 * 1024 * 1024);
+}
+
+TEST_F(ImportReadingTest, WaitingPacksAreHeldToWhatAUserAndAllUsersMayKeep) {
+    // A pack of 20 bills with long remarks takes a little under 48 KB; a user
+    // keeps two of them, all users eight to eleven.
+    start({QStringLiteral("--import-pack-kb"), QStringLiteral("48")});
+    const QString remark = QString(300, QChar(u'账'));
+    auto file = [&](int n) { return statementText(20, remark + QString::number(n)).toUtf8(); };
+    const json tooLarge = submit(statementText(150, remark).toUtf8(), 66);
+    EXPECT_EQ(tooLarge["ec"], 400);
+    EXPECT_EQ(tooLarge["em"], "The file's bills take more than the 48 KB the server keeps for one import");
+
+    struct Waiting {
+        QString account;
+        qint64 pack;
+    };
+    std::vector<Waiting> waiting;
+    for (int user = 0; user < 7; ++user) {
+        const QString account = QStringLiteral("user%1@b.c").arg(user);
+        login(account);
+        for (int n = 0; n < 3; ++n) {
+            const json reply = submit(file(user * 10 + n), 66);
+            ASSERT_EQ(reply["ec"], 200) << reply.dump().substr(0, 300);
+            waiting.push_back({account, reply["data"]["pack"]["id"].get<qint64>()});
+        }
+    }
+    auto answered = [&](const Waiting& w) {
+        login(w.account);
+        return post(QStringLiteral("import/confirmresult"), {{"uid", _uid}, {"v", "0"}, {"did", QString::number(w.pack)}})["ec"] ==
+               200;
+    };
+    // Oldest first: each user's first pack went for the third; the oldest
+    // users' went for everyone's bound; the newest stay.
+    std::vector<bool> kept;
+    for (const Waiting& w : waiting) kept.push_back(answered(w));
+    int keptCount = 0;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        SCOPED_TRACE(i);
+        const size_t user = i / 3, n = i % 3;
+        if (n == 0) EXPECT_FALSE(kept[i]) << "a user's third pack takes the place of the first";
+        keptCount += kept[i] ? 1 : 0;
+        if (user == 0) EXPECT_FALSE(kept[i]) << "the oldest user's packs go for the bound of all";
+        if (user == 6 && n > 0) EXPECT_TRUE(kept[i]) << "the newest packs stay";
+    }
+    EXPECT_GE(keptCount, 8);
+    EXPECT_LE(keptCount, 11);
 }
 
 }  // namespace

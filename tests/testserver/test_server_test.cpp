@@ -172,6 +172,22 @@ TEST_F(TestServerTest, RefusesBadScriptsAndUnknownPaths) {
     EXPECT_EQ(unknown.error, QNetworkReply::ContentNotFoundError);
 }
 
+TEST_F(TestServerTest, ControlBodiesOfEveryKindAreAnsweredAndTheServerStaysUp) {
+    // The clock, scripts and configuration document with bodies that miss
+    // their keys or hold the wrong kinds.
+    for (const char* action : {"clock", "script", "configkit"}) {
+        for (const char* body : {"{}", "[]", "null", "1", "\"x\"", R"({"ms":null})", R"({"ms":"1"})", R"({"ms":1.5})",
+                                 R"({"ms":[]})", R"({"path":null})", R"({"path":"a","ec":{}})", "{not json"}) {
+            SCOPED_TRACE(std::string(action) + " " + body);
+            const TestServer::Reply reply = _server->call("POST", QStringLiteral("__control/") + QLatin1String(action), body);
+            EXPECT_GT(reply.status, 0);
+            ASSERT_EQ(ping().status, 200);
+        }
+    }
+    EXPECT_EQ(_server->call("POST", QStringLiteral("__control/clock"), "{}").status, 400);
+    EXPECT_EQ(_server->call("POST", QStringLiteral("__control/clock"), R"({"ms":5})").status, 200);
+}
+
 TEST(TestServerProcessTest, ChecksTheRequestIdAgainstAFixedClock) {
     const qint64 now = 1700000000000;
     TestServer server({QStringLiteral("--clock-ms"), QString::number(now), QStringLiteral("--reqid-window-ms"),

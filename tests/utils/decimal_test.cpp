@@ -160,3 +160,20 @@ TEST(DecimalTest, TwoDecimalAmountsAreFixedPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DecimalTest, PlainTextIsTheShortestDecimalWithoutExponent) {
+    const std::pair<double, const char*> cases[] = {
+        {1500, "1500.0"},        {6.25e-05, "0.0000625"}, {7.1, "7.1"},
+        {1, "1.0"},              {0, "0.0"},              {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.30000000000000004"},               {1e21, "1000000000000000000000.0"},
+        {1.5e-7, "0.00000015"},  {123456.789, "123456.789"},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(Decimal::plainText(value).toStdString(), expected) << value;
+        EXPECT_EQ(Decimal::plainText(value).toDouble(), value);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include "utils/money_display_settings.h"
@@ -9,6 +10,11 @@
 class ScopedSeparators {
 public:
     ScopedSeparators(const QString& decimal, const QString& group) { ZTMoneyFormatter::setForTests(decimal, group); }
+    // The separators a start-up in that locale reads.
+    explicit ScopedSeparators(const QLocale& locale) {
+        ZTMoneyFormatter::setForTests(QString(), QString());
+        ZTMoneyFormatter::initFromNative(locale);
+    }
     ~ScopedSeparators() { ZTMoneyFormatter::setForTests(QString(), QString()); }
     ScopedSeparators(const ScopedSeparators&) = delete;
     ScopedSeparators& operator=(const ScopedSeparators&) = delete;

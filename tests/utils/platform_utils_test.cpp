@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generated/intl/messages_all.h"
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 #include "utils/dialog_host.h"
 
@@ -60,8 +62,8 @@ TEST(PlatformUtilsTest, WhatTheDialogShows) {
     const ConfirmDialogRequest& plain = host.requests[0];
     EXPECT_EQ(plain.title, QStringLiteral("Tips"));
     EXPECT_EQ(plain.message, QStringLiteral("m"));
-    EXPECT_EQ(plain.confirmText, QStringLiteral("确定"));
-    EXPECT_EQ(plain.cancelText, QStringLiteral("取消"));
+    EXPECT_EQ(plain.confirmText, QStringLiteral("Confirm"));
+    EXPECT_EQ(plain.cancelText, QStringLiteral("Cancel"));
     EXPECT_TRUE(plain.withCancel);
     EXPECT_TRUE(plain.withConfirm);
     EXPECT_TRUE(plain.barrierDismissible);
@@ -74,6 +76,22 @@ TEST(PlatformUtilsTest, WhatTheDialogShows) {
     EXPECT_TRUE(custom.withConfirm);
     EXPECT_FALSE(custom.barrierDismissible);
     EXPECT_EQ(custom.themeColor, QColor(Qt::red));
+}
+
+// The buttons the Chinese interface writes as "取消" and "确定" are the
+// catalog's, so every other language shows its own words.
+TEST(PlatformUtilsTest, DefaultButtonsSpeakTheInterfaceLanguage) {
+    FakeConfirmHost host;
+    zelto::intl::resetForTests();
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    QCoro::waitFor(platform_utils::showDialogReact({.message = QStringLiteral("m")}));
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("TW")));
+    QCoro::waitFor(platform_utils::showDialogReact({.message = QStringLiteral("m")}));
+    zelto::intl::resetForTests();
+    ASSERT_EQ(host.requests.size(), 2);
+    EXPECT_EQ(host.requests[0].cancelText, QString::fromUtf8("取消"));
+    EXPECT_EQ(host.requests[0].confirmText, QString::fromUtf8("确定"));
+    EXPECT_EQ(host.requests[1].confirmText, QString::fromUtf8("確定"));
 }
 
 TEST(PlatformUtilsTest, WithoutAHostNothingIsShownAndNothingCalled) {

@@ -205,6 +205,72 @@ TEST(ZTMoneyFormatterTest, InputFormattersForMoney) {
     EXPECT_EQ(apply("12345", "123456"), QStringLiteral("12345"));  // already full: refused
 }
 
+// Types the text one character at a time at the end of the field, through
+// the formatters, as a person at the keyboard does.
+QString typeInto(const QList<std::shared_ptr<TextInputFormatter>>& formatters, const QString& keys,
+                 const QString& start = QString()) {
+    TextEditValue field{start, int(start.size())};
+    for (const QChar key : keys) {
+        TextEditValue value{field.text + key, int(field.text.size()) + 1};
+        for (const auto& f : formatters) value = f->formatEditUpdate(field, value);
+        field = value;
+    }
+    return field.text;
+}
+
+// What an amount field shows is what is read back, in the locales of a
+// point and of a comma as decimal mark (and of a blank as group mark).
+TEST(ZTMoneyFormatterTest, AmountFieldsReadBackWhatTheyShowInEachLocale) {
+    for (const char* name : {"en_US", "de_DE", "zh_CN", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(name))};
+        const QString sep = ZTMoneyFormatter::decimalSeparator();
+        for (const double v : {0.0, 0.01, 10.5, 12.5, 1250.0, 1234.56, 9999999999.99, -3.2}) {
+            SCOPED_TRACE(v);
+            EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(ZTMoneyFormatter::inputText(v)), v);
+            EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(ZTMoneyFormatter::inputText(v, true, 2, true)), v);
+            EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(ZTMoneyFormatter::plainText(v)), v);
+            EXPECT_FALSE(ZTMoneyFormatter::inputText(v).contains(ZTMoneyFormatter::groupSeparator()));
+        }
+        EXPECT_EQ(ZTMoneyFormatter::inputText(10.5, true, 2, true), QStringLiteral("10") + sep + QStringLiteral("5"));
+        EXPECT_EQ(ZTMoneyFormatter::inputText(100, true, 2, true), QStringLiteral("100"));
+        EXPECT_EQ(ZTMoneyFormatter::inputText(1234.5), QStringLiteral("1234") + sep + QStringLiteral("50"));
+        EXPECT_EQ(ZTMoneyFormatter::plainText(100), QStringLiteral("100") + sep + QStringLiteral("0"));
+
+        const auto unsignedField = ZTMoneyFormatter::getAmountFieldFormatters(false);
+        const auto signedField = ZTMoneyFormatter::getAmountFieldFormatters(true);
+        struct Case {
+            const char* what;
+            QString typed;  // keys, or the text a page writes in
+            bool prefilled;
+            bool withSign;
+            double read;
+        };
+        const Case cases[] = {
+            // The reimbursement's custom amount: the point key types the
+            // decimal mark; it never reads as a group mark (1250).
+            {"custom amount typed with the point key", QStringLiteral("12.50"), false, false, 12.5},
+            {"custom amount typed with the locale's mark", QStringLiteral("12") + sep + QStringLiteral("50"), false,
+             false, 12.5},
+            // The refund amount takes decimals.
+            {"refund with decimals", QStringLiteral("30") + sep + QStringLiteral("1"), false, false, 30.1},
+            // A deposit pre-filled with 10.5 is saved as 10.5, not 105.
+            {"deposit pre-filled", ZTMoneyFormatter::inputText(10.5, true, 2, true), true, true, 10.5},
+            {"pre-filled text edited", ZTMoneyFormatter::inputText(10.5, true, 2, true), true, true, 10.57},
+            {"no minus where none is allowed", QStringLiteral("-5"), false, false, 5},
+            {"a minus where one is allowed", QStringLiteral("-5.5"), false, true, -5.5},
+            {"a third decimal is refused", QStringLiteral("1.234"), false, true, 1.23},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto& formatters = c.withSign ? signedField : unsignedField;
+            QString shown = c.prefilled ? c.typed : typeInto(formatters, c.typed);
+            if (QByteArray(c.what) == "pre-filled text edited") shown = typeInto(formatters, QStringLiteral("7"), shown);
+            EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(shown.trimmed()), c.read) << shown.toStdString();
+        }
+    }
+}
+
 struct MoneyCase {
     const char* name;
     QString result;

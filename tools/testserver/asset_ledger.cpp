@@ -154,6 +154,11 @@ void AssetLedger::apply(const std::vector<Move>& moves, int sign, std::optional<
     }
 }
 
+QString AssetLedger::nameOf(qint64 assetId) const {
+    const Json* asset = find(assetId);
+    return asset ? assetLedgerText(*asset, "name") : QString();
+}
+
 void AssetLedger::save() {
     if (!_changed) return;
     _state.put(kAssetLedgerModule, _uid, kAssetLedgerCollection, _assets);

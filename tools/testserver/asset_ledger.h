@@ -36,6 +36,9 @@ public:
     // to the assets that exist; `skipAsset` is left alone.
     void apply(const std::vector<Move>& moves, int sign, std::optional<qint64> skipAsset = std::nullopt);
 
+    // The stored asset's name; empty when there is no such asset.
+    QString nameOf(qint64 assetId) const;
+
     // Writes the assets back when a move changed one.
     void save();
 

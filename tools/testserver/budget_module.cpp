@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -21,20 +23,24 @@ bool budgetBookHasMember(const ServerState& state, qint64 book, const QString& u
     return false;
 }
 
-// The period a budget names: type 1 with "year,month", type 2 with "year".
-// Empty when the filter names neither.
-struct BudgetPeriod {
-    int type = 0;
-    QString info;
-};
-
-BudgetPeriod budgetPeriodOf(const nlohmann::ordered_json& filters) {
+ServerBudgetPeriod budgetPeriodOf(const nlohmann::ordered_json& filters) {
     if (filters.size() != 1) return {};
     if (filters.contains("month") && filters["month"].is_string())
         return {1, QString::fromStdString(filters["month"].get<std::string>())};
     if (filters.contains("year") && filters["year"].is_string())
         return {2, QString::fromStdString(filters["year"].get<std::string>())};
     return {};
+}
+
+// "year,month" as a number that orders months; none for another text.
+std::optional<int> budgetMonthNumber(const QString& info) {
+    const QStringList parts = info.split(QLatin1Char(','));
+    if (parts.size() != 2) return std::nullopt;
+    bool yearOk = false, monthOk = false;
+    const int year = parts[0].trimmed().toInt(&yearOk);
+    const int month = parts[1].trimmed().toInt(&monthOk);
+    if (!yearOk || !monthOk || month < 1 || month > 12 || year < 1 || year > 9999) return std::nullopt;
+    return year * 12 + (month - 1);
 }
 
 }  // namespace
@@ -54,9 +60,12 @@ ServerReply BudgetModule::answer(const QString& path, const ServerRequest& reque
     const QString owner = shared ? QString() : uid;
     const QString name = QStringLiteral("book/%1/%2").arg(book).arg(QString::fromStdString(filters->dump()));
     const QString module = QStringLiteral("budget");
-    if (path == QLatin1String("budget/list")) return ok(listData(collection(module, owner, name)));
+    if (path == QLatin1String("budget/list")) {
+        if (_state.find(module, owner, name)) return ok(listData(collection(module, owner, name)));
+        return ok(listData(carriedOver(owner, book, budgetPeriodOf(*filters))));
+    }
 
-    const BudgetPeriod period = budgetPeriodOf(*filters);
+    const ServerBudgetPeriod period = budgetPeriodOf(*filters);
     if (period.type == 0) return refuse(QStringLiteral("flts must name one month or one year"));
     const auto changes = jsonField(request, "changelist");
     if (!changes || !changes->is_array()) return refuse(QStringLiteral("changelist must be a list"));
@@ -111,4 +120,37 @@ ServerReply BudgetModule::answer(const QString& path, const ServerRequest& reque
     }
     setCollection(module, owner, name, next);
     return ok(listData(next));
+}
+
+BudgetModule::Json BudgetModule::carriedOver(const QString& owner, qint64 book, const ServerBudgetPeriod& period) {
+    // A month without budgets of its own has those of the latest earlier
+    // month that has any stored (even none: a cleared month stays cleared),
+    // as copies of its own: new ids, this month's period. They are not
+    // kept; the month keeps what is saved for it.
+    if (period.type != 1) return Json::array();
+    const std::optional<int> wanted = budgetMonthNumber(period.info);
+    if (!wanted) return Json::array();
+    const QString prefix = QStringLiteral("book/%1/").arg(book);
+    std::optional<int> best;
+    const Json* source = nullptr;
+    for (const auto& [key, list] : _state.rows(QStringLiteral("budget"), owner)) {
+        if (!key.startsWith(prefix) || !list.is_array()) continue;
+        const Json filters = Json::parse(key.mid(prefix.size()).toStdString(), nullptr, false);
+        if (!filters.is_object()) continue;
+        const ServerBudgetPeriod stored = budgetPeriodOf(filters);
+        if (stored.type != 1) continue;
+        const std::optional<int> month = budgetMonthNumber(stored.info);
+        if (!month || *month >= *wanted || (best && *month <= *best)) continue;
+        best = month;
+        source = &list;
+    }
+    Json copies = Json::array();
+    if (!source) return copies;
+    for (const Json& budget : *source) {
+        Json copy = budget;
+        copy["budgetid"] = newId();
+        copy["typeinfo"] = period.info.toStdString();
+        copies.push_back(std::move(copy));
+    }
+    return copies;
 }

@@ -63,7 +63,11 @@ std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {
     return text;
 }
 
-bool ImportFileReader::addCell(ImportRow& row, int column, QString text, QString& error) {
+QString ImportFileReader::tooMuchTextError() {
+    return QStringLiteral("The file holds more than %1 million characters of text").arg(kMaxTableChars / 1000000);
+}
+
+bool ImportFileReader::addCell(ImportTable& table, ImportRow& row, int column, QString text, QString& error) {
     if (column >= kMaxColumns) {
         // Columns beyond the last one any platform uses hold nothing we
         // read; an empty one costs nothing, a filled one is refused.
@@ -76,6 +80,11 @@ bool ImportFileReader::addCell(ImportRow& row, int column, QString text, QString
                     .arg(row.number)
                     .arg(column + 1)
                     .arg(kMaxCellChars);
+        return false;
+    }
+    table.chars += text.size();
+    if (table.chars > kMaxTableChars) {
+        error = tooMuchTextError();
         return false;
     }
     while (row.cells.size() < column) row.cells.append(QString());
@@ -99,7 +108,7 @@ ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
     bool wasQuoted = false;
     QString error;
     auto endCell = [&]() {
-        const bool added = addCell(row, int(row.cells.size()), cell, error);
+        const bool added = addCell(table, row, int(row.cells.size()), cell, error);
         cell.clear();
         wasQuoted = false;
         return added;

@@ -17,6 +17,8 @@ struct ImportRow {
 struct ImportTable {
     std::vector<ImportRow> rows;
     QString error;  // empty when the file was read
+    // The characters of all its cells, as the reading counts them.
+    qint64 chars = 0;
 
     bool ok() const { return error.isEmpty(); }
     static ImportTable failed(const QString& why) {
@@ -30,8 +32,10 @@ struct ImportTable {
 // mark, else GB18030; cells separated by commas or tabs), xlsx and xls
 // (the first sheet). The kind comes from the bytes, never from a name the
 // client gave. Everything is bounded: the file, the rows, the columns, one
-// cell's text and, for xlsx, the unpacked parts of the archive; a file
-// beyond a bound is refused with a message, never cut short.
+// cell's text, the text of all cells together (a workbook's few bytes may
+// name one long text in every cell) and, for xlsx, the unpacked parts of
+// the archive and its texts; a file beyond a bound is refused with a
+// message, never cut short.
 //
 // Pure functions of the bytes. The server runs them only in the child
 // process of ImportReader, never in its own memory.
@@ -41,6 +45,8 @@ public:
     static constexpr int kMaxRows = 100000;
     static constexpr int kMaxColumns = 64;
     static constexpr int kMaxCellChars = 4096;
+    // The text of all cells of a file: what the largest CSV file holds.
+    static constexpr qint64 kMaxTableChars = kMaxFileBytes;
     // What one part of an xlsx archive may unpack to.
     static constexpr qint64 kMaxXmlBytes = 96 * 1024 * 1024;
 
@@ -57,7 +63,8 @@ public:
     // they are valid UTF-8, else GB18030; none when neither reads them.
     static std::optional<QString> decodeText(const QByteArray& bytes);
 
-    // Adds a cell to the row, checking the bounds; false with the error
-    // set when one is passed.
-    static bool addCell(ImportRow& row, int column, QString text, QString& error);
+    // Adds a cell to the row of the table, checking the bounds; false with
+    // the error set when one is passed.
+    static bool addCell(ImportTable& table, ImportRow& row, int column, QString text, QString& error);
+    static QString tooMuchTextError();
 };

@@ -21,6 +21,10 @@ bool importLimitNumber(const QCommandLineParser& parser, const QString& name, qi
 
 }  // namespace
 
+QString ImportLimits::packTooLarge() const {
+    return QStringLiteral("The file's bills take more than the %1 KB the server keeps for one import").arg(packBytes / 1024);
+}
+
 void ImportLimits::addOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {QStringLiteral("import-memory-mb"), QStringLiteral("Memory of the import reader."), QStringLiteral("N")},

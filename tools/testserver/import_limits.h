@@ -24,6 +24,9 @@ struct ImportLimits {
     qint64 pendingBytesPerUser() const { return packBytes * 2; }
     qint64 pendingBytesInAll() const { return packBytes * 8; }
 
+    // The refusal of a file whose bills take more than one pack may.
+    QString packTooLarge() const;
+
     static void addOptions(QCommandLineParser& parser);
     // False, with the reason, for a value out of its range.
     static bool read(const QCommandLineParser& parser, ImportLimits& limits, QString* error);

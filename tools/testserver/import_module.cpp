@@ -442,18 +442,51 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     pack["new_tags"] = Json::array();
     pack["info"] = {{"name", importUtf8(name)}};
 
-    // The waiting previews of the user: the same file's earlier one, and
-    // beyond the bound the oldest, are dropped.
-    std::vector<std::pair<qint64, QString>> waiting;  // since, key
-    QStringList dropped;
-    for (const auto& [rowKey, row] : _state.rows(importModuleName(), uid)) {
-        if (!rowKey.startsWith(QLatin1String("pending/"))) continue;
-        if (JsonFields::storedText(row, "hash") == hash.toStdString()) dropped.append(rowKey);
-        else waiting.emplace_back(JsonFields::storedInt(row, "since", 0), rowKey);
+    // What waits for an answer is bounded: one pack, the packs of a user
+    // and those of all users. The same file's earlier preview goes, then
+    // the user's oldest beyond the bounds of a user, then the oldest of
+    // anyone's beyond the bound of all.
+    const qint64 bytes = qint64(reading.recordsText.size() + pack.dump().size());
+    if (bytes > _limits.packBytes) return refuse(_limits.packTooLarge());
+    struct Waiting {
+        qint64 since;
+        QString uid;
+        QString key;
+        qint64 bytes;
+        bool operator<(const Waiting& other) const { return since < other.since; }
+    };
+    std::vector<Waiting> mine, all;
+    std::set<std::pair<QString, QString>> dropped;  // user, key
+    for (const auto& [user, rows] : _state.users(importModuleName())) {
+        for (const auto& [rowKey, row] : rows) {
+            if (!rowKey.startsWith(QLatin1String("pending/"))) continue;
+            if (user == uid && JsonFields::storedText(row, "hash") == hash.toStdString()) {
+                dropped.insert({user, rowKey});
+                continue;
+            }
+            const Waiting waiting{JsonFields::storedInt(row, "since", 0), user, rowKey,
+                                  JsonFields::storedInt(row, "bytes", qint64(row.dump().size()))};
+            all.push_back(waiting);
+            if (user == uid) mine.push_back(waiting);
+        }
     }
-    std::sort(waiting.begin(), waiting.end());
-    for (size_t i = 0; i + size_t(kMaxPendingPacks) <= waiting.size(); ++i) dropped.append(waiting[i].second);
-    for (const QString& rowKey : dropped) _state.remove(importModuleName(), uid, rowKey);
+    std::sort(mine.begin(), mine.end());
+    std::sort(all.begin(), all.end());
+    qint64 mineBytes = bytes, allBytes = bytes;
+    for (const Waiting& w : mine) mineBytes += w.bytes;
+    for (const Waiting& w : all) allBytes += w.bytes;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (mine.size() - i < size_t(kMaxPendingPacks) && mineBytes <= _limits.pendingBytesPerUser()) break;
+        dropped.insert({mine[i].uid, mine[i].key});
+        mineBytes -= mine[i].bytes;
+        allBytes -= mine[i].bytes;
+    }
+    for (const Waiting& w : all) {
+        if (allBytes <= _limits.pendingBytesInAll()) break;
+        if (!dropped.insert({w.uid, w.key}).second) continue;
+        allBytes -= w.bytes;
+    }
+    for (const auto& [user, rowKey] : dropped) _state.remove(importModuleName(), user, rowKey);
 
     Json pending;
     pending["pack"] = pack;
@@ -464,6 +497,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     pending["assetid"] = assetId;
     pending["since"] = _state.nextNumber(QStringLiteral("import-pending"));
     pending["chinese"] = chinese;
+    pending["bytes"] = bytes;
     _state.put(importModuleName(), uid, pendingKey(pack["id"].get<qint64>()), pending);
     return ok(Json{{"pack", pack}});
 }

@@ -45,6 +45,8 @@ class ImportModule final : public EndpointModule {
 public:
     static constexpr int kPreviewBills = 100;
     // Previews waiting for an answer, per user; an older one goes first.
+    // What they take is bounded as well (ImportLimits): one pack, the packs
+    // of a user and the packs of all users, the oldest going first.
     static constexpr int kMaxPendingPacks = 8;
     static constexpr int kDuplicateCode = 8001;
 

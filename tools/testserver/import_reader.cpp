@@ -149,7 +149,16 @@ void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
         return;
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The child reads hostile bytes: it gets nothing of the server's
+    // environment (signing values, secrets) but what reading needs, the
+    // time zone first, as times are read as local ones.
+    const QProcessEnvironment server = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
+    for (const char* name : {"PATH", "TZ", "LANG", "LC_ALL", "LC_CTYPE", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (server.contains(QLatin1String(name))) environment.insert(QLatin1String(name), server.value(QLatin1String(name)));
+    // A fresh process touches every page of its heap for the first time;
+    // huge pages make that a few hundred faults instead of thousands.
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.hugetlb=1"));
     if (kAddressSanitizer) {
         // The sanitizer reserves more address space than any limit allows;
         // it watches the memory the child really uses instead.
@@ -199,8 +208,7 @@ void ImportReader::onOutput() {
     }
     _output += _process.readAllStandardOutput();
     if (_output.size() > _limits.outputBytes()) {
-        _stoppedFor = QStringLiteral("The file's bills take more than the %1 KB the server keeps for one import")
-                          .arg(_limits.packBytes / 1024);
+        _stoppedFor = _limits.packTooLarge();
         _output.clear();
         _process.kill();
     }

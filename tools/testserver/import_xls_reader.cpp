@@ -74,7 +74,7 @@ ImportTable ImportFileReader::readXlsFile(const QString& path) {
             }
             if (text.isEmpty()) continue;
             empty = empty && text.trimmed().isEmpty();
-            if (!addCell(row, c, std::move(text), error)) return ImportTable::failed(error);
+            if (!addCell(table, row, c, std::move(text), error)) return ImportTable::failed(error);
         }
         if (empty) continue;
         if (int(table.rows.size()) >= kMaxRows)

@@ -115,6 +115,7 @@ ImportTable ImportFileReader::readXlsx(const QByteArray& bytes) {
 
     QString error;
     QStringList shared;
+    qint64 sharedChars = 0;
     if (const auto strings = xlsxPart(archive.get(), QStringLiteral("xl/sharedStrings.xml"), error)) {
         QXmlStreamReader xml(*strings);
         while (!xml.atEnd()) {
@@ -124,6 +125,9 @@ ImportTable ImportFileReader::readXlsx(const QByteArray& bytes) {
                 if (text.size() > kMaxCellChars)
                     return ImportTable::failed(QStringLiteral("A text of the xlsx file is longer than %1 characters")
                                                    .arg(kMaxCellChars));
+                // The texts are held to the bound of the cells that name them.
+                sharedChars += text.size();
+                if (sharedChars > kMaxTableChars) return ImportTable::failed(tooMuchTextError());
                 shared.append(std::move(text));
                 if (shared.size() > qsizetype(kMaxRows) * kMaxColumns)
                     return ImportTable::failed(QStringLiteral("The xlsx file holds too many texts"));
@@ -203,7 +207,7 @@ ImportTable ImportFileReader::readXlsx(const QByteArray& bytes) {
         } else if (type == u"b") {
             value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         }
-        if (!addCell(*row, column, std::move(value), error)) return ImportTable::failed(error);
+        if (!addCell(table, *row, column, std::move(value), error)) return ImportTable::failed(error);
     }
     if (xml.hasError()) return ImportTable::failed(QStringLiteral("The xlsx sheet is damaged: %1").arg(xml.errorString()));
     if (!finishRow()) return ImportTable::failed(error);

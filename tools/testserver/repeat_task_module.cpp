@@ -1,5 +1,6 @@
 #include "repeat_task_module.h"
 
+#include "asset_ledger.h"
 #include "bill_sources.h"
 #include "json_fields.h"
 
@@ -93,6 +94,7 @@ RepeatTaskModule::Json RepeatTaskModule::_runDue(const QString& uid, Json& task)
         if (parts.size() == 2) at = QTime(parts[0].toInt(), parts[1].toInt());
         if (!at.isValid()) at = QTime(0, 0);
     }
+    AssetLedger ledger(_state, uid);
     bool done = false;
     QDate day = from;
     for (qint64 walked = 0; day <= today && walked < kRepeatMaxDays; day = day.addDays(1), ++walked) {
@@ -121,6 +123,20 @@ RepeatTaskModule::Json RepeatTaskModule::_runDue(const QString& uid, Json& task)
         bill["packid"] = JsonFields::storedInt(task, "packid", -1);
         bill["platform"] = bill_sources::kRepeatTask;
         bill["images"] = data.contains("images") && data["images"].is_array() ? data["images"] : Json();
+        // The fee or coupon, the tags and the flags, as on a bill entered by
+        // hand (and as installment bills carry them).
+        Json extra = Json{{"transfee", JsonFields::number(data, "fee").value_or(0)}};
+        if (data.contains("tags") && data["tags"].is_array() && !data["tags"].empty()) extra["tags"] = data["tags"];
+        const qint64 flag = JsonFields::storedInt(data, "billflag", 0);
+        if (flag != 0) extra["flag"] = flag;
+        bill["extra"] = extra;
+        // The account the bill went through, as its description.
+        const QString from = ledger.nameOf(JsonFields::storedInt(data, "fromid", -1));
+        const QString to = transfer ? ledger.nameOf(JsonFields::storedInt(data, "targetid", -1)) : QString();
+        if (transfer && !from.isEmpty() && !to.isEmpty()) bill["descinfo"] = (from + QStringLiteral("->") + to).toStdString();
+        else if (!transfer && !from.isEmpty()) bill["descinfo"] = from.toStdString();
+        // Its accounts move as the bill's push would move them.
+        ledger.apply(ledger.movesOf(bill), 1);
         if (_bookBill) _bookBill(uid, bill);
         bills.push_back(bill);
         ++count;
@@ -129,6 +145,7 @@ RepeatTaskModule::Json RepeatTaskModule::_runDue(const QString& uid, Json& task)
             break;
         }
     }
+    ledger.save();
     if (!done && endDate.isValid() && today >= endDate) done = true;
     upsertRecord(kRepeatModule, uid, kRepeatRuns,
                  Json{{"id", id.toLongLong()}, {"last", std::min(day, today).toString(Qt::ISODate).toStdString()}});

@@ -32,6 +32,11 @@ struct StateStatement {
         const QByteArray utf8 = text.toUtf8();
         sqlite3_bind_text(handle, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
+    // UTF-8 as it is: a value's JSON text goes in without a round trip
+    // through UTF-16, which costs a large value more than its writing.
+    void bind(int index, const std::string& utf8) {
+        sqlite3_bind_text64(handle, index, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
     QString column(int index) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(handle, index)),
                                  sqlite3_column_bytes(handle, index));
@@ -202,7 +207,7 @@ void ServerState::write(const QString& module, const QString& user, const QStrin
         insert.bind(1, module);
         insert.bind(2, user);
         insert.bind(3, key);
-        insert.bind(4, QString::fromStdString(value->dump()));
+        insert.bind(4, value->dump());
         if (sqlite3_step(insert.handle) != SQLITE_DONE) _writeFailed = true;
     } else {
         StateStatement erase(_db, "DELETE FROM state WHERE module = ? AND user = ? AND key = ?");

@@ -49,6 +49,18 @@ qint64 StandInServer::nowMs() const { return _clockMs ? *_clockMs : QDateTime::c
 
 void StandInServer::handleRequest(ServerRequest request, QPointer<Exchange> exchange) {
     if (!exchange) return;
+    // Nothing a request holds ends the server: what no reader expected is
+    // answered as a request the server could not read.
+    try {
+        serve(std::move(request), exchange);
+    } catch (const std::exception&) {
+        // An exchange answers once: this does nothing after an answer.
+        if (exchange)
+            exchange->answer(ServerReply::envelope(400, QStringLiteral("The request could not be read"), nullptr, 400));
+    }
+}
+
+void StandInServer::serve(ServerRequest request, QPointer<Exchange> exchange) {
     if (request.method == QLatin1String("POST") && isFormPost(request)) request.fields = FormCodec::decode(request.body);
     else if (request.method == QLatin1String("GET")) request.fields = FormCodec::decode(request.query.toUtf8());
     if (request.path.startsWith(QLatin1String(kControlPrefix))) {

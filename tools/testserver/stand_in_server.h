@@ -57,6 +57,7 @@ private:
     using Exchange = HttpFront::Exchange;
 
     void handleRequest(ServerRequest request, QPointer<Exchange> exchange);
+    void serve(ServerRequest request, QPointer<Exchange> exchange);
     void handleControl(const ServerRequest& request, Exchange* exchange);
     void answer(const std::optional<Script>& script, const ServerRequest& request, Exchange* exchange);
     ServerReply answerApi(const ServerRequest& request);

@@ -39,6 +39,14 @@ std::optional<qint64> readFormInt(const ServerRequest& request, const char* name
     return value;
 }
 
+// A bill without its owner (one recorded before its user logged in) is the
+// bill of the user who sends it.
+void stampOwner(Json& bill, const QString& uid) {
+    const auto owner = bill.find("userid");
+    if (owner == bill.end() || owner->is_null() || (owner->is_string() && owner->get<std::string>().empty()))
+        bill["userid"] = uid.toStdString();
+}
+
 ServerReply badRequest(const QString& why) { return ServerReply::envelope(400, why); }
 
 // A page's sign names the page and the time the pull gives the default book
@@ -484,6 +492,7 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
             if (!(live.stream == *key)) bury(id);
         }
         bill["status"] = 1;
+        stampOwner(bill, uid);
         ledger.apply(ledger.movesOf(bill), 1);
         record(*key, Change{id, 0, false, std::move(bill), true, uid});
     }
@@ -602,7 +611,9 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
                 if (live != _live.constEnd() && visibleTo(uid, live->stream)) continue;
                 data["deletes"].push_back(change.id);
             } else {
-                data["changes"].push_back(change.bill);
+                Json bill = change.bill;
+                if (bill.is_object()) stampOwner(bill, change.user);
+                data["changes"].push_back(std::move(bill));
             }
             ++count;
         }

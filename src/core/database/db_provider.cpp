@@ -230,18 +230,43 @@ DBProvider& DBProvider::db() {
 SqliteConnection& DBProvider::database() {
     if (!_connection) {
         _connection = initDB();
-        // A commit leaves the log to the checkpointer's thread; a read-only
-        // file has no log of its own to copy. Without a thread SQLite's own
-        // checkpoint in the commit stays.
-        if (!_connection->isReadOnly()) {
-            try {
-                _checkpointer = std::make_unique<WalCheckpointer>(*_connection);
-            } catch (const std::exception& e) {
-                logger::loge(QStringLiteral("The database log is copied in each commit: ") + QString::fromUtf8(e.what()));
-            }
-        }
+        // A read-only file has no log of its own to copy.
+        if (!_connection->isReadOnly()) _startCheckpointer();
     }
     return *_connection;
+}
+
+// A commit leaves the log to the checkpointer's thread. Without a thread
+// SQLite's own checkpoint in the commit stays.
+void DBProvider::_startCheckpointer() {
+    try {
+        _checkpointer = std::make_unique<WalCheckpointer>(*_connection);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("The database log is copied in each commit: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool DBProvider::setWriteAheadLog(bool wal) {
+    SqliteConnection& db = database();
+    if (db.isReadOnly()) return false;
+    _checkpointer.reset();
+    const auto inLog = [&db] {
+        SqliteStatement mode(db, QStringLiteral("PRAGMA journal_mode"));
+        return mode.step() && mode.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    };
+    try {
+        SqliteStatement change(db, wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
+        while (change.step()) {
+        }
+        db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (...) {
+        // The file stays as it was, and so does its checkpointer.
+        if (inLog()) _startCheckpointer();
+        throw;
+    }
+    const bool now = inLog();
+    if (now) _startCheckpointer();
+    return now == wal;
 }
 
 std::unique_ptr<SqliteConnection> DBProvider::initDB() {

@@ -52,6 +52,13 @@ public:
     // The open file's checkpointer, which copies the write-ahead log into
     // the file off the UI thread; null while closed and for a read-only file.
     const WalCheckpointer* checkpointer() const { return _checkpointer.get(); }
+    // Switches the open file to the write-ahead log (true) or to the
+    // rollback journal, with synchronous FULL either way, and says whether
+    // the file is now in the mode asked for; false for a read-only file.
+    // Leaving the log needs the only connection to the file, so the
+    // checkpointer (and its connection) stops first; it runs again while
+    // the file is in the log. Throws when the file is busy.
+    bool setWriteAheadLog(bool wal);
 
     // Opens the file now (when it is not open yet) and says how that went;
     // never throws. A failed open changes nothing in the file.
@@ -100,6 +107,7 @@ private:
     // Makes every declared index the file lacks. An index that cannot be
     // made is logged and skipped: the lists still work, only slower.
     static void _createIndexes(SqliteConnection& db);
+    void _startCheckpointer();
 
     std::unique_ptr<SqliteConnection> _connection;
     // Declared after the connection: destroyed first.

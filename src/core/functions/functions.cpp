@@ -11,6 +11,7 @@
 #include "core/functions/crash_upload_sink.h"
 #include "core/functions/unique_id_guard.h"
 #include "core/platform/url_launcher.h"
+#include "generated/l10n/s.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 #include "utils/package_utils.h"
@@ -125,7 +126,7 @@ QString getCategoryFirstChar(const QString& text) {
 void copyToClipboard(const std::optional<QString>& text, const std::optional<QString>& toastMsg) {
     if (!text || text->isEmpty()) return;
     Clipboard::current().setText(*text);
-    toast(toastMsg.value_or(QStringLiteral("已复制")));
+    toast(toastMsg.value_or(S::current().common_copied()));
 }
 
 QString getFileName(const QString& filePath) {

@@ -36,7 +36,7 @@ bool openUrl(const QString& address, bool beautyUrl = true);
 // counts as one), or "-" for an empty text.
 QString getCategoryFirstChar(const QString& text);
 
-// Puts a non-empty text on the clipboard and toasts toastMsg ("已复制" when
+// Puts a non-empty text on the clipboard and toasts toastMsg ("Copied" when
 // none); a missing or empty text does nothing.
 void copyToClipboard(const std::optional<QString>& text, const std::optional<QString>& toastMsg = std::nullopt);
 

@@ -3,6 +3,7 @@
 #include "book/book_manager.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
+#include "generated/l10n/s.h"
 #include "utils/login_session.h"
 
 namespace budget_helper {
@@ -16,7 +17,7 @@ bool enableBudgetEntry(qint64 bookId) {
 
 void switchBudgetEntry(bool on, bool showToast) {
     KV::saveUserBool(budgetEntryKey(BookManager::instance().getCurrentBookId()), on);
-    if (!on && showToast) functions::toast(QStringLiteral("可以在 设置 页面重新开启此模块"));
+    if (!on && showToast) functions::toast(S::current().budget_entry_reenable_tip());
 }
 
 }  // namespace budget_helper

@@ -12,6 +12,7 @@
 #include "book/book_manager.h"
 #include "database/bill_dao.h"
 #include "utils/date_utils.h"
+#include "utils/decimal.h"
 
 namespace calendar_dashboard {
 
@@ -30,25 +31,17 @@ double dailyCellRatio(double w) {
     return 0.85;
 }
 
-QList<CalendarValueLine> dayValueLines(double spend, double income) {
+QList<CalendarValueLine> dayValueLines(double spend, double income, std::optional<bool> withThousands) {
     QList<CalendarValueLine> lines;
-    if (spend > 0) lines.append({QStringLiteral("-") + date_utils::formatMoney(spend, -1, QString(), 2, true), 0});
-    if (income > 0) lines.append({QStringLiteral("+") + date_utils::formatMoney(income, -1, QString(), 2, true), 1});
+    const auto money = [&](double v) { return date_utils::formatMoney(v, -1, QString(), 2, true, withThousands); };
+    if (spend > 0) lines.append({QStringLiteral("-") + money(spend), 0});
+    if (income > 0) lines.append({QStringLiteral("+") + money(income), 1});
     return lines;
 }
 
-QString plainDecimal(double value) {
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
-    return text;
-}
+QString plainDecimal(double value) { return Decimal::plainText(value); }
 
-const QStringList& weekdayTexts() {
-    static const QStringList texts{QString::fromUtf8("周一"), QString::fromUtf8("周二"), QString::fromUtf8("周三"),
-                                   QString::fromUtf8("周四"), QString::fromUtf8("周五"), QString::fromUtf8("周六"),
-                                   QString::fromUtf8("周日")};
-    return texts;
-}
+QStringList weekdayTexts() { return date_utils::getWeeks(); }
 
 DayGroups loadDayGroups(const DateFilter& period) {
     DayGroups groups;

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "bean/filter/date_filter.h"
 
@@ -42,15 +43,18 @@ CalendarMonthGrid monthGrid(int year, int month);
 double dailyCellRatio(double windowWidth);
 
 // The value lines of a day with these totals: "-" and the spending, "+" and
-// the income, each only when above 0; whole amounts without decimals.
-QList<CalendarValueLine> dayValueLines(double spend, double income);
+// the income, each only when above 0; whole amounts without decimals, no
+// currency sign; thousands grouped by withThousands (none: the user's
+// switch).
+QList<CalendarValueLine> dayValueLines(double spend, double income,
+                                       std::optional<bool> withThousands = std::nullopt);
 
 // An amount as a plain decimal number with at least one decimal digit
 // ("0.0", "1234.5", "12.25").
 QString plainDecimal(double value);
 
 // The seven weekday texts of the calendar, Monday first.
-const QStringList& weekdayTexts();
+QStringList weekdayTexts();
 
 // Day of the month -> that day's group, for the local days of the bills.
 using DayGroups = QMap<int, std::shared_ptr<const BillGroupDay>>;

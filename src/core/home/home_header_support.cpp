@@ -87,7 +87,7 @@ DateFilter stepPeriod(const DateFilter& period, int direction, const QDate& toda
 
 std::optional<QString> syncEntryText(const SyncState& state, qint64 lastPullTimeInSec) {
     if (lastPullTimeInSec > 0) return std::nullopt;
-    if (!state.isSyncing) return QString::fromUtf8("点击开始同步");
+    if (!state.isSyncing) return S::current().sync_tap_to_start();
     if (state.count < 1) return S::current().sync_ing() + QStringLiteral("...");
     return S::current().sync_ing() + QStringLiteral("(%1)...").arg(state.count);
 }

@@ -3,15 +3,19 @@
 #include "core/config/user_api_configs.h"
 #include "core/home/home_data_provider.h"
 #include "core/home/home_time_provider.h"
+#include "utils/login_session.h"
 
 bool HomeSwitchProvider::value() {
-    if (_value && hasListeners()) return *_value;
+    const QString userId = LoginSession::current().loginUserId();
+    if (_value && hasListeners() && _userId == userId) return *_value;
     _value = _stored();
+    _userId = userId;
     return *_value;
 }
 
 void HomeSwitchProvider::set(bool on) {
     _value = on;
+    _userId = LoginSession::current().loginUserId();
     notifyListeners();
 }
 

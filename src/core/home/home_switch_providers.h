@@ -9,7 +9,8 @@
 // A feature switch of the home page that follows the user's stored switch.
 // While nobody listens it holds nothing, so each read asks the stored switch
 // again; while a view listens it keeps the value it was last given, which
-// the settings page writes directly.
+// the settings page writes directly. The value kept belongs to the user
+// logged in when it was given: another login reads its own switch.
 class HomeSwitchProvider final : public ChangeNotifier {
 public:
     explicit HomeSwitchProvider(std::function<bool()> stored) : _stored(std::move(stored)) {}
@@ -21,6 +22,7 @@ public:
 private:
     std::function<bool()> _stored;
     std::optional<bool> _value;
+    QString _userId;
 };
 
 // Asset accounts ("asseton2", on by default).

@@ -7,6 +7,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/network/api/user_api.h"
 #include "database/bill_dao.h"
+#include "utils/device_utils.h"
 #include "utils/logger.h"
 
 CalendarHubPresenterImpl::CalendarHubPresenterImpl(CalenderHubView* view, std::shared_ptr<ILunarCalendar> lunar)
@@ -19,8 +20,11 @@ CalendarMonthData CalendarHubPresenterImpl::_loadFromDBOfMonth(int year, int mon
     const DateFilter period = DateFilter::create(year, month);
     data.dayGroups = calendar_dashboard::loadDayGroups(period);
     for (const auto& group : data.dayGroups) data.total.copy(group->statSet);
+    // The lunar day names are Chinese words with no counterpart in other
+    // languages: only a Chinese interface shows them.
     const QDate first(year, month, 1);
-    for (int d = 1; d <= first.daysInMonth(); ++d) {
+    const int lunarDays = DeviceUtils::languageIsChinese() ? first.daysInMonth() : 0;
+    for (int d = 1; d <= lunarDays; ++d) {
         const int lunarDay = _lunar ? _lunar->lunarDay(QDate(year, month, d)) : 0;
         data.lunarNames.insert(d, ILunarCalendar::dayName(lunarDay));
     }

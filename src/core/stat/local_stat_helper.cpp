@@ -270,11 +270,9 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
                 parents = &incomeParents;
                 subs = &incomeSubs;
                 break;
-            case Bill::kTypeBaoxiao:
-                amount = item.statSet.baoxiaoSpend;
-                parents = &spendParents;
-                subs = &spendSubs;
-                break;
+            // What is left of a reimbursed bill is counted by the special
+            // "Reimb. Expenses" (or "Reimb. Income") row alone, so that the
+            // rows add up to the period's totals.
             default:
                 break;
         }

@@ -93,8 +93,8 @@ QList<StatTopCell> statTopCells(const TimeRangeStatistics& statistics) {
     if (t.baoxiaoIncome > 0) cells.append({s.baoxiao_income(), t.baoxiaoIncome, false, A::bxPage, 1});
     if (t.baoxiaoSpend > 0) cells.append({s.baoxiao_spend(), t.baoxiaoSpend, false, A::bxPage, 1});
     if (t.transferFee > 0)
-        cells.append({s.fee(), t.transferFee, false, A::feeSheet, -1, QStringLiteral("含手续费账单")});
-    if (t.coupon > 0) cells.append({s.coupon_short(), t.coupon, false, A::couponSheet, -1, QStringLiteral("含优惠账单")});
+        cells.append({s.fee(), t.transferFee, false, A::feeSheet, -1, s.stat_fee_bills_title()});
+    if (t.coupon > 0) cells.append({s.coupon_short(), t.coupon, false, A::couponSheet, -1, s.stat_coupon_bills_title()});
     if (t.refund > 0) cells.append({s.refund_title(), t.refund, false, A::billsOfType, 20, s.refund_title_records()});
     if (t.refundIncome > 0)
         cells.append({s.refund_income_title(), t.refundIncome, false, A::refundDiff, -1, s.refund_income_title()});

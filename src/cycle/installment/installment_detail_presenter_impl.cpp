@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_manager.h"
+#include "core/functions/confirmed_work.h"
 #include "bean/billlist/abs_bill_group.h"
 #include "core/database/db_error.h"
 #include "core/eventbus/event_bus.h"
@@ -72,18 +73,35 @@ void InstallmentDetailPresenterImpl::loadBills() {
 QCoro::Task<bool> InstallmentDetailPresenterImpl::saveSettings() {
     const std::shared_ptr<bool> alive = _alive;
     const bool inDebt = _inDebt, feeInDebt = _feeInDebt;
-    const qint64 id = _plan.dataId.value_or(0);
-    const APIResult result =
-        co_await InstallmentAPI().config(AccountManager::instance().getLoginUserId(), id, inDebt, feeInDebt);
-    if (!*alive) co_return result.isSuccess();
-    if (!result.isSuccess()) {
+    const bool saved = co_await ConfirmedWork::start(
+        settingsWork(AccountManager::instance().getLoginUserId(), _plan.dataId.value_or(0), inDebt, feeInDebt));
+    if (!*alive) co_return saved;
+    if (!saved) {
         resetSwitches();
         co_return false;
     }
+    // The page shows the plan as it is stored now: a prepayment recorded
+    // meanwhile stays.
+    try {
+        if (const InstallmentDao::Ptr stored = InstallmentDao().findById(_plan.dataId.value_or(0))) _plan = *stored;
+    } catch (const DbError&) {
+    }
     _plan.inCount = inDebt ? 1 : 0;
     if (_plan.data) _plan.data->setIsFeeInCount(feeInDebt);
+    co_return true;
+}
+
+QCoro::Task<bool> InstallmentDetailPresenterImpl::settingsWork(QString userId, qint64 id, bool inDebt, bool feeInDebt) {
+    const APIResult result = co_await InstallmentAPI().config(userId, id, inDebt, feeInDebt);
+    if (!result.isSuccess()) co_return false;
     try {
-        InstallmentDao().update(_plan);
+        // The two switches change on the row as it is now.
+        if (const InstallmentDao::Ptr stored = InstallmentDao().findById(id)) {
+            Installment plan = *stored;
+            plan.inCount = inDebt ? 1 : 0;
+            if (plan.data) plan.data->setIsFeeInCount(feeInDebt);
+            InstallmentDao().update(plan);
+        }
     } catch (const DbError& error) {
         logger::loge(QStringLiteral("InstallmentDetailPresenterImpl: the plan cannot be stored: ") +
                      QString::fromUtf8(error.what()));

@@ -48,8 +48,9 @@ public:
     void resetSwitches();
 
     // "installment/config" with the switches; on success the plan's row
-    // holds them and "install_refresh_loc" goes out. False on a refusal,
-    // when the switches return to the plan's values.
+    // holds them and "install_refresh_loc" goes out, also when the page went
+    // meanwhile. False on a refusal, when the switches return to the plan's
+    // values.
     QCoro::Task<bool> saveSettings();
     // "installment/delete"; on success the row goes (its bills stay) and
     // "install_refresh_loc" goes out.
@@ -63,6 +64,8 @@ public:
     static bool isPrepaid(const Installment& plan);
 
 private:
+    static QCoro::Task<bool> settingsWork(QString userId, qint64 id, bool inDebt, bool feeInDebt);
+
     Installment _plan;
     InstallmentBillList _bills;
     bool _inDebt = true;

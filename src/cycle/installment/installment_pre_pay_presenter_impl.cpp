@@ -85,7 +85,7 @@ InstallmentPrePayPresenterImpl::Next InstallmentPrePayPresenterImpl::next(bool i
     // The spending goes to the plan's card: without it there is nothing to
     // book it on (and no currency to check).
     if (!loadInstallmentAsset()) {
-        out.toast = QStringLiteral("未找到分期资产");
+        out.toast = S::current().installment_asset_not_found();
         return out;
     }
     if (!(getTransferMoney() > 0)) {

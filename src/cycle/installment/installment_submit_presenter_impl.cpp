@@ -13,8 +13,8 @@
 std::optional<QString> InstallmentSubmitPresenterImpl::applyStep1(Installment& plan, const QString& name,
                                                                   const std::optional<Asset>& card) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return QStringLiteral("请输入名称");
-    if (!card) return QStringLiteral("请选择扣款账户");
+    if (trimmed.isEmpty()) return S::current().installment_name_empty();
+    if (!card) return S::current().installment_account_empty();
     plan.name = trimmed;
     plan.assetid = card->assetId;
     return std::nullopt;
@@ -63,10 +63,10 @@ std::optional<QString> InstallmentSubmitPresenterImpl::preCheck(Installment& pla
                                                                 const QDate& today) {
     if (!amounts.start) return S::current().common_select_start_date();
     const double principal = readAmount(amounts.principal);
-    if (!(principal > 0)) return QStringLiteral("请输入分期总金额");
+    if (!(principal > 0)) return S::current().installment_total_empty();
     plan.totalMoney = principal;
     const int periods = readCount(amounts.periods);
-    if (periods <= 0) return QStringLiteral("请输入总期数");
+    if (periods <= 0) return S::current().installment_periods_empty();
     plan.totalCount = periods;
     plan.startInSec = amounts.start->toSecsSinceEpoch();
     plan.count = executedCount(amounts.start, today, periods);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "account/account_manager.h"
+#include "asset/asset_data_helper.h"
 #include "core/config/user_api_configs.h"
 #include "core/database/db_error.h"
 #include "core/database/sqlite_transaction.h"
@@ -284,10 +285,17 @@ bool RepeatTaskSubmitPresenterImpl::storeReply(const std::optional<RepeatTask>& 
         SqliteTransaction transaction(BillDao::database());
         if (task) RepeatTaskDao().insertOrReplace(*task);
         if (!bills.isEmpty()) {
+            // A bill not stored yet moves its accounts here, as it would had
+            // it been entered by hand; one already stored has moved them.
+            AssetCache moved;
             BillDao::List rows;
             rows.reserve(bills.size());
-            for (const Bill& bill : bills) rows.append(std::make_shared<Bill>(bill));
+            for (const Bill& bill : bills) {
+                if (!BillDao().findById(bill.id)) AssetDataHelper::handleAddBill(moved, bill);
+                rows.append(std::make_shared<Bill>(bill));
+            }
             BillDao().saveAll(rows);
+            for (const Asset& asset : moved.assets()) AssetDao().insertOrReplace(asset);
         }
         transaction.commit();
     } catch (const DbError& error) {

@@ -40,14 +40,16 @@ QCoro::Task<bool> SavingPlanSortPresenterImpl::save() {
     const APIResult result = co_await SavingPlanAPI().reorder(AccountManager::instance().getLoginUserId(), ids);
     bool saved = false;
     if (result.isSuccess()) {
-        SavingPlanDao::List rows;
-        rows.reserve(plans.size());
+        // Only the order is written: a deposit or an edit stored while the
+        // server was asked stays.
+        SqlArgs keys;
+        keys.reserve(plans.size());
         for (int i = 0; i < plans.size(); ++i) {
             plans[i].sort = i;
-            rows.append(std::make_shared<SavingPlan>(plans[i]));
+            keys.append(plans[i].planid);
         }
         try {
-            SavingPlanDao().saveAll(rows);
+            SavingPlanDao().writeSortOrder(keys);
             saved = true;
         } catch (const DbError& error) {
             logger::loge(QStringLiteral("SavingPlanSortPresenterImpl: the order cannot be stored: ") +

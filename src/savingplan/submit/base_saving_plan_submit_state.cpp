@@ -86,7 +86,7 @@ double BaseSavingPlanSubmitState::parseAmount(const QString& text) {
 }
 
 QString BaseSavingPlanSubmitState::amountFieldText(double amount) {
-    return date_utils::formatMoney(amount, -1, QString(), 2, true, false);
+    return ZTMoneyFormatter::inputText(amount, true);
 }
 
 QDateTime BaseSavingPlanSubmitState::startFromRule() const {

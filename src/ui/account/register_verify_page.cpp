@@ -38,7 +38,7 @@ RegisterVerifyPage::RegisterVerifyPage(int mode, const QString& account, QWidget
     _account.edit->setText(account);
     column->addWidget(_account.decoration);
 
-    _code = account_page_kit::buildField(content, QStringLiteral("验证码"), QString());
+    _code = account_page_kit::buildField(content, S::current().register_code_label(), QString());
     _code.edit->setObjectName(QStringLiteral("VerifyCodeField"));
     _code.edit->setInputMethodHints(Qt::ImhDigitsOnly);
     _getCode = new QPushButton(s.login_get_verify_code(), _code.decoration);

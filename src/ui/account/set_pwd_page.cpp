@@ -15,7 +15,7 @@ SetPwdPage::SetPwdPage(int mode, const QString& account, const QString& code, QW
     setObjectName(QStringLiteral("SetPwdPage"));
     const S& s = S::current();
     account_page_kit::PageOptions options;
-    options.title = QStringLiteral("设置新密码");
+    options.title = s.set_new_pwd_title();
     options.withDivider = true;
     options.padding = QMargins(20, 20, 20, 20);
     options.spacing = 12;

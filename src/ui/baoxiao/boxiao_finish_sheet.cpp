@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -281,9 +280,7 @@ void BoxiaoFinishSheet::_showInputMoney() {
     field->setObjectName(QStringLiteral("BxCustomMoneyField"));
     field->setAlignment(Qt::AlignCenter);
     field->setPlaceholderText(date_utils::formatMoney(finalMoney()));
-    field->setMaxLength(12);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,12}(\\.\\d{0,2})?$")), field));
+    base::installMoneyInput(field, false);
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; font-size: 18px; padding: 8px; }")
                              .arg(base::theme().colorScheme.secondary.name()));
     auto text = std::make_shared<QString>();

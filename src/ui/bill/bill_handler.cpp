@@ -45,7 +45,7 @@ bool _beforeEdit(const Bill& bill) {
     QString refusal;
     if (Bill::isOtherUserBill(&bill)) refusal = s.error_can_not_option_other_bill();
     else if (bill.type == Bill::kTypeBaoxiaoed) refusal = s.error_can_not_delete_ed_baoxiao();
-    else if (bill.hasBaoxiaoedOld()) refusal = QStringLiteral("已报销账单，暂时不支持修改");
+    else if (bill.hasBaoxiaoedOld()) refusal = s.bill_baoxiaoed_not_editable();
     else if (bill.type == Bill::kTypeDebtReceive || bill.type == Bill::kTypeDebtRepay
              || bill.type == Bill::kTypeInterestPaid || bill.type == Bill::kTypeInterestReceived)
         refusal = s.zhaiwu_can_not_edit();

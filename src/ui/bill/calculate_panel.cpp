@@ -28,7 +28,7 @@ bool calcIsIconCell(int code) {
 
 QString calcLabelOf(int code) {
     switch (code) {
-    case CalculatePanelState::kSaveAgain: return QStringLiteral("再记");
+    case CalculatePanelState::kSaveAgain: return S::current().calculate_save_again();
     case CalculatePanelState::kSave: return S::current().common_save();
     case CalculatePanelState::kPoint: return ZTMoneyFormatter::decimalSeparator();
     case CalculatePanelState::kDelete: return S::current().common_delete();

@@ -42,7 +42,9 @@ namespace {
 constexpr int kBudgetPageMargin = 12;
 constexpr int kBudgetContentMaxWidth = 760;
 
-QString budgetPageMoney(double value) { return date_utils::formatMoney(value, -1, QString(), 2, false, std::nullopt); }
+// A limit as its dialog's field starts with: never grouped, so that an edit
+// of it is read back as shown.
+QString budgetPageMoney(double value) { return ZTMoneyFormatter::inputText(value); }
 
 Book budgetPageBook() {
     const std::optional<Book>& book = BookManager::instance().currentBook();
@@ -305,7 +307,7 @@ void BudgetManagePage::_onTapFull() {
     options.initialText = budgetPageMoney(_presenter->fullLimit());
     options.keyboardType = Qt::ImhFormattedNumbersOnly;
     options.barrierDismissible = true;
-    options.inputFormatters = ZTMoneyFormatter::getInputFormatterForMoney();
+    options.inputFormatters = ZTMoneyFormatter::getAmountFieldFormatters(true);
     options.onConfirm = [self](const QString& text) {
         if (!self) return;
         self->_presenter->inputFullLimit(text);
@@ -340,7 +342,7 @@ void BudgetManagePage::_inputCategoryLimit(const std::optional<UserBudget>& budg
     options.initialText = budgetPageMoney(current);
     options.keyboardType = Qt::ImhFormattedNumbersOnly;
     options.barrierDismissible = true;
-    options.inputFormatters = ZTMoneyFormatter::getInputFormatterForMoney();
+    options.inputFormatters = ZTMoneyFormatter::getAmountFieldFormatters(true);
     options.onConfirm = [self, budget, category, current](const QString& text) {
         if (!self) return;
         using Edit = BudgetManagePresenterImpl::Edit;

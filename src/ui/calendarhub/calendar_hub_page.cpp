@@ -168,7 +168,7 @@ void CalendarHubPage::_build() {
         const double income = group ? group->statSet.totalIncome() : 0;
         double y = lineTop + 20;
         if (spend > 0 || income > 0) {
-            for (const CalendarValueLine& line : calendar_dashboard::dayValueLines(spend, income)) {
+            for (const CalendarValueLine& line : calendar_dashboard::dayValueLines(spend, income, false)) {
                 painter.setPen(focused ? t.colorScheme.secondary : base::getBillColor(line.billType, t.isDark, t.textMain));
                 painter.drawText(QRectF(box.left() + 2, y, box.width() - 4, 13), Qt::AlignCenter, line.text);
                 y += 13;
@@ -210,7 +210,7 @@ void CalendarHubPage::_build() {
     _today = new QToolButton(_content);
     _today->setObjectName(QStringLiteral("CalendarTodayButton"));
     _today->setFixedSize(40, 40);
-    _today->setToolTip(QStringLiteral("Today"));
+    _today->setToolTip(S::current().date_today());
     connect(_today, &QToolButton::clicked, this, &CalendarHubPage::_jumpToToday);
     _add = new QToolButton(_content);
     _add->setObjectName(QStringLiteral("CalendarAddButton"));
@@ -282,7 +282,7 @@ QStringList CalendarHubPage::cellLines(const QDate& day) const {
     const double spend = group ? group->statSet.totalSpend() : 0;
     const double income = group ? group->statSet.totalIncome() : 0;
     if (spend > 0 || income > 0) {
-        for (const CalendarValueLine& line : calendar_dashboard::dayValueLines(spend, income)) lines << line.text;
+        for (const CalendarValueLine& line : calendar_dashboard::dayValueLines(spend, income, false)) lines << line.text;
     } else if (!_month.lunarNames.value(day.day()).isEmpty()) {
         lines << _month.lunarNames.value(day.day());
     }

@@ -11,18 +11,7 @@
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
 
-QString CurrencyConvertItemWidget::shortestPrice(double price) {
-    QString text = QString::number(price, 'g', 17);
-    for (int digits = 1; digits <= 17; ++digits) {
-        const QString candidate = QString::number(price, 'g', digits);
-        if (candidate.toDouble() == price) {
-            text = candidate;
-            break;
-        }
-    }
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
-    return text;
-}
+QString CurrencyConvertItemWidget::shortestPrice(double price) { return Decimal::plainText(price); }
 
 QString CurrencyConvertItemWidget::amountText(const QString& code, double amount) {
     return date_utils::formatMoney(amount, -1, CurrencyHelper::getCurrencySign(code));

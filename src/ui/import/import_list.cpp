@@ -49,7 +49,7 @@ QVariant ImportPackListModel::data(const QModelIndex& index, int role) const {
 QStringList ImportPackItemWidget::linesOf(const ImportPack& pack) {
     QStringList lines{pack.name.value_or(QString())};
     if (pack.info && pack.info->name && !pack.info->name->isEmpty())
-        lines.append(S::current().import_pack_file() + QStringLiteral("：") + *pack.info->name);
+        lines.append(S::current().import_pack_file() + S::current().text_label_colon() + *pack.info->name);
     lines.append(ImportListPresenterImpl::packTimeLine(pack));
     return lines;
 }

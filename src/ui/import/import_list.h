@@ -27,7 +27,7 @@ private:
 };
 
 // Paints one pack as a card (12 from the left, top and right): the name,
-// the file's name when the pack has one ("File：name"), the time with the
+// the file's name when the pack has one ("File: name"), the time with the
 // count; at the right the alert-coloured "Delete" and an arrow. The card
 // opens the pack's bills, "Delete" asks for the deletion.
 class ImportPackItemWidget : public QStyledItemDelegate {

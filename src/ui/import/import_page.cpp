@@ -189,7 +189,7 @@ void ImportPage::_rebuild() {
         base::styleLabel(note, theme.bodySmall.size, 0, theme.colorScheme.secondary);
         _rows->addWidget(note);
         _rows->addSpacing(16);
-        _startButton = new ProcessButton(QStringLiteral("开始导入"), [self] {
+        _startButton = new ProcessButton(S::current().import_start(), [self] {
             if (self) self->_uploadFile();
         }, {}, _rowsHost);
         _startButton->setObjectName(QStringLiteral("ImportStartButton"));
@@ -210,7 +210,7 @@ void ImportPage::_chooseFile() {
     const FilePick pick =
         FileSelector::current().openFiles(this, FileTypeGroup{QStringLiteral("Excel/CSV"), ImportPresenterImpl::fileExtensions()});
     if (pick.error) {
-        functions::toast(QStringLiteral("文件选择失败"));
+        functions::toast(S::current().import_file_pick_failed());
         return;
     }
     if (pick.files.isEmpty()) return;
@@ -258,7 +258,7 @@ void ImportPage::_loadBindAccount() {
     openSheet(this, [self, assets, names, pictures](QWidget* route) -> QWidget* {
         auto holder = std::make_shared<QPointer<QWidget>>();
         ListSheetOptions options;
-        options.title = QStringLiteral("选择关联账户");
+        options.title = S::current().import_choose_account();
         options.shrinkWrap = true;
         SimpleOptionListOptions extra;
         extra.pictures = pictures;

@@ -187,7 +187,7 @@ ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, QWidget* pa
         ZTAppBarOptions bar;
         bar.title = s.import_preview_title();
         column->addWidget(ZTAppBar::build(std::move(bar), this));
-        auto* error = new QLabel(QStringLiteral("导入错误"), this);
+        auto* error = new QLabel(S::current().import_error(), this);
         error->setObjectName(QStringLiteral("ImportPreviewError"));
         error->setAlignment(Qt::AlignCenter);
         column->addWidget(error, 1);
@@ -350,11 +350,11 @@ void ImportSuccessSheet::_build() {
         };
         spinner = action;
     }
-    column->addWidget(new SimpleSheetHeaderWidget(QStringLiteral("导入成功！"), std::nullopt, spinner, this));
+    column->addWidget(new SimpleSheetHeaderWidget(S::current().import_done_title(), std::nullopt, spinner, this));
     const QList<TileItem> tiles{
-        TileItem{_syncing ? QStringLiteral("导入的账单正在同步中...") : QStringLiteral("导入的账单已同步完成"), std::nullopt,
+        TileItem{_syncing ? S::current().import_done_syncing() : S::current().import_done_synced(), std::nullopt,
                  ServerHostConfig::getResUrl(QStringLiteral("ic_import_success.svg"))},
-        TileItem{QStringLiteral("在 已导入管理 页面，可以管理所有的导入记录"), std::nullopt,
+        TileItem{S::current().import_done_manage_tip(), std::nullopt,
                  ServerHostConfig::getResUrl(QStringLiteral("ic_import_mana.svg"))},
     };
     for (const TileItem& tile : tiles) {

@@ -77,8 +77,8 @@ private:
     ProcessButton* _cancel = nullptr;
 };
 
-// "导入成功！": follows the sync (a spinner and "导入的账单正在同步中..."
-// while it runs, "导入的账单已同步完成" after), the note on the import
+// "Import succeeded!": follows the sync (a spinner and "The imported bills
+// are syncing..." while it runs, "... have been synced" after), the note on the import
 // history, and "Got it", which closes the sheet.
 class ImportSuccessSheet : public QWidget {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +34,7 @@
 #include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ QLabel* refundGroupHeader(const QString& text, QWidget* parent) {
     return label;
 }
 
-QString refundFormat(double value) { return date_utils::formatMoney(value, -1, QString(), 2, false, false); }
+QString refundFormat(double value) { return ZTMoneyFormatter::inputText(value); }
 
 }  // namespace
 
@@ -138,14 +138,11 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
     {
         OptionEditItemOptions options;
         options.isMoney = true;
+        options.moneyWithSign = false;
         options.maxLength = 12;
         options.decoration = refundCard(base::buildOptionBgBottom(), false);
         _amount = new OptionEditItem(s.refund_money(), options, body);
         _amount->setObjectName(QStringLiteral("RefundAmount"));
-        if (_amount->lineEdit()) {
-            _amount->lineEdit()->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("^\\d{0,12}(\\.\\d{0,2})?$")), _amount->lineEdit()));
-        }
         b->addWidget(_amount);
     }
     b->addSpacing(12);
@@ -307,7 +304,7 @@ void RefundSubmitPage::setRefundTime(const QDateTime& time) {
 
 void RefundSubmitPage::setCurrencyValues(const std::optional<CurrencyValues>& values) {
     _currencyValues = values;
-    if (values) _amount->setText(date_utils::formatMoney(values->srcValue));
+    if (values) _amount->setText(refundFormat(values->srcValue));
     refreshTexts();
 }
 
@@ -358,7 +355,7 @@ void RefundSubmitPage::_onSave() {
     const double money = getRefundMoney();
     if (!(money > 0)) {
         if (_amount->field()) _amount->field()->setFocus();
-        functions::toast(QStringLiteral("请输入退款金额"));
+        functions::toast(S::current().refund_amount_empty());
         return;
     }
     if (!_checkCurrency()) return;

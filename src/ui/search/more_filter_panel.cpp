@@ -69,9 +69,7 @@ QLineEdit* MoreFilterState::_moneyField(const QString& hint) {
     field->setMaximumHeight(36);
     field->setMinimumHeight(32);
     field->setAlignment(Qt::AlignCenter);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field->setMaxLength(12);
-    base::installInputFormatters(field, ZTMoneyFormatter::getInputFormatterForMoney());
+    base::installMoneyInput(field, true);
     base::followTheme(field, [field] {
         const ThemeData& t = base::theme();
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 0px;"

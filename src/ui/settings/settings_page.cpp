@@ -14,6 +14,7 @@
 #include "ui/settings/crossplatform/cross_platform_page.h"
 #include "ui/settings/labs_page.h"
 #include "ui/settings/settings_page_content.h"
+#include "ui/widget/zt_widget_support.h"
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SettingsPage"));
@@ -35,6 +36,7 @@ SettingsPagePCDelegate::SettingsPagePCDelegate(QWidget* parent) : QWidget(parent
     _content = new SettingsPageContent(true, this);
     row->addWidget(_content, 2);
     _listener = settingPageIndexProvider().addListener([this] { _show(); });
+    base::followLanguage(this, [this] { _rebuildRight(); });
 }
 
 SettingsPagePCDelegate::~SettingsPagePCDelegate() {
@@ -58,6 +60,14 @@ QWidget* SettingsPagePCDelegate::_getRight(const QString& index, QWidget* parent
     if (index == P::kRowCurrency) return new CurrencyManagePage(false, parent);
     if (index == QLatin1String("lab")) return new LabsPage(parent);
     return nullptr;
+}
+
+void SettingsPagePCDelegate::_rebuildRight() {
+    if (!_right) return;
+    _right->hide();
+    _right->deleteLater();
+    _right.clear();
+    _show();
 }
 
 void SettingsPagePCDelegate::_show() {

@@ -34,6 +34,8 @@ public:
 
 private:
     void _show();
+    // Builds the right-hand page anew (a new language's texts).
+    void _rebuildRight();
 
     SettingsPageContent* _content = nullptr;
     QPointer<QWidget> _right;

@@ -74,7 +74,9 @@ SettingsPageContent::SettingsPageContent(bool isPC, QWidget* parent) : QWidget(p
     LazyLoadEmptyPageOptions lazy;
     lazy.title = S::current().title_settings_about();
     lazy.centerTitle = isPC || !Responsive::isMobile(this);
-    _stack->addWidget(new LazyLoadEmptyPage(lazy, _stack));
+    auto* lazyPage = new LazyLoadEmptyPage(lazy, _stack);
+    ZTAppBar::followTitle(lazyPage->appBar(), [] { return S::current().title_settings_about(); });
+    _stack->addWidget(lazyPage);
 
     auto* loadedPage = new QWidget(_stack);
     auto* column = new QVBoxLayout(loadedPage);
@@ -87,7 +89,9 @@ SettingsPageContent::SettingsPageContent(bool isPC, QWidget* parent) : QWidget(p
     bar.centerTitle = isPC || !Responsive::isMobile(this);
     bar.tapScrollToTop = true;
     bar.primaryScroll = _scroll;
-    column->addWidget(AppTheme::buildAppBar(S::current().title_settings_about(), bar, loadedPage));
+    QWidget* appBar = AppTheme::buildAppBar(S::current().title_settings_about(), bar, loadedPage);
+    ZTAppBar::followTitle(appBar, [] { return S::current().title_settings_about(); });
+    column->addWidget(appBar);
     column->addWidget(_scroll, 1);
     _stack->addWidget(loadedPage);
 
@@ -378,7 +382,7 @@ bool SettingsPageContent::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _device && event->type() == QEvent::MouseButtonRelease) {
         const QWidget* top = window();
         functions::copyToClipboard(SettingsPresenterImpl::getDeviceInfo(QSizeF(top->size()), top->devicePixelRatioF()),
-                                   QStringLiteral("分辨率信息已复制"));
+                                   S::current().device_info_copied());
         return true;
     }
     if (event->type() == QEvent::KeyPress) {

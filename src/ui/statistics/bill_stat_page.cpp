@@ -430,7 +430,7 @@ void BillStatPage::openRow(const QModelIndex& index) {
     switch (category.id.value_or(-1)) {
         case LocalStatHelper::kFeeId: {
             BillListFilterArgs fee = args;
-            fee.title = QStringLiteral("含手续费账单");
+            fee.title = S::current().stat_fee_bills_title();
             fee.currencyFilter.reset();
             openSheet(this, [fee](QWidget* route) -> QWidget* { return new BillListByTransfeeSheet(fee, true, route); },
                       full);

@@ -9,6 +9,7 @@
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"
+#include "generated/l10n/s.h"
 #include "ui/category/category_item.h"
 #include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/widget/zt_widget_support.h"
@@ -72,7 +73,7 @@ void CategoryStatWidget::paint(QPainter& painter, const QRectF& rect, const QSty
     if (!stat.cateName) {
         painter.setFont(font);
         painter.setPen(t.textMain);
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("出错了"));
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, S::current().stat_row_error());
         painter.restore();
         return;
     }

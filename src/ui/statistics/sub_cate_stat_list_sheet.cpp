@@ -61,7 +61,7 @@ SubCateStatListSheet::SubCateStatListSheet(const CategoryStat& parentStat, int c
 }
 
 QString SubCateStatListSheet::titleOf(const CategoryStat& parentStat) {
-    return parentStat.title() + QStringLiteral("-子类统计");
+    return S::current().stat_sub_category_title(parentStat.title());
 }
 
 double SubCateStatListSheet::rowAmount(const CategoryStat& stat) {

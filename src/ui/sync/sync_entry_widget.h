@@ -23,7 +23,7 @@ struct SyncEntrySyncer {
 
 // The first-sync card of the phone bill list: until the synchroniser has
 // recorded a first pull for the user, it invites them to start syncing
-// ("点击开始同步") and, while a sync runs, shows its progress with an activity
+// ("Tap to start syncing") and, while a sync runs, shows its progress with an activity
 // indicator. A click starts a sync (unless the last pull was within 2
 // seconds); a double click starts one without that test. Once a pull is
 // recorded the card is gone. It follows syncStateProvider.

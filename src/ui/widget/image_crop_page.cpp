@@ -206,14 +206,14 @@ void ImageCropPage::_onSaveImage(const QByteArray& cropped) {
     _cropped = cropped;
     std::optional<QString> written;
     if (_cropped.isEmpty()) {
-        functions::toast(kFailedText);
+        functions::toast(S::current().image_crop_failed());
     } else {
         QString error;
         written = writeCropFile(_cropped, zelto::clock::nowMs(), &error);
         if (!written) {
             qWarning() << "ImageCropPage:" << error;
             CrashUploadSink::upload(QStringLiteral("CropImage Error:") + error);
-            functions::toast(kFailedText);
+            functions::toast(S::current().image_crop_failed());
         }
     }
     if (written) {

@@ -19,7 +19,6 @@ class ImageCropPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr qint64 kCropGuardMs = 500;
-    static inline const QString kFailedText = QStringLiteral("图片裁剪失败，请重试");
 
     ImageCropPage(const QString& path, int width, int height,
                   std::function<void(const std::optional<QString>&)> onResult, QWidget* parent = nullptr);

@@ -15,7 +15,7 @@
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_label_widget.h"
 #include "ui/widget/zt_widget_support.h"
-#include "utils/precision_limit_formatter.h"
+#include "utils/text_input_formatter.h"
 
 namespace {
 
@@ -141,10 +141,11 @@ OptionEditItem::OptionEditItem(const QString& title, Options options, QWidget* p
         _line->setFrame(false);
         _line->setMinimumHeight(44);
         _line->setInputMethodHints(keyboard());
-        QList<std::shared_ptr<TextInputFormatter>> formatters;
-        if (_options.isMoney) formatters << std::make_shared<PrecisionLimitFormatter>(2);
-        if (_options.maxLength > 0) formatters << std::make_shared<LengthLimitFormatter>(_options.maxLength);
-        base::installInputFormatters(_line, formatters);
+        if (_options.isMoney) {
+            base::installMoneyInput(_line, _options.moneyWithSign, 2, _options.maxLength > 0 ? _options.maxLength : -1);
+        } else if (_options.maxLength > 0) {
+            base::installInputFormatters(_line, {std::make_shared<LengthLimitFormatter>(_options.maxLength)});
+        }
         connect(_line, &QLineEdit::textChanged, this, &OptionEditItem::textChanged);
         connect(_line, &QLineEdit::returnPressed, this, [this] {
             if (_options.onSubmitted) _options.onSubmitted(_line->text());

@@ -76,6 +76,7 @@ struct OptionEditItemOptions {
     QString text;
     int maxLength = -1;
     bool isMoney = false;
+    bool moneyWithSign = true;  // an amount field may take a leading minus sign
     QString hint;
     std::function<void(const QString&)> onSubmitted;
     std::optional<Qt::InputMethodHints> keyboardType;
@@ -91,9 +92,10 @@ struct OptionEditItemOptions {
 
 // The input row: the label, then a field aligned to the end in the
 // secondary colour (the disabled colour when not enabled), and an optional
-// suffix. Amounts take two decimals; maxLength above 0 limits the length;
-// maxLines above 1 gives a field that grows to that many lines. A tap on
-// the row gives the field the focus.
+// suffix. Amounts take two decimals in the locale's form
+// (base::installMoneyInput); maxLength above 0 limits the length; maxLines
+// above 1 gives a field that grows to that many lines. A tap on the row
+// gives the field the focus.
 class OptionEditItem : public ZTTapSurface {
     Q_OBJECT
 public:

@@ -279,22 +279,22 @@ const QString UpgradeInfoDialog::kNextArticleUrl = QStringLiteral("https://www.z
 
 QList<UpgradeInfoDialog::_Article> UpgradeInfoDialog::_latestArticles() {
     return {
-        {QStringLiteral("《版本更新介绍》"),
+        {S::current().change_log_article_intro(),
          PackageUtils::beautyWebUrl(ServerHostConfig::getCurrentHost() + QStringLiteral("clientweb/versionintro"))},
-        {QStringLiteral("《鸿蒙 NEXT 适配完成！》"), kNextArticleUrl},
+        {S::current().change_log_article_next(), kNextArticleUrl},
     };
 }
 
 QStringList UpgradeInfoDialog::_optimizeLogs() {
-    return {QStringLiteral("一些细节调整"), QStringLiteral("网络请求线路改进"), QStringLiteral("改进预算自动复制逻辑"),
-            QStringLiteral("改进多语言环境下的一些适配问题"), QStringLiteral("多币种报销和退款时，币种单位不支持随意切换")};
+    const S& s = S::current();
+    return {s.change_log_optimize_1(), s.change_log_optimize_2(), s.change_log_optimize_3(), s.change_log_optimize_4(),
+            s.change_log_optimize_5()};
 }
 
 QStringList UpgradeInfoDialog::_fixLogs() {
-    return {QStringLiteral("Windows 端裁剪图片兼容问题"),      QStringLiteral("存钱计划可能出现重复创建的问题"),
-            QStringLiteral("PC 端日历视图记账后不刷新"),       QStringLiteral("PC 端预算模块总支出显示错误"),
-            QStringLiteral("选择资产类型时，英文情况下显示异常"), QStringLiteral("复制转账账单后，资产余额本地缓存未刷新"),
-            QStringLiteral("转账界面在夜间模式下，资产图标显示不一致")};
+    const S& s = S::current();
+    return {s.change_log_fix_1(), s.change_log_fix_2(), s.change_log_fix_3(), s.change_log_fix_4(),
+            s.change_log_fix_5(), s.change_log_fix_6(), s.change_log_fix_7()};
 }
 
 QString UpgradeInfoDialog::heading(ChangeLogGroup group) {

@@ -121,6 +121,16 @@ QWidget* ZTAppBar::build(Options options, QWidget* parent) {
     return new ZTClickableAppBar(bar, std::move(action), parent);
 }
 
+void ZTAppBar::followTitle(QWidget* built, std::function<QString()> title) {
+    auto* bar = qobject_cast<ZTAppBar*>(built);
+    if (!bar && built) bar = built->findChild<ZTAppBar*>();
+    if (!bar || !bar->_titleLabel) return;
+    QPointer<QLabel> label = bar->_titleLabel;
+    base::followLanguage(bar, [label, title = std::move(title)] {
+        if (label) label->setText(title());
+    });
+}
+
 std::function<void()> ZTAppBar::tapAction() const {
     if (_options.tapScrollToTop) {
         QPointer<QAbstractScrollArea> scroll = _options.primaryScroll;

@@ -47,6 +47,9 @@ public:
     // The bar, wrapped in a ZTClickableAppBar when it has a tap action
     // (tapScrollToTop or onTap).
     static QWidget* build(Options options, QWidget* parent = nullptr);
+    // Gives the title of a built bar (the bar or its wrapper) anew from
+    // `title` whenever the interface language changes.
+    static void followTitle(QWidget* built, std::function<QString()> title);
 
     // An action for the bar: an icon button (`icon` wins over `iconAsset`,
     // drawn at 24 by 24) with `tooltips`, else a text button with `title`.

@@ -1,5 +1,7 @@
 #include "ui/widget/zt_widget_support.h"
 
+#include "utils/zt_money_formatter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -12,6 +14,7 @@
 #include "core/theme/theme_helper.h"
 #include "ui/widget/material_glyphs.h"
 #include "utils/text_input_formatter.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -503,6 +506,11 @@ void styleLabel(QLabel* label, const ThemeTextStyle& style) { styleLabel(label, 
 void installInputFormatters(QLineEdit* field, QList<std::shared_ptr<TextInputFormatter>> formatters) {
     if (formatters.isEmpty()) return;
     new ZtFormatterGuard(field, std::move(formatters));
+}
+
+void installMoneyInput(QLineEdit* field, bool withSign, int decimals, int length) {
+    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+    installInputFormatters(field, ZTMoneyFormatter::getAmountFieldFormatters(withSign, decimals, length));
 }
 
 bool hasAssetPicture(const QString& path) { return ztKnownAsset(path); }

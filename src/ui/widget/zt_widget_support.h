@@ -36,6 +36,14 @@ void styleLabel(QLabel* label, const ThemeTextStyle& style);
 // field; a refused edit puts the previous text and cursor back.
 void installInputFormatters(QLineEdit* field, QList<std::shared_ptr<TextInputFormatter>> formatters);
 
+// Makes the field an amount field (ZTMoneyFormatter::getAmountFieldFormatters):
+// digits and the locale's decimal separator only, which a typed point
+// becomes, so what it shows is what ZTMoneyFormatter::string2Double reads
+// back; at most `decimals` fraction digits and `length` characters, a
+// leading minus sign only withSign. Write amounts into it with
+// ZTMoneyFormatter::inputText.
+void installMoneyInput(QLineEdit* field, bool withSign, int decimals = 2, int length = 12);
+
 // The application's pictures by their asset names ("assets/icons/...",
 // "assets/settings/..."), drawn at the given size; `tint` fills the shape
 // with one colour. An unknown name gives a transparent picture.

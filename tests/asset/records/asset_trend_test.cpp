@@ -287,6 +287,18 @@ TEST_F(AssetTrendRefreshTest, ARefusedRefreshChangesNothing) {
     EXPECT_EQ(presenter.sheets()[0]->getTotalBalance(), 5);
 }
 
+TEST_F(AssetTrendRefreshTest, AReplyWithoutItsListKeepsTheStoredSnapshots) {
+    prepare();
+    ASSERT_TRUE(_server->script({{"path", "assetline/list"}, {"times", 1}, {"ec", 200}, {"data", Json::object()}}));
+    AssetTrendPresenterImpl presenter;
+    presenter.setDateFilter(DateFilter::create(2024, 1));
+    QCoro::waitFor(presenter.refreshFromAPI());
+    EXPECT_EQ(requestsOf("assetline/list"), 1);
+    EXPECT_EQ(storedIds().size(), 2);
+    EXPECT_TRUE(storedIds().contains(kRecordsUser + QStringLiteral(":120240131")));
+    EXPECT_TRUE(functions::isExpired(AssetTrendPresenterImpl::_refreshKey(), AssetTrendPresenterImpl::kRefreshLifetimeMs));
+}
+
 TEST_F(AssetTrendTest, TheRefreshEventReloadsFromTheTableWhileStarted) {
     storeTwoAssets();
     AssetTrendViewRecorder view;

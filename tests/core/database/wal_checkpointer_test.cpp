@@ -162,4 +162,31 @@ TEST_F(WalCheckpointerTest, EachWritableFileTheProviderOpensHasOneUntilItIsClose
     qputenv("ZELTO_HOME", _home.path().toLocal8Bit());
 }
 
+// The rollback journal needs the only connection to the file, and the
+// checkpointer keeps one open once it has copied: the provider stops it for
+// the switch and starts it again when the file goes back to the log.
+TEST_F(WalCheckpointerTest, TheProviderLeavesTheLogAndComesBackWithACheckpointerOnlyInTheLog) {
+    qputenv("ZELTO_HOME", _home.path().toLocal8Bit());
+    SqliteConnection& db = DBProvider::db().database();
+    walTestWrite(db, 1500);
+    ASSERT_TRUE(walTestEventually([&] { return walTestCopiedWhole(*DBProvider::db().checkpointer(), 0); }));
+
+    ASSERT_TRUE(DBProvider::db().setWriteAheadLog(false));
+    EXPECT_EQ(DBProvider::db().checkpointer(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(db.path() + QStringLiteral("-wal")));
+    walTestWrite(db, 10);
+    EXPECT_EQ(walTestPragma(db, "synchronous"), 2);
+
+    ASSERT_TRUE(DBProvider::db().setWriteAheadLog(true));
+    ASSERT_NE(DBProvider::db().checkpointer(), nullptr);
+    walTestWrite(db, 1200);
+    EXPECT_TRUE(walTestEventually([&] { return walTestCopiedWhole(*DBProvider::db().checkpointer(), 0); }));
+    // Asked again, it changes nothing and keeps working.
+    ASSERT_TRUE(DBProvider::db().setWriteAheadLog(false));
+    ASSERT_TRUE(DBProvider::db().setWriteAheadLog(false));
+    const QString path = db.path();
+    DBProvider::db().close();
+    EXPECT_EQ(dbtest::query(path, QStringLiteral("SELECT count(*) FROM blobs")), QStringList{"2710"});
+}
+
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(HomeBudgetLoaderTest, HideSwitchIsPerBookAndEmptiesTheEntry) {
 
     budget_helper::switchBudgetEntry(false);
     homeBudgetEnableProvider().set(false);
-    EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("可以在 设置 页面重新开启此模块")});
+    EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("You can turn this module on again on the Settings page")});
     EXPECT_FALSE(budget_helper::enableBudgetEntry(-1));
     EXPECT_TRUE(budget_helper::enableBudgetEntry(7));
     EXPECT_FALSE(loadHome(DateFilter::create(2024, 6)));

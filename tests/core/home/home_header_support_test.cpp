@@ -16,6 +16,7 @@
 #include "generated/l10n/s.h"
 #include "support/bill_fixtures.h"
 #include "support/test_home.h"
+#include "utils/money_test_support.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(HomeHeaderSupportTest, PeriodTitlesAndSteps) {
 
 TEST_F(HomeHeaderSupportTest, SyncEntryTexts) {
     const QString syncing = S::current().sync_ing();
-    EXPECT_EQ(home_header::syncEntryText({false, 0}, 0), QString::fromUtf8("点击开始同步"));
+    EXPECT_EQ(home_header::syncEntryText({false, 0}, 0), QString::fromUtf8("Tap to start syncing"));
     EXPECT_EQ(home_header::syncEntryText({true, 0}, 0), syncing + "...");
     EXPECT_EQ(home_header::syncEntryText({true, 1}, 0), syncing + "(1)...");
     EXPECT_EQ(home_header::syncEntryText({true, 240}, 0), syncing + "(240)...");
@@ -219,13 +220,22 @@ TEST_F(HomeHeaderSupportTest, DayValueLinesAndMonthTotals) {
     EXPECT_EQ(calendar_dashboard::dayValueLines(0, 0.5), (Lines{{"+0.50", 1}}));
     EXPECT_EQ(calendar_dashboard::dayValueLines(0, 0), Lines{});
     EXPECT_EQ(calendar_dashboard::dayValueLines(-3, -4), Lines{});
+    {
+        // The calendar page's cells are never grouped; the home calendar's
+        // follow the user's switch.
+        ScopedSeparators separators(QStringLiteral(","), QStringLiteral("."));
+        FakeMoneyDisplaySettings settings;
+        settings.thousands = true;
+        EXPECT_EQ(calendar_dashboard::dayValueLines(12345, 1234.5, false), (Lines{{"-12345", 0}, {"+1234,50", 1}}));
+        EXPECT_EQ(calendar_dashboard::dayValueLines(12345, 0), (Lines{{"-12.345", 0}}));
+    }
 
     EXPECT_EQ(calendar_dashboard::plainDecimal(0), "0.0");
     EXPECT_EQ(calendar_dashboard::plainDecimal(1234.5), "1234.5");
     EXPECT_EQ(calendar_dashboard::plainDecimal(1000), "1000.0");
     EXPECT_EQ(calendar_dashboard::plainDecimal(12.25), "12.25");
-    EXPECT_EQ(calendar_dashboard::weekdayTexts().first(), QString::fromUtf8("周一"));
-    EXPECT_EQ(calendar_dashboard::weekdayTexts().last(), QString::fromUtf8("周日"));
+    EXPECT_EQ(calendar_dashboard::weekdayTexts().first(), S::current().week_monday());
+    EXPECT_EQ(calendar_dashboard::weekdayTexts().last(), S::current().week_sunday());
 }
 
 TEST_F(HomeHeaderSupportTest, MonthGroupsOfAYearList) {

@@ -552,7 +552,8 @@ TEST_F(RequestFrameTest, SlowServerTimesOutOnAPerCallClient) {
     QElapsedTimer elapsed;
     elapsed.start();
     const APIResult result = post(bookList(), 1);
-    EXPECT_LT(elapsed.elapsed(), 3000);
+    // The call's own second ended it, not the default time-out.
+    EXPECT_LT(elapsed.elapsed(), AbsRequest::kDefaultTimeOutInSec * 1000);
     EXPECT_EQ(result.ec, -1);
     EXPECT_EQ(_toasts.texts,
               QStringList{QStringLiteral("Request failed: Connection timed out(type=receiveTimeout)")});
@@ -673,7 +674,7 @@ TEST_F(RequestFrameServerTest, ScriptedTransportFailures) {
     const std::vector<Case> cases = {
         {"HTTP 502", {{"path", "common/ping"}, {"http_status", 502}}, std::nullopt,
          QStringLiteral("Request failed: (type=null)")},
-        {"slower than the time-out", {{"path", "common/ping"}, {"delay_ms", 3000}}, 1,
+        {"slower than the time-out", {{"path", "common/ping"}, {"delay_ms", 120000}}, 1,
          QStringLiteral("Request failed: Connection timed out(type=receiveTimeout)")},
         {"dropped connection", {{"path", "common/ping"}, {"drop", true}}, std::nullopt,
          QStringLiteral("Request failed, please ensure the network connection is normal")},
@@ -689,7 +690,8 @@ TEST_F(RequestFrameServerTest, ScriptedTransportFailures) {
         QElapsedTimer elapsed;
         elapsed.start();
         const APIResult result = post(ping, c.timeOut);
-        EXPECT_LT(elapsed.elapsed(), 3000);
+        // Each ends well before the default time-out (and the late answer).
+        EXPECT_LT(elapsed.elapsed(), AbsRequest::kDefaultTimeOutInSec * 1000);
         EXPECT_EQ(result.ec, -1);
         ASSERT_EQ(_toasts.texts.size(), 1);
         if (c.toast.isEmpty()) EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: ")));

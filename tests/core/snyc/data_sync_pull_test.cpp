@@ -8,6 +8,7 @@
 #include "core/network/common_request.h"
 #include "database/tag_dao.h"
 #include "core/snyc/sync_test_support.h"
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 
 inline void PrintTo(const SyncState& state, std::ostream* os) {
@@ -87,7 +88,7 @@ TEST_F(DataSyncPullTest, AServerThatAlwaysHasMoreIsAskedAtMost200Times) {
     ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"ec", 200}, {"data", page}}));
     ASSERT_TRUE(run(dataSyncerV2().startSync()));
     EXPECT_EQ(requestsOf("syncv2/pull").size(), 200u);
-    EXPECT_TRUE(_toasts.texts.contains(QStringLiteral("同步错误，请求异常 101")));
+    EXPECT_TRUE(_toasts.texts.contains(S::current().sync_error_too_many_requests()));
     ASSERT_TRUE(storedTimes());
     EXPECT_EQ(json::parse(storedTimes()->toStdString()), json({{"4", 9}}));
 }
@@ -216,7 +217,7 @@ TEST_F(DataSyncPullTest, AnUnreadablePulledBillHoldsItsBooksTimeAndIsAskedForAga
         ASSERT_TRUE(storedTimes());
         EXPECT_EQ(json::parse(storedTimes()->toStdString()), c.expectedTimes);
         const int unreadable = c.twice ? 2 : 1;
-        EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("同步错误:%1 bills could not be read").arg(unreadable)});
+        EXPECT_EQ(_toasts.texts, QStringList{S::current().sync_error_unreadable_bills(QString::number(unreadable))});
         // What the server sent is kept in the user log.
         SqliteStatement logged(DBProvider::db().database(),
                                QStringLiteral("SELECT message FROM user_log WHERE tag='SyncPullUnreadable'"));

@@ -14,6 +14,7 @@
 #include "database/db_test_support.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
+#include "utils/device_utils.h"
 
 namespace {
 
@@ -43,8 +44,11 @@ protected:
         AccountManager::resetForTests();
         BookManager::resetForTests();
         KV::init();
+        // The lunar day names belong to the Chinese interface.
+        DeviceUtils::setAppLocaleSource([] { return AppLocale(QStringLiteral("zh"), QStringLiteral("CN")); });
     }
     void TearDown() override {
+        DeviceUtils::setAppLocaleSource({});
         BookManager::resetForTests();
         AccountManager::resetForTests();
         UserApiConfigs::resetForTests();
@@ -97,11 +101,15 @@ TEST_F(CalendarHubPresenterTest, MonthAndDayLoads) {
     EXPECT_FALSE(view.dayBills);
     EXPECT_EQ(view.last.lunarNames.value(10), QStringLiteral("初一"));
     EXPECT_EQ(view.last.lunarNames.value(24), QStringLiteral("十五"));
+    // Another interface language shows none.
+    DeviceUtils::setAppLocaleSource([] { return AppLocale(QStringLiteral("en")); });
+    presenter.loadMonthData(2024, 2, 10);
+    EXPECT_TRUE(view.last.lunarNames.isEmpty());
 
     // Nothing reaches a detached view.
     presenter.detachView();
     presenter.loadMonthData(2024, 3, 1);
-    EXPECT_EQ(view.months.size(), 2);
+    EXPECT_EQ(view.months.size(), 3);
 }
 
 TEST_F(CalendarHubPresenterTest, LunarDayNamesFromIcu) {

@@ -245,7 +245,7 @@ TEST_F(LocalStatHelperTest, SpecialRowsForFeesReimbursementsAndRefunds) {
         qint64 specialId;
         double specialAmount;
     } cases[] = {
-        {"reimbursed 70 of 100", 70, 30, LocalStatHelper::kBaoxiaoSpendId, 30},
+        {"reimbursed 70 of 100", 70, 0, LocalStatHelper::kBaoxiaoSpendId, 30},
         {"reimbursed 120 of 100", 120, 0, LocalStatHelper::kBaoxiaoIncomeId, 20},
     };
     for (const auto& c : cases) {
@@ -284,6 +284,29 @@ TEST_F(LocalStatHelperTest, SpecialRowsForFeesReimbursementsAndRefunds) {
     EXPECT_EQ(fees.spendCateStats->at(0).title(), QStringLiteral("Fee"));
     EXPECT_EQ(fees.spendCateStats->at(0).cateName->icon, QStringLiteral("assets/icons/cate_special_fee.png"));
     EXPECT_EQ(fees.spendCateStats->at(0).statSet.pureSpend, 2.5);
+}
+
+TEST_F(LocalStatHelperTest, APartlyReimbursedBillIsCountedOnceInTheSpendingRows) {
+    // Transport: 80 spent, and 300 reimbursable of which 100 came back.
+    saveCategories({category(100, 0)});
+    const qint64 t = statAt(2024, 3, 5);
+    Bill spent = bill(1, Bill::kTypeSpend, 80, t, 100);
+    Bill reimbursable = bill(2, Bill::kTypeBaoxiao, 300, t + 10, 100);
+    reimbursable.extra.emplace();
+    reimbursable.extra->bxs = BillAmountMap{{3, 100}};
+    Bill received = bill(3, Bill::kTypeBaoxiaoed, 100, t + 60);
+    save({spent, reimbursable, received});
+    const TimeRangeStatistics stats = run(DateFilter::create(2024, 3));
+    EXPECT_EQ(stats.statSet.totalSpend(), 280);
+    double rows = 0, transport = 0, reimb = 0;
+    for (const CategoryStat& row : *stats.spendCateStats) {
+        rows += row.getValue();
+        if (row.cateName->id == 100) transport = row.getValue();
+        if (row.cateName->id == LocalStatHelper::kBaoxiaoSpendId) reimb = row.getValue();
+    }
+    EXPECT_EQ(transport, 80);
+    EXPECT_EQ(reimb, 200);
+    EXPECT_EQ(rows, stats.statSet.totalSpend());
 }
 
 TEST_F(LocalStatHelperTest, MembersAndCurrencies) {

@@ -67,7 +67,7 @@ TEST_F(InstallmentPrePayPresenterTest, NextStepChecksInOrderAndKeepsEveryEntry) 
     };
     const Step steps[] = {
         {"no repayment account", [] {}, true, "Please select which asset to pay"},
-        {"the plan's card is not stored here", [&] { presenter.setRepaymentAsset(outside); }, true, "未找到分期资产"},
+        {"the plan's card is not stored here", [&] { presenter.setRepaymentAsset(outside); }, true, "The installment's asset was not found"},
         {"no amount", [&] { storeAssets(); }, true, "Please enter an amount"},
         {"an amount of 0", [&] { presenter.setAmountText(QStringLiteral("0.00")); }, true, "Please enter an amount"},
         {"a negative amount", [&] { presenter.setAmountText(QStringLiteral("-5")); }, true, "Please enter an amount"},

@@ -23,9 +23,9 @@ Asset instSubmitCard() {
 TEST_F(InstallmentSubmitPresenterTest, StepsCheckInOrderAndWriteThePlan) {
     Installment plan = Installment::newInstance();
     EXPECT_EQ(InstallmentSubmitPresenterImpl::applyStep1(plan, QStringLiteral("   "), instSubmitCard()),
-              QStringLiteral("请输入名称"));
+              QStringLiteral("Please enter a name"));
     EXPECT_EQ(InstallmentSubmitPresenterImpl::applyStep1(plan, QStringLiteral("Phone"), std::nullopt),
-              QStringLiteral("请选择扣款账户"));
+              QStringLiteral("Please choose the account to charge"));
     EXPECT_FALSE(plan.name);
     EXPECT_FALSE(InstallmentSubmitPresenterImpl::applyStep1(plan, QStringLiteral("  Phone "), instSubmitCard()));
     EXPECT_EQ(plan.name, QStringLiteral("Phone"));
@@ -59,10 +59,10 @@ TEST_F(InstallmentSubmitPresenterTest, StepsCheckInOrderAndWriteThePlan) {
         const char* refusal;  // nullptr: passes
     } cases[] = {
         {std::nullopt, "", "", "", "Please Select Start Date"},
-        {start, "", "12", "", "请输入分期总金额"},
-        {start, "0", "12", "", "请输入分期总金额"},
-        {start, "100", "", "", "请输入总期数"},
-        {start, "100", "0", "", "请输入总期数"},
+        {start, "", "12", "", "Please enter the installment total"},
+        {start, "0", "12", "", "Please enter the installment total"},
+        {start, "100", "", "", "Please enter the number of periods"},
+        {start, "100", "0", "", "Please enter the number of periods"},
         {start, " 100 ", " 3 ", "-5", nullptr},
     };
     for (const auto& c : cases) {

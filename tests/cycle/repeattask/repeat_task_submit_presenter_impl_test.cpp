@@ -3,7 +3,10 @@
 // against zelto-server with what is stored and announced.
 #include "cycle/repeattask/repeat_task_submit_presenter_impl.h"
 
+#include "bean/asset_diff_params.h"
 #include "bean/filter/sort_filter.h"
+#include "core/network/api/asset_api.h"
+#include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "repeat_task_test_support.h"
 #include "support/bill_fixtures.h"
@@ -298,6 +301,78 @@ TEST_F(RepeatTaskSubmitPresenterTest, ATaskStartingTodayBringsTodaysBillFromTheS
     ASSERT_EQ(tasks->size(), 1);
     EXPECT_EQ(tasks->first().count, 3);
     EXPECT_EQ(tasks->first().status, RepeatTask::kStatusDone);
+}
+
+TEST_F(RepeatTaskSubmitPresenterTest, ItsBillsMoveTheirAccountsAndKeepTheirExtras) {
+    // Two accounts on the server and on the device, as the asset list
+    // stores them.
+    const auto account = [this](const QString& name, double money) {
+        Asset a(kRepeatUser);
+        a.assetId = -1;
+        a.name = name;
+        a.icon = QStringLiteral("assettype_11.png");
+        a.type = Asset::kTypeMoney;
+        a.stype = 11;
+        a.money = money;
+        EXPECT_TRUE(QCoro::waitFor(AssetAPI().submit(kRepeatUser, a, std::nullopt, std::nullopt)).isSuccess());
+        const APIResult listed = QCoro::waitFor(AssetAPI().list(kRepeatUser, 0));
+        for (const Asset& stored : *listed.dataAs<QList<Asset>>()) {
+            if (stored.name != name) continue;
+            AssetDao().update(stored);
+            return stored;
+        }
+        ADD_FAILURE() << "no asset " << name.toStdString();
+        return a;
+    };
+    const Asset bank = account(QStringLiteral("Bank"), 2000);
+    const Asset card = account(QStringLiteral("Card"), 0);
+    const auto serverMoney = [](qint64 id) {
+        const APIResult listed = QCoro::waitFor(AssetAPI().list(kRepeatUser, 0));
+        for (const Asset& a : *listed.dataAs<QList<Asset>>())
+            if (a.assetId == id) return a.money;
+        return -1.0;
+    };
+    const auto runToday = [&](int type, double total, double fee, std::optional<QList<Tag>> tags, int flag) {
+        RepeatTaskSubmitPresenterImpl form(std::nullopt);
+        fill(form, type, total, fee);
+        form.setStart(QDate(2024, 5, 15));
+        form.setRepeat(RepeatConfig::kDay, std::nullopt);
+        EXPECT_FALSE(form.setEndCount(QStringLiteral("1")));
+        form.state().first = bank;
+        if (RepeatTaskSubmitPresenterImpl::isTransfer(type)) form.state().second = card;
+        form.state().tags = std::move(tags);
+        form.state().billFlag = flag;
+        const std::optional<RepeatTask> built = form.buildTask(std::nullopt, nullptr);
+        EXPECT_TRUE(built);
+        EXPECT_TRUE(built && QCoro::waitFor(form.submit(*built)));
+        const auto bills = BillDao().listByPackId(kRepeatUser, form.task()->packId.value_or(-1));
+        EXPECT_EQ(bills.size(), 1);
+        return bills.isEmpty() ? Bill() : *bills.first();
+    };
+
+    // A transfer of 1001 with a fee of 1: 1001 leaves, 1000 arrives.
+    const Bill moved = runToday(Bill::kTypeTransfer, 1001, 1, std::nullopt, 0);
+    ASSERT_TRUE(moved.extra);
+    EXPECT_DOUBLE_EQ(moved.extra->transfee, 1);
+    EXPECT_EQ(moved.descinfo.value_or(QString()), QStringLiteral("Bank->Card"));
+    EXPECT_DOUBLE_EQ(AssetDao().findById(bank.assetId)->money, 999);
+    EXPECT_DOUBLE_EQ(AssetDao().findById(card.assetId)->money, 1000);
+    EXPECT_DOUBLE_EQ(serverMoney(bank.assetId), 999);
+    EXPECT_DOUBLE_EQ(serverMoney(card.assetId), 1000);
+
+    // Spending of 100 with a coupon of 1, a tag, left out of the budget.
+    Tag tag;
+    tag.id = QStringLiteral("tag-1");
+    const Bill spent = runToday(Bill::kTypeSpend, 100, -1, QList<Tag>{tag}, BillExtra::kFlagNotBudget);
+    ASSERT_TRUE(spent.extra);
+    EXPECT_DOUBLE_EQ(spent.money, 99);
+    EXPECT_DOUBLE_EQ(spent.extra->transfee, -1);
+    EXPECT_EQ(spent.extra->tagIDs.value_or(QStringList()), QStringList{QStringLiteral("tag-1")});
+    EXPECT_TRUE(spent.isNotBudget());
+    EXPECT_EQ(spent.assetid, bank.assetId);
+    EXPECT_EQ(spent.descinfo.value_or(QString()), QStringLiteral("Bank"));
+    EXPECT_DOUBLE_EQ(AssetDao().findById(bank.assetId)->money, 900);
+    EXPECT_DOUBLE_EQ(serverMoney(bank.assetId), 900);
 }
 
 TEST_F(RepeatTaskSubmitPresenterTest, PauseResumeAndDeleteAndTheirRefusals) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -175,7 +176,7 @@ TEST_F(AccountPagesTest, AccountPageRowsNicknameAndLogout) {
     auto* confirm = topRoute()->findChild<QPushButton*>(QStringLiteral("ZTDialogConfirm"));
     if (!confirm) {
         for (QPushButton* b : topRoute()->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("确定")) confirm = b;
+            if (b->text() == S::current().common_confirm()) confirm = b;
     }
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm, Qt::LeftButton);
@@ -227,6 +228,29 @@ TEST_F(AccountPagesTest, LoginRecordsAsADialogOnTheDesktopAndAPageWhenNarrow) {
     flush();
     EXPECT_EQ(topRoute(), nullptr);
     EXPECT_NE(qobject_cast<LoginRecordManagePage*>(nav()->currentPage()), nullptr);
+}
+
+// Requests name every device "Windows", as the protocol has it; the row of
+// this machine names the system it really runs, the others stay as stored.
+TEST(LoginRecordNameTest, ThisMachineIsNamedByItsSystem) {
+    struct Case {
+        bool current;
+        std::optional<QString> name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("Windows"), QSysInfo::prettyProductName()},
+        {false, QStringLiteral("Windows"), QStringLiteral("Windows")},
+        {true, QStringLiteral("This PC"), QStringLiteral("This PC")},
+        {false, std::nullopt, QStringLiteral("--")},
+    };
+    for (const Case& c : cases) {
+        LoginRecord record;
+        record.iscurrent = c.current;
+        record.name = c.name;
+        EXPECT_EQ(LoginRecordListModel::shownName(record), c.shown) << c.name.value_or(QString()).toStdString();
+    }
+    EXPECT_NE(QSysInfo::prettyProductName(), QStringLiteral("Windows"));
 }
 
 TEST_F(AccountPagesTest, ProxyPageChecksAndSaves) {

@@ -34,6 +34,8 @@
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "ui/widget/zt_dialog_react.h"
+#include "utils/money_test_support.h"
 
 namespace {
 
@@ -146,6 +148,58 @@ TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatB
     QTest::keyClick(detail, Qt::Key_Escape);
     flush();
     EXPECT_NE(nav()->currentPage(), detail);
+}
+
+// The editor's balance, the credit limit and a debt bill's amount start with
+// the amount in the locale's form and read back what they show, also where
+// the decimal mark is a comma and the point groups thousands.
+TEST_F(AssetEditorPagesTest, AmountsShowAndReadBackInEachLocale) {
+    openWindow(QSize(1200, 700));
+    const Asset bank = stored(QStringLiteral("Bank"), Asset::kTypeMoney, 1234.5);
+    const Asset card = stored(QStringLiteral("Card"), Asset::kTypeCredit, -10);
+    for (const char* name : {"en_US", "de_DE", "zh_CN"}) {
+        SCOPED_TRACE(name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(name))};
+        const QString sep = ZTMoneyFormatter::decimalSeparator();
+
+        AssetHelper::gotoEdit(window.get(), bank);
+        flush();
+        auto* form = top<SubmitAssetCommonWidget>();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->balanceItem()->text(), QStringLiteral("1234") + sep + QStringLiteral("50"));
+        EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(form->presenter().state().balanceText), 1234.5);
+        QLineEdit* balance = form->balanceItem()->lineEdit();
+        balance->clear();
+        balance->setFocus();
+        QTest::keyClicks(balance, QStringLiteral("-12.75"));
+        EXPECT_EQ(balance->text(), QStringLiteral("-12") + sep + QStringLiteral("75"));
+        shot(QStringLiteral("asset_balance_") + QString::fromLatin1(name));
+        EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(balance->text()), -12.75);
+        closeAll();
+
+        AssetHelper::gotoEdit(window.get(), card);
+        flush();
+        form = top<SubmitAssetCommonWidget>();
+        ASSERT_TRUE(form);
+        form->presenter().setLimit(20000.5);
+        form->_inputLimit();
+        flush();
+        QLineEdit* limit = topRoute() ? topRoute()->findChild<QLineEdit*>(QStringLiteral("CreditLimitInput")) : nullptr;
+        ASSERT_TRUE(limit);
+        EXPECT_EQ(limit->text(), QStringLiteral("20000") + sep + QStringLiteral("50"));
+        limit->clear();
+        limit->setFocus();
+        QTest::keyClicks(limit, QStringLiteral("-5000.5"));
+        EXPECT_EQ(limit->text(), QStringLiteral("5000") + sep + QStringLiteral("5"));
+        shot(QStringLiteral("credit_limit_") + QString::fromLatin1(name));
+        auto* dialog = topRoute()->findChild<ZTDialogReact*>();
+        ASSERT_TRUE(dialog && dialog->confirmButton());
+        dialog->confirmButton()->click();
+        flush();
+        ASSERT_TRUE(form->presenter().state().limit);
+        EXPECT_DOUBLE_EQ(*form->presenter().state().limit, 5000.5);
+        closeAll();
+    }
 }
 
 TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {

@@ -249,18 +249,22 @@ TEST_F(AssetPagesTest, BankSheetSearchesAfterTheTypingStops) {
     const int all = int(sheet->items().size());
     sheet->searchInput()->field()->setFocus();
     QTest::keyClicks(sheet->searchInput()->field(), QStringLiteral("China "));
-    advanceMs(0);
-    QTest::qWait(SearchBankInputWidget::kDebounceMs + 100);
+    // Nothing is searched until the typing has paused.
+    delays.advance(SearchBankInputWidget::kDebounceMs - 1);
     flush();
+    EXPECT_EQ(int(sheet->items().size()), all);
+    delays.advance(1);
     // "China" was searched while the blank followed; "China " never is.
-    ASSERT_LT(sheet->items().size(), all);
+    ASSERT_TRUE(waitFor([sheet, all] { return sheet->items().size() < all; }));
     for (const Bank& bank : sheet->items()) EXPECT_TRUE(bank.name.contains(QStringLiteral("China"))) << bank.name.toStdString();
     const int found = int(sheet->items().size());
     // Clearing the field shows the whole list again.
     sheet->searchInput()->field()->selectAll();
     QTest::keyClick(sheet->searchInput()->field(), Qt::Key_Backspace);
+    delays.advance(SearchBankInputWidget::kDebounceMs);
     ASSERT_TRUE(waitFor([sheet, all] { return sheet->items().size() == all; }));
     QTest::keyClicks(sheet->searchInput()->field(), QStringLiteral("China"));
+    delays.advance(SearchBankInputWidget::kDebounceMs);
     ASSERT_TRUE(waitFor([sheet, found] { return sheet->items().size() == found; }));
     sheet->tapRow(0);
     ASSERT_TRUE(chosen);

@@ -18,6 +18,7 @@
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
+#include "utils/money_test_support.h"
 #include "ui/baoxiao/baoxiao_action_panel.h"
 #include "ui/baoxiao/baoxiao_month_group_widget.h"
 #include "core/eventbus/event_bus.h"
@@ -294,6 +295,55 @@ TEST_F(BxPagesTest, ANewUserMeetsTheListNotTheUpgrade) {
     EXPECT_TRUE(page->upgraded());
     EXPECT_TRUE(waitFor([page] { return page->grouped(); }));
     EXPECT_EQ(billRows(page), 1);
+}
+
+// Amounts typed in a locale whose decimal mark is a comma (de_DE) are read
+// as typed: the point key types the decimal mark, never a group mark that
+// would make 12.50 read as 1250, and the refund takes decimals.
+TEST_F(BxPagesTest, TypedAmountsAreReadAsShownInEachLocale) {
+    storedBill(1751000000000100061, Bill::kTypeBaoxiao, 30, bxAt(6, 1));
+    const Bill source = storedBill(1751000000000100062, Bill::kTypeSpend, 100, bxAt(6, 2));
+    BxManagePage* page = openPage();
+    page->_toggleGroupSelect(*monthRow(page, 6), true);
+    BoxiaoFinishSheet* form = page->actionPanel()->inlineForm();
+    OptionItem* amountRow = nullptr;
+    for (QWidget* w = form->amountLabel(); w && !amountRow; w = w->parentWidget()) amountRow = qobject_cast<OptionItem*>(w);
+    ASSERT_TRUE(amountRow);
+    for (const char* name : {"en_US", "de_DE", "zh_CN"}) {
+        SCOPED_TRACE(name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(name))};
+        const QString sep = ZTMoneyFormatter::decimalSeparator();
+
+        // The reimbursement's custom amount.
+        QTest::keyClick(amountRow, Qt::Key_Space);
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(waitFor([&] { return topRoute() && (field = topRoute()->findChild<QLineEdit*>(QStringLiteral("BxCustomMoneyField"))); }));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("12.50"));
+        EXPECT_EQ(field->text(), QStringLiteral("12") + sep + QStringLiteral("50"));
+        shot(QStringLiteral("bx_custom_amount_") + QString::fromLatin1(name));
+        confirmTopDialog();
+        ASSERT_TRUE(form->customMoney());
+        EXPECT_DOUBLE_EQ(*form->customMoney(), 12.5);
+        EXPECT_EQ(form->amountLabel()->text(), QStringLiteral("12") + sep + QStringLiteral("50"));
+
+        // The refund amount, typed with either mark, and what its edit shows.
+        RefundSubmitPage::newRefund(window.get(), source);
+        flush();
+        auto* refund = window->findChild<RefundSubmitPage*>();
+        ASSERT_TRUE(refund);
+        QLineEdit* amount = refund->amountItem()->lineEdit();
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("-30.1"));
+        EXPECT_EQ(amount->text(), QStringLiteral("30") + sep + QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(RefundSubmitPresenterImpl::getRefundMoney(amount->text(), source), 30.1);
+        shot(QStringLiteral("refund_amount_") + QString::fromLatin1(name));
+        amount->clear();
+        QTest::keyClicks(amount, QStringLiteral("7") + sep + QStringLiteral("25"));
+        EXPECT_DOUBLE_EQ(RefundSubmitPresenterImpl::getRefundMoney(amount->text(), source), 7.25);
+        nav()->pop();
+        flush();
+    }
 }
 
 TEST_F(BxPagesTest, TheUpgradeRunsOnceAndShowsTheListAtOnce) {

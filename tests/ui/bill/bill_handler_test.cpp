@@ -49,7 +49,7 @@ TEST_F(BillHandlerTest, EditChecksAndEditorByType) {
         {bill(3, 2, 10), true, {}, "edit 3"},
         {bill(4, 3, 10), true, {}, "edit 4"},
         {mine5, true, {}, "edit 50"},
-        {legacyReimbursed(bill(5, 5, 10)), false, QStringLiteral("已报销账单，暂时不支持修改"), {}},
+        {legacyReimbursed(bill(5, 5, 10)), false, S::current().bill_baoxiaoed_not_editable(), {}},
         {bill(6, 6, 10), true, {}, "debt 6"},
         {bill(7, 7, 10), true, {}, "debt 7"},
         {bill(20, 20, 10), true, {}, "edit refund 20"},

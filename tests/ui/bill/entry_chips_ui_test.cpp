@@ -10,6 +10,7 @@
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "generated/l10n/s.h"
 #include "ui/bill/abs_bill_chip.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/bill/calculate_panel.h"
@@ -205,7 +206,7 @@ TEST_F(EntryChipsPageTest, ASpendingWithACouponIsRecorded) {
     page->setFocus();
     type(QStringLiteral("3"));
     EXPECT_EQ(page->transFeeLayout()->valueText()->text(), QStringLiteral("3"));
-    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual Expense17.00"));
+    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual Expense 17.00"));
     // The done mark closes the input; the chip shows the value.
     click(coupon, QPoint(coupon->width() - 10, coupon->height() / 2));
     EXPECT_FALSE(page->presenter().state().couponCheck.value());
@@ -267,7 +268,7 @@ TEST_F(EntryChipsPageTest, ARepaymentOfACreditCardWithAFeeIsRecorded) {
     click(fee);
     page->setFocus();
     type(QStringLiteral("2"));
-    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual transfer out300.00, Transfer in298.00"));
+    EXPECT_EQ(page->transFeeLayout()->hintText()->text(), QStringLiteral("Actual transfer out 300.00, Transfer in 298.00"));
     enter(page);
     const BillDao::List bills = BillDao().listAll();
     ASSERT_EQ(bills.size(), 1);
@@ -439,7 +440,7 @@ TEST_F(BillFlagDialogTest, SwitchingOffAsksAndTellsTheServer) {
         flush();
         ZTDialogReact* ask = alert();
         ASSERT_NE(ask, nullptr);
-        EXPECT_EQ(ask->cancelButton()->text(), QStringLiteral("取消"));
+        EXPECT_EQ(ask->cancelButton()->text(), S::current().common_cancel());
         if (c.answer == 1) QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
         else if (c.answer == 2) QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
         else tapBarrier();

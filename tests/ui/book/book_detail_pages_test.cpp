@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         // A sync a migration started ends before the syncer goes.
-        waitFor([] { return !DataSyncerV2::instance().isSyncing(); });
+        EXPECT_TRUE(waitFor([] { return !DataSyncerV2::instance().isSyncing(); }));
         BookWindowFixture::TearDown();
         DataSyncerV2::resetForTests();
     }

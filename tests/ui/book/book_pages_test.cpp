@@ -11,6 +11,7 @@
 #include "core/eventbus/event_names.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "ui/base/app_pages.h"
 #include "ui/book/choose/choose_book_sheet.h"
@@ -88,7 +89,7 @@ TEST_F(BookPagesTest, TheManagerShowsTheServersBooksAndSwitchesByKeyboard) {
     QTest::keyClick(page->grid(), Qt::Key_Return);
     flush();
     EXPECT_EQ(BookManager::instance().getCurrentBookId(), ids[1]);
-    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("账本切换完毕")});
+    EXPECT_EQ(toasts.texts, QStringList{S::current().book_switch_done()});
     EXPECT_FALSE(top<BookListPage>());
 
     // The current book's card does nothing.

@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/functions/clipboard.h"
+#include "core/functions/confirmed_work.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
+#include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/book/clear/clear_book_page.h"
@@ -23,6 +26,7 @@
 #include "ui/widget/server_picker_fixture.h"
 #include "book_window_fixture.h"
 #include "ui/widget/tips_sheets.h"
+#include "utils/crash/catcher.h"
 
 namespace {
 
@@ -70,7 +74,7 @@ TEST_F(BookSharePagesTest, EveryOpeningShowsAFreshCodeThatACopyTakes) {
         codes.append(sheet->codeLabel()->text());
         QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
         EXPECT_EQ(clipboard.text(), codes.last());
-        EXPECT_TRUE(toasts.texts.contains(QString::fromUtf8("已复制")));
+        EXPECT_TRUE(toasts.texts.contains(S::current().common_copied()));
         topRoute()->close();
         flush();
     }
@@ -160,6 +164,32 @@ TEST_F(BookSharePagesTest, TheClearPageAsksForTheBookThenTheCodeBeforeItClears) 
     QTest::keyClick(dialog->field()->editor(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return !top<ClearBookPage>(); }));
     EXPECT_EQ(requestsTo("data/clearbook", 1).size(), 1);
+}
+
+// The delete page closed while "book/delete" runs: the book goes from the
+// device as from the server, and the program leaves it.
+TEST_F(BookSharePagesTest, TheDeletePageClosedMidRequestStillDeletesTheBookHere) {
+    const qint64 id = ownBook("Household");
+    Book household(id, QStringLiteral("u1"));
+    household.name = QStringLiteral("Household");
+    BookDao().insertOrReplace(household);
+    ASSERT_TRUE(BookManager::instance().switchBook(household, false));
+    DeleteBookPage::start(window.get(), household);
+    flush();
+    DeleteBookPage* page = top<DeleteBookPage>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(_server->script({{"path", "book/delete"}, {"delay_ms", 300}, {"times", 1}}));
+    const QPointer<DeleteBookPage> watched(page);
+    Catcher::guard(page->_startDelete());
+    ASSERT_EQ(ConfirmedWork::running(), 1);
+    while (topRoute()) topRoute()->close();
+    while (nav()->pageCount() > 0 && nav()->pop()) {}
+    flush();
+    ASSERT_TRUE(waitFor([&watched] { return watched.isNull(); }));
+    ASSERT_TRUE(waitFor([] { return ConfirmedWork::running() == 0; }));
+    EXPECT_EQ(requestsTo("book/delete", 1).size(), 1);
+    EXPECT_FALSE(BookDao().findById(id));
+    EXPECT_EQ(BookManager::instance().getCurrentBookId(), Book::kDefaultBookId);
 }
 
 TEST_F(BookSharePagesTest, ScreenshotsOfTheSharePages) {

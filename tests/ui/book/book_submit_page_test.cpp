@@ -221,7 +221,7 @@ TEST_F(BookSubmitPageTest, ABadNameKeepsTheEditorAndEscapeClosesIt) {
     page->nameField()->setText(QStringLiteral("   "));
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     flush();
-    EXPECT_EQ(toasts.texts, QStringList{QString::fromUtf8("请输入账本名称")});
+    EXPECT_EQ(toasts.texts, QStringList{S::current().book_name_empty()});
     EXPECT_TRUE(page->nameField()->hasFocus());
     EXPECT_TRUE(requestsTo("book/submit", 0).isEmpty());
     QTest::keyClick(page, Qt::Key_Escape);

@@ -18,6 +18,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "core/kv/expire_records.h"
+#include "generated/l10n/s.h"
 #include "support/bill_fixtures.h"
 #include "support/recording_toasts.h"
 #include "ui/base/app_pages.h"
@@ -266,7 +267,7 @@ TEST_F(CategoryPagesTest, TheEditorLimitsTheNameAndAsksFromEightIcons) {
     flush();
     CategorySubmitPage* page = top<CategorySubmitPage>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->title(), QString::fromUtf8("添加二级分类"));
+    EXPECT_EQ(page->title(), S::lookup(QStringLiteral("category_title_add_sub")));
     delays.advance(250);
     ASSERT_TRUE(waitFor([page] { return !page->iconList()->groups().isEmpty(); }));
     // At most 20 characters; spaces alone are refused.
@@ -275,7 +276,7 @@ TEST_F(CategoryPagesTest, TheEditorLimitsTheNameAndAsksFromEightIcons) {
     EXPECT_EQ(page->nameField()->text().size(), CategorySubmitPage::kNameMaxLength);
     page->nameField()->setText(QStringLiteral("   "));
     EXPECT_FALSE(QCoro::waitFor(page->_onSubmit()));
-    EXPECT_EQ(toasts.texts.last(), QString::fromUtf8("请输入分类名称"));
+    EXPECT_EQ(toasts.texts.last(), S::current().category_name_hint());
     // A chosen icon names the new category; a second tap changes nothing.
     const CategoryIcon first = page->iconList()->shownIcons().first();
     page->_onClickItem(first);
@@ -363,7 +364,7 @@ TEST_F(CategoryPagesTest, TheManagementPageOpensCardsAndKeepsTheDeleteRules) {
     EXPECT_TRUE(tab->isExpanded(*parent->id));
     // A parent with subcategories cannot be deleted.
     tab->_beforeDeleteCheck(*parent);
-    EXPECT_EQ(toasts.texts.last(), QString::fromUtf8("此分类下有二级分类，所以不能删除"));
+    EXPECT_EQ(toasts.texts.last(), S::current().category_delete_has_sub());
     // Other type's events leave this tab; a delete reloads both.
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_FALSE(tab->isExpanded(*parent->id));
@@ -475,7 +476,7 @@ TEST_F(CategoryPagesTest, APersonShapesTheTreeFromTheEntryFormAndTheGridFollows)
     QTest::keyClick(tab->listView(), Qt::Key_Return);
     editor = openedEditor();
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->title(), QString::fromUtf8("添加二级分类"));
+    EXPECT_EQ(editor->title(), S::lookup(QStringLiteral("category_title_add_sub")));
     // A tap on the row (not the switch) turns the mode on without the tips.
     ASSERT_TRUE(click<QLabel>(S::current().category_submit_multiple()));
     EXPECT_TRUE(editor->multipleMode());
@@ -552,7 +553,7 @@ TEST_F(CategoryPagesTest, APersonShapesTheTreeFromTheEntryFormAndTheGridFollows)
     focusCard(tab, QStringLiteral("Pets"), 2);
     QTest::keyClick(tab->listView(), Qt::Key_Return);
     ASSERT_TRUE(click<ZTSimpleDialogOption>(S::current().common_delete()));
-    ASSERT_TRUE(click<QPushButton>(QString::fromUtf8("确定")));
+    ASSERT_TRUE(click<QPushButton>(S::current().common_confirm()));
     ASSERT_TRUE(waitFor([this] { return top<CategoryDeleteCheckPage>() != nullptr; }));
     CategoryDeleteCheckPage* check = top<CategoryDeleteCheckPage>();
     EXPECT_TRUE(check->linesLabel()->text().contains(QStringLiteral("1  bills under this category")));
@@ -708,10 +709,13 @@ TEST_F(CategoryPagesTest, TheEditorsTipsQuestionRepeatsAndARefusedIconRefresh) {
     advanceMs(IconListPage::kRefreshLifetimeMs + 1);
     ASSERT_TRUE(_server->script({{"path", "category/iconlist"}, {"ec", 500}, {"em", "busy"}, {"times", 1}}));
     const int asked = int(requestsTo("category/iconlist", 0).size());
+    const qsizetype toasted = toasts.texts.size();
     CategorySubmitPage::start(window.get(), -1, 0);
     editor = openedEditor();
     ASSERT_TRUE(editor);
     requestsTo("category/iconlist", asked + 1);
+    // The server has the request; its refusal reaches the page a little later.
+    ASSERT_TRUE(waitFor([this, toasted] { return toasts.texts.size() > toasted; }));
     flush();
     EXPECT_FALSE(editor->iconList()->groups().isEmpty());
     EXPECT_TRUE(functions::isExpired(IconListPage::kRefreshKey, IconListPage::kRefreshLifetimeMs));
@@ -788,7 +792,7 @@ TEST_F(CategoryPagesTest, ManagementTabsReloadOnTheirEventsAndDeleteAnEmptyCateg
         if (c.editable.value_or(1) != 1) builtIn = &c;
     ASSERT_TRUE(builtIn);
     spending->_beforeDeleteCheck(*builtIn);
-    EXPECT_EQ(toasts.texts.last(), QString::fromUtf8("抱歉，这是默认分类，不能删除"));
+    EXPECT_EQ(toasts.texts.last(), S::current().category_delete_default());
     EXPECT_FALSE(topRoute());
 
     // One without bills goes right after the question, without the check page.
@@ -797,7 +801,7 @@ TEST_F(CategoryPagesTest, ManagementTabsReloadOnTheirEventsAndDeleteAnEmptyCateg
     const Category solo = *named(spending->list(), QStringLiteral("Solo"));
     spending->_beforeDeleteCheck(solo);
     flush();
-    ASSERT_TRUE(click<QPushButton>(QString::fromUtf8("确定")));
+    ASSERT_TRUE(click<QPushButton>(S::current().common_confirm()));
     ASSERT_TRUE(waitFor([&] { return !named(spending->list(), QStringLiteral("Solo")); }));
     EXPECT_FALSE(top<CategoryDeleteCheckPage>());
     EXPECT_EQ(spending->list().size(), served.size());

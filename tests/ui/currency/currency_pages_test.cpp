@@ -322,6 +322,10 @@ TEST_F(CurrencyPagesTest, SetDetailRowsConvertEachAmount) {
     EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(7.1), QStringLiteral("7.1"));
     EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("CNY"), 1200.5, 1.0), QStringLiteral("¥1200.50 * 1.0 ≈ ¥1200.50"));
     EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("USD"), 10, 7.1), QStringLiteral("$10.00 * 7.1 ≈ ¥71.00"));
+    // Rates far from 1 in plain decimals, never in exponent form.
+    EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("USD"), 10, 1500), QStringLiteral("$10.00 * 1500.0 ≈ ¥15000.00"));
+    EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(6.25e-05), QStringLiteral("0.0000625"));
+    EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(1e-7), QStringLiteral("0.0000001"));
     topRoute()->close();
     flush();
     CurrencySetDetailSheet::show(nav(), std::nullopt, std::nullopt);

@@ -15,6 +15,7 @@
 #include "core/network/parser/installment_submit_bean.h"
 #include "cycle/installment/installment_reply_store.h"
 #include "database/installment_dao.h"
+#include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/test_signing.h"
 #include "ui/base/overlay_route.h"
@@ -113,6 +114,7 @@ protected:
         flush();
         InstallmentListPage* page = top<InstallmentListPage>();
         EXPECT_TRUE(page);
+        delays.advance(InstallmentListPage::kStartDelayMs);
         EXPECT_TRUE(waitFor([page, plans] { return page && page->model()->plans().size() == plans; }));
         flush();
         return page;
@@ -228,6 +230,11 @@ TEST_F(InstallmentPagesTest, FewPlansHaveNoSortButton) {
     auto* embedded = new InstallmentListPage(window.get(), [&updates] { ++updates; });
     embedded->resize(400, 600);
     embedded->show();
+    // Empty until its start delay has passed.
+    flush();
+    EXPECT_EQ(updates, 0);
+    EXPECT_FALSE(embedded->listView()->isVisible());
+    delays.advance(InstallmentListPage::kStartDelayMs);
     ASSERT_TRUE(waitFor([embedded] { return embedded->model()->plans().size() == 3; }));
     EXPECT_GE(updates, 1);
     EXPECT_FALSE(embedded->findChild<QWidget*>(QStringLiteral("InstallmentListRefresh")));
@@ -310,10 +317,10 @@ TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
     QLineEdit* name = step1->nameRow()->lineEdit();
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请输入名称"));
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), S::current().installment_name_empty());
     QTest::keyClicks(name, QStringLiteral("  New phone  "));
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("请选择扣款账户"));
+    EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), S::current().installment_account_empty());
     EXPECT_EQ(wizard->step(), 0);
     // Tab leads from the name to the card row, whose Enter opens the card chooser.
     QTest::keyClick(name, Qt::Key_Tab);
@@ -377,8 +384,10 @@ TEST_F(InstallmentPagesTest, WizardByKeyboardPreviewsAndSavesAPlan) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->planModel()->bills().size(), 12);
     // Save shows one second after the first preview, also under the sheet.
+    delays.advance(InstallmentSubmitPage2::kSaveDelayMs - 1);
     EXPECT_TRUE(step3->needPreview());
-    ASSERT_TRUE(waitFor([step3] { return !step3->needPreview(); }));
+    delays.advance(1);
+    EXPECT_FALSE(step3->needPreview());
     closeAll();
     list = openList(0);
     ASSERT_TRUE(list);

@@ -27,6 +27,7 @@
 #include "ui/base/placeholder_page.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
+#include "ui/cycle/installment/list/installment_list_page.h"
 #include "ui/cycle/repeat_task_tab_page.h"
 #include "ui/cycle/repeattask/detail/repeat_task_detail_page.h"
 #include "ui/cycle/repeattask/list/repeat_task_item_widget.h"
@@ -117,7 +118,12 @@ protected:
         flush();
         RepeatTaskTabPage* page = top<RepeatTaskTabPage>();
         EXPECT_TRUE(page);
-        if (!page || index != 1) return page;
+        if (!page) return page;
+        if (index != 1) {
+            delays.advance(InstallmentListPage::kStartDelayMs);
+            flush();
+            return page;
+        }
         delays.advance(RepeatTaskListPage::kPresenterDelayMs);
         EXPECT_TRUE(waitFor([this, page] { return page->repeatTaskList()->model()->rowCount() == _expected + 1; }));
         flush();
@@ -282,11 +288,21 @@ TEST_F(RepeatTaskPagesTest, TabPageBuildsEachTabWhenFirstShownAndRefreshesTheSho
     QTest::mouseClick(tabs->segment(0), Qt::LeftButton);
     EXPECT_EQ(tabs->tab(0), installments);
     EXPECT_EQ(tabs->repeatTaskList(), list);
-    // A tab with nothing to refresh stops the spinner at once.
-    advanceMs(5000);
-    QTest::qWait(0);
+    // Refreshed before its start delay has passed, the installment tab
+    // starts at once and its stored plans (none) stop the spinner.
+    auto* plans = qobject_cast<InstallmentListPage*>(installments);
+    ASSERT_TRUE(plans);
+    EXPECT_FALSE(plans->listView()->isVisible());
     tabs->refresh();
+    EXPECT_TRUE(plans->listView()->isVisible());
     EXPECT_FALSE(tabs->refreshButton()->refreshing());
+    // Started, it asks the server, and the spinner turns until the answer.
+    delays.advance(InstallmentListPage::kStartDelayMs);
+    const int listed = int(requestsTo("installment/list", 1).size());
+    tabs->refresh();
+    EXPECT_TRUE(tabs->refreshButton()->refreshing());
+    ASSERT_TRUE(waitFor([tabs] { return !tabs->refreshButton()->refreshing(); }));
+    EXPECT_EQ(int(requestsTo("installment/list", listed + 1).size()), listed + 1);
 }
 
 TEST_F(RepeatTaskPagesTest, HelpFollowsTheShownTabAndOpensOnlyWebAddresses) {

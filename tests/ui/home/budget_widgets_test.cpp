@@ -13,6 +13,7 @@
 #include "core/home/home_budget_refresh_provider.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
 #include "ui/budget/budget_manage_page.h"
@@ -102,7 +103,7 @@ TEST_F(BudgetWidgetsTest, HideActionTurnsTheModuleOffForTheBook) {
     EXPECT_FALSE(card->isVisible());
     EXPECT_FALSE(homeBudgetDataProvider().value());
     EXPECT_FALSE(budget_helper::enableBudgetEntry(-1));
-    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("可以在 设置 页面重新开启此模块")});
+    EXPECT_EQ(toasts.texts, QStringList{S::current().budget_entry_reenable_tip()});
     EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("budgetHideAction")), nullptr);
 
     // A reload request keeps it hidden.
@@ -228,9 +229,9 @@ TEST_F(BudgetWidgetsTest, CompareChartInputsAndTooltips) {
         double spent, limit;
         QString text;
     } const tips[] = {
-        {320, 500, QStringLiteral("支出 320.00\n预算 500.00\n可用 180.00")},
-        {130, 100, QStringLiteral("支出 130.00\n预算 100.00\n超额 30.00")},
-        {100, 100, QStringLiteral("支出 100.00\n预算 100.00\n可用 0.00")},
+        {320, 500, QStringLiteral("Spent 320.00\nBudget 500.00\nLeft 180.00")},
+        {130, 100, QStringLiteral("Spent 130.00\nBudget 100.00\nOver 30.00")},
+        {100, 100, QStringLiteral("Spent 100.00\nBudget 100.00\nLeft 0.00")},
     };
     for (const Tip& t : tips) EXPECT_EQ(BudgetCategoryCompareChartBarWidget::_buildTooltipItem(t.spent, t.limit), t.text);
     const QColor hint30 = chart_support::emptyColor();
@@ -275,7 +276,7 @@ TEST_F(BudgetWidgetsTest, CompareChartTouchAndEmptyCases) {
     QTest::mouseMove(view->viewport(), QPoint(int(top.x()), int(top.y()) + 4));
     flush();
     EXPECT_EQ(bars->touchedIndex(), 2);
-    EXPECT_EQ(view->tooltipShown(), QStringLiteral("支出 150.00\n预算 100.00\n超额 50.00"));
+    EXPECT_EQ(view->tooltipShown(), QStringLiteral("Spent 150.00\nBudget 100.00\nOver 50.00"));
     auto* tip = view->findChild<QLabel*>(QStringLiteral("chartTooltip"));
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(view->rect().contains(tip->geometry())) << tip->geometry().x() << "," << tip->geometry().y();
@@ -293,7 +294,7 @@ TEST_F(BudgetWidgetsTest, CompareChartTouchAndEmptyCases) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Right);
     EXPECT_EQ(bars->touchedIndex(), 0);
-    EXPECT_EQ(view->tooltipShown(), QStringLiteral("支出 270.00\n预算 1000.00\n可用 730.00"));
+    EXPECT_EQ(view->tooltipShown(), QStringLiteral("Spent 270.00\nBudget 1000.00\nLeft 730.00"));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(bars->touchedIndex(), -1);
 }

@@ -16,6 +16,7 @@
 #include "core/kv/kv.h"
 #include "core/locale/language_manager.h"
 #include "database/user_log_dao.h"
+#include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
 #include "ui/base/shell_fixture.h"
@@ -146,7 +147,7 @@ TEST_F(HelpAndLogPagesTest, UserLogClickCopiesTheMessageOnly) {
     const QRect row = list->visualRect(page->model()->index(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("asset=Wallet,old=1.00,new=2.50"));
-    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("已复制")});
+    EXPECT_EQ(toasts.texts, QStringList{S::current().common_copied()});
 }
 
 TEST_F(HelpAndLogPagesTest, UserLogWithoutEntriesOrTagsShowsTheHintAndNoChips) {

@@ -273,7 +273,7 @@ TEST_F(HomeHeaderWidgetsTest, SyncEntryFollowsTheSyncState) {
     };
     const QString syncing = S::current().sync_ing();
     const QList<Case> cases{
-        {{false, 0}, QString::fromUtf8("点击开始同步"), false},
+        {{false, 0}, QStringLiteral("Tap to start syncing"), false},
         {{true, 0}, syncing + "...", true},
         {{true, 37}, syncing + "(37)...", true},
     };

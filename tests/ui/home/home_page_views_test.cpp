@@ -424,9 +424,11 @@ TEST_F(HomePageViewsTest, TheListsHeaderRowsFollowTheLoginAndTheFirstBill) {
     moved.time = homeDay(18) + 40 * 86400;
     eventBus().sendEvent(EventNames::billEdit, QVariant::fromValue(moved));
     EXPECT_FALSE(list->headKinds().contains(kBaoXiao));
+    BillDao().deleteById(first.id);
     eventBus().sendEvent(EventNames::billDelete, QVariant::fromValue(first));
     EXPECT_EQ(list->headKinds(), QList<int>{kWelcome});
-    // Logged in with no bills: the empty view, no weekly card.
+    // Logged in with no bills (a guest's bill would become the account's):
+    // the empty view, no weekly card.
     login();
     delays.advance(0);
     flush();

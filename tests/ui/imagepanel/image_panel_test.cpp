@@ -19,6 +19,7 @@
 #include "core/functions/crash_upload_sink.h"
 #include "core/image_host_config.h"
 #include "core/kv/kv.h"
+#include "generated/l10n/s.h"
 #include "imageupload/file_upload_log.h"
 #include "imageupload/file_upload_processor.h"
 #include "imageupload/file_uploaders.h"
@@ -221,7 +222,7 @@ TEST_F(ImagePanelTest, ChoosingFilesTakesWhatFitsAndQueuesIt) {
     const Case cases[] = {
         {"logged out", false, {ten, {}}, 2, 0, QStringLiteral("Please log in first")},
         {"cancelled", true, {{}, {}}, 2, 1, QString()},
-        {"dialog failed", true, {{}, QStringLiteral("no portal")}, 2, 1, QStringLiteral("图片选择失败")},
+        {"dialog failed", true, {{}, QStringLiteral("no portal")}, 2, 1, S::current().image_pick_failed()},
         {"ten chosen", true, {ten, {}}, 6, 1, QString()},
     };
     for (const Case& c : cases) {
@@ -281,7 +282,7 @@ TEST_F(ImagePanelTest, CellsFollowTheirUploadAndTheSaveCheckWaitsForIt) {
     auto* retry = topRoute()->findChild<QPushButton*>(QString(), Qt::FindChildrenRecursively);
     QPushButton* confirm = nullptr;
     for (QPushButton* button : topRoute()->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("重新上传")) confirm = button;
+        if (button->text() == S::current().image_upload_retry()) confirm = button;
     ASSERT_NE(confirm, nullptr) << (retry ? retry->text().toStdString() : "");
     QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return gates.size() == 2; }));
@@ -304,7 +305,7 @@ TEST_F(ImagePanelTest, ALongPressOpensTheUploadLogOrSaysThereIsNone) {
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(30, 30), cell->mapToGlobal(QPoint(30, 30)));
     QCoreApplication::sendEvent(cell, &menu);
     flush();
-    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("没有日志")});
+    EXPECT_EQ(toasts.texts, QStringList{S::current().image_no_log()});
     EXPECT_EQ(topRoute(), nullptr);
 
     auto log = std::make_shared<FileUploadLog>();
@@ -388,8 +389,8 @@ TEST_F(ImagePanelTest, ThePreviewZoomsWithinBoundsAndSavesStoredImages) {
     const QString good = home.file(QStringLiteral("saved.jpg"));
     const SaveCase saves[] = {
         {"cancelled", std::nullopt, {}, false},
-        {"saved", good, {QStringLiteral("图片已保存")}, true},
-        {"unwritable", home.file(QStringLiteral("no/such/dir/x.jpg")), {QStringLiteral("图片保存失败")}, false},
+        {"saved", good, {S::current().image_saved()}, true},
+        {"unwritable", home.file(QStringLiteral("no/such/dir/x.jpg")), {S::current().image_save_failed()}, false},
     };
     zelto::clock::setForTests([] { return qint64(1741176000000); });  // 2025-03-05 12:00 UTC
     for (const SaveCase& c : saves) {

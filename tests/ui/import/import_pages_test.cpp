@@ -211,7 +211,7 @@ TEST_F(ImportPagesTest, APackIsDeletedOnlyAfterTheDialogAndTheRightCode) {
     EXPECT_FALSE(list->emptyHint()->isVisible());
     const QStringList lines = list->listView()->model()->index(0, 0).data().toString().split(u'\n');
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("File：bills.csv"));
+    EXPECT_EQ(lines[1], QStringLiteral("File: bills.csv"));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("  4 txns")));
 
     zelto::random::setForTests([](quint32 bound) { return bound == 9000 ? 1234u : 0u; });

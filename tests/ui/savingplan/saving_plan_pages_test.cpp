@@ -39,6 +39,7 @@
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_simple_dialog.h"
+#include "utils/money_test_support.h"
 
 namespace {
 
@@ -448,6 +449,39 @@ TEST_F(SavingPlanPagesTest, DepositFromAGridCellTicksItAndCongratulatesOnce) {
     flush();
     EXPECT_EQ(toasts.texts.value(toasts.texts.size() - 1), QStringLiteral("Please enter the deposit amount"));
     EXPECT_TRUE(top<SavingPlanDepositPage>());
+}
+
+// A deposit pre-filled from the schedule is sent as the amount it shows,
+// also where the decimal mark is a comma (10.5 was sent as 105 there).
+TEST_F(SavingPlanPagesTest, APreFilledDepositIsSentAsShownInEachLocale) {
+    serverPlans();
+    SavingPlanDetailPage* detail = openDetail();
+    ASSERT_TRUE(detail);
+    int sent = requestsTo("saving/deposit", 0).size();
+    for (const char* name : {"en_US", "de_DE", "zh_CN"}) {
+        SCOPED_TRACE(name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(name))};
+        const QString sep = ZTMoneyFormatter::decimalSeparator();
+        SavingTransaction scheduled;
+        scheduled.planid = detail->plan().planid;
+        scheduled.amount = 10.5;
+        scheduled.time = QDateTime(QDate(2024, 3, 1), QTime(9, 0)).toSecsSinceEpoch();
+        SavingPlanDepositPage::open(detail, detail->plan(), scheduled);
+        flush();
+        SavingPlanDepositPage* deposit = top<SavingPlanDepositPage>();
+        ASSERT_TRUE(deposit);
+        EXPECT_EQ(deposit->amountField()->text(), QStringLiteral("10") + sep + QStringLiteral("5"));
+        EXPECT_EQ(deposit->amountField()->placeholderText(), QStringLiteral("0") + sep + QStringLiteral("00"));
+        shot(QStringLiteral("saving_deposit_prefilled_") + QString::fromLatin1(name));
+        deposit->amountField()->setFocus();
+        QTest::keyClick(deposit->amountField(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([this] { return !top<SavingPlanDepositPage>(); }));
+        const QList<Json> requests = requestsTo("saving/deposit", ++sent);
+        ASSERT_EQ(requests.size(), sent);
+        EXPECT_EQ(requests.last()["form"].value("amount", std::string()), "10.5");
+        while (topRoute()) topRoute()->close();
+        flush();
+    }
 }
 
 TEST_F(SavingPlanPagesTest, ListOrGridByWidthAndDeleteFromTheOptions) {

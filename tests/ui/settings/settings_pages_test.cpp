@@ -26,6 +26,7 @@
 #include "ui/auth/security_protect_option_sheet.h"
 #include "ui/base/app_shell_fixture.h"
 #include "ui/base/fps_overlay.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/main_app.h"
 #include "ui/base/main_app_widget.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -46,6 +47,7 @@
 #include "ui/widget/network_pictures.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/switch_button.h"
+#include "ui/widget/zt_app_bar.h"
 
 namespace {
 
@@ -161,6 +163,47 @@ TEST_F(SettingsPagesTest, DesktopLayoutFillsItsPaneAndNarrowWindowsPush) {
     resize(1200, 700);
     auto* again = openPage(new SettingsPage);
     EXPECT_EQ(qobject_cast<SettingsPagePCDelegate*>(again->shown())->rightPage(), nullptr);
+}
+
+// Switching the language from the open settings: its title and the page
+// of its right-hand pane speak the new language at once, both ways.
+TEST_F(SettingsPagesTest, SwitchingTheLanguageRetitlesTheOpenPage) {
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    auto* page = openPage(new SettingsPage);
+    auto* pc = qobject_cast<SettingsPagePCDelegate*>(page->shown());
+    ASSERT_NE(pc, nullptr);
+    const auto titles = [pc] {
+        QStringList out;
+        for (ZTAppBar* bar : pc->findChildren<ZTAppBar*>())
+            if (bar->isVisible() && bar->titleLabel()) out.append(bar->titleLabel()->text());
+        return out;
+    };
+    EXPECT_TRUE(titles().contains(QStringLiteral("Settings")));
+    advance(250);
+    pc->content()->tapRow(QStringLiteral("lab"));
+    flush();
+    EXPECT_TRUE(titles().contains(S::current().labs_title()));
+
+    const LanguageChoice* chinese = nullptr;
+    const LanguageChoice* english = nullptr;
+    for (const LanguageChoice& choice : languageChoices()) {
+        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
+        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
+    }
+    ASSERT_TRUE(chinese && english);
+    ASSERT_TRUE(chooseLanguage(*chinese));
+    flush();
+    EXPECT_TRUE(titles().contains(QString::fromUtf8("设置·关于"))) << titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(qobject_cast<LabsPage*>(pc->rightPage()), nullptr);
+    EXPECT_TRUE(titles().contains(S::current().labs_title()));
+    EXPECT_FALSE(titles().contains(QStringLiteral("Settings")));
+
+    ASSERT_TRUE(chooseLanguage(*english));
+    flush();
+    EXPECT_TRUE(titles().contains(QStringLiteral("Settings"))) << titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(titles().contains(QString::fromUtf8("设置·关于")));
+    LanguageProvider::resetForTests();
 }
 
 TEST_F(SettingsPagesTest, ListByArrowsAndEnter) {

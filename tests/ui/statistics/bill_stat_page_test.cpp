@@ -141,7 +141,7 @@ TEST_F(BillStatPageTest, ACategoryWithSubcategoriesOpensTheirSheetAndThenTheChos
     flush();
     auto* sheet = topRoute() ? topRoute()->findChild<SubCateStatListSheet*>() : nullptr;
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->titleWidget()->titleLabel()->text(), QStringLiteral("Food-子类统计"));
+    EXPECT_EQ(sheet->titleWidget()->titleLabel()->text(), QStringLiteral("Food - Subcategories"));
     const QList<CategoryStatWidget>& rows = sheet->rowsModel()->rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).stat.title(), QStringLiteral("Snacks"));

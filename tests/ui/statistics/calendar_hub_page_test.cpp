@@ -6,6 +6,7 @@
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/kv/kv.h"
+#include "core/locale/language_manager.h"
 #include "database/bill_dao.h"
 #include "support/qt_printers.h"
 #include "ui/bill/submit_bill_page.h"
@@ -22,7 +23,12 @@ class CalendarHubPageTest : public HomePartsFixture {
 protected:
     void SetUp() override {
         HomePartsFixture::SetUp();
+        LanguageManager::setCurrentLocale(AppLocale(QStringLiteral("en")));
         login();
+    }
+    void TearDown() override {
+        HomePartsFixture::TearDown();
+        LanguageManager::resetForTests();
     }
     static Bill bill(qint64 id, int type, double money, const QDate& day) {
         Bill b;
@@ -53,6 +59,14 @@ protected:
     }
 };
 
+TEST_F(CalendarHubPageTest, ChineseInterfaceShowsTheLunarDay) {
+    LanguageManager::setCurrentLocale(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    CalendarHubPage* page = openPage(0, 0);
+    EXPECT_EQ(page->cellLines(QDate(2025, 3, 29)), (QStringList{"29", QString::fromUtf16(u"初一")}));
+    EXPECT_EQ(page->cellLines(QDate(2025, 3, 30)), (QStringList{"30", QString::fromUtf16(u"初二")}));
+}
+
 TEST_F(CalendarHubPageTest, MonthCellsSummaryAndDayList) {
     // Today is 15 March 2025.
     save({bill(1, Bill::kTypeSpend, 12.5, QDate(2025, 3, 15)), bill(2, Bill::kTypeIncome, 100, QDate(2025, 3, 15)),
@@ -61,7 +75,8 @@ TEST_F(CalendarHubPageTest, MonthCellsSummaryAndDayList) {
     EXPECT_EQ(page->selectedDay().date(), QDate(2025, 3, 15));
     EXPECT_EQ(page->cellLines(QDate(2025, 3, 15)), (QStringList{"15", "-12.50", "+100"}));
     EXPECT_EQ(page->cellLines(QDate(2025, 3, 3)), (QStringList{"03", "-8"}));
-    EXPECT_EQ(page->cellLines(QDate(2025, 3, 29)), (QStringList{"29", QString::fromUtf16(u"初一")}));
+    // The lunar day names are only shown in a Chinese interface.
+    EXPECT_EQ(page->cellLines(QDate(2025, 3, 29)), (QStringList{"29"}));
     EXPECT_EQ(page->dayBills().size(), 2);
     EXPECT_TRUE(page->summary()->text().contains(QStringLiteral("20.50")));
     EXPECT_TRUE(page->dayHeader()->isVisible());
@@ -98,7 +113,7 @@ TEST_F(CalendarHubPageTest, MonthStepsTodayAndPaging) {
     page->todayButton()->click();
     EXPECT_EQ(page->selectedDay().date(), QDate(2025, 3, 15));
     EXPECT_TRUE(page->todayButton()->isHidden());
-    EXPECT_EQ(page->monthData().lunarNames.size(), 31);
+    EXPECT_TRUE(page->monthData().lunarNames.isEmpty());  // English
 }
 
 TEST_F(CalendarHubPageTest, WeekStartMovesTheFirstColumn) {

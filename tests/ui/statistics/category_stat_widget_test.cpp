@@ -107,6 +107,6 @@ TEST(SubCateStatListSheetTest, RowsPutOwnBillsFirstWhenAnyAndSortByAmount) {
 
 TEST(SubCateStatListSheetTest, TitleIsTheParentsNameWithTheFixedSuffix) {
     EXPECT_EQ(SubCateStatListSheet::titleOf(categoryStatWidgetStat(QStringLiteral("Food"), 1, 1)),
-              QStringLiteral("Food-子类统计"));
-    EXPECT_EQ(SubCateStatListSheet::titleOf(CategoryStat()), QStringLiteral("-子类统计"));
+              QStringLiteral("Food - Subcategories"));
+    EXPECT_EQ(SubCateStatListSheet::titleOf(CategoryStat()), QStringLiteral(" - Subcategories"));
 }

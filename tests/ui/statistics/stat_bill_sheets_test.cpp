@@ -80,8 +80,8 @@ TEST_F(StatBillSheetsTest, TitleCountsAndSortButtonFollowTheNumberOfBills) {
     };
     const Case cases[] = {
         {4, "Bills", "Bills", false},
-        {5, "Bills", "Bills（5）", true},
-        {6, "Bills（6）", "Bills（6）", true},
+        {5, "Bills", "Bills (5)", true},
+        {6, "Bills (6)", "Bills (6)", true},
     };
     const S& s = S::current();
     for (const Case& c : cases) {

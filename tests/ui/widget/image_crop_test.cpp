@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/functions/crash_upload_sink.h"
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "ui/widget/image_crop_page.h"
@@ -158,7 +159,7 @@ TEST_F(ImageCropTest, ASecondSaveWithinHalfASecondIsIgnored) {
     EXPECT_NEAR(frame.width() / frame.height(), 1080.0 / 871.0, 0.01);
     page->startCrop();
     ASSERT_TRUE(waitFor([&] { return !page->isBusy(); }));
-    EXPECT_EQ(_toasts.texts, QStringList{QStringLiteral("图片裁剪失败，请重试")});
+    EXPECT_EQ(_toasts.texts, QStringList{S::current().image_crop_failed()});
     ASSERT_EQ(_crashes.texts.size(), 1);
     EXPECT_TRUE(_crashes.texts[0].startsWith(QStringLiteral("CropImage Error:")));
     EXPECT_TRUE(_results.isEmpty());

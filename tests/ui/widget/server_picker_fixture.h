@@ -74,8 +74,12 @@ protected:
         KV::resetForTests();
     }
 
-    // The requests to the path the server has seen, waiting up to 5 s for
-    // `count` of them.
+    // How long the waits below run before they give up. It only ends a
+    // failing test: a loaded machine may take seconds to answer.
+    static constexpr qint64 kWaitMs = 30000;
+
+    // The requests to the path the server has seen, waiting for `count` of
+    // them.
     static QList<Json> requestsTo(const std::string& path, int count) {
         QList<Json> found;
         QElapsedTimer waited;
@@ -88,15 +92,15 @@ protected:
                 if (seen.size() >= path.size() && seen.compare(seen.size() - path.size(), path.size(), path) == 0)
                     found.append(request);
             }
-        } while (found.size() < count && waited.elapsed() < 5000);
+        } while (found.size() < count && waited.elapsed() < kWaitMs);
         return found;
     }
 
-    // Runs events until the condition holds (up to 5 s).
+    // Runs events until the condition holds (up to kWaitMs).
     static bool waitFor(const std::function<bool()>& condition) {
         QElapsedTimer waited;
         waited.start();
-        while (!condition() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!condition() && waited.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }
 

@@ -9,8 +9,9 @@
 
 // A parser of a reply whose records come in data["list"]: each element goes
 // through parseItem, in order; elements it gives none for, or fails on, are
-// left out. A "data" without "list" (or with a null one) gives an empty
-// list.
+// left out. A "data" without "list" (or with a null one) is an unreadable
+// reply, never an empty list: the callers replace what they store with the
+// list, so a reply that lost it must change nothing.
 template <typename T>
 class AbsListParser : public AbsParser<QList<T>> {
 public:
@@ -20,7 +21,7 @@ public:
     std::optional<QList<T>> parseFromJson(const nlohmann::ordered_json& data) override {
         QList<T> items;
         const auto& list = json_utils::member(parser_detail::dataMap(data), "list");
-        if (list.is_null()) return items;
+        if (list.is_null()) parser_detail::missing("list");
         items.reserve(qsizetype(list.size()));
         parser_detail::forEachItem(list, "list", [&](const nlohmann::ordered_json& item) {
             if (auto e = parseItem(item)) items.append(std::move(*e));

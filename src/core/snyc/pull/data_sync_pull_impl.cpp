@@ -13,6 +13,7 @@
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
 #include "database/user_log_dao.h"
+#include "generated/l10n/s.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
 
@@ -62,7 +63,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::start() {
         result = co_await _pullNewData();
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("=======同步错误 ") + QString::fromUtf8(e.what()));
-        functions::toast(QStringLiteral("同步错误:") + QString::fromUtf8(e.what()));
+        functions::toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
         result = PullResult::fail();
     }
     isRunning = false;
@@ -139,8 +140,8 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
             if (pause > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
         }
     }
-    if (tooMany) functions::toast(QStringLiteral("同步错误，请求异常 101"));
-    if (unreadable > 0) functions::toast(QStringLiteral("同步错误:%1 bills could not be read").arg(unreadable));
+    if (tooMany) functions::toast(S::current().sync_error_too_many_requests());
+    if (unreadable > 0) functions::toast(S::current().sync_error_unreadable_bills(QString::number(unreadable)));
     // Only times of pages already stored are kept: each page is stored
     // before its times are taken.
     _saveLastPullTimes(stored, fresh);
@@ -166,7 +167,7 @@ QCoro::Task<DataSyncPullImpl::PageOutcome> DataSyncPullImpl::_pullDataInner(QStr
         BillDao().savePullResult(*page);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("=======同步错误 ") + QString::fromUtf8(e.what()));
-        functions::toast(QStringLiteral("同步错误:") + QString::fromUtf8(e.what()));
+        functions::toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
         outcome.failed = true;
         co_return outcome;
     }

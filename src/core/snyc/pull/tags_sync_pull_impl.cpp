@@ -10,6 +10,7 @@
 #include "core/kv/kv.h"
 #include "core/network/api/tag_api.h"
 #include "database/tag_dao.h"
+#include "generated/l10n/s.h"
 #include "utils/logger.h"
 
 namespace {
@@ -26,7 +27,7 @@ QCoro::Task<PullResult> TagsSyncPullImpl::start() {
         result = co_await doSync();
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("TagsSyncPullImpl: ") + QString::fromUtf8(e.what()));
-        functions::toast(QStringLiteral("同步错误:") + QString::fromUtf8(e.what()));
+        functions::toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
         result = PullResult::fail();
     }
     isRunning = false;

@@ -208,7 +208,7 @@ void AvatarChangeWidget::_startChooseImage() {
 }
 
 void AvatarChangeWidget::processCroppedFile(const QString& file) {
-    functions::toast(QStringLiteral("上传头像..."));
+    functions::toast(S::current().avatar_uploading());
     QPointer<AvatarChangeWidget> self(this);
     [](QPointer<AvatarChangeWidget> self, QString file) -> QCoro::Task<> {
         const std::optional<QString> address = co_await AvatarUploader::upload(file);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStackedLayout>
+#include <QSysInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,13 +26,21 @@ void LoginRecordListModel::setRecords(const QList<LoginRecord>& records) {
     endResetModel();
 }
 
+QString LoginRecordListModel::shownName(const LoginRecord& record) {
+    // Every request of this program names the device "Windows", as the
+    // protocol has it; the record of this machine names the system it runs.
+    const QString name = record.name.value_or(QStringLiteral("--"));
+    if (record.isCurrentLogin() && name == QLatin1String("Windows")) return QSysInfo::prettyProductName();
+    return name;
+}
+
 int LoginRecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_records.size()); }
 
 QVariant LoginRecordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= _records.size()) return {};
     const LoginRecord& record = _records.at(index.row());
     switch (role) {
-    case Qt::DisplayRole: return record.name.value_or(QStringLiteral("--"));
+    case Qt::DisplayRole: return shownName(record);
     case TimeRole: return record.time ? date_utils::time2DateTimeNoSecond(*record.time) : QString();
     case CurrentRole: return record.isCurrentLogin();
     default: return {};

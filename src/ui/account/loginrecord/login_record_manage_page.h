@@ -20,6 +20,8 @@ public:
     void setRecords(const QList<LoginRecord>& records);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The device name a row shows.
+    static QString shownName(const LoginRecord& record);
 
 private:
     QList<LoginRecord> _records;

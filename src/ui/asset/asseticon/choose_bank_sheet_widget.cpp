@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/kv/kv.h"
+#include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/widget/asset_icon_widget.h"
@@ -103,7 +104,7 @@ SearchBankInputWidget::SearchBankInputWidget(std::function<void(const QString&)>
     layout->addWidget(_field);
     QPointer<SearchBankInputWidget> self(this);
     connect(_field, &QLineEdit::textChanged, this, [self](const QString& changed) {
-        QTimer::singleShot(kDebounceMs, self, [self, changed] {
+        Delays::current().after(kDebounceMs, self, [self, changed] {
             if (!self || !self->isVisible()) return;
             if (changed != self->_field->text().trimmed()) return;
             if (self->_onSearch) self->_onSearch(changed);

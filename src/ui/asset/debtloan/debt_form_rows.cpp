@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "book/book_manager.h"
@@ -60,9 +59,6 @@ OptionEditItem* DebtFormRows::addMoney(const QString& title, const QString& text
     options.maxLength = 12;
     auto* item = new OptionEditItem(title, options, this);
     item->setObjectName(QStringLiteral("DebtFormMoney%1").arg(_fields.size()));
-    if (item->lineEdit())
-        item->lineEdit()->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,11}(\\.\\d{0,2})?$")), item));
     addRow(item);
     chainFocus(item);
     return item;

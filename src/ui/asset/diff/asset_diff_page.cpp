@@ -155,7 +155,8 @@ void AssetDiffPage::refreshRows() {
     const ThemeData& t = base::theme();
     const auto& category = _presenter.category();
     if (category) {
-        const QString book = _presenter.book() && _presenter.book()->name ? *_presenter.book()->name : QString();
+        // The default book under its fixed stored name reads in the interface's language.
+        const QString book = _presenter.book() ? _presenter.book()->shownName() : QString();
         _category->setText((book.isEmpty() ? QString() : book + QStringLiteral("-")) + category->name.value_or(QString()));
         base::styleLabel(_category, t.bodyLarge.size, 0, t.textMain);
     } else {

@@ -218,7 +218,7 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           S::current().choose_asset_empty_tips());
         painter->setPen(theme.colorScheme.secondary);
         painter->drawText(QRect(rect.left(), rect.top() + 132, rect.width(), 24), Qt::AlignCenter,
-                          QStringLiteral("+ 添加新账户"));
+                          S::current().asset_add_new_account());
         break;
     }
     case AssetRow::Kind::None: {

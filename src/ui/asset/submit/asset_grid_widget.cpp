@@ -148,8 +148,8 @@ void AssetGridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->drawText(QRect(area.left(), area.top() + 94, area.width(), 22), Qt::AlignCenter,
                           S::current().choose_asset_empty_tips());
         painter->setPen(theme.colorScheme.secondary);
-        // Written here, not in the catalog.
-        painter->drawText(QRect(area.left(), area.top() + 120, area.width(), 22), Qt::AlignCenter, QStringLiteral("+ 添加新账户"));
+        painter->drawText(QRect(area.left(), area.top() + 120, area.width(), 22), Qt::AlignCenter,
+                          S::current().asset_add_new_account());
         painter->restore();
         return;
     }

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -133,9 +132,6 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     _balance = new OptionEditItem(s.account_money(), balanceOptions, form);
     _balance->setObjectName(QStringLiteral("SubmitAssetBalance"));
     if (_balance->lineEdit()) {
-        // A signed amount of at most 2 decimals.
-        _balance->lineEdit()->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,9}(\\.\\d{0,2})?$")), _balance));
         connect(_balance->lineEdit(), &QLineEdit::returnPressed, this, [this] { _onSave(); });
     }
     _balanceTitle = _balance->findChild<QLabel*>();
@@ -312,7 +308,7 @@ void SubmitAssetCommonWidget::_inputLimit() {
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("CreditLimitInput"));
     field->setPlaceholderText(ZTMoneyFormatter::getEmptyMoneyHint());
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,9}(\\.\\d{0,2})?$")), field));
+    base::installMoneyInput(field, false);
     const auto& limit = _presenter->state().limit;
     if (limit && *limit >= 0) field->setText(SubmitAssetPresenterImpl::balanceText(*limit));
     QPointer<SubmitAssetCommonWidget> self(this);

@@ -309,10 +309,10 @@ void AssetLinePage::_onEdit(const AssetSnapshotPtr& month) {
     TextFieldAlertOptions options;
     options.title = AssetSnapshotItemWidget::dateText(*month) + S::current().asset_line_adjust_title();
     // The balance shown: the pending one when there is one.
-    options.initialText = ZTMoneyFormatter::format(month->adjustValue ? *month->adjustValue : month->value, false, false);
+    options.initialText = ZTMoneyFormatter::inputText(month->adjustValue ? *month->adjustValue : month->value);
     options.barrierDismissible = true;
     options.keyboardType = Qt::ImhFormattedNumbersOnly;
-    options.inputFormatters = ZTMoneyFormatter::getInputFormatterForMoney();
+    options.inputFormatters = ZTMoneyFormatter::getAmountFieldFormatters(true);
     QPointer<AssetLinePage> self(this);
     options.onConfirm = [self, month](const QString& text) {
         if (self) self->_presenter->editMonth(month, ZTMoneyFormatter::string2Double(text));

@@ -130,7 +130,7 @@ ActionItem AbsBillListByFilterState::sortAction(bool withSemantics) const {
 QString AbsBillListByFilterState::countedTitle(int minCount) const {
     const qsizetype n = _items.size();
     if (n < minCount) return _title;
-    return _title + QStringLiteral("（%1）").arg(n);
+    return _title + S::current().text_count_in_brackets(QString::number(n));
 }
 
 void AbsBillListByFilterState::rebuild() {

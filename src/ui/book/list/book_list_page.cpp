@@ -152,9 +152,9 @@ BookListPage::BookListPage(int listType, QWidget* parent)
     empty->setObjectName(QStringLiteral("BookListEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    auto* none = new QLabel(QStringLiteral("暂无隐藏账本"), empty);
+    auto* none = new QLabel(S::current().book_hidden_empty(), empty);
     none->setAlignment(Qt::AlignCenter);
-    auto* what = new QPushButton(QStringLiteral("什么是隐藏账本？"), empty);
+    auto* what = new QPushButton(S::current().book_hidden_what(), empty);
     what->setObjectName(QStringLiteral("BookListGuideLink"));
     what->setFlat(true);
     what->setCursor(Qt::PointingHandCursor);

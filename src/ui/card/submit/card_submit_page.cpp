@@ -203,8 +203,7 @@ QString CardSubmitPage::_getTitleName() const {
 void CardSubmitPage::applyTypeTexts() {
     _typeValue->setText(Card::getCardName(_selectedType));
     _bankLabel->setText(_getTitleName());
-    _bank->setPlaceholderText(_selectedType == Card::kTypeBond ? QStringLiteral("输入证券公司名称（比如 招商证券 ）")
-                                                                : QStringLiteral("输入银行名称（比如 招商银行 ）"));
+    _bank->setPlaceholderText(_selectedType == Card::kTypeBond ? S::current().card_bond_hint() : S::current().card_bank_hint());
     _cardNo->setInputMethodHints(_selectedType == Card::kTypeOther ? Qt::ImhNone : Qt::ImhDigitsOnly);
 }
 

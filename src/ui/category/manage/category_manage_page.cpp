@@ -411,10 +411,10 @@ void CateManageSinglePage::showSubOptions(const Category& parent, const Category
 void CateManageSinglePage::_beforeDeleteCheck(const Category& category) {
     switch (CategoryManageRules::deleteRule(category)) {
         case CategoryManageRules::DeleteRule::HasSubCategories:
-            functions::toast(QString::fromUtf8("此分类下有二级分类，所以不能删除"));
+            functions::toast(S::current().category_delete_has_sub());
             return;
         case CategoryManageRules::DeleteRule::DefaultCategory:
-            functions::toast(QString::fromUtf8("抱歉，这是默认分类，不能删除"));
+            functions::toast(S::current().category_delete_default());
             return;
         case CategoryManageRules::DeleteRule::Confirm:
             break;
@@ -469,7 +469,7 @@ void CateManageSinglePage::_changeLevel(const Category& category) {
     QPointer<CateManageSinglePage> self(this);
     switch (CategoryManageRules::levelChange(category)) {
         case CategoryManageRules::LevelChange::HasSubCategories:
-            functions::toast(QString::fromUtf8("此分类下有二级分类，所以不能直接变更为二级分类"));
+            functions::toast(S::current().category_level_has_sub());
             return;
         case CategoryManageRules::LevelChange::ChooseParent: {
             auto route = std::make_shared<QPointer<OverlayRoute>>();

@@ -164,14 +164,14 @@ CategorySubmitPage::CategorySubmitPage(std::optional<qint64> bookId, int type, s
         bodyColumn->addWidget(tap);
     }
 
-    const QString nameHint = QString::fromUtf8("请输入分类名称");
+    const QString nameHint = S::current().category_name_hint();
     if (_parentCate) {
         QWidget* parentRow = categorySubmitCard(body, {8, 8, 0, 0});
         auto* row = new QHBoxLayout(parentRow);
         row->setContentsMargins(16, 10, 16, 10);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(new QLabel(QString::fromUtf8("一级分类"), parentRow));
-        _parentHint = new QLabel(QString::fromUtf8("选中的分类，将作为此分类下的二级分类"), parentRow);
+        texts->addWidget(new QLabel(S::current().category_parent_label(), parentRow));
+        _parentHint = new QLabel(S::current().category_parent_multiple_hint(), parentRow);
         _parentHint->setStyleSheet(
             QStringLiteral("color: %1; font-size: %2px;").arg(theme.hintColor.name()).arg(theme.bodySmall.size));
         _parentHint->hide();
@@ -203,7 +203,8 @@ CategorySubmitPage::CategorySubmitPage(std::optional<qint64> bookId, int type, s
     QWidget* nameCard = categorySubmitCard(_nameRow, _parentCate ? CornerRadii{0, 0, 8, 8} : CornerRadii{8, 8, 8, 8});
     auto* nameLine = new QHBoxLayout(nameCard);
     nameLine->setContentsMargins(16, 8, 12, 8);
-    nameLine->addWidget(new QLabel(_parentCate ? QString::fromUtf8("二级分类名称") : QString::fromUtf8("分类名称"), nameCard));
+    nameLine->addWidget(
+        new QLabel(_parentCate ? S::current().category_sub_name_label() : S::current().category_name_label(), nameCard));
     _name = new QLineEdit(nameCard);
     _name->setObjectName(QStringLiteral("CategorySubmitName"));
     _name->setMaxLength(kNameMaxLength);
@@ -271,9 +272,11 @@ CategorySubmitPage::CategorySubmitPage(std::optional<qint64> bookId, int type, s
 CategorySubmitPage::~CategorySubmitPage() = default;
 
 QString CategorySubmitPage::title() const {
-    if (_category) return QString::fromUtf8("修改分类");
-    if (_parentCate) return QString::fromUtf8("添加二级分类");
-    return QString::fromUtf8("添加一级分类");
+    const S& s = S::current();
+    if (_category) return s.category_title_edit();
+    // Catalog texts that no accessor names.
+    if (_parentCate) return S::lookup(QStringLiteral("category_title_add_sub"));
+    return S::lookup(QStringLiteral("category_title_add_parent"));
 }
 
 void CategorySubmitPage::updateNameRow() {
@@ -339,7 +342,7 @@ void CategorySubmitPage::_onClickItem(const CategoryIcon& icon) {
 QCoro::Task<bool> CategorySubmitPage::_onSubmit() {
     const QString name = _name->text().trimmed();
     if (name.isEmpty()) {
-        functions::toast(QString::fromUtf8("请输入分类名称"));
+        functions::toast(S::current().category_name_hint());
         co_return false;
     }
     if (_submitting) co_return false;
@@ -354,7 +357,7 @@ QCoro::Task<bool> CategorySubmitPage::_onSubmit() {
     if (!self) co_return saved;
     _submitting = false;
     if (saved) {
-        functions::toast(editing ? QString::fromUtf8("修改成功") : QString::fromUtf8("添加成功"));
+        functions::toast(editing ? S::lookup(QStringLiteral("account_update_success")) : S::current().category_add_success());
         closePage();
     }
     co_return saved;
@@ -362,7 +365,7 @@ QCoro::Task<bool> CategorySubmitPage::_onSubmit() {
 
 void CategorySubmitPage::_onSubmitMultiple() {
     if (_chosenIcons.isEmpty()) {
-        functions::toast(QString::fromUtf8("请选择要添加的分类"));
+        functions::toast(S::current().category_choose_to_add());
         return;
     }
     if (_chosenIcons.size() < kConfirmFrom) {
@@ -372,8 +375,7 @@ void CategorySubmitPage::_onSubmitMultiple() {
     QPointer<CategorySubmitPage> self(this);
     platform_utils::DialogReactOptions options;
     options.title = S::current().common_tips();
-    options.message = QString::fromUtf8("确定要添加选中的 ") + QString::number(_chosenIcons.size()) +
-                      QString::fromUtf8(" 个分类吗？");
+    options.message = S::current().category_add_multiple_confirm(QString::number(_chosenIcons.size()));
     options.confirmCallback = [self] {
         if (self) self->_submitMultipleCategory();
     };

@@ -269,12 +269,13 @@ void ImagePanelWidget::openPreview(const FileItemPtr& item) {
 
 void ImagePanelWidget::offerRetry(const FileItemPtr& item) {
     ZTDialogReact::Options options;
-    options.title = QStringLiteral("图片上传失败");
-    options.message = QStringLiteral("这张图片没有上传成功，可以重新上传，或者把它删除。");
+    const S& s = S::current();
+    options.title = s.image_upload_failed_title();
+    options.message = s.image_upload_failed_msg();
     options.withCancel = true;
     options.withConfirm = true;
-    options.cancelText = QStringLiteral("删除");
-    options.confirmText = QStringLiteral("重新上传");
+    options.cancelText = s.common_delete();
+    options.confirmText = s.image_upload_retry();
     QPointer<ImagePanelWidget> self(this);
     options.onCancel = [self, item] {
         if (self) self->removeItem(item);
@@ -291,7 +292,7 @@ void ImagePanelWidget::offerRetry(const FileItemPtr& item) {
 void ImagePanelWidget::openUploadLog(const FileItemPtr& item) {
     const FileUploadLogPtr log = FileUploadLogManager::getLog(item->fileKey);
     if (!log) {
-        functions::toast(QStringLiteral("没有日志"));
+        functions::toast(S::current().image_no_log());
         return;
     }
     FileUploadLogSheet::open(this, log);

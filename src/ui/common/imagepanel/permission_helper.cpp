@@ -2,11 +2,12 @@
 
 #include "core/functions/crash_upload_sink.h"
 #include "core/functions/functions.h"
+#include "generated/l10n/s.h"
 
 namespace permission_helper {
 
 void onNoImagePermission(const std::optional<QString>& error) {
-    functions::toast(QStringLiteral("图片选择失败"));
+    functions::toast(S::current().image_pick_failed());
     if (error) CrashUploadSink::upload(*error);
 }
 

@@ -5,7 +5,7 @@
 
 namespace permission_helper {
 
-// Choosing an image failed: the toast "图片选择失败" and, with an error
+// Choosing an image failed: the toast "Failed to choose the image" and, with an error
 // text, a crash report of it.
 void onNoImagePermission(const std::optional<QString>& error);
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
 #include "imageupload/network_image_cache.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_widget_support.h"
@@ -19,13 +20,13 @@ ImageLoadLogWidget::ImageLoadLogWidget(std::shared_ptr<ImageLoadLog> log, std::f
     auto* tile = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("加载日志"), this);
+    auto* title = new QLabel(S::current().image_load_log_title(), this);
     base::styleLabel(title, 16, 700, theme.textMain);
     titles->addWidget(title);
     _subtitle = new QLabel(this);
     base::styleLabel(_subtitle, 13, 0, theme.textSubtitle);
     if (_log && _log->endTime())
-        _subtitle->setText(QStringLiteral("耗时 ") + QString::number(*_log->endTime() - _log->startTime()) + QStringLiteral("ms"));
+        _subtitle->setText(S::current().image_load_log_took(QString::number(*_log->endTime() - _log->startTime())));
     _subtitle->setVisible(!_subtitle->text().isEmpty());
     titles->addWidget(_subtitle);
     tile->addLayout(titles, 1);
@@ -36,7 +37,7 @@ ImageLoadLogWidget::ImageLoadLogWidget(std::shared_ptr<ImageLoadLog> log, std::f
         }
         if (afterClear) afterClear();
     };
-    auto* button = ZTSecondaryButton::small(QStringLiteral("清除缓存"), std::move(clear), this);
+    auto* button = ZTSecondaryButton::small(S::current().image_clear_cache(), std::move(clear), this);
     _clear = button;
     tile->addWidget(button, 0, Qt::AlignVCenter);
     column->addLayout(tile);

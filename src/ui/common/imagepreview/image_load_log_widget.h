@@ -9,8 +9,8 @@
 class QAbstractButton;
 class QLabel;
 
-// How the download of one network image went: "加载日志" with the time it
-// took, the "清除缓存" button (the image's cached file and decoded pictures
+// How the download of one network image went: "Load Log" with the time it
+// took, the "Clear Cache" button (the image's cached file and decoded pictures
 // are dropped, then `afterClear` runs), the host and one line per
 // progress report. Without a log there is no time, host or line.
 class ImageLoadLogWidget : public QWidget {

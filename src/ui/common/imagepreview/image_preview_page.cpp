@@ -439,7 +439,7 @@ QCoro::Task<> ImagePreviewPage::saveCurrentImage() {
     QFile cached(*fetched.file);
     if (!cached.open(QIODevice::ReadOnly)) {
         logger::loge(QStringLiteral("cannot read the cached image: ") + cached.errorString());
-        functions::toast(QStringLiteral("图片保存失败"));
+        functions::toast(S::current().image_save_failed());
         closeLoading();
         co_return;
     }
@@ -452,10 +452,10 @@ QCoro::Task<> ImagePreviewPage::saveCurrentImage() {
     }
     QSaveFile out(*target);
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit() && QFile::exists(*target)) {
-        functions::toast(QStringLiteral("图片已保存"));
+        functions::toast(S::current().image_saved());
     } else {
         logger::loge(QStringLiteral("saving the image failed: ") + out.errorString());
-        functions::toast(QStringLiteral("图片保存失败"));
+        functions::toast(S::current().image_save_failed());
     }
     closeLoading();
 }

@@ -227,9 +227,8 @@ QLineEdit* CurrencyConvertDialog::makeField(bool editable, int decimals, int len
     field->setPlaceholderText(ZTMoneyFormatter::getEmptyMoneyHint());
     field->setReadOnly(!editable);
     field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumWidth(96);
-    base::installInputFormatters(field, ZTMoneyFormatter::getInputFormatterForMoney(decimals, length));
+    base::installMoneyInput(field, true, decimals, length);
     return field;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/widget/zt_chip.h"
 #include "ui/widget/zt_widget_support.h"
 #include "ui/widget/zt_wrap_layout.h"
+#include "utils/date_utils.h"
 
 namespace {
 
@@ -182,10 +183,10 @@ void RepeatTaskRepeatPicker::_buildContent(QWidget* host) {
         return;
     }
     if (kind == RepeatConfig::kWeek) {
-        static const char* const kRepeatPickerWeekdays[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+        const QStringList weekdays = date_utils::getWeeks();
         auto* wrap = new ZTWrapLayout(host, 8, 8);
         for (int i = 0; i < 7; ++i) {
-            auto* chip = new ZTChip(QString::fromUtf8(kRepeatPickerWeekdays[i]), host);
+            auto* chip = new ZTChip(weekdays.value(i), host);
             const QString value = QString::number(i + 1);
             chip->setProperty("repeatFocusKey", QStringLiteral("w") + value);
             _styleChip(chip, _state.holds(value), false);

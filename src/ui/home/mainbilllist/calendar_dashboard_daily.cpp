@@ -194,7 +194,7 @@ void CalendarDailyGrid::paintEvent(QPaintEvent*) {
     weekFont.setPixelSize(12);
     painter.setFont(weekFont);
     painter.setPen(theme.textSubtitle);
-    const QStringList& weekdays = calendar_dashboard::weekdayTexts();
+    const QStringList weekdays = calendar_dashboard::weekdayTexts();
     for (int i = 0; i < 7; ++i) {
         painter.drawText(QRectF(i * cellWidth, 0, cellWidth, kWeekdayRowHeight), Qt::AlignCenter, weekdays.at(i));
     }

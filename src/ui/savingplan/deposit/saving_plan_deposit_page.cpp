@@ -23,14 +23,6 @@
 #include "utils/clock.h"
 #include "utils/date_utils.h"
 #include "utils/zt_money_formatter.h"
-#include <QRegularExpression>
-
-namespace {
-
-QString savingDepositPlainAmount(double amount) { return QString::number(amount, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
-
-}  // namespace
-
 SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<SavingTransaction> scheduled, QWidget* parent)
     : QWidget(parent), _presenter(std::make_unique<SavingPlanDepositPresenterImpl>(std::move(plan))) {
     setObjectName(QStringLiteral("SavingPlanDepositPage"));
@@ -73,8 +65,8 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
     sign->setFont(signFont);
     _amount = new QLineEdit(body);
     _amount->setObjectName(QStringLiteral("SavingDepositAmount"));
-    _amount->setPlaceholderText(QStringLiteral("0.00"));
-    base::installInputFormatters(_amount, ZTMoneyFormatter::getInputFormatterForMoney());
+    _amount->setPlaceholderText(ZTMoneyFormatter::getEmptyMoneyHint());
+    base::installMoneyInput(_amount, true);
     amountLine->addWidget(sign);
     amountLine->addWidget(_amount, 1);
     form->addLayout(amountLine);
@@ -91,7 +83,7 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
     _bill = new DepositBillInfoWidget(_presenter->plan(), [self](const CurrencyValues& values) {
         // The converted amount is what the plan receives; it is no new
         // amount for the conversion.
-        if (self) self->_amount->setText(ZTMoneyFormatter::format(values.targetValue, true, false, 2));
+        if (self) self->_amount->setText(ZTMoneyFormatter::inputText(values.targetValue, true));
     }, body);
     form->addWidget(_bill);
     form->addStretch(1);
@@ -103,7 +95,7 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
 
     if (scheduled && !scheduled->hasRecord()) {
         _time = date_utils::toDate(scheduled->time);
-        _amount->setText(savingDepositPlainAmount(scheduled->amount));
+        _amount->setText(ZTMoneyFormatter::inputText(scheduled->amount, true, 2, true));
     }
     setDepositTime(_time);
     connect(_amount, &QLineEdit::returnPressed, this, [self] {

@@ -45,7 +45,7 @@ TagManagePage::TagManagePage(QWidget* parent) : QWidget(parent) {
     help->setObjectName(QStringLiteral("TagManageHelp"));
     help->setAutoRaise(true);
     help->setMinimumSize(40, 40);
-    help->setToolTip(QStringLiteral("Help"));
+    help->setToolTip(S::current().common_help());
     connect(help, &QToolButton::clicked, this, [] {
         if (const auto url = helpUrl()) functions::openUrl(*url, false);
     });

@@ -111,11 +111,12 @@ TEST_F(AbsParserLogged, ListParserShapes) {
     const Case cases[] = {
         {R"({"list":["a","skip",3,"b"]})", QStringList{QStringLiteral("a"), QStringLiteral("b")}},
         {R"({"list":[]})", QStringList{}},
-        {R"({"list":null})", QStringList{}},
-        {R"({"total":3})", QStringList{}},
-        {"{}", QStringList{}},
-        {"[]", QStringList{}},
-        {"null", QStringList{}},
+        // A reply that lost its list is no empty list.
+        {R"({"list":null})", std::nullopt},
+        {R"({"total":3})", std::nullopt},
+        {"{}", std::nullopt},
+        {"[]", std::nullopt},
+        {"null", std::nullopt},
         {R"({"list":{"a":1}})", std::nullopt},
         {R"({"list":"a"})", std::nullopt},
         {R"("list")", std::nullopt},

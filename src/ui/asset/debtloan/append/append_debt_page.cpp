@@ -26,11 +26,7 @@ AppendDebtPage::AppendDebtPage(std::optional<Asset> debt, std::optional<Bill> bi
     const bool debtSide = isDebt();
     buildFrame(_bill ? s.title_edit_debtloan_bill() : debtSide ? s.title_append_debt() : s.title_append_loan(), asDialog);
     _name = rows()->addName(s.title_debtloan_name(), _debt ? _debt->name : QString(), false);
-    QString money;
-    if (_bill) {
-        money = QString::number(_bill->money, 'f', _bill->money == std::floor(_bill->money) ? 1 : 2);
-    }
-    _money = rows()->addMoney(s.title_debtloan_money(), money);
+    _money = rows()->addMoney(s.title_debtloan_money(), _bill ? ZTMoneyFormatter::plainText(_bill->money) : QString());
     _remark = rows()->addRemark(s.bill_remark_title(), _bill ? _bill->remark.value_or(QString()) : QString());
     rows()->addImages(s.bill_image_title(), _bill && _bill->images ? *_bill->images : QStringList());
     rows()->addBook();

@@ -5,12 +5,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include "core/eventbus/event_names.h"
+#include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
@@ -132,7 +132,7 @@ InstallmentListPage::InstallmentListPage(QWidget* parent, std::function<void()> 
     _list->hide();
     _bottomBar->hide();
     initState();
-    QTimer::singleShot(kStartDelayMs, this, [this] { start(); });
+    Delays::current().after(kStartDelayMs, this, [this] { start(); });
 }
 
 InstallmentListPage::~InstallmentListPage() {

@@ -26,6 +26,7 @@
 #include "ui/widget/return_key_action.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ QLabel* prePayText(const QString& text, QWidget* parent) {
 
 OptionEditItem* prePayMoneyRow(const QString& title, const QString& objectName, QWidget* parent) {
     OptionEditItemOptions options;
-    options.hint = QStringLiteral("0.00");
+    options.hint = ZTMoneyFormatter::getEmptyMoneyHint();
     options.isMoney = true;
     options.maxLength = 12;
     auto* row = new OptionEditItem(title, options, parent);

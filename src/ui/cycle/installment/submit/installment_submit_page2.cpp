@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "account/account_manager.h"
 #include "core/config/user_api_configs.h"
 #include "core/functions/functions.h"
+#include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
@@ -31,6 +31,7 @@
 #include "utils/clock.h"
 #include "utils/date_utils.h"
 #include "utils/platform_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment* plan, QWidget* paren
     column->addWidget(startRow);
 
     OptionEditItemOptions money;
-    money.hint = QStringLiteral("0.00");
+    money.hint = ZTMoneyFormatter::getEmptyMoneyHint();
     money.isMoney = true;
     money.maxLength = 12;
     money.keyboardType = Qt::ImhFormattedNumbersOnly;
@@ -283,7 +284,7 @@ void InstallmentSubmitPage2::_showPlan() {
     if (_needPreview && !_previewScheduled) {
         _previewScheduled = true;
         QPointer<InstallmentSubmitPage2> self(this);
-        QTimer::singleShot(kSaveDelayMs, this, [self] {
+        Delays::current().after(kSaveDelayMs, this, [self] {
             if (!self) return;
             self->_needPreview = false;
             self->refresh();

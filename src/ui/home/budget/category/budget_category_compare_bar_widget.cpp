@@ -5,6 +5,7 @@
 #include "core/home/home_budget_figures.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
+#include "generated/l10n/s.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/chart/chart_builders.h"
 #include "ui/chart/chart_support.h"
@@ -28,9 +29,12 @@ QList<BarGroup> compareGroupsOf(const BudgetCompareChartInputs& in) {
 }  // namespace
 
 QString BudgetCategoryCompareChartBarWidget::_buildTooltipItem(double spent, double limit) {
-    QString text = QStringLiteral("支出 ") + budgetMoneyText(spent) + QStringLiteral("\n预算 ") + budgetMoneyText(limit);
-    if (spent <= limit) text += QStringLiteral("\n可用 ") + budgetMoneyText(limit - spent);
-    else text += QStringLiteral("\n超额 ") + budgetMoneyText(spent - limit);
+    const S& s = S::current();
+    const QChar blank = QLatin1Char(' ');
+    QString text = s.budget_bar_spent() + blank + budgetMoneyText(spent) + QLatin1Char('\n') + s.budget_bar_limit() + blank +
+                   budgetMoneyText(limit);
+    if (spent <= limit) text += QLatin1Char('\n') + s.budget_bar_left() + blank + budgetMoneyText(limit - spent);
+    else text += QLatin1Char('\n') + s.budget_bar_over() + blank + budgetMoneyText(spent - limit);
     return text;
 }
 
