@@ -341,6 +341,13 @@ BillDao::List BillDao::listUnSync(const QString& userId, int limit) const {
                       {.limit = limit, .orderCols = billOrderCols(), .whereEquals = false}, false);
 }
 
+bool BillDao::hasLegacyBaoxiao(const QString& userId) const {
+    SqliteStatement statement(database(),
+                              QStringLiteral("SELECT 1 FROM user_bill WHERE userid=? AND status!=? AND extra LIKE ? LIMIT 1"));
+    statement.bindAll({userId, Bill::kStatusDeleted, QStringLiteral("%\"baoxiaoed\":1%")});
+    return statement.step();
+}
+
 int BillDao::getUnSyncCount(const QString& userId) const {
     SqliteStatement statement(database(), QStringLiteral("SELECT count(id) FROM user_bill WHERE ") + kUnSyncCondition);
     statement.bindAll({userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack});

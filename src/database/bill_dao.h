@@ -203,6 +203,9 @@ public:
     // Removes, in one transaction, the user's reimbursement-received bills
     // whose source is one of the given bills.
     bool deleteBaoxiaoEdBills(const QString& userId, const List& bills) const;
+    // Whether the user keeps a bill reimbursed the legacy way (the flag on
+    // the bill itself), which the reimbursement upgrade moves.
+    bool hasLegacyBaoxiao(const QString& userId) const;
     // After an asset was renamed: every description of the asset's bills
     // that names it as a whole name ("Cash", or "Cash" on either side of
     // "Cash->Bank") gets the new name, in one transaction. "Cashback" is

@@ -94,6 +94,12 @@ QCoro::Task<ImportPresenterImpl::StartResult> ImportPresenterImpl::_uploadFile()
         co_return result;
     }
     const QString file = _state.file.value_or(QString());
+    // An empty file holds no bills; saying so beats a failed upload.
+    if (QFileInfo(file).size() == 0) {
+        functions::toast(S::current().import_file_empty());
+        result.outcome = Outcome::emptyFile;
+        co_return result;
+    }
     if (QFileInfo(file).size() > kMaxFileBytes) {
         functions::toast(S::current().import_file_too_large());
         result.outcome = Outcome::tooLarge;

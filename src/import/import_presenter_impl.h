@@ -48,6 +48,7 @@ public:
         ignored,       // one is already running
         noPlatform,    // toast "Please choose the import source"
         tooLarge,      // over kMaxFileBytes, refused before the upload
+        emptyFile,     // nothing in the file (or no file): toast import_file_empty
         noToken,       // the request frame showed why
         uploadFailed,  // toast import_upload_failed
         submitted,     // the pack is in `pack`

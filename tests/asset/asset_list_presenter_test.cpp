@@ -12,6 +12,7 @@
 #include "core/eventbus/event_names.h"
 #include "core/kv/expire_records.h"
 #include "core/network/api/asset_api.h"
+#include "core/network/api/installment_api.h"
 #include "currency/currency_test_support.h"
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
@@ -101,6 +102,43 @@ TEST_F(AssetListPresenterTest, ForcedRefreshStoresTheServerListAndKeepsLocalHidd
     failPath("asset/list");
     QCoro::waitFor(presenter.doRefresh(true));
     EXPECT_EQ(names(presenter.stat()), (QStringList{"Bank", "Wallet"}));
+}
+
+TEST_F(AssetListPresenterTest, ACardsAvailableLimitTakesOffWhatItsInstallmentPlansStillOwe) {
+    Asset card(kListUser);
+    card.assetId = -1;
+    card.name = QStringLiteral("Visa");
+    card.icon = QStringLiteral("assettype_21.png");
+    card.type = Asset::kTypeCredit;
+    card.stype = 21;
+    card.money = -980;
+    card.creditInfo = CreditInfo();
+    card.creditInfo->limit = 20000;
+    ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kListUser, card, std::nullopt, std::nullopt)).isSuccess());
+    const APIResult listed = QCoro::waitFor(AssetAPI().list(kListUser, 0));
+    ASSERT_NE(listed.dataAs<QList<Asset>>(), nullptr);
+    const qint64 cardId = listed.dataAs<QList<Asset>>()->first().assetId;
+    // A plan whose periods start after the server's today: all of it still
+    // to pay.
+    setServerClock(QDateTime(QDate(2026, 12, 17), QTime(12, 0)).toMSecsSinceEpoch());
+    Installment plan = Installment::newInstance();
+    plan.name = QStringLiteral("Laptop");
+    plan.userid = kListUser;
+    plan.assetid = cardId;
+    plan.startInSec = QDateTime(QDate(2027, 1, 5), QTime(0, 0)).toSecsSinceEpoch();
+    plan.totalCount = 12;
+    plan.totalMoney = 5830;
+    const APIResult made = QCoro::waitFor(InstallmentAPI().submit(kListUser, plan));
+    ASSERT_TRUE(made.isSuccess()) << made.em.value_or(QString()).toStdString();
+
+    AssetListState presenter(&view, AssetListState::Kind::List);
+    QCoro::waitFor(presenter.doRefresh(true));
+    ASSERT_EQ(presenter.stat().assetList.size(), 1);
+    EXPECT_DOUBLE_EQ(presenter.stat().assetList.first().getAvailable(), 13190);
+    // What the list stored keeps the plan for the next start.
+    const AssetDao::Ptr stored = AssetDao().findById(cardId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_DOUBLE_EQ(stored->getAvailable(), 13190);
 }
 
 TEST_F(AssetListPresenterTest, ResumeRefreshesOnlyAfterAnHour) {

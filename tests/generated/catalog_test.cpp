@@ -151,12 +151,13 @@ TEST_F(CatalogTest, ParameterisedMessagesInEnglish) {
 TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // Among them "sqlite_file_malformed_kept", which tells that a damaged
     // database file is kept aside, the search's "search_failed" and
-    // "search_keyword_too_long", and the 100 texts that pages, toasts and
+    // "search_keyword_too_long", the 100 texts that pages, toasts and
     // dialogs write directly in Chinese (the Chinese interface shows them
-    // as written, the others their translations).
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1850);
-    EXPECT_EQ(S::kKeyCount, 1850);
-    EXPECT_EQ(S::kAccessorCount, 1613);
+    // as written, the others their translations), and the import's
+    // "import_file_empty".
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1851);
+    EXPECT_EQ(S::kKeyCount, 1851);
+    EXPECT_EQ(S::kAccessorCount, 1614);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

@@ -200,6 +200,16 @@ TEST_F(ImportPresentersTest, ALargeFileGoesInPartsOfFourMegabytesAndTooLargeOneN
     EXPECT_EQ(toasts.texts.size(), 1);
     EXPECT_TRUE(requestsOf("common/uploadtoken").isEmpty());
     EXPECT_FALSE(second.state().loading);
+
+    // An empty file is said to be empty, not to have failed to upload.
+    ImportPresenterImpl third;
+    choose(third, writeFile(QStringLiteral("empty.csv"), QByteArray()), 1);
+    toasts.texts.clear();
+    EXPECT_EQ(start(third).outcome, Outcome::emptyFile);
+    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("The file is empty: choose a file that holds bills.")});
+    EXPECT_TRUE(requestsOf("common/uploadtoken").isEmpty());
+    EXPECT_FALSE(third.state().loading);
+    EXPECT_TRUE(third.state().file.has_value());
 }
 
 TEST_F(ImportPresentersTest, AFileImportedBeforeEndsInTheRepeatTipsWithoutAToast) {

@@ -764,6 +764,8 @@ TEST_F(EndpointModulesTest, RepeatTasksBookTheirDueRunsUntilTheirEnd) {
     ASSERT_EQ(daily["data"]["bills"].size(), 1u);
     const json& bill = daily["data"]["bills"][0];
     EXPECT_EQ(bill["packid"], daily["data"]["task"]["packid"]);
+    // Marked as a repeat task's, for the search's bill-source filter.
+    EXPECT_EQ(bill["platform"], 120);
     EXPECT_EQ(bill["money"], 12.5);
     EXPECT_EQ(bill["assetid"], 4);
     EXPECT_EQ(bill["time"], QDateTime(QDate(2024, 5, 15), QTime(9, 5)).toSecsSinceEpoch());

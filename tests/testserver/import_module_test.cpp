@@ -346,6 +346,8 @@ TEST_F(ImportModuleTest, AKeptPackMakesItsBillsCategoriesAndAccountsAndItsDeleti
     int transfers = 0;
     for (const auto& [id, bill] : bills) {
         EXPECT_EQ(bill["packid"], packId);
+        // Marked as imported, for the search's bill-source filter.
+        EXPECT_EQ(bill["platform"], 2);
         EXPECT_EQ(bill["status"], 1);
         EXPECT_EQ(bill["bookid"], -1);
         if (bill["type"] == 2) {

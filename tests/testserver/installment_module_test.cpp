@@ -118,6 +118,7 @@ TEST_F(InstallmentModuleTest, PastStartBringsItsDueBillsAndLaterOnesComeAfterThe
         EXPECT_EQ(bills[i]["bookid"], 4);
         EXPECT_EQ(bills[i]["packid"], stored["packid"]);
         EXPECT_EQ(bills[i]["extra"]["tags"], json({"t1"}));
+        EXPECT_EQ(bills[i]["platform"], 121);
     }
     // A pull brings them: they are the user's bills.
     auto pulled = pulledBills();
@@ -137,12 +138,20 @@ TEST_F(InstallmentModuleTest, PastStartBringsItsDueBillsAndLaterOnesComeAfterThe
     bool third = false;
     for (const auto& [id, bill] : pulled) third = third || bill.dump().find("33.34") != std::string::npos;
     EXPECT_TRUE(third);
-    // The card owes the three periods.
-    const json assets = post("asset/list", {{"uid", "7"}, {"status", "-1"}});
-    for (const json& asset : assets["data"]["list"])
+    // The card owes the three periods, and goes with its plan; the cash
+    // account has none to go with.
+    const json assets = post("asset/list", {{"uid", "7"}, {"status", "0"}});
+    ASSERT_EQ(assets["data"]["list"].size(), 2u);
+    for (const json& asset : assets["data"]["list"]) {
         if (asset["id"] == 42) {
             EXPECT_EQ(asset["money"], -110);
+            ASSERT_EQ(asset["installs"].size(), 1u) << asset.dump();
+            EXPECT_EQ(asset["installs"][0]["id"], stored["id"]);
+            EXPECT_EQ(asset["installs"][0]["status"], -1);
+        } else {
+            EXPECT_FALSE(asset.contains("installs")) << asset.dump();
         }
+    }
 }
 
 TEST_F(InstallmentModuleTest, RefusedPlansStoreNothing) {
@@ -215,6 +224,11 @@ TEST_F(InstallmentModuleTest, PrepaySettingsAndDelete) {
     EXPECT_EQ(bills[0]["money"], 1200);
     EXPECT_EQ(bills[0]["assetid"], 42);
     EXPECT_EQ(bills[0]["remark"], "early");
+    // The rest is spent in the plan's category, as its periods are.
+    EXPECT_EQ(bills[0]["cateid"], 31);
+    EXPECT_EQ(bills[0]["category"]["name"], "Phone");
+    EXPECT_EQ(bills[0]["platform"], 121);
+    EXPECT_EQ(bills[1]["platform"], 121);
     EXPECT_EQ(bills[1]["type"], 3);
     EXPECT_EQ(bills[1]["money"], 1200);
     EXPECT_EQ(bills[1]["fromid"], 43);

@@ -1,6 +1,7 @@
 #include "asset_module.h"
 
 #include "asset_ledger.h"
+#include "installment_module.h"
 #include "json_fields.h"
 #include "sync_module.h"
 
@@ -132,7 +133,12 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
             if (JsonFields::storedInt(asset, "status", 0) != status) continue;
             if (type && JsonFields::storedInt(asset, "type", 0) != *type && JsonFields::storedInt(asset, "stype", 0) != *type)
                 continue;
-            list.push_back(asset);
+            Json sent = asset;
+            // A card goes with its installment plans, so the program can
+            // take what they still owe off its balance and available limit.
+            if (JsonFields::storedInt(asset, "type", 0) == 2)
+                sent["installs"] = InstallmentModule::plansOfAsset(_state, uid, JsonFields::storedInt(asset, "id", -1));
+            list.push_back(std::move(sent));
         }
         return ok(listData(list));
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "bill_sources.h"
 #include "category_module.h"
 #include "default_categories.h"
 #include "import_file_reader.h"
@@ -605,7 +606,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
         bill["fromact"] = fromName.empty() ? Json() : Json(fromName);
         bill["targetact"] = r.targetAccount.isEmpty() ? Json() : Json(importUtf8(r.targetAccount));
         bill["packid"] = packId;
-        bill["platform"] = 0;
+        bill["platform"] = bill_sources::kImport;
         bill["username"] = nullptr;
         bill["bookname"] = nullptr;
         bill["images"] = nullptr;

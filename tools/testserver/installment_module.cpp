@@ -1,6 +1,7 @@
 #include "installment_module.h"
 
 #include "asset_ledger.h"
+#include "bill_sources.h"
 #include "json_fields.h"
 
 #include <QDateTime>
@@ -133,6 +134,7 @@ Json InstallmentModule::_newBill(const QString& uid, const Json& plan, int type,
     bill["descinfo"] = nullptr;
     bill["category"] = nullptr;
     bill["packid"] = plan.contains("packid") ? plan["packid"] : Json();
+    bill["platform"] = bill_sources::kInstallment;
     bill["images"] = nullptr;
     return bill;
 }
@@ -193,6 +195,15 @@ Json InstallmentModule::_catchUp(const QString& uid, Json& plan) {
     plan["fee"] = money(qMax<qint64>(0, leftFee));
     plan["updatetime"] = nowSeconds();
     return bills;
+}
+
+Json InstallmentModule::plansOfAsset(const ServerState& state, const QString& uid, qint64 assetId) {
+    const Json plans = state.value(kModule, uid, kPlans, Json::array());
+    Json found = Json::array();
+    if (!plans.is_array()) return found;
+    for (const Json& plan : plans)
+        if (plan.is_object() && JsonFields::storedInt(plan, "assetid", -1) == assetId) found.push_back(plan);
+    return found;
 }
 
 void InstallmentModule::beforeRequest(const QString& uid) {
@@ -271,6 +282,11 @@ ServerReply InstallmentModule::_prepay(const QString& uid, const Json& v) {
     };
     Json spend = _newBill(uid, plan, 0, money(cents(plan.value("money", 0.0))), *time);
     fill(spend);
+    // The rest of the plan is spent in the plan's category, as its periods are.
+    if (const Json category = categoryOf(dataOf(plan)); category.is_object()) {
+        spend["category"] = category;
+        spend["cateid"] = category.contains("id") ? category["id"] : Json();
+    }
     spend["assetid"] = cardId;
     spend["descinfo"] = assetName(card);
     spend["extra"] = Json{{"transfee", 0}};

@@ -4,7 +4,8 @@
 
 #include "endpoint_module.h"
 
-// The installment module: the user's installment plans on credit cards.
+// The installment module: the user's installment plans on credit cards. The
+// asset list sends each card with its plans ("installs").
 //   installment/list    "uid", "flts" {"sort"} -> {"list"}
 //   installment/submit  "uid", "v" plan -> {"install", "bills"}: the plan is
 //                       stored running, with the bills of the periods already
@@ -30,6 +31,9 @@ public:
     InstallmentModule(ServerState& state, BookBill bookBill = {}, std::function<qint64()> clock = {});
 
     void beforeRequest(const QString& uid) override;
+
+    // The user's plans on the asset, running and ended, as stored.
+    static nlohmann::ordered_json plansOfAsset(const ServerState& state, const QString& uid, qint64 assetId);
 
 protected:
     ServerReply answer(const QString& path, const ServerRequest& request) override;

@@ -1,6 +1,7 @@
 #include "repeat_task_module.h"
 
 #include "asset_ledger.h"
+#include "bill_sources.h"
 #include "json_fields.h"
 
 #include <QDate>
@@ -120,6 +121,7 @@ RepeatTaskModule::Json RepeatTaskModule::_runDue(const QString& uid, Json& task)
         bill["fromid"] = transfer ? JsonFields::storedInt(data, "fromid", -1) : -1;
         bill["targetid"] = transfer ? JsonFields::storedInt(data, "targetid", -1) : -1;
         bill["packid"] = JsonFields::storedInt(task, "packid", -1);
+        bill["platform"] = bill_sources::kRepeatTask;
         bill["images"] = data.contains("images") && data["images"].is_array() ? data["images"] : Json();
         // The fee or coupon, the tags and the flags, as on a bill entered by
         // hand (and as installment bills carry them).

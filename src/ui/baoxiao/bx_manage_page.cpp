@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "account/account_manager.h"
 #include "baoxiao/select_bill_notifier.h"
 #include "bean/billlist/abs_bill_group.h"
 #include "bean/billlist/range_bill_lists.h"
@@ -51,6 +52,9 @@ BxManagePage::BxManagePage(QWidget* parent)
     : QWidget(parent), _book(BookManager::instance().currentBook()), _selection(baoxiaoSelectProvider()) {
     setObjectName(QStringLiteral("BxManagePage"));
     _upgraded = KV::getUserBool(QStringLiteral("bx_upgrade_v5"), false);
+    // Only data kept the old way needs the upgrade: without such a bill the
+    // data is already in the current form, and a new user meets the list.
+    if (!_upgraded && !BillDao().hasLegacyBaoxiao(AccountManager::instance().getLoginUserId())) _upgraded = true;
     _pages = new QStackedLayout(this);
     QPointer<BxManagePage> self(this);
     if (!_upgraded) {

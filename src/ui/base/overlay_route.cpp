@@ -1,5 +1,6 @@
 #include "ui/base/overlay_route.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,9 +36,48 @@ void OverlayRoute::relayout() {
     _panel->setGeometry(rect);
 }
 
+namespace {
+
+// Takes the rest of a click whose press closed a dialog: the release (and
+// moves) until the buttons are up never reach the page that was under it.
+class ClickRestSwallower : public QObject {
+public:
+    explicit ClickRestSwallower(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) finish();
+            return true;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::MouseButtonPress:
+            // A new click: the old one has ended somewhere else.
+            finish();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void finish() {
+        if (qApp) qApp->removeEventFilter(this);
+        deleteLater();
+    }
+};
+
+}  // namespace
+
 void OverlayRoute::close() {
     if (_closed) return;
     _closed = true;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && qApp) {
+        auto* swallower = new ClickRestSwallower(qApp);
+        qApp->installEventFilter(swallower);
+    }
     hide();
     Q_EMIT closed();
     deleteLater();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
@@ -146,10 +147,24 @@ void BarChartView::_rebuild() {
         _valueLabels.append(_options.showValueLabels ? text : QString());
         y->append(chart_support::uniqueAxisLabel(_options.showValueLabels ? text : QString(), index), zero ? 0 : v);
     }
-    y->setLabelsVisible(_options.showValueLabels && _options.showValueAxis);
+    // The axis draws only its grid: its own labels are cut to "..." once the
+    // chart is too low for one label's height per step. They are drawn in the
+    // foreground instead, in a left margin as wide as the widest.
+    y->setLabelsVisible(false);
     y->setVisible(_options.showValueAxis);
     c->addAxis(y, Qt::AlignLeft);
     _series->attachAxis(y);
+    int labelWidth = 0;
+    if (_options.showValueLabels && _options.showValueAxis) {
+        QFont font = y->labelsFont();
+        font.setPixelSize(10);
+        const QFontMetrics metrics(font);
+        for (const QString& text : std::as_const(_valueLabels)) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(text));
+        if (labelWidth > 0) labelWidth += 6;
+    }
+    QMargins margins = c->margins();
+    margins.setLeft(labelWidth);
+    c->setMargins(margins);
 
     c->setAnimationOptions(chart_support::animationsEnabled() && _options.animationMs > 0 ? QChart::SeriesAnimations
                                                                                           : QChart::NoAnimation);
@@ -338,6 +353,31 @@ void BarChartView::drawForeground(QPainter* painter, const QRectF& rect) {
             painter->setBrush(shown);
             const bool roundTop = !(_options.radiusTowardValue && value < 0);
             painter->drawPath(barChartViewBarPath(bar, _options.barRadius, roundTop));
+        }
+    }
+    // The value labels left of the plot, each centred on its grid line; on a
+    // low chart a label that would touch the one below gives way.
+    if (_options.showValueLabels && _options.showValueAxis) {
+        QFont valueFont = painter->font();
+        valueFont.setPixelSize(10);
+        painter->setFont(valueFont);
+        painter->setPen(chart_support::labelColor());
+        const QFontMetrics valueMetrics(valueFont);
+        const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+        const auto axes = chart()->axes(Qt::Vertical, _series);
+        auto* axis = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+        qreal freeAbove = std::numeric_limits<qreal>::max();
+        const QStringList categories = axis ? axis->categoriesLabels() : QStringList();
+        for (int i = 0; i < categories.size() && i < _valueLabels.size(); ++i) {
+            const QString& text = _valueLabels.at(i);
+            if (text.isEmpty()) continue;
+            const qreal y = chart()->mapToScene(chart()->mapToPosition(QPointF(0, axis->endValue(categories.at(i))), _series)).y();
+            const qreal bottom = y + valueMetrics.height() / 2.0;
+            if (bottom > freeAbove) continue;
+            const QRectF box(area.left() - 4 - valueMetrics.horizontalAdvance(text), y - valueMetrics.height() / 2.0,
+                             valueMetrics.horizontalAdvance(text), valueMetrics.height());
+            painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+            freeAbove = box.top();
         }
     }
     // The group labels under the bottom line.

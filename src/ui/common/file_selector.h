@@ -40,4 +40,9 @@ class QtFileSelector final : public FileSelector {
 public:
     FilePick openFiles(QWidget* parent, const FileTypeGroup& group) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& suggestedName) override;
+
+    // The existing folder the open dialog starts in: pictures from the
+    // pictures folder, other files from the downloads, else the documents or
+    // the home folder.
+    static QString openFolder(const FileTypeGroup& group);
 };

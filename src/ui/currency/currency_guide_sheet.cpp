@@ -1,6 +1,7 @@
 #include "ui/currency/currency_guide_sheet.h"
 
 #include <QPointer>
+#include <memory>
 
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
@@ -19,9 +20,16 @@ void showMultiCurrencyGuide(QWidget* context) {
             OverlayRoute::closeRouteOf(sheet);
             if (self) gotoPage(self, new SettingsPage);
         };
-        return new IndexTipsListSheet(s.common_tips(),
-                                      {s.asset_currency_guide_1(), s.asset_currency_guide_2(),
-                                       s.asset_currency_guide_3(), s.asset_currency_change_alert()},
-                                      options);
+        // Cancel only closes the sheet; the sheet is made below.
+        auto sheet = std::make_shared<QPointer<QWidget>>();
+        options.onCancel = [sheet] {
+            if (*sheet) OverlayRoute::closeRouteOf(*sheet);
+        };
+        auto* tips = new IndexTipsListSheet(s.common_tips(),
+                                            {s.asset_currency_guide_1(), s.asset_currency_guide_2(),
+                                             s.asset_currency_guide_3(), s.asset_currency_change_alert()},
+                                            options);
+        *sheet = tips;
+        return tips;
     });
 }

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_page_content.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -196,6 +197,10 @@ QWidget* SettingsPageContent::_buildTrailing(const SettingsRow& row, QWidget* pa
 void SettingsPageContent::rebuild() {
     if (!_presenter.loaded()) return;
     const int scrolled = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
+    // The rows are made anew under the same scroll position: nothing is
+    // drawn until the list is back where it was, so a toggled switch stays
+    // under the pointer.
+    _scroll->setUpdatesEnabled(false);
     QString focusedId;
     for (int i = 0; i < _tiles.size(); ++i)
         if (_tiles[i] && _tiles[i]->hasFocus()) focusedId = _tileIds[i];
@@ -270,6 +275,13 @@ void SettingsPageContent::rebuild() {
     _column->addStretch(1);
     if (!focusedId.isEmpty())
         if (ZTListTile* again = tileOf(focusedId)) again->setFocus();
+    // The new rows' sizes and the list's height, now rather than later.
+    _column->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    _scroll->verticalScrollBar()->setValue(scrolled);
+    _scroll->setUpdatesEnabled(true);
+    // Once more after the pending layouts, which may still change the
+    // list's height.
     QPointer<QScrollArea> scroll(_scroll);
     QTimer::singleShot(0, _scroll, [scroll, scrolled] {
         if (scroll) scroll->verticalScrollBar()->setValue(scrolled);

@@ -363,7 +363,7 @@ void StatFilterBookList::resizeEvent(QResizeEvent* event) {
 // --- the list --------------------------------------------------------------
 
 BillStatFilterList::BillStatFilterList(std::shared_ptr<StatPageProviders> page, bool applyDirectly, QWidget* parent)
-    : QWidget(parent), _selection(std::make_shared<StatFilterSelection>(page, applyDirectly)) {
+    : QWidget(parent), _page(page), _selection(std::make_shared<StatFilterSelection>(page, applyDirectly)) {
     setObjectName(QStringLiteral("BillStatFilterList"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -388,6 +388,21 @@ BillStatFilterList::BillStatFilterList(std::shared_ptr<StatPageProviders> page, 
     scroll->setWidget(body);
     outer->addWidget(scroll);
     base::followTheme(this, [scroll] { scroll->viewport()->setAutoFillBackground(false); });
+    if (applyDirectly) {
+        // Beside the page, the chips follow the period however it changed
+        // (the Monthly/Annual switch, the step bar), not only by a chip.
+        QPointer<BillStatFilterList> self(this);
+        _dateListener = _page->statDateFilterProvider.addListener([self] {
+            if (!self) return;
+            const DateFilter& now = self->_page->statDateFilterProvider.value();
+            if (now.getValue() != self->_selection->filterPanelStateProvider.value().getValue())
+                self->_selection->startTimePanel(now);
+        });
+    }
+}
+
+BillStatFilterList::~BillStatFilterList() {
+    if (_dateListener) _page->statDateFilterProvider.removeListener(_dateListener);
 }
 
 // --- the filter page ---------------------------------------------------------

@@ -119,6 +119,7 @@ class BillStatFilterList : public QWidget {
     Q_OBJECT
 public:
     BillStatFilterList(std::shared_ptr<StatPageProviders> page, bool applyDirectly, QWidget* parent = nullptr);
+    ~BillStatFilterList() override;
 
     const DateFilter& getDateFilter() const { return _selection->filterPanelStateProvider.value(); }
     const BookFilter& getBookFilter() const { return _selection->selectBookProvider; }
@@ -130,7 +131,9 @@ public:
     StatFilterBookList* bookList() const { return _books; }
 
 private:
+    std::shared_ptr<StatPageProviders> _page;
     std::shared_ptr<StatFilterSelection> _selection;
+    int _dateListener = 0;
     StatFilterTimePanel* _time;
     BookMemberFilterList* _members;
     StatFilterBookList* _books;

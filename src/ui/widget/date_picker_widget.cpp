@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "core/functions/functions.h"
+#include "core/kv/kv.h"
+#include "core/stat/calendar_hub_presenter_impl.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "core/theme/theme_style.h"
@@ -83,7 +85,9 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, std::function<void
     _calendar->setObjectName(QStringLiteral("DatePickerCalendar"));
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     _calendar->setGridVisible(false);
-    _calendar->setFirstDayOfWeek(Qt::Sunday);
+    // The weeks start on the day the user chose for the calendars (Monday
+    // before the preferences are open).
+    _calendar->setFirstDayOfWeek(KV::isOpen() ? Qt::DayOfWeek(calendar_hub::readWeekStart()) : Qt::Monday);
     _calendar->setDateRange(_minDate.date(), _maxDate.date());
     _calendar->setSelectedDate(_currentValue.date());
     _calendar->setMinimumHeight(280);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
@@ -112,8 +113,15 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     }
 }
 
+void SwitchButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || _items.isEmpty()) return QWidget::mousePressEvent(event);
+    _pressed = true;
+    event->accept();
+}
+
 void SwitchButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (!std::exchange(_pressed, false)) return;
     const QList<QRect> rects = layoutSegments();
     for (int i = 0; i < rects.size(); ++i) {
         if (rects[i].contains(event->position().toPoint())) {
@@ -186,8 +194,15 @@ void ZTSwitchWidget::paintEvent(QPaintEvent*) {
     }
 }
 
+void ZTSwitchWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !_onChanged) return QWidget::mousePressEvent(event);
+    _pressed = true;
+    event->accept();
+}
+
 void ZTSwitchWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) toggle();
+    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false)) return;
+    if (rect().contains(event->position().toPoint())) toggle();
 }
 
 void ZTSwitchWidget::keyPressEvent(QKeyEvent* event) {

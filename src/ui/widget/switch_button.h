@@ -35,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -45,6 +46,9 @@ private:
 
     QStringList _items;
     int _selectedIndex;
+    // A release counts only after a press on the switch itself, never the
+    // end of a click that closed a dialog over it.
+    bool _pressed = false;
     std::function<void(int)> _onChanged;
 };
 
@@ -65,11 +69,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool _value;
+    bool _pressed = false;  // as SwitchButton's
     std::function<void(bool)> _onChanged;
 };
 

@@ -252,10 +252,24 @@ void ClickableAppBar::tap() {
     if (_onTap) _onTap();
 }
 
+bool ClickableAppBar::handlesItsOwnClicks(const QWidget* widget) const {
+    for (const QWidget* w = widget; w && w != _appBar; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractButton*>(w)) return true;
+        if (!w->isEnabled()) continue;
+        // A control that takes the focus on a click (a segmented switch, a
+        // field) or shows the hand over it (a tap surface) answers the
+        // click itself.
+        if (w->focusPolicy() & Qt::ClickFocus) return true;
+        if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor) return true;
+    }
+    return false;
+}
+
 bool ClickableAppBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
+        if (handlesItsOwnClicks(widget)) return QWidget::eventFilter(watched, event);
         if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
             tap();
             return true;

@@ -102,6 +102,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether `widget` is, or lies inside, a control of the bar that acts on
+    // a click itself: such a click is the control's, not a tap on the bar.
+    bool handlesItsOwnClicks(const QWidget* widget) const;
+
     QWidget* _appBar;
     std::function<void()> _onTap;
 };

@@ -1,5 +1,7 @@
 #include "ui/widget/zt_check_box.h"
 
+#include <utility>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,13 +58,22 @@ void ZTCheckBox::paintEvent(QPaintEvent*) {
     }
 }
 
-void ZTCheckBox::mouseReleaseEvent(QMouseEvent* event) {
+void ZTCheckBox::mousePressEvent(QMouseEvent* event) {
     // A plain picture lets the tap through to its row.
+    if (!_onChanged || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    _pressed = true;
+    event->accept();
+}
+
+void ZTCheckBox::mouseReleaseEvent(QMouseEvent* event) {
     if (!_onChanged) {
         event->ignore();
         return;
     }
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+    // Only the end of a press on the box itself, never of a click that
+    // closed a dialog over it.
+    if (event->button() != Qt::LeftButton || !std::exchange(_pressed, false)) return;
+    if (rect().contains(event->position().toPoint())) tap();
 }
 
 void ZTCheckBox::keyPressEvent(QKeyEvent* event) {

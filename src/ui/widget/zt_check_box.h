@@ -28,12 +28,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool _value;
     bool _checked;
+    bool _pressed = false;
     std::function<void(bool)> _onChanged;
     BeforeChange _beforeChange;
     QMargins _padding;

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include "asset/asset_list_presenter_impl.h"
 #include "bean/asset_diff_params.h"
@@ -19,9 +21,11 @@
 #include "database/asset_dao.h"
 #include "database/bank_dao.h"
 #include "support/recording_toasts.h"
+#include "support/window_click.h"
 #include "ui/asset/asseticon/choose_bank_sheet_widget.h"
 #include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
 #include "ui/asset/credit/graceperiod/credit_grace_period_entry.h"
+#include "ui/asset/debtloan/submit/submit_loan_page.h"
 #include "ui/asset/detail/abs_asset_detail_page.h"
 #include "ui/asset/credit/graceperiod/grace_period_list_page.h"
 #include "ui/asset/preview/asset_list_page.h"
@@ -163,6 +167,36 @@ TEST_F(AssetPagesTest, WithoutAssetsTheListMakesWayForAddingTheFirst) {
     page = showList();
     EXPECT_TRUE(page->listView()->isVisible());
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("AssetListNoAssets"))->isVisible());
+}
+
+TEST_F(AssetPagesTest, DebtAndLoanInTheTypeSheetOpenTheirForms) {
+    serverAssets();
+    AssetListPage* page = showList();
+    for (const QString name : {QStringLiteral("Debt"), QStringLiteral("Loan")}) {
+        SCOPED_TRACE(name.toStdString());
+        page->addAsset();
+        flush();
+        auto* sheet = top<ChooseAssetTypeSheetWidget>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([sheet] { return !sheet->loading(); }));
+        flush();
+        QToolButton* cell = nullptr;
+        for (QWidget* w : sheet->typeCells())
+            if (auto* b = qobject_cast<QToolButton*>(w); b && b->text() == name) cell = b;
+        ASSERT_TRUE(cell);
+        for (QWidget* up = cell->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(cell);
+        flush();
+        clickInWindow(cell);
+        flush();
+        EXPECT_EQ(top<ChooseAssetTypeSheetWidget>(), nullptr);
+        auto* form = top<SubmitLoanPage>();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->isDebt(), name == QStringLiteral("Debt"));
+        EXPECT_FALSE(form->isEdit());
+        closeAll();
+        page = showList();
+    }
 }
 
 TEST_F(AssetPagesTest, ChooseAssetSheetAsksTheModeThenPicksByKeyboard) {

@@ -285,6 +285,18 @@ TEST_F(BxPagesTest, TheFormAsksForAConversionOnlyWhereCurrenciesDiffer) {
     EXPECT_FALSE(form->currencyValues());
 }
 
+TEST_F(BxPagesTest, ANewUserMeetsTheListNotTheUpgrade) {
+    KV::saveUserBool(QStringLiteral("bx_upgrade_v5"), false);
+    storedBill(1751000000000100032, Bill::kTypeBaoxiao, 30, bxAt(6, 1));
+    auto* page = new BxManagePage;
+    gotoPage(window.get(), page);
+    flush();
+    EXPECT_EQ(page->findChild<BaoxiaoUpgradeWidget*>(), nullptr);
+    EXPECT_TRUE(page->upgraded());
+    EXPECT_TRUE(waitFor([page] { return page->grouped(); }));
+    EXPECT_EQ(billRows(page), 1);
+}
+
 // Amounts typed in a locale whose decimal mark is a comma (de_DE) are read
 // as typed: the point key types the decimal mark, never a group mark that
 // would make 12.50 read as 1250, and the refund takes decimals.
@@ -337,6 +349,11 @@ TEST_F(BxPagesTest, TypedAmountsAreReadAsShownInEachLocale) {
 TEST_F(BxPagesTest, TheUpgradeRunsOnceAndShowsTheListAtOnce) {
     KV::saveUserBool(QStringLiteral("bx_upgrade_v5"), false);
     storedBill(1751000000000100031, Bill::kTypeBaoxiao, 30, bxAt(6, 1));
+    // A bill reimbursed the old way, by its own flag.
+    Bill legacy = storedBill(1751000000000100033, Bill::kTypeBaoxiao, 12, bxAt(5, 1));
+    legacy.extra.emplace();
+    legacy.extra->baoxiaoed = 1;
+    BillDao().insertOrReplace(legacy);
     struct Case {
         int v;
         bool upgraded;

@@ -15,7 +15,10 @@
 #include "ui/budget/budget_widgets.h"
 #include "ui/home/budget_dashboard_fixture.h"
 #include "ui/statistics/widget/date_filter_pick_widget.h"
+#include "support/window_click.h"
+#include "ui/widget/date_picker_title_widget.h"
 #include "ui/widget/process_button.h"
+#include "ui/widget/switch_button.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_page_guide_widget.h"
 #include "ui/widget/zt_refresh_controls.h"
@@ -196,6 +199,23 @@ TEST_F(BudgetManagePageTest, ChangingThePeriodDropsEditsAndLoadsIt) {
     settle();
     EXPECT_EQ(page->presenter().period().getValue(), QStringLiteral("2023"));
     EXPECT_EQ(page->fullCard()->summaryLabel()->text(), QStringLiteral("Not Set"));
+}
+
+TEST_F(BudgetManagePageTest, TheAppBarsPeriodSwitchTakesMouseClicks) {
+    seedJune();
+    saveBudgets({bdBudget(9, UserBudget::kFlagTotal, 500, std::nullopt, DateFilter::newYearFilter(2024))});
+    BudgetManagePage* page = openPage();
+    const auto segments = [page] { return page->findChild<DatePickerTitleWidget*>()->segments(); };
+    clickInWindow(segments(), segments()->segmentRect(1).center());
+    settle();
+    EXPECT_EQ(page->presenter().period().getValue(), QStringLiteral("2024"));
+    EXPECT_EQ(segments()->selectedIndex(), 1);
+    EXPECT_EQ(page->fullCard()->summaryLabel()->text(), QStringLiteral("Total:500.00 | Expenses:200.00"));
+    clickInWindow(segments(), segments()->segmentRect(0).center());
+    settle();
+    EXPECT_TRUE(page->presenter().period().isMonthFilter());
+    EXPECT_EQ(page->presenter().period().year, 2024);
+    EXPECT_EQ(segments()->selectedIndex(), 0);
 }
 
 TEST_F(BudgetManagePageTest, LoggedOutShowsTheLoginHint) {

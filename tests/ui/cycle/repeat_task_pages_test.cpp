@@ -3,9 +3,11 @@
 // what taps and keys open, and their pictures in the four looks.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "bean/billlist/range_bill_lists.h"
@@ -20,6 +22,7 @@
 #include "database/repeat_task_dao.h"
 #include "support/bill_fixtures.h"
 #include "support/recording_toasts.h"
+#include "support/window_click.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -497,6 +500,31 @@ TEST_F(RepeatTaskPagesTest, NewTransferWithAFeeIsCheckedSavedAndListed) {
     ASSERT_TRUE(waitFor([list] { return list->model()->rowCount() == 2; }));
     EXPECT_EQ(list->model()->taskAt(0)->data->remark, QStringLiteral("Savings"));
     EXPECT_EQ(repeat_task_amounts::amountLine(*list->model()->taskAt(0)).money, "1001.00");
+}
+
+TEST_F(RepeatTaskPagesTest, EachRowOfTheFormOpensItsDialogAtTheFirstClick) {
+    auto* form = new RepeatTaskSubmitPage(std::nullopt);
+    nav()->push(form);
+    flush();
+    // Typed into the remark first, so the click also takes the focus away.
+    for (const QString name : {QStringLiteral("book"), QStringLiteral("money"), QStringLiteral("start"),
+                               QStringLiteral("repeat"), QStringLiteral("book"), QStringLiteral("money")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto* remarkRow = form->findChild<OptionEditItem*>(QStringLiteral("RepeatTaskRemark"));
+        ASSERT_TRUE(remarkRow && remarkRow->lineEdit());
+        QLineEdit* remark = remarkRow->lineEdit();
+        remark->setFocus();
+        QTest::keyClicks(remark, QStringLiteral("x"));
+        QWidget* row = form->row(name);
+        ASSERT_TRUE(row);
+        form->findChild<QScrollArea*>()->ensureWidgetVisible(row);
+        flush();
+        clickInWindow(row);
+        flush();
+        ASSERT_TRUE(topRoute()) << "no dialog after one click";
+        topRoute()->close();
+        flush();
+    }
 }
 
 TEST_F(RepeatTaskPagesTest, EditedTaskLoadsItsDataPausesResumesAndDeletes) {

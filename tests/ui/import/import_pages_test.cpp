@@ -4,6 +4,7 @@
 // deletion behind its two questions, and their pictures in the four looks.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -300,6 +301,35 @@ TEST_F(ImportPagesTest, ThePagesLookFinishedInEveryLook) {
             flush();
         },
         [this] { closeAll(); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogFolderTest, TheOpenDialogStartsInAFolderThatExists) {
+    // A home without the standard folders: the dialog starts at home, not
+    // in a folder that is not there (whose name the dialog would take as
+    // the file's).
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    const FileTypeGroup sheets{QStringLiteral("Excel/CSV"), {QStringLiteral("csv"), QStringLiteral("xlsx")}};
+    const FileTypeGroup pictures{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("png")}};
+    EXPECT_EQ(QtFileSelector::openFolder(sheets), home.path());
+    EXPECT_EQ(QtFileSelector::openFolder(pictures), home.path());
+    // With the folders there: files to import from the downloads, pictures
+    // from the pictures.
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Downloads")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+    EXPECT_EQ(QtFileSelector::openFolder(sheets), home.filePath(QStringLiteral("Downloads")));
+    EXPECT_EQ(QtFileSelector::openFolder(pictures), home.filePath(QStringLiteral("Pictures")));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "bean/user.h"
@@ -16,6 +18,7 @@
 #include "database/bill_dao.h"
 #include "support/bill_fixtures.h"
 #include "support/qt_printers.h"
+#include "support/window_click.h"
 #include "ui/auth/auth_panel_code.h"
 #include "ui/auth/local_auth_code_set_widget.h"
 #include "ui/auth/local_auth_error_sheet.h"
@@ -228,6 +231,46 @@ TEST_F(SettingsPagesTest, ListByArrowsAndEnter) {
     EXPECT_TRUE(sw->value());
     // The device line tells the window's size.
     EXPECT_TRUE(list->deviceLine()->text().startsWith(QStringLiteral("DeviceInfo logic=420x800 pixel=")));
+}
+
+TEST_F(SettingsPagesTest, ASwitchToggledByMouseStaysUnderThePointer) {
+    resize(420, 500);
+    auto* list = openPage(new SettingsPageContent(false));
+    advance(250);
+    flush();
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    flush();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    // The lowest switch row that shows whole in the scrolled list.
+    QWidget* viewport = list->scrollArea()->viewport();
+    QString id;
+    for (const QString& candidate : {QStringLiteral("billflag"), QStringLiteral("billtimeon")}) {
+        ZTListTile* tile = list->tileOf(candidate);
+        if (!tile || !tile->findChild<ZTSwitchWidget*>()) continue;
+        const QRect shown(tile->mapTo(viewport, QPoint(0, 0)), tile->size());
+        if (viewport->rect().contains(shown)) id = candidate;
+    }
+    if (id.isEmpty()) {
+        // None of them at the bottom: bring the time switch a little way down.
+        list->scrollArea()->ensureWidgetVisible(list->tileOf(QStringLiteral("billtimeon")), 0, 0);
+        flush();
+        id = QStringLiteral("billtimeon");
+    }
+    const int at = bar->value();
+    ZTListTile* row = list->tileOf(id);
+    const bool was = row->findChild<ZTSwitchWidget*>()->value();
+    const QPoint before = row->mapTo(window.get(), row->rect().center());
+    clickInWindow(row);
+    // At once, before any later event: the list has not moved.
+    EXPECT_EQ(bar->value(), at);
+    flush();
+    EXPECT_EQ(bar->value(), at);
+    ZTListTile* again = list->tileOf(id);
+    EXPECT_NE(again->findChild<ZTSwitchWidget*>()->value(), was) << id.toStdString();
+    EXPECT_EQ(again->mapTo(window.get(), again->rect().center()), before);
 }
 
 TEST_F(SettingsPagesTest, LockPanelDigitsBackspaceAndTheAttemptLimit) {

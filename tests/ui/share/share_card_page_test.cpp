@@ -19,6 +19,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "support/test_home.h"
+#include "support/window_click.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/common/file_selector.h"
 #include "ui/share/share_card_page.h"
@@ -243,7 +244,8 @@ TEST_F(ShareCardPageTest, EntryShowsForTheYearAndOpensTheCard) {
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->text(), QStringLiteral("🎉 2024 ") + S::current().share_card_year_entry());
     grabTo(host, QStringLiteral("share_card_entry"));
-    entry->tap();
+    // A click on its text, as a user gives it.
+    clickInWindow(entry);
     flush();
     EXPECT_NE(qobject_cast<ShareCardPage*>(nav()->currentPage()), nullptr);
 }

@@ -80,10 +80,21 @@ TEST_F(StatFilterListTest, SidePanelOnWideWindowsAppliesAtOnce) {
     EXPECT_EQ(page->statistics().statSet.totalSpend(), 20);
     EXPECT_TRUE(time->chipMarked(StatFilterListChip::lastMonth));
 
+    // A period chosen elsewhere (the app bar's Annual) moves the mark.
+    page->providers().setDate(DateFilter::newYearFilter(2025));
+    page->providers().bumpRefresh();
+    flush();
+    EXPECT_TRUE(time->chipMarked(StatFilterListChip::thisYear));
+    EXPECT_FALSE(time->chipMarked(StatFilterListChip::lastMonth));
+    EXPECT_FALSE(time->chipMarked(StatFilterListChip::thisMonth));
+    time->chip(StatFilterListChip::lastMonth)->setFocus();
+    QTest::keyClick(time->chip(StatFilterListChip::lastMonth), Qt::Key_Space);
+    waitLoads(page, 4);
+
     // Members show for the logged-in user and apply at once.
     EXPECT_EQ(panel->memberList()->members().size(), 2);
     panel->memberList()->_onChooseUser(panel->memberList()->members().at(1));
-    waitLoads(page, 3);
+    waitLoads(page, 5);
     EXPECT_EQ(page->providers().statMemberFilterProvider.asSet(), QStringList{"u2"});
     EXPECT_EQ(page->statistics().statSet.totalSpend(), 0);
 

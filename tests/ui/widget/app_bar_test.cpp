@@ -4,7 +4,10 @@
 #include <QToolButton>
 
 #include "ui/base/navigation.h"
+#include "support/window_click.h"
 #include "ui/base/shell_fixture.h"
+#include "ui/widget/switch_button.h"
+#include "ui/widget/zt_tap_surface.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "utils/clock.h"
@@ -117,6 +120,45 @@ TEST_F(AppBarTest, TapScrollsToTopAndRunsOnTapWhileButtonsKeepWorking) {
     QWidget* plain = ZTAppBar::build({.title = QStringLiteral("Plain")});
     EXPECT_NE(qobject_cast<ZTAppBar*>(plain), nullptr);
     delete plain;
+}
+
+TEST_F(AppBarTest, ClicksOnTheBarsOwnControlsReachThemNotTheTap) {
+    // A segmented switch as the title and a tap surface among the actions,
+    // as the budget, statistics and reimbursement pages have them.
+    int taps = 0;
+    QList<int> segments;
+    int surfaceTaps = 0;
+    auto* switcher = new SwitchButton({QStringLiteral("Monthly"), QStringLiteral("Annual")}, 0,
+                                      [&](int index) { segments.append(index); });
+    auto* surface = new ZTTapSurface();
+    surface->setFixedSize(40, 40);
+    surface->setOnTap([&] { ++surfaceTaps; });
+    auto* list = new QListWidget();
+    for (int i = 0; i < 200; ++i) list->addItem(QStringLiteral("Row %1").arg(i));
+    ZTAppBar::Options options{.titleWidget = switcher, .actions = {surface}, .centerTitle = true, .tapScrollToTop = true,
+                              .primaryScroll = list};
+    options.onTap = [&] { ++taps; };
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->addWidget(ZTAppBar::build(options));
+    layout->addWidget(list);
+    gotoPage(nav(), holder);
+    flush();
+
+    clickInWindow(switcher, switcher->segmentRect(1).center());
+    clickInWindow(switcher, switcher->segmentRect(0).center());
+    clickInWindow(surface);
+    flush();
+    EXPECT_EQ(segments, (QList<int>{1, 0}));
+    EXPECT_EQ(surfaceTaps, 1);
+    EXPECT_EQ(taps, 0);
+
+    // The bar's bare part still scrolls the list up.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    auto* bar = holder->findChild<ZTAppBar*>();
+    clickInWindow(bar, QPoint(bar->width() / 4, bar->height() / 2));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(segments.size(), 2);
 }
 
 TEST_F(AppBarTest, SimpleBarActionPrefersIconThenPictureThenText) {

@@ -27,6 +27,8 @@
 #include "ui/category/category_item.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/circle_image.h"
+#include "bean/user.h"
+#include "ui/home/leftside/pc_left_side.h"
 #include "ui/widget/icon_list_page.h"
 #include "ui/widget/icon_picker_widget.h"
 #include "ui/widget/icon_widget.h"
@@ -410,6 +412,27 @@ TEST_F(AppPicturesTest, NetworkImageWrapperShowsAStoredPictureAndFallsBackOnAFai
     again.resize(32, 32);
     EXPECT_EQ(QColor(again.grab().toImage().pixel(16, 16)), QColor(0xDB2323));
     EXPECT_EQ(again.state(), NetworkImageWrapper::State::Shown);
+}
+
+TEST_F(AppPicturesTest, TheSideBarShowsTheUsersAvatarPicture) {
+    QImage red(96, 96, QImage::Format_RGB32);
+    red.fill(QColor(0xDB2323));
+    User user;
+    user.id = QStringLiteral("u1");
+    user.name = QStringLiteral("Mia");
+    user.avatar = storePicture(QStringLiteral("avatar/mia.png"), red);
+    auto* page = new QWidget;
+    auto* avatar = new LeftSideAvatar(user, 44, page);
+    page->resize(60, 60);
+    nav()->push(page);
+    flush();
+    ASSERT_TRUE(waitFor([&] {
+        return QColor(avatar->grab().toImage().pixel(22, 22)) == QColor(0xDB2323);
+    }));
+    // Without a picture the initial stands in.
+    user.avatar.reset();
+    LeftSideAvatar letter(user, 44);
+    EXPECT_NE(QColor(letter.grab().toImage().pixel(22, 22)), QColor(0xDB2323));
 }
 
 TEST_F(AppPicturesTest, CategoryCellsShowPicturesNotLetters) {

@@ -2,6 +2,8 @@
 #include <QSignalSpy>
 
 #include "ui/base/navigation.h"
+#include "support/window_click.h"
+#include "ui/base/overlay_route.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/process_button.h"
@@ -108,6 +110,50 @@ TEST_F(ButtonsTest, SwitchWidgetReportsAndWithoutCallbackDoesNotSwitch) {
 
     auto* quiet = place(new ExcludeSemanticsSwitch(false, [](bool) {}));
     EXPECT_TRUE(quiet->accessibleName().isEmpty());
+}
+
+// A dialog's control that closes it as soon as it is pressed.
+class ClosesOnPress : public QWidget {
+public:
+    QSize sizeHint() const override { return QSize(300, 300); }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { OverlayRoute::closeRouteOf(this); }
+};
+
+TEST_F(ButtonsTest, TheEndOfAClickThatClosedADialogReachesNothingUnderIt) {
+    QList<bool> switched;
+    QList<int> segments;
+    QList<bool> checked;
+    auto* toggle = new ZTSwitchWidget(false, [&](bool v) { switched << v; });
+    auto* segmented = new SwitchButton({QStringLiteral("On"), QStringLiteral("Off")}, 0, [&](int i) { segments << i; });
+    auto* box = new ZTCheckBox(false, [&](bool v) { checked << v; });
+    for (QWidget* target : {static_cast<QWidget*>(toggle), static_cast<QWidget*>(segmented), static_cast<QWidget*>(box)}) {
+        // The target in the middle of its page, where the dialog will be.
+        auto* page = new QWidget();
+        (new QVBoxLayout(page))->addWidget(target, 0, Qt::AlignCenter);
+        gotoPage(nav(), page);
+        flush();
+        const QPoint at = target->mapTo(window.get(), target->rect().center());
+        auto* closer = new ClosesOnPress();
+        openSheet(nav(), [closer](QWidget*) { return closer; });
+        flush();
+        ASSERT_NE(topRoute(), nullptr);
+        ASSERT_TRUE(closer->rect().contains(closer->mapFrom(window.get(), at)));
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+        flush();  // the dialog is gone before the button comes up
+        EXPECT_EQ(topRoute(), nullptr);
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
+        flush();
+        // A click of its own still works.
+        EXPECT_TRUE(switched.isEmpty() && segments.isEmpty() && checked.isEmpty());
+        clickInWindow(target);
+        flush();
+        EXPECT_EQ(switched.size() + segments.size() + checked.size(), 1);
+        switched.clear();
+        segments.clear();
+        checked.clear();
+    }
 }
 
 struct CheckBoxCase {

@@ -11,9 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/config/user_api_configs.h"
 #include "core/functions/toast_sink.h"
+#include "core/kv/kv.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
+#include "support/test_home.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/compat_date_picker.h"
@@ -234,6 +237,23 @@ TEST_F(DatePickersTest, QuickChipMarksTheValuesDay) {
     EXPECT_FALSE(chips.at(0)->look().bold);
     EXPECT_TRUE(chips.at(1)->look().bold);
     EXPECT_FALSE(chips.at(2)->look().bold);
+}
+
+TEST_F(DatePickersTest, TheCalendarsWeekStartsOnTheChosenDay) {
+    TestHome home;
+    KV::resetForTests();
+    KV::init();
+    PanelRecord record;
+    const struct {
+        const char* weekstart;
+        Qt::DayOfWeek first;
+    } cases[] = {{"mon", Qt::Monday}, {"sat", Qt::Saturday}, {"sun", Qt::Sunday}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weekstart);
+        ASSERT_TRUE(UserApiConfigs::saveConfigs(UserApiConfigs::Json{{"weekstart", c.weekstart}}));
+        EXPECT_EQ(makePanel(record, {})->calendar()->firstDayOfWeek(), c.first);
+    }
+    KV::resetForTests();
 }
 
 TEST_F(DatePickersTest, DayTapsAndTheTimeMode) {

@@ -1,6 +1,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include "core/kv/kv.h"
@@ -9,6 +11,9 @@
 #include "utils/session_test_support.h"
 #include "core/kv/expire_records.h"
 #include "ui/widget/bottom_sheet_close_button.h"
+#include "ui/currency/currency_guide_sheet.h"
+#include "ui/settings/settings_page.h"
+#include "support/window_click.h"
 #include "ui/base/navigation.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/widget/abs_list_sheet.h"
@@ -259,6 +264,23 @@ TEST_F(SheetsTest, TipsListSheetsNumberLinesAndShowTheirButtons) {
     EXPECT_EQ(lines[0]->subtitleLabel(), nullptr);
     EXPECT_NE(lines[1]->picture(), nullptr);
     EXPECT_NE(tiles->cancelButton(), nullptr);
+}
+
+TEST_F(SheetsTest, MultiCurrencyTipsCancelClosesTheSheetAndOpensNothing) {
+    const int pages = nav()->pageCount();
+    showMultiCurrencyGuide(nav());
+    flush();
+    auto* tips = window->findChild<IndexTipsListSheet*>();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_NE(tips->cancelButton(), nullptr);
+    EXPECT_EQ(tips->cancelButton()->button()->text(), QStringLiteral("Cancel"));
+    QPointer<IndexTipsListSheet> guard(tips);
+    clickInWindow(tips->cancelButton()->button());
+    flush();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(topRoute(), nullptr);
+    EXPECT_EQ(nav()->pageCount(), pages);
+    EXPECT_EQ(window->findChild<SettingsPage*>(), nullptr);
 }
 
 struct EmptyHintCase {

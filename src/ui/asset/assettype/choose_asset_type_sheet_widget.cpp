@@ -11,6 +11,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/asseticon/choose_bank_sheet_widget.h"
+#include "ui/asset/debtloan/submit/submit_loan_page.h"
 #include "ui/asset/assettype/asset_type_group_widget.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/app_pages.h"
@@ -34,6 +35,12 @@ OverlayRoute* ChooseAssetTypeSheetWidget::show(QWidget* context, Callback callba
 
 void ChooseAssetTypeSheetWidget::openEditorFor(QWidget* context, const AssetType& type, const std::optional<Bank>& bank) {
     const int kind = type.type.value_or(-1);
+    if (kind == Asset::kTypeDebtLoan) {
+        // Debts and loans have their own form, as from the debt and loan card.
+        const int stype = type.stype.value_or(-1);
+        if (stype == Asset::kSTypeDebt || stype == Asset::kSTypeLoan) SubmitLoanPage::show(context, stype);
+        return;
+    }
     if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest) return;
     SubmitAssetCommonWidget::show(context, type, bank);
 }

@@ -24,7 +24,8 @@ public:
     // it and then calls the callback.
     static OverlayRoute* show(QWidget* context, Callback callback, bool withInstallment = false);
     // What a picked type leads to: the asset editor for ordinary types and
-    // cards; nothing for other types.
+    // cards, the debt or loan form for a debt or a loan; nothing for other
+    // types.
     static void openEditorFor(QWidget* context, const AssetType& type, const std::optional<Bank>& bank);
 
     // A tap on a type of a group.

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -16,6 +18,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/home/home_watch.h"
+#include "ui/widget/app_icons.h"
 #include "ui/widget/zt_widget_support.h"
 
 void BaseLeftSide::onTabIndex(const QString& key) { leftSideIndexProvider().set(key); }
@@ -49,6 +52,7 @@ LeftSideAvatar::LeftSideAvatar(const std::optional<User>& user, int size, QWidge
     : QWidget(parent), _size(size) {
     const QString name = user && user->name ? user->name->trimmed() : QString();
     _letter = name.isEmpty() ? QString() : name.left(1).toUpper();
+    _avatar = user && user->avatar ? user->avatar->trimmed() : QString();
     setFixedSize(size, size);
 }
 
@@ -59,6 +63,21 @@ void LeftSideAvatar::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(base::withOpacity(t.colorScheme.secondary, 0.18));
     p.drawEllipse(QRectF(0, 0, _size, _size));
+    if (!_avatar.isEmpty()) {
+        // The user's picture, through the picture cache, filling the circle;
+        // the letter or the figure stands in while it loads.
+        QPainterPath circle;
+        circle.addEllipse(QRectF(0, 0, _size, _size));
+        p.save();
+        p.setClipPath(circle);
+        QPointer<LeftSideAvatar> self(this);
+        const bool drawn = AppIcons::paint(p, QRectF(0, 0, _size, _size), AppIcons::resolve(_avatar), std::nullopt,
+                                           t.colorScheme.secondary, [self] {
+                                               if (self) self->update();
+                                           });
+        p.restore();
+        if (drawn) return;
+    }
     p.setPen(t.colorScheme.secondary);
     if (_letter.isEmpty()) {
         // A head and shoulders.

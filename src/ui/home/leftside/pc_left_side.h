@@ -42,6 +42,7 @@ protected:
 
 private:
     QString _letter;
+    QString _avatar;  // the user's picture address; empty: none
     int _size;
 };
 

@@ -227,6 +227,9 @@ ShareCardEntryWidget::ShareCardEntryWidget(QWidget* parent) : ZTTapSurface(paren
     _label = new QLabel(this);
     _label->setAlignment(Qt::AlignCenter);
     _label->setTextFormat(Qt::RichText);
+    // A rich text label keeps the release of a click for its links; the
+    // whole entry is the link here.
+    _label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(_label);
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(15);
