@@ -84,7 +84,9 @@ QCoro::Task<bool> InstallmentDetailPresenterImpl::saveSettings() {
     // meanwhile stays.
     try {
         if (const InstallmentDao::Ptr stored = InstallmentDao().findById(_plan.dataId.value_or(0))) _plan = *stored;
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("InstallmentDetailPresenterImpl: the stored plan cannot be read: ") +
+                     QString::fromUtf8(error.what()));
     }
     _plan.inCount = inDebt ? 1 : 0;
     if (_plan.data) _plan.data->setIsFeeInCount(feeInDebt);
