@@ -16,12 +16,20 @@ if(NOT out OR NOT rc EQUAL 0)
   add_test(${target}_cannot_list_its_tests \"\${exe}\" --gtest_list_tests)
   return()
 endif()
+# The longest suites start first, so that the last to end in a parallel
+# run are short ones; ctest orders by the times it measured once it has run.
+set(long_suites HostileRequestsTest ImportReadingTest StorageLimitsTest ImportModuleTest TryLimitsTest
+  InstallmentPagesTest HomePageViewsTest SearchPageTest ImportPresentersTest)
 string(REPLACE \"\\n\" \";\" lines \"\${out}\")
 foreach(line IN LISTS lines)
   if(line MATCHES \"^([A-Za-z0-9_/]+)\\\\.\")
     set(suite \"\${CMAKE_MATCH_1}\")
     add_test(\"\${suite}\" \"\${exe}\" \"--gtest_filter=\${suite}.*\")
     set_tests_properties(\"\${suite}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\")
+    list(FIND long_suites \"\${suite}\" long)
+    if(long GREATER -1)
+      set_tests_properties(\"\${suite}\" PROPERTIES COST 100)
+    endif()
     # LeakSanitizer's thread tracer faults on the dynamic thread-local
     # storage of the picture plugins this suite loads at run time; the
     # suite keeps AddressSanitizer's memory checks, only its leak check
