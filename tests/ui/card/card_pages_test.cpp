@@ -250,11 +250,8 @@ TEST_F(CardPagesTest, TheSortPageMovesByKeyboardAndSavesOnAccepted) {
     EXPECT_EQ(sort->model()->cardAt(0)->id, ids[2]);
     EXPECT_EQ(sort->actionState(), QStringLiteral("save"));
 
-    // A refused order stays on the page.
+    // A refused order is kept all the same and the page closes.
     ASSERT_TRUE(_server->script({{"path", "usercard/reorder"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
-    sort->save();
-    ASSERT_TRUE(waitFor([sort] { return sort->actionState() == QLatin1String("save"); }));
-    EXPECT_TRUE(top<CardSortPage>());
     sort->save();
     ASSERT_TRUE(waitFor([this] { return !top<CardSortPage>(); }));
     const QList<qint64> order{ids[2], ids[0], ids[1]};
