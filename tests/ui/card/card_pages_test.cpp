@@ -25,6 +25,7 @@
 #include "ui/widget/tips_sheets.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_simple_dialog.h"
+#include "ui/widget/growing_text_edit.h"
 
 namespace {
 
@@ -282,6 +283,11 @@ TEST_F(CardPagesTest, ScreenshotsOfTheCardPages) {
         openPage();
         CardSubmitPage::show(window.get(), *CardDao().findById(SqlValue(ids[0])));
         flush();
+        if (CardSubmitPage* form = top<CardSubmitPage>()) {
+            form->remarkField()->setText(QStringLiteral("Salary account\nstatement on the 5th\nkept at home\nfourth line"));
+            // At most three lines high; the rest scrolls.
+            EXPECT_EQ(form->remarkField()->shownLines(), 3);
+        }
     }, closeAll);
     renderLooks(QStringLiteral("card_form_errors"), [&] {
         CardSubmitPage::show(window.get(), std::nullopt);
