@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +141,14 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
                 sent["installs"] = InstallmentModule::plansOfAsset(_state, uid, JsonFields::storedInt(asset, "id", -1));
             list.push_back(std::move(sent));
         }
+        // Debts and loans come in the order the program keeps them in:
+        // its own sort first, then the newest.
+        if (path == QLatin1String("asset/listloan"))
+            std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
+                const qint64 sortA = JsonFields::storedInt(a, "sort", 0), sortB = JsonFields::storedInt(b, "sort", 0);
+                if (sortA != sortB) return sortA < sortB;
+                return JsonFields::storedInt(a, "createtime", 0) > JsonFields::storedInt(b, "createtime", 0);
+            });
         return ok(listData(list));
     }
     if (path == QLatin1String("asset/submit")) {

@@ -159,7 +159,7 @@ void ImportPage::_rebuild() {
                               [self] {
                                   if (self) self->_choosePlatform();
                               },
-                              {0, 0, bookRow || linkRow ? 0 : 8, bookRow || linkRow ? 0 : 8}, bookRow || linkRow,
+                              {0, 0, bookRow || linkRow ? 0.0 : 8.0, bookRow || linkRow ? 0.0 : 8.0}, bookRow || linkRow,
                               "ImportPlatformRow");
         if (bookRow) {
             _bookRow = addRow(s.import_book(), importRowTrailing(state.book ? state.book->shownName() : QString(), false),
@@ -167,7 +167,7 @@ void ImportPage::_rebuild() {
                               [self] {
                                   if (self) self->_buildChooseBook();
                               },
-                              {0, 0, linkRow ? 0 : 8, linkRow ? 0 : 8}, linkRow, "ImportBookRow");
+                              {0, 0, linkRow ? 0.0 : 8.0, linkRow ? 0.0 : 8.0}, linkRow, "ImportBookRow");
         }
         if (linkRow) {
             _linkRow = addRow(s.import_bind_account(),

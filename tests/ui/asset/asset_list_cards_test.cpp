@@ -90,9 +90,11 @@ protected:
         }
         return submit(a);
     }
-    static qint64 serverDebt(const QString& name, int stype, double money, double principal, int incount = 1) {
+    static qint64 serverDebt(const QString& name, int stype, double money, double principal, int incount = 1,
+                             qint64 createtime = 0) {
         Asset a(QStringLiteral("u1"));
         a.name = name;
+        a.createtime = createtime;
         a.type = Asset::kTypeDebtLoan;
         a.stype = stype;
         a.money = money;
@@ -402,11 +404,14 @@ TEST_F(AssetListCardsTest, DebtListSummarisesOpensRowsAndListsTheFinishedApart) 
 }
 
 TEST_F(AssetListCardsTest, SortingDebtsSavesAndTellsTheDebtList) {
-    serverDebt(QStringLiteral("Bob"), Asset::kSTypeDebt, -150, -600);
-    serverDebt(QStringLiteral("Carol"), Asset::kSTypeDebt, -100, -400);
+    // Made a minute apart: the server's list and the stored one both put
+    // the newest first, so the page shows one order whichever it read.
+    serverDebt(QStringLiteral("Bob"), Asset::kSTypeDebt, -150, -600, 1, 1749981000);
+    serverDebt(QStringLiteral("Carol"), Asset::kSTypeDebt, -100, -400, 1, 1749981060);
     DebtLoanHomePage* page = showDebts(Asset::kSTypeDebt, 0);
     ASSERT_TRUE(waitFor([page] { return page->model()->rowCount() == 2; }));
     const QStringList before = namesOf(page->model());
+    ASSERT_EQ(before, (QStringList{QStringLiteral("Carol"), QStringLiteral("Bob")}));
     page->openSort();
     flush();
     AssetSortPage* sort = top<AssetSortPage>();
