@@ -81,12 +81,13 @@ Json BxPresenterImpl::buildAmounts(QList<Bill> bills, double amount, const std::
             restBase = bxRounded(restBase - g);
             restTarget = bxRounded(restTarget - f);
         } else {
-            // A rest gone below 0 by rounding becomes 0: the last bill stays
-            // in the request.
             h = bxNotBelowZero(restSource);
-            f = bxNotBelowZero(restTarget);
-            g = bxNotBelowZero(restBase);
+            f = restTarget;
+            g = restBase;
         }
+        // A share with a part below 0 (a target or base rest that rounding
+        // took under 0 before the last bill) is left out of the request.
+        if (h < 0 || f < 0 || g < 0) continue;
         Json curr;
         curr["ss"] = bxSymbol(values->srcSymbol);
         curr["sv"] = h;

@@ -37,8 +37,9 @@ QDateTime depositRuleNextYear(const QDate& d) {
 
 QDateTime depositRuleStep(const QDateTime& t, const QString& frequency) {
     const QDate d = t.date();
-    if (frequency == u"day") return t.addDays(1);
-    if (frequency == u"week") return t.addDays(7);
+    // Days and weeks are fixed spans of seconds, not calendar days.
+    if (frequency == u"day") return t.addSecs(86400);
+    if (frequency == u"week") return t.addSecs(604800);
     if (frequency == u"month") return date_utils::addOneMonth(d.year(), d.month(), d.day());
     if (frequency == u"quarter") return date_utils::addOneQuarter(d.year(), d.month(), d.day());
     if (frequency == u"year") return depositRuleNextYear(d);
@@ -114,11 +115,8 @@ QList<SavingTransaction> IncreasingAmountAbsDepositRule::calculateAllTransaction
     if (period <= 0) return list;
     list.reserve(period);
     const QDateTime first = date_utils::toDate(start);
-    for (int i = 0; i < period; ++i) {
-        // Calendar days from the start: the time of day stays put across a
-        // daylight-saving change.
-        list.append(depositRuleScheduled(amountOfPeriod(i), first.addDays(qint64(i) * stepDays())));
-    }
+    for (int i = 0; i < period; ++i)
+        list.append(depositRuleScheduled(amountOfPeriod(i), first.addSecs(qint64(i) * stepSeconds())));
     return list;
 }
 

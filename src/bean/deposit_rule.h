@@ -88,15 +88,15 @@ public:
 
     // The amount of period i (0 for the first).
     virtual double amountOfPeriod(int i) const { return initialAmount + i * increment; }
-    // One deposit per period, `stepDays` calendar days apart at the start's
-    // time of day.
+    // One deposit per period, exactly `stepSeconds` apart (a clock change
+    // moves the local time of day by its hour).
     QList<SavingTransaction> calculateAllTransactions() const override;
     // The sum of the amounts of every period.
     std::optional<double> calculateTotalAmount() const override;
     qint64 startTime() const override { return start; }
 
 protected:
-    virtual int stepDays() const = 0;
+    virtual qint64 stepSeconds() const = 0;
 
     IncreasingAmountAbsDepositRule(double initialAmount, double increment, int period, qint64 start);
 };
@@ -108,7 +108,7 @@ public:
     static DepositRule365Daily fromJson(const nlohmann::ordered_json& map);
 
 protected:
-    int stepDays() const override { return 1; }
+    qint64 stepSeconds() const override { return 86400; }
 };
 
 // 52 weekly deposits; "initialAmount", "increment" and "start" required.
@@ -118,7 +118,7 @@ public:
     static DepositRule52Week fromJson(const nlohmann::ordered_json& map);
 
 protected:
-    int stepDays() const override { return 7; }
+    qint64 stepSeconds() const override { return 604800; }
 };
 
 // 52 weekly deposits, decreasing; read like the increasing one.

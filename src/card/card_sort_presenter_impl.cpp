@@ -41,26 +41,25 @@ QCoro::Task<bool> CardSortPresenterImpl::save() {
     ids.reserve(cards.size());
     for (const Card& card : cards) ids.append(card.id);
     const APIResult result = co_await CardAPI().reorder(AccountManager::instance().getLoginUserId(), ids);
-    bool saved = false;
-    if (result.isSuccess()) {
-        CardDao::List rows;
-        rows.reserve(cards.size());
-        for (const Card& card : cards) rows.append(std::make_shared<Card>(card));
-        try {
-            CardDao().reOrder(rows);
-            saved = true;
-        } catch (const DbError& error) {
-            logger::loge(QStringLiteral("CardSortPresenterImpl: the order cannot be stored: ") +
-                         QString::fromUtf8(error.what()));
-        }
+    // Whatever the server answered (a refusal was shown by the request
+    // frame), the new order is kept here until the server's list is read
+    // again, and the page closes.
+    CardDao::List rows;
+    rows.reserve(cards.size());
+    for (const Card& card : cards) rows.append(std::make_shared<Card>(card));
+    bool stored = false;
+    try {
+        CardDao().reOrder(rows);
+        stored = true;
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("CardSortPresenterImpl: the order cannot be stored: ") + QString::fromUtf8(error.what()));
     }
     if (*alive) {
         _saving = false;
-        if (saved) {
-            _changed = false;
+        if (result.isSuccess()) _changed = false;
+        if (stored)
             for (int i = 0; i < _cards.size(); ++i) _cards[i].sort = i;
-        }
     }
-    if (saved) eventBus().sendEvent(EventNames::cardSubmit);
-    co_return saved;
+    if (stored) eventBus().sendEvent(EventNames::cardSubmit);
+    co_return stored;
 }

@@ -8,9 +8,10 @@
 #include "bean/card.h"
 
 // The order of the cards while the user sorts them: moves mark the order
-// changed; saving sends the ids in order to the server and, once it took
-// them, stores each card's position as its sort value and posts
-// "card.submit". A refused save keeps the new order to try again.
+// changed; saving sends the ids in order to the server and, whatever it
+// answers, stores each card's position as its sort value and posts
+// "card.submit" (the server's list replaces the order when it is read
+// again).
 class CardSortPresenterImpl {
 public:
     CardSortPresenterImpl();
@@ -25,7 +26,8 @@ public:
     // Moves the card at `from` to `to`; false (nothing changes) for a
     // position outside the list, no move, or while saving.
     bool move(int from, int to);
-    // True when the server and the local table took the order.
+    // True when the local table took the order (the page then closes),
+    // whatever the server answered.
     QCoro::Task<bool> save();
 
 private:

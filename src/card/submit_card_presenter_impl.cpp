@@ -30,9 +30,10 @@ QCoro::Task<bool> SubmitCardPresenterImpl::startSubmit(Card card) {
                          QString::fromUtf8(error.what()));
         }
     }
-    // Without the stored card the list fetches the server's list.
-    if (!stored) KV::removeUser(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey));
-    eventBus().sendEvent(EventNames::cardSubmit);
+    // Only a stored card is announced; without one the list fetches the
+    // server's list the next time it loads.
+    if (stored) eventBus().sendEvent(EventNames::cardSubmit);
+    else KV::removeUser(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey));
     if (*alive && _view) _view->onSubmitFinished(true);
     co_return true;
 }

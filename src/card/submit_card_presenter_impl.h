@@ -17,8 +17,9 @@ public:
 
 // Sends a card of the form to the server, stores the card it answers and
 // tells the card list ("card.submit"). When the answer holds no card, or
-// the card cannot be stored, the list is made to fetch the server's list,
-// so a card the server took never stays hidden.
+// the card cannot be stored, nothing is announced and the list is made to
+// fetch the server's list when it loads next, so a card the server took
+// never stays hidden for long.
 class SubmitCardPresenterImpl {
 public:
     explicit SubmitCardPresenterImpl(SubmitCardView* view = nullptr);

@@ -4,14 +4,17 @@
 #include <QDateTime>
 #include <QTime>
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <string_view>
 #include <system_error>
 
 #include "account/account_manager.h"
 #include "core/config/user_api_configs.h"
+#include "database/asset_dao.h"
 #include "generated/l10n/s.h"
 #include "utils/device_utils.h"
+#include "utils/logger.h"
 
 namespace {
 
@@ -51,15 +54,26 @@ void appendTwoDigits(QString& out, int value) {
 
 // --- texts --------------------------------------------------------------------
 
-CsvExportTexts CsvExportTexts::current() {
+CsvExportTexts CsvExportTexts::ofLanguage() {
     CsvExportTexts texts;
     texts.chinese = DeviceUtils::languageIsChinese();
     texts.otherCategory = S::current().bill_type_other();
     for (const int type : kTitledTypes) texts.typeTitles.insert(type, Bill::getBillTitle(type, nullptr, 0, false));
+    return texts;
+}
+
+CsvExportTexts CsvExportTexts::current() {
+    CsvExportTexts texts = ofLanguage();
     texts.baseCurrency = UserApiConfigs::getBaseCurrency();
     const AccountManager& account = AccountManager::instance();
     texts.loginUserId = account.getLoginUserId();
     if (account.user()) texts.loginUserName = account.user()->name.value_or(QString());
+    try {
+        for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(texts.loginUserId, -1, -1, std::nullopt, true))
+            if (asset) texts.assetNames.insert(asset->assetId, asset->name);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("Export: the asset names could not be read: ") + QString::fromUtf8(e.what()));
+    }
     return texts;
 }
 
@@ -151,8 +165,9 @@ QStringList CsvExporter::_parseData(const CsvExportTexts& texts, const Bill& bil
     const std::optional<QString>& source =
         bill.extra && bill.extra->curr ? bill.extra->curr->srcSymbol : std::optional<QString>();
     cells.append(source && !source->isEmpty() ? *source : texts.baseCurrency);
-    cells.append(bill.fromact.value_or(QString()));
-    cells.append(bill.targetact.value_or(QString()));
+    auto [first, second] = parseAccounts(texts, bill);
+    cells.append(std::move(first));
+    cells.append(std::move(second));
     cells.append(bill.remark.value_or(QString()));
     cells.append(bill.isBaoXiao() && bill.hasBaoxiaoedCompat() ? QStringLiteral("是") : QString());
     const double fee = bill.extra ? bill.extra->transfee : 0;
@@ -208,6 +223,34 @@ QString CsvExporter::parseRealImageUrls(const std::optional<QStringList>& images
         if (const std::optional<QString> url = Bill::getImageUrls(key, false)) urls.append(*url);
     }
     return urls.join(QLatin1Char(','));
+}
+
+std::pair<QString, QString> CsvExporter::parseAccounts(const CsvExportTexts& texts, const Bill& bill) {
+    qint64 first = bill.assetid;
+    qint64 second = -1;
+    switch (bill.type) {
+    case Bill::kTypeTransfer:
+    case Bill::kTypeCreditRepay:
+        first = bill.fromid;
+        second = bill.targetid;
+        break;
+    case Bill::kTypeDebtReceive:
+    case Bill::kTypeDebtBorrow:
+    case Bill::kTypeDebtLend:
+    case Bill::kTypeDebtRepay:
+    case Bill::kTypeInterestPaid:
+    case Bill::kTypeInterestReceived:
+        first = bill.getDebtCurrentAssetId();
+        second = bill.getDebtAboutAssetId();
+        break;
+    default:
+        break;
+    }
+    const auto nameOf = [&texts](const std::optional<QString>& carried, qint64 id) {
+        if (carried && !carried->isEmpty()) return *carried;
+        return id > 0 ? texts.assetNames.value(id) : QString();
+    };
+    return {nameOf(bill.fromact, first), nameOf(bill.targetact, second)};
 }
 
 QString CsvExporter::formatTime(qint64 seconds) {

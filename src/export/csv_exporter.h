@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,10 +24,16 @@ struct CsvExportTexts {
     QString baseCurrency;          // bills without a source currency
     QString loginUserId;           // empty while logged out
     QString loginUserName;
+    // The user's assets of every status by id: the account cells of a bill
+    // that does not carry the names itself.
+    QHash<qint64, QString> assetNames;
 
-    // From the interface language, the user's base currency and the
-    // logged-in user as they are now.
+    // From the interface language, the user's base currency, the
+    // logged-in user and the local asset table as they are now.
     static CsvExportTexts current();
+    // The interface language's part alone: flags, the "other" text and the
+    // type titles.
+    static CsvExportTexts ofLanguage();
     // The type's title; the "other" text for a code without one.
     QString typeTitle(int type) const;
 };
@@ -73,6 +80,11 @@ public:
     static QString parseBillFlag(const std::optional<BillExtra>& extra, bool chinese);
     QString parseUserName(const Bill& bill) const;
     static QString parseRealImageUrls(const std::optional<QStringList>& images);
+    // The two account cells: the account the money is in (the one it
+    // leaves for a transfer or repayment), then the other side (the target,
+    // or the debt or loan of a debt bill). A name the bill carries wins
+    // over the asset table's.
+    static std::pair<QString, QString> parseAccounts(const CsvExportTexts& texts, const Bill& bill);
     // The bill's time in local time, "yyyy-MM-dd HH:mm:ss".
     static QString formatTime(qint64 seconds);
 

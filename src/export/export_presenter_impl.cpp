@@ -209,7 +209,9 @@ QCoro::Task<> ExportPresenterImpl::_startExport() {
     const std::optional<QString> path = _generateExportFile();
     if (!*alive) co_return;
     if (!path) {
-        // A cancelled dialog: back to the options, without a word.
+        // A cancelled dialog wrote nothing: the user hears so and is back
+        // at the options.
+        functions::toast(S::current().export_failed());
         _onExportFinished(total);
         co_return;
     }

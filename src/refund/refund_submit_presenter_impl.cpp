@@ -57,7 +57,8 @@ RefundSubmitPresenterImpl::Entry RefundSubmitPresenterImpl::checkEditRefund(cons
 double RefundSubmitPresenterImpl::restMoney(const std::optional<Bill>& source) {
     if (!source) return 0;
     const double refunded = source->getTotalRefundMoney();
-    return source->money > refunded ? Decimal::sub(source->money, refunded) : 0;
+    // The plain difference, as the bill's own amounts give it.
+    return source->money > refunded ? source->money - refunded : 0;
 }
 
 double RefundSubmitPresenterImpl::getRefundMoney(const QString& text, const std::optional<Bill>& source) {
@@ -68,9 +69,12 @@ double RefundSubmitPresenterImpl::getRefundMoney(const QString& text, const std:
 
 bool RefundSubmitPresenterImpl::needsCurrency(const Bill& source, const std::optional<Asset>& account,
                                               const std::optional<CurrencyValues>& values) {
-    // Only where the money reaches an account in another currency.
-    if (!account || values) return false;
-    return refundAssetCurrency(*account) != CurrencyHelper::getBillCurrencySymbol(source);
+    // A source bill with currency data always goes through a conversion;
+    // one without only when the money reaches an account outside the base
+    // currency.
+    if (values) return false;
+    const bool carriesCurrency = source.extra && source.extra->curr;
+    return carriesCurrency || (account && !account->isBaseCurrency());
 }
 
 CurrencyValues RefundSubmitPresenterImpl::currencyDialogValues(const Bill& source, const std::optional<Asset>& account,

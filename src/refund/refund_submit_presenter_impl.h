@@ -30,13 +30,15 @@ public:
     // Editing a refund: the same login and owner checks, and a refund bill.
     static Entry checkEditRefund(const Bill& refund);
 
-    // What is still open on the source: its money less what was refunded,
-    // rounded to cents, 0 when nothing is left or there is no source.
+    // What is still open on the source: its money less what was refunded
+    // (the plain difference, not rounded), 0 when nothing is left or there
+    // is no source.
     static double restMoney(const std::optional<Bill>& source);
     // The typed amount, or the rest of the source for an empty text.
     static double getRefundMoney(const QString& text, const std::optional<Bill>& source);
-    // Whether a conversion must be entered first: the money goes to an
-    // account in another currency than the source bill's.
+    // Whether a conversion must be entered first (none is set yet): the
+    // source bill carries currency data, or the money goes to an account
+    // outside the base currency.
     static bool needsCurrency(const Bill& source, const std::optional<Asset>& account,
                               const std::optional<CurrencyValues>& values);
     // What the conversion dialog starts from: the values set, else the

@@ -128,6 +128,17 @@ TEST(BxAmountsTest, AConversionSharesItsThreeAmountsAndIgnoresTheAmountArgument)
         {"a source amount below the oldest bill leaves 0 for the others", abc,
          CurrencyValues(QStringLiteral("CNY"), 20, QStringLiteral("USD"), 3, QStringLiteral("CNY"), 20),
          {{"1", curr(20, 3, 20)}, {"2", curr(0, 0, 0)}, {"3", curr(0, 0, 0)}}},
+        // Each half cent of the target rounds up, so the target rest is
+        // -0.01 before the last bill: it is left out, not sent with zeros.
+        {"a target rest rounded below 0 leaves the last bill out",
+         {bxBill(1, 1, bxDay(0)), bxBill(2, 1, bxDay(1)), bxBill(3, 5, bxDay(2))},
+         CurrencyValues(QStringLiteral("CNY"), 2, QStringLiteral("USD"), 0.01, QStringLiteral("CNY"), 2),
+         {{"1", curr(1, 0.01, 1)}, {"2", curr(1, 0.01, 1)}}},
+        {"a base rest rounded below 0 leaves the last bill out",
+         {bxBill(1, 1, bxDay(0)), bxBill(2, 1, bxDay(1)), bxBill(3, 5, bxDay(2))},
+         CurrencyValues(QStringLiteral("USD"), 2, QStringLiteral("USD"), 2, QStringLiteral("CNY"), 0.01),
+         {{"1", Json{{"curr", {{"ss", "USD"}, {"sv", 1.0}, {"ts", "USD"}, {"tv", 1.0}, {"bs", "CNY"}, {"bv", 0.01}}}}},
+          {"2", Json{{"curr", {{"ss", "USD"}, {"sv", 1.0}, {"ts", "USD"}, {"tv", 1.0}, {"bs", "CNY"}, {"bv", 0.01}}}}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

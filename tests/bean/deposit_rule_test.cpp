@@ -41,9 +41,13 @@ TEST_F(DepositRuleTest, FixedAmountSchedules) {
         {"year", depositRuleTestAt(2024, 2, 29), 3, {"2024-02-29 00:00:00", "2025-03-01 00:00:00", "2026-03-01 00:00:00"}},
         // only the first keeps the time of day for calendar steps
         {"month", depositRuleTestAt(2024, 12, 15, 9, 30), 2, {"2024-12-15 09:30:00", "2025-01-15 00:00:00"}},
-        // calendar days across the spring and autumn clock changes
-        {"day", depositRuleTestAt(2024, 3, 30, 12), 3, {"2024-03-30 12:00:00", "2024-03-31 12:00:00", "2024-04-01 12:00:00"}},
-        {"week", depositRuleTestAt(2024, 10, 21, 0, 30), 2, {"2024-10-21 00:30:00", "2024-10-28 00:30:00"}},
+        // days and weeks are exactly 86,400 and 604,800 seconds: across a
+        // clock change the local time of day moves by the hour
+        {"day", depositRuleTestAt(2024, 3, 30, 12), 3, {"2024-03-30 12:00:00", "2024-03-31 13:00:00", "2024-04-01 13:00:00"}},
+        {"day", depositRuleTestAt(2024, 10, 26, 12), 3, {"2024-10-26 12:00:00", "2024-10-27 11:00:00", "2024-10-28 11:00:00"}},
+        {"day", depositRuleTestAt(2024, 10, 27, 0, 30), 2, {"2024-10-27 00:30:00", "2024-10-27 23:30:00"}},
+        {"week", depositRuleTestAt(2024, 10, 21, 0, 30), 2, {"2024-10-21 00:30:00", "2024-10-27 23:30:00"}},
+        {"week", depositRuleTestAt(2024, 10, 14, 9), 3, {"2024-10-14 09:00:00", "2024-10-21 09:00:00", "2024-10-28 08:00:00"}},
         {"fortnight", depositRuleTestAt(2024, 5, 1, 8), 3, {"2024-05-01 08:00:00", "2024-05-01 08:00:00", "2024-05-01 08:00:00"}},
         {"month", depositRuleTestAt(2024, 5, 1), 0, {}},
     };
@@ -90,10 +94,35 @@ TEST_F(DepositRuleTest, IncreasingSchedulesAndTotals) {
         EXPECT_DOUBLE_EQ(list.last().amount, k.last);
         EXPECT_FALSE(std::signbit(list.last().amount));
         EXPECT_NEAR(*k.rule->calculateTotalAmount(), k.total, 1e-6);
-        // every deposit at 08:00 local, through both clock changes of the year
-        for (const SavingTransaction& t : list) ASSERT_EQ(date_utils::toDate(t.time).time(), QTime(8, 0));
-        const int days = k.count == 365 ? 364 : 51 * 7;
-        EXPECT_EQ(date_utils::toDate(list.last().time).date(), QDate(2024, 1, 1).addDays(days));
+        // each deposit exactly one day or one week after the one before
+        const qint64 step = k.count == 365 ? 86400 : 604800;
+        for (int i = 0; i < list.size(); ++i) ASSERT_EQ(list[i].time, start + i * step) << i;
+    }
+}
+
+TEST_F(DepositRuleTest, IncreasingStepsAreFixedSpansAcrossTheAutumnClockChange) {
+    // Berlin's clocks go back from 03:00 to 02:00 on 27 October 2024: a
+    // deposit at 08:00 before it is followed by one at 07:00 after it.
+    struct Case {
+        std::shared_ptr<const IncreasingAmountAbsDepositRule> rule;
+        QStringList firstTimes;
+    };
+    const qint64 daily = depositRuleTestAt(2024, 10, 26, 8);
+    const qint64 weekly = depositRuleTestAt(2024, 10, 20, 8);
+    const Case cases[] = {
+        {std::make_shared<DepositRule365Daily>(1, 1, daily),
+         {"2024-10-26 08:00:00", "2024-10-27 07:00:00", "2024-10-28 07:00:00"}},
+        {std::make_shared<DepositRule52Week>(1, 1, weekly),
+         {"2024-10-20 08:00:00", "2024-10-27 07:00:00", "2024-11-03 07:00:00"}},
+        {std::make_shared<DepositRule52WeekReverse>(52, 1, weekly),
+         {"2024-10-20 08:00:00", "2024-10-27 07:00:00", "2024-11-03 07:00:00"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rule->toJson().dump());
+        const QList<SavingTransaction> list = k.rule->calculateAllTransactions();
+        EXPECT_EQ(depositRuleTestTimes(list.mid(0, 3)), k.firstTimes);
+        // the spring change of the next year moves the clock forward again
+        EXPECT_EQ(list.last().time - list.first().time, qint64(list.size() - 1) * (list.size() == 365 ? 86400 : 604800));
     }
 }
 

@@ -125,12 +125,13 @@ TEST_F(CardSubmitTest, ARefusedSubmitKeepsTheFormAndAReplyWithoutACardRefetches)
     EXPECT_EQ(view.results, QList<bool>{false});
     EXPECT_TRUE(events.isEmpty());
 
-    // The server took the card but answered none: the list must ask it.
+    // The server took the card but answered none: the form closes, nothing
+    // is announced, and the list asks the server when it loads next.
     functions::recordExpire(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey));
     ASSERT_TRUE(_server->script({{"path", "usercard/submit"}, {"times", 1}, {"ec", 200}, {"data", nullptr}}));
     EXPECT_TRUE(QCoro::waitFor(presenter.startSubmit(card)));
     EXPECT_EQ(view.results, (QList<bool>{false, true}));
-    EXPECT_EQ(events, QStringList{"card.submit"});
+    EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(functions::isExpired(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey),
                                      CardManagePresenterImpl::kRefreshLifetimeMs));
 }
@@ -152,13 +153,16 @@ TEST_F(CardSubmitTest, MovingTheThirdCardToTheTopAndARefusedOrder) {
     EXPECT_TRUE(sort.move(2, 0));
     EXPECT_TRUE(sort.changed());
 
-    // Refused: nothing stored, nothing announced, the new order kept.
+    // Refused: stored and announced all the same (the page closes); only
+    // the server has not taken it.
+    const QList<qint64> order{made[2].id, made[0].id, made[1].id};
     ASSERT_TRUE(_server->script({{"path", "usercard/reorder"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
-    EXPECT_FALSE(QCoro::waitFor(sort.save()));
+    EXPECT_TRUE(QCoro::waitFor(sort.save()));
     EXPECT_TRUE(sort.changed());
     EXPECT_FALSE(sort.saving());
-    EXPECT_EQ(storedIds(), (QList<qint64>{made[0].id, made[1].id, made[2].id}));
-    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(storedIds(), order);
+    EXPECT_EQ(events, QStringList{"card.submit"});
+    events.clear();
 
     EXPECT_TRUE(QCoro::waitFor(sort.save()));
     EXPECT_FALSE(sort.changed());
@@ -166,7 +170,6 @@ TEST_F(CardSubmitTest, MovingTheThirdCardToTheTopAndARefusedOrder) {
     ASSERT_EQ(sent.size(), 2);
     const Json v = Json::parse(sent[1]["form"].value("v", std::string()));
     ASSERT_EQ(v.size(), 3u);
-    const QList<qint64> order{made[2].id, made[0].id, made[1].id};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(QString::fromStdString(v[i].is_string() ? v[i].get<std::string>() : v[i].dump()), QString::number(order[i]));
     EXPECT_EQ(storedIds(), order);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(CardDao().findById(SqlValue(order[i]))->sort, i);

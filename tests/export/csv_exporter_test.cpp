@@ -242,6 +242,49 @@ TEST(CsvExporterColumns, EachColumnOfABill) {
     EXPECT_EQ(exporter.parseUserName(named), QStringLiteral("Bo"));
 }
 
+TEST(CsvExporterColumns, TheAccountCellsOfEachKindOfBill) {
+    CsvExportTexts texts = englishTexts();
+    texts.assetNames = {{11, QStringLiteral("Cash")}, {12, QStringLiteral("Bank")}, {13, QStringLiteral("Loan to Bo")}};
+    struct Case {
+        const char* what;
+        int type;
+        qint64 assetid, fromid, targetid;
+        std::optional<QString> fromact, targetact;
+        QString first, second;
+    };
+    const Case cases[] = {
+        {"spending", Bill::kTypeSpend, 11, -1, -1, std::nullopt, std::nullopt, "Cash", ""},
+        {"income", Bill::kTypeIncome, 12, -1, -1, std::nullopt, std::nullopt, "Bank", ""},
+        {"reimbursable", Bill::kTypeBaoxiao, 11, -1, -1, std::nullopt, std::nullopt, "Cash", ""},
+        {"refund", Bill::kTypeRefund, 12, -1, -1, std::nullopt, std::nullopt, "Bank", ""},
+        {"reimbursement received", Bill::kTypeBaoxiaoed, 12, -1, -1, std::nullopt, std::nullopt, "Bank", ""},
+        {"transfer", Bill::kTypeTransfer, -1, 11, 12, std::nullopt, std::nullopt, "Cash", "Bank"},
+        {"repayment", Bill::kTypeCreditRepay, -1, 12, 11, std::nullopt, std::nullopt, "Bank", "Cash"},
+        {"lending", Bill::kTypeDebtLend, 11, 13, -1, std::nullopt, std::nullopt, "Cash", "Loan to Bo"},
+        {"borrowing", Bill::kTypeDebtBorrow, 12, -1, 13, std::nullopt, std::nullopt, "Bank", "Loan to Bo"},
+        {"interest", Bill::kTypeInterestReceived, 13, 12, -1, std::nullopt, std::nullopt, "Bank", "Loan to Bo"},
+        {"no account", Bill::kTypeSpend, -1, -1, -1, std::nullopt, std::nullopt, "", ""},
+        {"an asset that is gone", Bill::kTypeSpend, 99, -1, -1, std::nullopt, std::nullopt, "", ""},
+        // the names the bill was made with win
+        {"names carried", Bill::kTypeTransfer, -1, 11, 12, "Old cash", "Old bank", "Old cash", "Old bank"},
+        {"empty names carried", Bill::kTypeTransfer, -1, 11, 12, "", "", "Cash", "Bank"},
+    };
+    const CsvExporter exporter(QStringLiteral("/nowhere.csv"), texts);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bill bill = csvBill(1);
+        bill.type = c.type;
+        bill.assetid = c.assetid;
+        bill.fromid = c.fromid;
+        bill.targetid = c.targetid;
+        bill.fromact = c.fromact;
+        bill.targetact = c.targetact;
+        const QStringList cells = exporter.parseData(bill);
+        EXPECT_EQ(cells[7], c.first);
+        EXPECT_EQ(cells[8], c.second);
+    }
+}
+
 TEST(CsvExporterColumns, FlagsFollowTheInterfaceLanguage) {
     const struct {
         int flag;

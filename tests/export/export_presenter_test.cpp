@@ -21,6 +21,7 @@
 #include "core/eventbus/event_bus.h"
 #include "core/kv/kv.h"
 #include "core/platform/url_launcher.h"
+#include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/bill_export_reader.h"
 #include "database/db_test_support.h"
@@ -293,12 +294,13 @@ TEST_F(ExportPresenterTest, WhatTheUserSeesWhenItCannotExport) {
     ExportState empty = presenter->state();
     EXPECT_EQ(empty.bookFilter.books.size(), 1);
 
-    // A cancelled dialog: nothing said, nothing written, back to the options.
+    // A cancelled dialog: "Export Failed!", nothing written, back to the
+    // options.
     toasts.texts.clear();
     view.answer.reset();
     run(*presenter);
     EXPECT_EQ(view.asked.size(), 1);
-    EXPECT_TRUE(toasts.texts.isEmpty());
+    EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("Export Failed!")});
     EXPECT_FALSE(presenter->state().filePath);
     EXPECT_FALSE(presenter->state().busy);
 
@@ -310,6 +312,7 @@ TEST_F(ExportPresenterTest, WhatTheUserSeesWhenItCannotExport) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     view.answer = blocker + QStringLiteral("/out.csv");
+    toasts.texts.clear();
     run(*presenter);
     EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("Export Failed!")});
     EXPECT_EQ(presenter->state().filePath, view.answer);
@@ -387,6 +390,45 @@ TEST_F(ExportPresenterTest, TheCellsFollowTheInterfaceLanguage) {
     EXPECT_NE(S::current().bill_type_other(), QStringLiteral("Other"));
     DeviceUtils::setAppLocaleSource(nullptr);
     S::load(AppLocale(QStringLiteral("en")));
+}
+
+TEST_F(ExportPresenterTest, TheAccountCellsNameTheUsersAssetsOfEveryStatus) {
+    const auto keep = [](qint64 id, const char* name, int status, const QString& user = kExportUser) {
+        Asset a(user);
+        a.assetId = id;
+        a.name = QString::fromUtf8(name);
+        a.status = status;
+        a.type = id == 300 ? Asset::kTypeDebtLoan : Asset::kTypeMoney;
+        AssetDao().insertOrReplace(a);
+    };
+    keep(100, "Cash", Asset::kStatusVisible);
+    keep(200, "Old card", Asset::kStatusHidden);
+    keep(300, "Loan to Bo", Asset::kStatusFinished);
+    keep(400, "Not mine", Asset::kStatusVisible, QStringLiteral("somebody"));
+    Bill spend = exportBill(1, 1700000001);
+    spend.assetid = 100;
+    Bill transfer = exportBill(2, 1700000002, Bill::kTypeTransfer);
+    transfer.fromid = 100;
+    transfer.targetid = 200;
+    Bill lending = exportBill(3, 1700000003, Bill::kTypeDebtLend);
+    lending.assetid = 100;
+    lending.fromid = 300;
+    Bill foreign = exportBill(4, 1700000004, Bill::kTypeIncome);
+    foreign.assetid = 400;
+    save({spend, transfer, lending, foreign});
+    auto presenter = makePresenter();
+    presenter->flipSort();
+    run(*presenter);
+    QFile file(*view.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    const QStringList expected[] = {{"Cash", ""}, {"Cash", "Old card"}, {"Cash", "Loan to Bo"}, {"", ""}};
+    for (int i = 0; i < 4; ++i) {
+        const QStringList cells = QString::fromUtf8(lines[i + 1]).trimmed().split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 18) << i;
+        EXPECT_EQ(cells.mid(7, 2), expected[i]) << i;
+    }
 }
 
 TEST(ExportFileName, BookPartsAndTheStamp) {

@@ -71,7 +71,7 @@ TEST_F(RefundSubmitPresenterTest, EntryIsRefusedWithItsToast) {
     EXPECT_EQ(toasts.texts.size(), 2);
 }
 
-TEST_F(RefundSubmitPresenterTest, AnEmptyAmountIsTheRestOfTheBillRoundedToCents) {
+TEST_F(RefundSubmitPresenterTest, AnEmptyAmountIsTheRestOfTheBillUnrounded) {
     auto refunded = [](double money, double before) {
         Bill b = makeBill(1, Bill::kTypeSpend, money, 1700000000);
         BillExtra extra;
@@ -86,7 +86,9 @@ TEST_F(RefundSubmitPresenterTest, AnEmptyAmountIsTheRestOfTheBillRoundedToCents)
         double expected;
     };
     const Case cases[] = {
-        {"100 less 30.1", QString(), refunded(100, 30.1), 69.9},
+        {"100 less 30.1", QString(), refunded(100, 30.1), 100 - 30.1},
+        // the plain difference, not rounded to cents
+        {"0.3 less 0.1", QString(), refunded(0.3, 0.1), 0.3 - 0.1},
         {"blanks count as empty", QStringLiteral("  "), refunded(100, 30), 70},
         {"fully refunded", QString(), refunded(100, 100), 0},
         {"refunded beyond the bill", QString(), refunded(100, 120), 0},
@@ -99,12 +101,16 @@ TEST_F(RefundSubmitPresenterTest, AnEmptyAmountIsTheRestOfTheBillRoundedToCents)
     }
 }
 
-TEST_F(RefundSubmitPresenterTest, AConversionIsAskedForForeignSourcesAndAccounts) {
+TEST_F(RefundSubmitPresenterTest, AConversionIsAskedForSourcesWithCurrencyDataAndForeignAccounts) {
     const Bill plain = makeBill(1, Bill::kTypeSpend, 10, 1700000000);
     Bill foreign = plain;
     CurrencyExtra curr;
     curr.srcSymbol = QStringLiteral("USD");
     foreign.setCurrencyExtra(curr);
+    Bill inBase = plain;
+    CurrencyExtra baseCurr;
+    baseCurr.srcSymbol = UserApiConfigs::getBaseCurrency();
+    inBase.setCurrencyExtra(baseCurr);
     Asset base(kBxUser), dollars(kBxUser);
     dollars.currency = QStringLiteral("USD");
     const CurrencyValues set(QStringLiteral("USD"), 10, QStringLiteral("CNY"), 70, QStringLiteral("CNY"), 70);
@@ -119,10 +125,13 @@ TEST_F(RefundSubmitPresenterTest, AConversionIsAskedForForeignSourcesAndAccounts
         {"plain, no account", plain, std::nullopt, std::nullopt, false},
         {"plain into the base currency", plain, base, std::nullopt, false},
         {"plain into dollars", plain, dollars, std::nullopt, true},
-        {"a foreign source without account", foreign, std::nullopt, std::nullopt, false},
+        // A source with currency data always asks, whatever the account.
+        {"a foreign source without account", foreign, std::nullopt, std::nullopt, true},
         {"a foreign source into the base currency", foreign, base, std::nullopt, true},
-        {"a foreign source into its own currency", foreign, dollars, std::nullopt, false},
+        {"a foreign source into its own currency", foreign, dollars, std::nullopt, true},
+        {"base-currency data into the base currency", inBase, base, std::nullopt, true},
         {"values already set", foreign, base, set, false},
+        {"values already set, plain into dollars", plain, dollars, set, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
-// Reordering saving plans: the order goes to the server, and only an
-// accepted order is stored and reaches the home list.
+// Reordering saving plans: the order goes to the server and, whatever it
+// answers, is stored and reaches the home list.
 #include "savingplan/sort/saving_plan_sort_presenter_impl.h"
 
 #include "saving_plan_test_support.h"
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(SavingPlanSortTest, SavesOnlyWhatTheServerTook) {
+TEST_F(SavingPlanSortTest, StoresTheOrderWhateverTheServerAnswers) {
     threePlans();
     SavingPlanSortPresenterImpl presenter;
     presenter.loadList();
@@ -48,17 +48,19 @@ TEST_F(SavingPlanSortTest, SavesOnlyWhatTheServerTook) {
     for (const auto& m : moves) EXPECT_EQ(presenter.move(m.from, m.to), m.moved);
     EXPECT_EQ(namesOf(presenter.plans()), (QStringList{"C", "A", "B"}));
 
-    // Refused: the local order and the home list stay, the new order waits.
+    // Refused: the new order is stored all the same, the home list told
+    // and the page may close; only the server has not taken it.
     failPath("saving/reorder");
-    EXPECT_FALSE(QCoro::waitFor(presenter.save()));
-    EXPECT_EQ(storedNames(), (QStringList{"A", "B", "C"}));
+    EXPECT_TRUE(QCoro::waitFor(presenter.save()));
+    EXPECT_EQ(storedNames(), (QStringList{"C", "A", "B"}));
     EXPECT_TRUE(presenter.changed());
-    EXPECT_FALSE(events.contains(QStringLiteral("home")));
+    EXPECT_FALSE(presenter.saving());
+    EXPECT_EQ(events, QStringList{"home"});
 
     EXPECT_TRUE(QCoro::waitFor(presenter.save()));
     EXPECT_EQ(storedNames(), (QStringList{"C", "A", "B"}));
     EXPECT_FALSE(presenter.changed());
-    EXPECT_EQ(events, QStringList{"home"});
+    EXPECT_EQ(events, (QStringList{"home", "home"}));
     const QList<Json> sent = requestsOf("saving/reorder");
     ASSERT_EQ(sent.size(), 2);
     Json ids = Json::array();

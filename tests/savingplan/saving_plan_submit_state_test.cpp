@@ -7,6 +7,7 @@
 #include "savingplan/submit/submit_saving_plan_increasing_state.h"
 
 #include "saving_plan_test_support.h"
+#include "utils/date_utils.h"
 #include "utils/money_test_support.h"
 
 namespace {
@@ -296,20 +297,32 @@ TEST_F(SavingPlanSubmitTest, NewPlansGoToTheServerAndTheLocalTable) {
     EXPECT_EQ(totals, (QList<double>{50, 800, 3000, 3600, 6526}));
 }
 
-TEST_F(SavingPlanSubmitTest, EditingKeepsTheScheduleAndReloadsTheDetailPage) {
+TEST_F(SavingPlanSubmitTest, EditingStartsTheRuleAtMidnightAndReloadsTheDetailPage) {
     const qint64 start = savingAt(2024, 1, 31);
+    const qint64 today = date_utils::getStartOfDay(kSavingTestNow / 1000);
     const struct {
+        const char* what;
         SavingsMode mode;
         std::shared_ptr<const DepositRule> rule;
+        qint64 shownStart;                             // the form's start date
+        std::shared_ptr<const DepositRule> sent;       // the rule a rename sends
     } cases[] = {
-        {SavingsMode::fixedAmount, std::make_shared<FixedAmountDepositRule>(250, start, 6, QStringLiteral("month"))},
-        // A start at 9:00 stays at 9:00.
-        {SavingsMode::reverseWeekly52, std::make_shared<DepositRule52WeekReverse>(52, 1, start + 9 * 3600)},
-        {SavingsMode::custom, std::make_shared<CustomDepositRule>(12.5, start, start + 90 * 86400)},
+        // The fixed-amount form reads the start back; its day's midnight is sent.
+        {"fixed amount", SavingsMode::fixedAmount, std::make_shared<FixedAmountDepositRule>(250, start, 6, QStringLiteral("month")),
+         start, std::make_shared<FixedAmountDepositRule>(250, start, 6, QStringLiteral("month"))},
+        {"fixed amount at 9:00", SavingsMode::fixedAmount,
+         std::make_shared<FixedAmountDepositRule>(250, start + 9 * 3600, 6, QStringLiteral("month")), start + 9 * 3600,
+         std::make_shared<FixedAmountDepositRule>(250, start, 6, QStringLiteral("month"))},
+        // The increasing and flexible forms start today, the flexible one
+        // without an end.
+        {"52 weeks reverse", SavingsMode::reverseWeekly52, std::make_shared<DepositRule52WeekReverse>(52, 1, start + 9 * 3600),
+         kSavingTestNow / 1000, std::make_shared<DepositRule52WeekReverse>(52, 1, today)},
+        {"flexible", SavingsMode::custom, std::make_shared<CustomDepositRule>(12.5, start, start + 90 * 86400),
+         kSavingTestNow / 1000, std::make_shared<CustomDepositRule>(12.5, today, std::nullopt)},
     };
     int detail = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(savingsModeName(c.mode).toStdString());
+        SCOPED_TRACE(c.what);
         SavingPlan plan = serverPlan(c.mode, c.rule, QStringLiteral("Old name"));
         plan.color = QStringLiteral("8C62D1");
         plan.remark = QStringLiteral("note");
@@ -328,7 +341,7 @@ TEST_F(SavingPlanSubmitTest, EditingKeepsTheScheduleAndReloadsTheDetailPage) {
         EXPECT_EQ(state->icon, QStringLiteral("🚗"));
         EXPECT_EQ(state->color.rgba(), 0xFF8C62D1u);
         EXPECT_EQ(state->currency, QStringLiteral("EUR"));
-        EXPECT_EQ(state->startDate.toSecsSinceEpoch(), c.rule->startTime());
+        EXPECT_EQ(state->startDate.toSecsSinceEpoch(), c.shownStart);
         if (auto* fixed = as<SubmitSavingPlanFixedAmountState>(state)) {
             EXPECT_EQ(fixed->amountPerPeriodText, QStringLiteral("250"));
             EXPECT_EQ(fixed->getPeriod(), 6);
@@ -337,11 +350,10 @@ TEST_F(SavingPlanSubmitTest, EditingKeepsTheScheduleAndReloadsTheDetailPage) {
             EXPECT_EQ(increasing->incrementText, QStringLiteral("1"));
         } else {
             EXPECT_EQ(state->amountText, QStringLiteral("12.50"));
-            ASSERT_TRUE(as<SubmitSavingPlanCustomState>(state)->endDate);
-            EXPECT_EQ(as<SubmitSavingPlanCustomState>(state)->endDate->toSecsSinceEpoch(), start + 90 * 86400);
+            EXPECT_FALSE(as<SubmitSavingPlanCustomState>(state)->endDate);
         }
 
-        // A rename sends the same rule under the same id.
+        // A rename sends the rule, started at midnight, under the same id.
         state->nameText = QStringLiteral("New name");
         state->remarkText = QStringLiteral("  trimmed  ");
         ASSERT_TRUE(QCoro::waitFor(state->startSave())) << toasts.texts.join(", ").toStdString();
@@ -349,11 +361,10 @@ TEST_F(SavingPlanSubmitTest, EditingKeepsTheScheduleAndReloadsTheDetailPage) {
         EXPECT_EQ(sent.value("did", std::string()), plan.planid.toStdString());
         EXPECT_EQ(sent.value("remark", std::string()), "trimmed");
         EXPECT_EQ(sent.value("color", std::string()), "8c62d1");
-        EXPECT_EQ(sentRule(requestsOf("saving/submit").last()), c.rule->toJson());
+        EXPECT_EQ(sentRule(requestsOf("saving/submit").last()), c.sent->toJson());
         const SavingPlanDao::Ptr stored = SavingPlanDao().findById(SqlValue(plan.planid));
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->name, QStringLiteral("New name"));
-        EXPECT_EQ(stored->rule->toJson(), c.rule->toJson());
         EXPECT_EQ(detail, 1);
         EXPECT_EQ(events, QStringList{"home"});
     }

@@ -2,19 +2,31 @@
 // made here, the header found below a statement's preamble, the refusals
 // that name the row and column and keep nothing, the duplicate file, and
 // the bills, categories and accounts that a kept pack makes and its
-// deletion takes away.
+// deletion takes away; and an export of ours read back column by column.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QStringEncoder>
 #include <QUrl>
 #include <QUuid>
 #include <map>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
+#include "bean/bill.h"
+#include "bean/tag.h"
+#include "export/csv_exporter.h"
+#include "generated/intl/messages_all.h"
+#include "generated/l10n/s.h"
 #include "support/import_fixtures.h"
 #include "support/qt_printers.h"
+#include "support/test_home.h"
 #include "support/test_server.h"
 #include "support/test_signing.h"
+#include "utils/device_utils.h"
 
 namespace {
 
@@ -451,3 +463,156 @@ TEST_F(ImportModuleTest, ALinkedAccountTakesEveryBillOfAStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bills of every kind the import rebuilds, each with the columns it reads.
+QList<Bill> roundTripBills() {
+    const auto bill = [](qint64 id, int type, double money, int day) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("7");
+        b.type = type;
+        b.money = money;
+        b.time = QDateTime(QDate(2024, 3, day), QTime(8, 30, 15)).toSecsSinceEpoch();
+        return b;
+    };
+    const auto category = [](const char* name, qint64 id) {
+        Category c(QString::fromUtf8(name), 0);
+        c.id = id;
+        return c;
+    };
+    const auto tag = [](const char* name) {
+        Tag t;
+        t.name = QString::fromUtf8(name);
+        return t;
+    };
+    QList<Bill> bills;
+    Bill spend = bill(1, Bill::kTypeSpend, 12.5, 1);
+    spend.parentCategory = category("餐饮", 4);
+    spend.category = category("早餐", 5);
+    spend.assetid = 42;
+    spend.remark = QStringLiteral("milk, \"fresh\"\r\nand bread");
+    spend.extra.emplace();
+    spend.extra->flag = BillExtra::kFlagNotCount;
+    spend.tagList = QList<Tag>{tag("a"), tag("b")};
+    bills.append(spend);
+    Bill income = bill(2, Bill::kTypeIncome, 5000, 2);
+    income.category = category("工资", 6);
+    income.assetid = 43;
+    income.remark = QStringLiteral("=1+2");
+    income.extra.emplace();
+    income.extra->flag = BillExtra::kFlagNotBudget;
+    bills.append(income);
+    Bill reimbursable = bill(3, Bill::kTypeBaoxiao, 88.8, 3);
+    reimbursable.parentCategory = category("交通", 7);
+    reimbursable.category = category("打车", 8);
+    reimbursable.assetid = 42;
+    reimbursable.extra.emplace();
+    reimbursable.extra->baoxiaoed = 1;
+    reimbursable.extra->flag = BillExtra::kFlagNotCount | BillExtra::kFlagNotBudget;
+    bills.append(reimbursable);
+    Bill transfer = bill(4, Bill::kTypeTransfer, 300, 4);
+    transfer.fromid = 43;
+    transfer.targetid = 42;
+    transfer.extra.emplace();
+    transfer.extra->transfee = 2.5;
+    bills.append(transfer);
+    Bill repayment = bill(5, Bill::kTypeCreditRepay, 1000, 5);
+    repayment.fromid = 43;
+    repayment.targetid = 44;
+    repayment.remark = QStringLiteral("-5 off");
+    repayment.extra.emplace();
+    repayment.extra->transfee = -5;
+    bills.append(repayment);
+    return bills;
+}
+
+}  // namespace
+
+// An export of ours, read back by the import and kept, gives the same bills
+// in every column the import reads, whatever the interface language wrote.
+TEST_F(ImportModuleTest, AnExportReadBackKeepsEveryColumnTheImportReads) {
+    TestHome home;
+    const QList<Bill> bills = roundTripBills();
+    const QHash<qint64, QString> assetNames = {
+        {42, QString::fromUtf8("现金")}, {43, QStringLiteral("Bank")}, {44, QStringLiteral("Card, gold")}};
+    const AppLocale locales[] = {AppLocale(QStringLiteral("en")), AppLocale(QStringLiteral("zh"), QStringLiteral("CN")),
+                                 AppLocale(QStringLiteral("zh"), QStringLiteral("TW"))};
+    for (const AppLocale& locale : locales) {
+        SCOPED_TRACE(locale.toString().toStdString());
+        ASSERT_TRUE(_server->reset());
+        S::load(locale);
+        DeviceUtils::setAppLocaleSource([locale] { return locale; });
+        CsvExportTexts texts = CsvExportTexts::ofLanguage();
+        texts.baseCurrency = QStringLiteral("CNY");
+        texts.assetNames = assetNames;
+        const QString path = home.file(QStringLiteral("export.csv"));
+        ASSERT_TRUE(QCoro::waitFor(CsvExporter(path, texts).startExport(bills)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const json submitted = submit(upload(file.readAll()), 1);
+        ASSERT_EQ(submitted["ec"], 200) << submitted.dump();
+        ASSERT_EQ(confirm(submitted["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+
+        // What the kept bills point at, by name.
+        std::map<qint64, std::pair<std::string, std::string>> categoryNames;  // id -> parent, own
+        for (const json& top : categories()) {
+            categoryNames[top["id"].get<qint64>()] = {"", top["name"].get<std::string>()};
+            for (const json& sub : top["sublist"])
+                categoryNames[sub["id"].get<qint64>()] = {top["name"].get<std::string>(), sub["name"].get<std::string>()};
+        }
+        std::map<qint64, std::string> accounts;
+        for (const json& asset : assets()) accounts[asset["id"].get<qint64>()] = asset["name"].get<std::string>();
+        std::map<std::string, std::string> tagNames;
+        const json tagList = post("tag/list", {{"uid", "7"}});
+        for (const json& group : tagList["data"]["list"])
+            for (const json& t : group["tags"]) tagNames[t["id"].get<std::string>()] = t["name"].get<std::string>();
+        const auto nameOf = [&accounts](const json& id) {
+            const auto it = id.is_number_integer() ? accounts.find(id.get<qint64>()) : accounts.end();
+            return it == accounts.end() ? std::string() : it->second;
+        };
+
+        const auto [kept, none] = pulled();
+        ASSERT_EQ(kept.size(), size_t(bills.size()));
+        std::map<qint64, json> byTime;
+        for (const auto& [id, b] : kept) byTime[b["time"].get<qint64>()] = b;
+        for (const Bill& original : bills) {
+            SCOPED_TRACE(original.id);
+            ASSERT_TRUE(byTime.count(original.time));
+            const json& b = byTime.at(original.time);
+            EXPECT_EQ(b["type"], original.type);
+            EXPECT_EQ(b["money"].get<double>(), original.money);
+            EXPECT_EQ(b["remark"].is_null() ? QString() : QString::fromStdString(b["remark"].get<std::string>()),
+                      original.remark.value_or(QString()));
+            // Category and subcategory.
+            if (original.category) {
+                ASSERT_TRUE(b["cateid"].is_number_integer()) << b.dump();
+                const auto& [parent, own] = categoryNames.at(b["cateid"].get<qint64>());
+                EXPECT_EQ(QString::fromStdString(own), *original.category->name);
+                EXPECT_EQ(QString::fromStdString(parent),
+                          original.parentCategory ? *original.parentCategory->name : QString());
+            }
+            // Both accounts, by the names the export wrote.
+            const bool moves = original.type == Bill::kTypeTransfer || original.type == Bill::kTypeCreditRepay;
+            const qint64 first = moves ? original.fromid : original.assetid;
+            EXPECT_EQ(QString::fromStdString(nameOf(moves ? b["fromid"] : b["assetid"])), assetNames.value(first));
+            EXPECT_EQ(QString::fromStdString(b["fromact"].get<std::string>()), assetNames.value(first));
+            if (moves) {
+                EXPECT_EQ(QString::fromStdString(nameOf(b["targetid"])), assetNames.value(original.targetid));
+                EXPECT_EQ(QString::fromStdString(b["targetact"].get<std::string>()), assetNames.value(original.targetid));
+            }
+            // Fee or coupon, flags, reimbursed, tags.
+            const json extra = b["extra"].is_string() ? json::parse(b["extra"].get<std::string>()) : json::object();
+            const BillExtra e = original.extra.value_or(BillExtra());
+            EXPECT_EQ(extra.value("transfee", 0.0), e.transfee);
+            EXPECT_EQ(extra.value("flag", 0), e.flag);
+            EXPECT_EQ(extra.value("baoxiaoed", 0), e.baoxiaoed);
+            QStringList tags;
+            for (const json& id : extra.value("tags", json::array())) tags.append(QString::fromStdString(tagNames.at(id.get<std::string>())));
+            EXPECT_EQ(tags.join(QLatin1Char('#')), CsvExporter::parseTags(original.tagList));
+        }
+    }
+    DeviceUtils::setAppLocaleSource(nullptr);
+    S::load(AppLocale(QStringLiteral("en")));
+}

@@ -191,16 +191,20 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::save() {
     const APIResult result = co_await AssetLineAPI().submit(userId, edited);
     if (!*alive) co_return false;
     _saving = false;
-    const auto* saved = result.isSuccess() ? result.dataAs<QList<AssetSnapshot>>() : nullptr;
-    if (!saved) {
-        // Every edit stays pending, to be saved again or cancelled.
+    if (!result.isSuccess()) {
+        // The page leaves adjusting mode all the same; the edited values
+        // stay on screen (and pending) until the month list is recomputed.
+        _adjusting = false;
+        _changed = false;
         _lastError = result.em.value_or(QString());
         _changedView();
         co_return false;
     }
     AssetSnapshotDao::List rows;
-    rows.reserve(saved->size());
-    for (const AssetSnapshot& snap : *saved) rows.append(std::make_shared<AssetSnapshot>(snap));
+    if (const auto* saved = result.dataAs<QList<AssetSnapshot>>()) {
+        rows.reserve(saved->size());
+        for (const AssetSnapshot& snap : *saved) rows.append(std::make_shared<AssetSnapshot>(snap));
+    }
     try {
         AssetSnapshotDao().saveAll(rows);
     } catch (const DbError& error) {
@@ -235,6 +239,9 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::reset() {
     if (!*alive) co_return false;
     _resetting = false;
     if (!result.isSuccess()) {
+        // The page leaves adjusting mode; the table and the months stay.
+        _adjusting = false;
+        _changed = false;
         _lastError = result.em.value_or(QString());
         _changedView();
         co_return false;

@@ -184,13 +184,7 @@ void BalanceSheet::reGroup() {
             items.append(BalanceSheetItemWrapper(0, kSubTypeOther, snap, true));
             lastRow = items.size() - 1;
             const int stype = snap->asset ? snap->asset->stype : -1;
-            double amount = snap->getDisplayValue();
-            if (snap->valueInBase) {
-                // The converted value keeps the sign a debt or a loan shows.
-                amount = *snap->valueInBase;
-                if (!snap->adjustValue && stype == Asset::kSTypeDebt) amount = -std::abs(amount);
-                else if (!snap->adjustValue && stype == Asset::kSTypeLoan) amount = std::abs(amount);
-            }
+            const double amount = snap->valueInBase ? *snap->valueInBase : snap->getDisplayValue();
             bool liability = false;
             if (stype == Asset::kSTypeDebt) liability = true;
             else if (stype == Asset::kSTypeLoan) liability = false;
@@ -250,11 +244,11 @@ std::shared_ptr<BalanceSheet> BalanceSheet::newSheetFromAssetStat(const AssetSta
         } else {
             value = asset.getMoneyWithInstalment();
         }
-        // Debts and loans in another currency are converted like every other
-        // asset, so that this month's totals agree with the months before.
+        // Debts and loans carry no base-currency value; another asset in a
+        // foreign currency is converted with the overview's prices.
         std::optional<double> valueInBase;
         const QString code = asset.currency && !asset.currency->isEmpty() ? *asset.currency : base;
-        if (code != base) {
+        if (!asset.isDebtLoan() && code != base) {
             CurrencyMoneyMap money;
             money.insert(code, value);
             valueInBase = CurrencyConvertor::convertMoneyToBase(prices, money);

@@ -38,31 +38,29 @@ QCoro::Task<bool> SavingPlanSortPresenterImpl::save() {
     ids.reserve(plans.size());
     for (const SavingPlan& plan : plans) ids.append(plan.planid);
     const APIResult result = co_await SavingPlanAPI().reorder(AccountManager::instance().getLoginUserId(), ids);
-    bool saved = false;
-    if (result.isSuccess()) {
-        // Only the order is written: a deposit or an edit stored while the
-        // server was asked stays.
-        SqlArgs keys;
-        keys.reserve(plans.size());
-        for (int i = 0; i < plans.size(); ++i) {
-            plans[i].sort = i;
-            keys.append(plans[i].planid);
-        }
-        try {
-            SavingPlanDao().writeSortOrder(keys);
-            saved = true;
-        } catch (const DbError& error) {
-            logger::loge(QStringLiteral("SavingPlanSortPresenterImpl: the order cannot be stored: ") +
-                         QString::fromUtf8(error.what()));
-        }
+    // Whatever the server answered (a refusal was shown by the request
+    // frame), the new order is kept here until the server's list replaces
+    // it, and the page closes. Only the order is written: a deposit or an
+    // edit stored while the server was asked stays.
+    SqlArgs keys;
+    keys.reserve(plans.size());
+    for (int i = 0; i < plans.size(); ++i) {
+        plans[i].sort = i;
+        keys.append(plans[i].planid);
+    }
+    bool stored = false;
+    try {
+        SavingPlanDao().writeSortOrder(keys);
+        stored = true;
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("SavingPlanSortPresenterImpl: the order cannot be stored: ") +
+                     QString::fromUtf8(error.what()));
     }
     if (*alive) {
         _saving = false;
-        if (saved) {
-            _changed = false;
-            _plans = plans;
-        }
+        if (result.isSuccess()) _changed = false;
+        if (stored) _plans = plans;
     }
-    if (saved) refreshSavingHomeProvider().increment();
-    co_return saved;
+    if (stored) refreshSavingHomeProvider().increment();
+    co_return stored;
 }

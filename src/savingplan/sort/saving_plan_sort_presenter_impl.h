@@ -8,9 +8,9 @@
 #include "bean/saving_plan.h"
 
 // The order of the saving plans while the user sorts them. Saving sends the
-// plan ids in order; only once the server took them is each plan's position
-// stored as its sort value and the home list told. A refused save keeps the
-// new order to try again.
+// plan ids in order and, whatever the server answers, stores each plan's
+// position as its sort value and tells the home list (the server's list
+// replaces the order when it is read again).
 class SavingPlanSortPresenterImpl {
 public:
     SavingPlanSortPresenterImpl();
@@ -27,7 +27,8 @@ public:
     // Moves the plan at `from` to `to`; false (nothing changes) for a
     // position outside the list, no move, or while saving.
     bool move(int from, int to);
-    // True when the server and the local table took the order.
+    // True when the local table took the order (the page then closes),
+    // whatever the server answered.
     QCoro::Task<bool> save();
 
 private:

@@ -66,13 +66,11 @@ BaseSavingPlanSubmitState::BaseSavingPlanSubmitState(SavingsMode mode, std::opti
     icon = edited.icon;
     if (const std::optional<QColor> own = edited.getPlanColor()) color = *own;
     if (edited.currency && !edited.currency->isEmpty()) currency = *edited.currency;
-    if (edited.rule && edited.rule->startTime() > 0) _ruleStart = edited.rule->startTime();
 }
 
 BaseSavingPlanSubmitState::~BaseSavingPlanSubmitState() { *_alive = false; }
 
 qint64 BaseSavingPlanSubmitState::startSeconds() const {
-    if (_ruleStart && date_utils::toDate(*_ruleStart).date() == startDate.date()) return *_ruleStart;
     return date_utils::getStartOfDay(date_utils::toTime(startDate));
 }
 
@@ -90,7 +88,6 @@ QString BaseSavingPlanSubmitState::amountFieldText(double amount) {
 }
 
 QDateTime BaseSavingPlanSubmitState::startFromRule() const {
-    // A rename keeps the schedule where it was.
     const qint64 start = _plan && _plan->rule ? _plan->rule->startTime() : 0;
     return start > 0 ? date_utils::toDate(start) : date_utils::toDate(zelto::clock::nowSeconds());
 }

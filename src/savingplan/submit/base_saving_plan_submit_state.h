@@ -52,9 +52,8 @@ public:
     QColor color;
     QString currency;
 
-    // Local midnight of the start date's day, in seconds; when editing and
-    // the day is still the rule's, the rule's own start, so a rename sends
-    // the schedule unchanged.
+    // Local midnight of the start date's day, in seconds (also when the day
+    // is still the edited rule's).
     qint64 startSeconds() const;
     // Stores the picked icon and colour (an invalid colour keeps the
     // current one).
@@ -85,12 +84,12 @@ protected:
     BaseSavingPlanSubmitState(SavingsMode mode, std::optional<SavingPlan> plan);
     // The plan to send with the rule: kept as the edited plan.
     SavingPlan buildPlan(const QString& name, std::shared_ptr<const DepositRule> rule);
-    // The start a form reads back from the edited plan's rule, or now.
+    // The start the fixed-amount form reads back from the edited plan's
+    // rule, or now.
     QDateTime startFromRule() const;
 
     std::optional<SavingPlan> _plan;
     SavingsMode _mode;
-    std::optional<qint64> _ruleStart;  // the edited rule's start, when set
 
 private:
     void changed();

@@ -5,16 +5,7 @@
 #include "utils/date_utils.h"
 
 SubmitSavingPlanCustomState::SubmitSavingPlanCustomState(std::optional<SavingPlan> plan)
-    : BaseSavingPlanSubmitState(SavingsMode::custom, std::move(plan)) {
-    if (!isEdit()) return;
-    startDate = startFromRule();
-    if (_plan->rule) {
-        if (const std::optional<qint64> end = _plan->rule->endTime(); end && *end > 0) {
-            endDate = date_utils::toDate(*end);
-            _ruleEnd = *end;
-        }
-    }
-}
+    : BaseSavingPlanSubmitState(SavingsMode::custom, std::move(plan)) {}
 
 QString SubmitSavingPlanCustomState::getTitle() const { return S::current().saving_plan_custom(); }
 
@@ -27,10 +18,7 @@ std::optional<SavingPlan> SubmitSavingPlanCustomState::checkSave(const QString& 
     }
     std::optional<qint64> end;
     if (endDate) {
-        // The rule's own end while its day is kept.
-        end = _ruleEnd && date_utils::toDate(*_ruleEnd).date() == endDate->date()
-                  ? *_ruleEnd
-                  : date_utils::getStartOfDay(date_utils::toTime(*endDate));
+        end = date_utils::getStartOfDay(date_utils::toTime(*endDate));
         if (start >= *end) {
             functions::toast(s.saving_plan_custom_end_date_error());
             return std::nullopt;

@@ -9,7 +9,7 @@ SubmitSavingPlanIncreasingState::SubmitSavingPlanIncreasingState(SavingsMode mod
     initialAmountText = amountFieldText(_mode == SavingsMode::daily365 ? 10 : 100);
     incrementText = amountFieldText(1);
     if (!isEdit()) return;
-    startDate = startFromRule();
+    // The start is not read back: an edited plan starts today.
     if (const auto* rule = dynamic_cast<const IncreasingAmountAbsDepositRule*>(_plan->rule.get())) {
         initialAmountText = amountFieldText(rule->initialAmount);
         incrementText = amountFieldText(rule->increment);

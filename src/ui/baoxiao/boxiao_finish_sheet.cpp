@@ -1,5 +1,7 @@
 #include "ui/baoxiao/boxiao_finish_sheet.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,9 +257,9 @@ void BoxiaoFinishSheet::hideKeyboard() {
 void BoxiaoFinishSheet::_showMoneyTipsSheet() {
     const S& s = S::current();
     const QList<TileItem> tiles{
-        {s.baoxiao_money_rule1_title(), s.baoxiao_money_rule1_hint(), QStringLiteral("app/bx_money_order.svg")},
-        {s.baoxiao_money_rule2_title(), s.baoxiao_money_rule2_hint(), QStringLiteral("app/bx_money_substract.svg")},
-        {s.baoxiao_money_rule3_title(), s.baoxiao_money_rule3_hint(), QStringLiteral("app/bx_money_custom.svg")},
+        {s.baoxiao_money_rule1_title(), s.baoxiao_money_rule1_hint(), QStringLiteral("assets/app/bx_money_order.svg")},
+        {s.baoxiao_money_rule2_title(), s.baoxiao_money_rule2_hint(), QStringLiteral("assets/app/bx_money_substract.svg")},
+        {s.baoxiao_money_rule3_title(), s.baoxiao_money_rule3_hint(), QStringLiteral("assets/app/bx_money_custom.svg")},
     };
     openSheet(this, [tiles](QWidget*) { return new TileTipsListSheet(S::current().baoxiao_money_rules(), tiles); });
 }
@@ -333,11 +335,19 @@ bool BoxiaoFinishSheet::_checkCurrency() {
         platform_utils::showDialogReact(options);
         return false;
     }
-    // A conversion only where the bills' currency is not the account's.
+    // Bills that carry currency data always go through a conversion, also
+    // into an account of their own currency; bills without go straight
+    // into no account or one in the base currency.
     const QString base = UserApiConfigs::getBaseCurrency();
-    const QString source = symbols.isEmpty() ? base : symbols.first();
+    const bool carriesCurrency = std::any_of(_selection->selection().cbegin(), _selection->selection().cend(),
+                                             [](const Bill& bill) {
+                                                 return bill.extra && bill.extra->curr && bill.extra->curr->srcSymbol &&
+                                                        !bill.extra->curr->srcSymbol->isEmpty();
+                                             });
+    if (!carriesCurrency && (!_asset || _asset->isBaseCurrency())) return true;
+    if (_currencyValues) return true;
+    const QString source = carriesCurrency && !symbols.isEmpty() ? symbols.first() : base;
     const QString target = _asset ? bxAssetCurrency(*_asset) : base;
-    if (source == target || _currencyValues) return true;
     _showSetCurrencyDialog(source, target);
     return false;
 }

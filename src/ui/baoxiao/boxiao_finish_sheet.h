@@ -51,12 +51,13 @@ public:
     ProcessButton* doneButton() const { return _done; }
     bool isAssetOpen() const { return _assetOpen; }
     QSize sizeHint() const override;
+    // The sheet of the amount rules, with their pictures.
+    void _showMoneyTipsSheet();
 
 Q_SIGNALS:
     void reimbursed();
 
 private:
-    void _showMoneyTipsSheet();
     void _showInputMoney();
     void _showDatePicker();
     void _showChooseAssetSheet();

@@ -182,12 +182,8 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
         _loadInitAsset(_oldRefund->assetid);
         if (!_sourceBill && _oldRefund->extra) _loadInitSourceBill(_oldRefund->extra->refundsid);
         for (const QString& key : _oldRefund->images.value_or(QStringList())) initialImages.append(FileItem::fromKey(key));
-        // An edit starts from the refund's own tags and conversion.
-        if (const auto stored = BillDao().findById(_oldRefund->id, false, true); stored && stored->tagList)
-            _tags = *stored->tagList;
-        else if (_oldRefund->tagList)
-            _tags = *_oldRefund->tagList;
-        _currencyValues = CurrencyValues::fromBill(*_oldRefund);
+        // An edit starts without tags and without a conversion: the ones
+        // chosen now are sent.
     }
 
     if (tagsOn) {

@@ -112,6 +112,57 @@ QString ztSettingsGlyph(const QString& row) {
     return glyphs.value(row);
 }
 
+// The reimbursement amount rules, on a 24-unit square in the secondary
+// colour: bills taken one after another in time order ("order"), a bill
+// with its reimbursed or refunded part taken off ("substract"), and a bill
+// picked by hand ("custom").
+void ztDrawReimbursementRule(QPainter& p, const QString& name, const std::optional<QColor>& tint) {
+    const ThemeData& theme = base::theme();
+    const QColor ink = tint.value_or(theme.colorScheme.secondary);
+    const QColor soft = base::withOpacity(ink, 0.18);
+    QPen line(ink, 1.6);
+    line.setCapStyle(Qt::RoundCap);
+    line.setJoinStyle(Qt::RoundJoin);
+    p.setBrush(soft);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 6, 6);
+    if (name.endsWith(QLatin1String("bx_money_order.svg"))) {
+        // Three bills, oldest on top, with the arrow of the order.
+        for (int i = 0; i < 3; ++i) {
+            const double y = 4.5 + i * 5.5;
+            p.setPen(Qt::NoPen);
+            p.setBrush(i == 0 ? ink : base::withOpacity(ink, 0.55 - i * 0.15));
+            p.drawRoundedRect(QRectF(4, y, 11, 4), 1.5, 1.5);
+        }
+        p.setPen(line);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(19, 5), QPointF(19, 18.5));
+        p.drawPolyline(QPolygonF({QPointF(16.5, 16), QPointF(19, 18.8), QPointF(21.5, 16)}));
+    } else if (name.endsWith(QLatin1String("bx_money_substract.svg"))) {
+        // A bill whose first part is taken off, and a minus sign.
+        p.setPen(line);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4, 6, 16, 8), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRoundedRect(QRectF(9.5, 7.6, 8.9, 4.8), 1.2, 1.2);
+        p.setPen(line);
+        p.drawLine(QPointF(5.8, 7.8), QPointF(8.2, 12.2));
+        p.drawLine(QPointF(8, 18.5), QPointF(16, 18.5));
+    } else {
+        // A bill picked out of a list with a check mark.
+        p.setPen(Qt::NoPen);
+        p.setBrush(base::withOpacity(ink, 0.4));
+        p.drawRoundedRect(QRectF(4, 5, 16, 3.4), 1.4, 1.4);
+        p.drawRoundedRect(QRectF(4, 16, 16, 3.4), 1.4, 1.4);
+        p.setBrush(ink);
+        p.drawRoundedRect(QRectF(4, 10.3, 16, 3.8), 1.4, 1.4);
+        p.setPen(QPen(theme.cardColor, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(14.5, 12.2), QPointF(16, 13.4), QPointF(18.4, 11)}));
+    }
+}
+
 // The add sheet's pictures of the saving-plan modes: a calendar page with
 // the plan's count, a target for the flexible plan, a coin stack for the
 // fixed amount; each in the mode's own colour.
@@ -416,6 +467,8 @@ void ztDrawAsset(QPainter& p, const QString& name, const std::optional<QColor>& 
         for (double x : {7.0, 12.0, 17.0}) p.drawEllipse(QPointF(x, 12), 1.4, 1.4);
     } else if (name.startsWith(QLatin1String("assets/icons/saving_plan_"))) {
         ztDrawSavingPlanMode(p, name, tint);
+    } else if (name.startsWith(QLatin1String("assets/app/bx_money_"))) {
+        ztDrawReimbursementRule(p, name, tint);
     } else if (name.startsWith(QLatin1String("assets/settings/"))) {
         // Settings rows: a rounded tile in the secondary colour with the
         // row's symbol; a ring for a row without one.
@@ -463,7 +516,11 @@ bool ztKnownAsset(const QString& name) {
         QStringLiteral("assets/icons/saving_plan_fixed_amount.svg"), QStringLiteral("assets/icons/saving_plan_12m.svg"),
         QStringLiteral("assets/icons/saving_plan_36m.svg"),
     };
-    return known.contains(name) || savingModes.contains(name) ||
+    static const QStringList reimbursementRules = {
+        QStringLiteral("assets/app/bx_money_order.svg"), QStringLiteral("assets/app/bx_money_substract.svg"),
+        QStringLiteral("assets/app/bx_money_custom.svg"),
+    };
+    return known.contains(name) || savingModes.contains(name) || reimbursementRules.contains(name) ||
            (name.startsWith(QLatin1String("assets/settings/")) && name.endsWith(".svg"));
 }
 

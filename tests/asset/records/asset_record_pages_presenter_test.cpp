@@ -179,21 +179,35 @@ TEST_F(AssetLinePageTest, SaveSendsTheEditedMonthsAndKeepsTheirValues) {
     EXPECT_EQ(linesOf(p.months()).mid(2, 3), (QStringList{"2024/03=1000*", "2024/04=1020", "2024/05=1015"}));
 }
 
-TEST_F(AssetLinePageTest, ARefusedSaveKeepsEveryEditPending) {
+TEST_F(AssetLinePageTest, ARefusedSaveOrResetLeavesAdjustingMode) {
     const Asset a = springAccount(true);
     listen();
     failPath("assetline/submit");
+    failPath("assetline/reset");
     AssetLinePagePresenterImpl p(a);
     load(p);
     p.startAdjust();
     ASSERT_TRUE(p.editMonth(monthOf(p, 2024, 3), 1000));
+    const QStringList shown = linesOf(p.months());
     EXPECT_FALSE(QCoro::waitFor(p.save()));
     EXPECT_EQ(requestsOf("assetline/submit"), 1);
-    EXPECT_TRUE(p.adjusting());
-    EXPECT_TRUE(p.changed());
+    // Out of adjusting mode, the edited value still on screen, nothing stored.
+    EXPECT_FALSE(p.adjusting());
+    EXPECT_FALSE(p.changed());
     EXPECT_FALSE(p.saving());
     EXPECT_EQ(p.lastError(), QStringLiteral("busy"));
-    EXPECT_EQ(p.pendingSubmit().size(), 1);
+    EXPECT_EQ(linesOf(p.months()), shown);
+    EXPECT_TRUE(AssetSnapshotDao().listAll().isEmpty());
+    EXPECT_EQ(_events, 0);
+
+    // A refused reset leaves adjusting mode too, the months as they were.
+    p.startAdjust();
+    ASSERT_TRUE(p.editMonth(monthOf(p, 2024, 3), 900));
+    EXPECT_FALSE(QCoro::waitFor(p.reset()));
+    EXPECT_EQ(requestsOf("assetline/reset"), 1);
+    EXPECT_FALSE(p.adjusting());
+    EXPECT_FALSE(p.changed());
+    EXPECT_FALSE(p.resetting());
     EXPECT_TRUE(AssetSnapshotDao().listAll().isEmpty());
     EXPECT_EQ(_events, 0);
 }

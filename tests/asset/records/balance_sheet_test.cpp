@@ -128,8 +128,9 @@ TEST_F(BalanceSheetTest, SumsAreRoundedAndForeignValuesCountInBase) {
     BalanceSheet sheet(0);
     AssetSnapshotPtr usd = snapOf(bank(1, 0, QStringLiteral("USD")), 10);
     usd->valueInBase = 71;
-    AssetSnapshotPtr usdDebt = snapOf(debt(2, 0, QStringLiteral("USD")), 10);  // stored with the wrong sign
-    usdDebt->valueInBase = 71;
+    // A stored base-currency value is summed as it is, with its own sign.
+    AssetSnapshotPtr usdDebt = snapOf(debt(2, 0, QStringLiteral("USD")), 10);
+    usdDebt->valueInBase = -71;
     sheet.addOrUpdate(usd);
     sheet.addOrUpdate(usdDebt);
     sheet.addOrUpdate(snapOf(bank(3), 0.1));
@@ -229,7 +230,7 @@ TEST_F(BalanceSheetTest, TheCurrentSheetFromTheAssetOverview) {
     QList<Asset> assets = {
         bank(1, 1000),
         bank(2, 10, QStringLiteral("USD")),
-        debt(3, -100, QStringLiteral("USD")),  // converted like the bank account
+        debt(3, -100, QStringLiteral("USD")),  // no base-currency value: summed as -100
         debt(4, 50),                           // a debt above 0 takes 0
         loan(5, -50),                          // a loan below 0 takes 0
         loan(6, 200),
@@ -260,13 +261,13 @@ TEST_F(BalanceSheetTest, TheCurrentSheetFromTheAssetOverview) {
         if (item.snap) byId.insert(item.snap->assetId, item.snap);
     EXPECT_EQ(byId.keys(), (QList<qint64>{1, 2, 3, 6, 8}));
     EXPECT_EQ(byId[2]->valueInBase, 71);
-    EXPECT_EQ(byId[3]->valueInBase, -710);
+    EXPECT_FALSE(byId[3]->valueInBase);
     EXPECT_FALSE(byId[1]->valueInBase);
     EXPECT_EQ(byId[8]->value, -1300);
     EXPECT_EQ(byId[1]->dataId, QStringLiteral("120240229"));
     EXPECT_TRUE(byId[1]->isAutoValue);
     EXPECT_EQ(sheet->totalAsset, 1000 + 71 + 200);
-    EXPECT_EQ(sheet->totalLiability, -710 - 1300);
+    EXPECT_EQ(sheet->totalLiability, -100 - 1300);
 }
 
 }  // namespace

@@ -251,7 +251,9 @@ TEST_F(BxPagesTest, TheFormAsksForAConversionOnlyWhereCurrenciesDiffer) {
         {"no currency data into the base currency", {plain}, bank, true, false},
         {"no currency data into dollars", {plain}, dollars, false, true},
         {"euros into the base currency", {euros}, bank, false, true},
-        {"dollars into dollars", {dollarBill}, dollars, true, false},
+        // currency data always asks for a conversion, even into its own currency
+        {"dollars into dollars", {dollarBill}, dollars, false, true},
+        {"dollars without an account", {dollarBill}, std::nullopt, false, true},
         {"two currencies", {plain, euros}, bank, false, false},
     };
     for (const Case& c : cases) {
@@ -448,11 +450,22 @@ TEST_F(BxPagesTest, RefundEntryIsCheckedAndTheFormNeedsNoMouse) {
     EXPECT_DOUBLE_EQ(RefundSubmitPresenterImpl::getRefundMoney(QString(), source), 69.9);
     Bill refund;
     for (const auto& r : BillDao().listAll({QStringLiteral("type")}, {Bill::kTypeRefund})) refund = *r;
+    // Tags and a conversion of the refund are not taken over by the edit.
+    Tag kept;
+    kept.id = QStringLiteral("t1");
+    kept.name = QStringLiteral("kept");
+    refund.tagList = QList<Tag>{kept};
+    CurrencyExtra curr;
+    curr.srcSymbol = UserApiConfigs::getBaseCurrency();
+    curr.srcValue = refund.money;
+    refund.setCurrencyExtra(curr);
     RefundSubmitPage::editRefund(window.get(), refund);
     flush();
     page = window->findChild<RefundSubmitPage*>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->titleText(), S::current().refund_title_edit());
+    EXPECT_TRUE(page->tags().isEmpty());
+    EXPECT_FALSE(page->currencyValues());
     EXPECT_EQ(page->amountItem()->text(), QStringLiteral("30.10"));
     EXPECT_TRUE(waitFor([page] { return page->sourceBill().has_value() && page->account().has_value(); }));
     page->amountItem()->setText(QStringLiteral("40"));
@@ -478,6 +491,12 @@ TEST_F(BxPagesTest, PagesInTheFourLooks) {
         BxManagePage* page = openPage();
         page->_toggleGroupSelect(*monthRow(page, 6), true);
         page->actionPanel()->_onNext();
+        QTest::qWait(350);
+    }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("bx_amount_rules"), [&] {
+        BxManagePage* page = openPage();
+        page->_toggleGroupSelect(*monthRow(page, 6), true);
+        page->actionPanel()->inlineForm()->_showMoneyTipsSheet();
         QTest::qWait(350);
     }, [&] { closeAll(); });
     renderLooks(QStringLiteral("refund_page"), [&] {

@@ -25,6 +25,7 @@
 #include "ui/widget/tips_sheets.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "ui/widget/zt_simple_dialog.h"
+#include "ui/widget/growing_text_edit.h"
 
 namespace {
 
@@ -250,11 +251,8 @@ TEST_F(CardPagesTest, TheSortPageMovesByKeyboardAndSavesOnAccepted) {
     EXPECT_EQ(sort->model()->cardAt(0)->id, ids[2]);
     EXPECT_EQ(sort->actionState(), QStringLiteral("save"));
 
-    // A refused order stays on the page.
+    // A refused order is kept all the same and the page closes.
     ASSERT_TRUE(_server->script({{"path", "usercard/reorder"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
-    sort->save();
-    ASSERT_TRUE(waitFor([sort] { return sort->actionState() == QLatin1String("save"); }));
-    EXPECT_TRUE(top<CardSortPage>());
     sort->save();
     ASSERT_TRUE(waitFor([this] { return !top<CardSortPage>(); }));
     const QList<qint64> order{ids[2], ids[0], ids[1]};
@@ -285,6 +283,11 @@ TEST_F(CardPagesTest, ScreenshotsOfTheCardPages) {
         openPage();
         CardSubmitPage::show(window.get(), *CardDao().findById(SqlValue(ids[0])));
         flush();
+        if (CardSubmitPage* form = top<CardSubmitPage>()) {
+            form->remarkField()->setText(QStringLiteral("Salary account\nstatement on the 5th\nkept at home\nfourth line"));
+            // At most three lines high; the rest scrolls.
+            EXPECT_EQ(form->remarkField()->shownLines(), 3);
+        }
     }, closeAll);
     renderLooks(QStringLiteral("card_form_errors"), [&] {
         CardSubmitPage::show(window.get(), std::nullopt);

@@ -39,6 +39,8 @@
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_simple_dialog.h"
+#include "ui/widget/growing_text_edit.h"
+#include "utils/clock.h"
 #include "utils/money_test_support.h"
 
 namespace {
@@ -303,17 +305,15 @@ TEST_F(SavingPlanPagesTest, EditingAFlexiblePlanKeepsItsCurrencyAndReloadsTheDet
     EXPECT_EQ(page->nameField()->text(), QStringLiteral("New bike"));
     EXPECT_EQ(page->amountRows()[0]->text(), QStringLiteral("3000"));
     EXPECT_EQ(textOf(page->currencyValue()), QStringLiteral("CNY"));
-    EXPECT_EQ(textOf(page->startValue()), QStringLiteral("2024-01-01"));
-    ASSERT_TRUE(page->customState().endDate);
-    EXPECT_FALSE(page->endClearButton()->isHidden());
+    // An edited flexible plan starts today, without an end date.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs());
+    EXPECT_EQ(textOf(page->startValue()), now.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_FALSE(page->customState().endDate);
+    EXPECT_EQ(textOf(page->endValue()), QStringLiteral("Not required"));
+    EXPECT_TRUE(page->endClearButton()->isHidden());
     page->currencyRow()->tap();  // a plan's currency stays
     flush();
     EXPECT_FALSE(topRoute());
-
-    // The end date goes with its button (or Delete on the row).
-    page->endClearButton()->tap();
-    EXPECT_EQ(textOf(page->endValue()), QStringLiteral("Not required"));
-    EXPECT_TRUE(page->endClearButton()->isHidden());
     page->nameField()->setFocus();
     page->nameField()->selectAll();
     QTest::keyClicks(page->nameField(), QStringLiteral("Road bike"));
@@ -323,7 +323,7 @@ TEST_F(SavingPlanPagesTest, EditingAFlexiblePlanKeepsItsCurrencyAndReloadsTheDet
     const Json sent = requestsTo("saving/submit", 3).last();
     EXPECT_EQ(sent["form"].value("did", std::string()), plans[1].planid.toStdString());
     EXPECT_EQ(sentRule(sent)["end"], nullptr);
-    EXPECT_EQ(sentRule(sent)["start"], plans[1].rule->startTime());
+    EXPECT_EQ(sentRule(sent)["start"], QDateTime(now.date(), QTime(0, 0)).toSecsSinceEpoch());
 
     // A random plan cannot be edited.
     SavingPlan random = plans[1];
@@ -552,7 +552,13 @@ TEST_F(SavingPlanPagesTest, ScreenshotsOfTheSavingPlanPages) {
     renderLooks(QStringLiteral("saving_submit_52"), [this] {
         BaseSavingPlanSubmitPage::open(window.get(), SavingsMode::weekly52);
         flush();
-        if (auto* page = top<BaseSavingPlanSubmitPage>()) page->nameField()->setText(QStringLiteral("Holiday"));
+        if (auto* page = top<BaseSavingPlanSubmitPage>()) {
+            page->nameField()->setText(QStringLiteral("Holiday"));
+            // A long remark wraps over several lines.
+            page->remarkField()->setText(QStringLiteral("A week by the sea next summer, with the train there and back "
+                                                        "and a boat trip to the islands"));
+            EXPECT_GE(page->remarkField()->shownLines(), 2);
+        }
     }, close);
     renderLooks(QStringLiteral("saving_submit_custom"), [this] { BaseSavingPlanSubmitPage::open(window.get(), SavingsMode::custom, plans[1]); }, close);
     renderLooks(QStringLiteral("saving_submit_fixed"), [this] {
@@ -568,6 +574,8 @@ TEST_F(SavingPlanPagesTest, ScreenshotsOfTheSavingPlanPages) {
             SavingPlanDepositPage::open(page, page->plan(), std::nullopt);
             flush();
             if (SavingPlanDepositPage* deposit = top<SavingPlanDepositPage>()) {
+                deposit->remarkField()->setText(QStringLiteral("Week six\nfrom the bonus"));
+                EXPECT_EQ(deposit->remarkField()->shownLines(), 2);
                 KV::saveUserBool(QString::fromLatin1(DepositBillInfoPresenterImpl::kGuideKey), true);
                 deposit->billInfo()->_switchAddBill();
             }

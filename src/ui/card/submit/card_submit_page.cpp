@@ -17,6 +17,7 @@
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/abs_list_sheet.h"
+#include "ui/widget/growing_text_edit.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
@@ -24,9 +25,9 @@
 namespace {
 
 QString cardSubmitFieldStyle(const ThemeData& t, bool error) {
-    return QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-bottom: %3px solid %4; "
-                          "padding: 6px 12px 8px 12px; font-size: %5px; }"
-                          "QLineEdit:focus { border-bottom: 2px solid %6; }")
+    return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: %2; border: none; "
+                          "border-bottom: %3px solid %4; padding: 6px 12px 8px 12px; font-size: %5px; }"
+                          "QLineEdit:focus, QPlainTextEdit:focus { border-bottom: 2px solid %6; }")
         .arg(t.cardColor.name(QColor::HexArgb), t.colorScheme.secondary.name(QColor::HexArgb))
         .arg(t.inputUnderlineWidth)
         .arg((error ? t.inputErrorUnderline : t.inputUnderline).name(QColor::HexArgb))
@@ -90,11 +91,10 @@ CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, bool asSheet, QWidg
     _owner = new QLineEdit(form);
     _owner->setObjectName(QStringLiteral("CardSubmitOwner"));
     _owner->setMaxLength(card_submit_rules::kOwnerLimit);
-    _remark = new QLineEdit(form);
+    _remark = new GrowingTextEdit({1, 3, card_submit_rules::kRemarkLimit, Qt::AlignLeft}, form);
     _remark->setObjectName(QStringLiteral("CardSubmitRemark"));
-    _remark->setMaxLength(card_submit_rules::kRemarkLimit);
     _bankLabel = new QLabel(form);
-    const QList<QPair<QLineEdit*, QLabel*>> fields{{_bank, _bankLabel},
+    const QList<QPair<QWidget*, QLabel*>> fields{{_bank, _bankLabel},
                                                   {_cardNo, new QLabel(s.card_no(), form)},
                                                   {_owner, new QLabel(s.card_holder_input(), form)},
                                                   {_remark, new QLabel(s.card_remark_input(), form)}};
@@ -108,7 +108,7 @@ CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, bool asSheet, QWidg
     connect(_bank, &QLineEdit::returnPressed, _cardNo, [this] { _cardNo->setFocus(); });
     connect(_cardNo, &QLineEdit::returnPressed, _owner, [this] { _owner->setFocus(); });
     connect(_owner, &QLineEdit::returnPressed, _remark, [this] { _remark->setFocus(); });
-    connect(_remark, &QLineEdit::returnPressed, this, [this] { _onSave(); });
+    connect(_remark, &GrowingTextEdit::submitted, this, [this] { _onSave(); });
     connect(_cardNo, &QLineEdit::textEdited, this, [this](const QString& text) { onCardNoEdited(text); });
 
     formColumn->addSpacing(24);
@@ -173,7 +173,7 @@ void CardSubmitPage::show(QWidget* context, const std::optional<Card>& initCard)
     openDialogOrPage(context, QSize(440, 520), [initCard](bool asDialog) { return new CardSubmitPage(initCard, asDialog); });
 }
 
-QWidget* CardSubmitPage::buildField(QLineEdit* field, QLabel* label, QLabel* error) {
+QWidget* CardSubmitPage::buildField(QWidget* field, QLabel* label, QLabel* error) {
     auto* box = new QWidget(field->parentWidget());
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +261,7 @@ QStringList CardSubmitPage::fieldErrors() const {
 
 void CardSubmitPage::_onSave() {
     if (_saving) return;
-    const QList<QPair<QLineEdit*, std::optional<QString>>> checks{
+    const QList<QPair<QWidget*, std::optional<QString>>> checks{
         {_bank, card_submit_rules::validateBank(_bank->text())},
         {_cardNo, card_submit_rules::validateCardNo(_cardNo->text())},
         {_owner, card_submit_rules::validateOwner(_owner->text())},
@@ -304,7 +304,8 @@ void CardSubmitPage::closePage() {
 
 void CardSubmitPage::mousePressEvent(QMouseEvent* event) {
     // A tap outside the fields takes the focus from them.
-    if (QWidget* focused = focusWidget(); qobject_cast<QLineEdit*>(focused)) focused->clearFocus();
+    if (QWidget* focused = focusWidget(); qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused))
+        focused->clearFocus();
     QWidget::mousePressEvent(event);
 }
 

@@ -9,6 +9,7 @@
 
 class ProcessButton;
 class QLabel;
+class GrowingTextEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -34,7 +35,7 @@ public:
     QLineEdit* bankField() const { return _bank; }
     QLineEdit* cardNoField() const { return _cardNo; }
     QLineEdit* ownerField() const { return _owner; }
-    QLineEdit* remarkField() const { return _remark; }
+    GrowingTextEdit* remarkField() const { return _remark; }
     QPushButton* typeRow() const { return _typeRow; }
     ProcessButton* saveButton() const { return _save; }
     // The messages under the four fields, empty where there is none.
@@ -52,7 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* buildField(QLineEdit* field, QLabel* label, QLabel* error);
+    QWidget* buildField(QWidget* field, QLabel* label, QLabel* error);
     void applyTypeTexts();
     void onCardNoEdited(const QString& text);
     void closePage();
@@ -67,7 +68,7 @@ private:
     QLineEdit* _bank = nullptr;
     QLineEdit* _cardNo = nullptr;
     QLineEdit* _owner = nullptr;
-    QLineEdit* _remark = nullptr;
+    GrowingTextEdit* _remark = nullptr;
     QList<QLabel*> _errors;
     ProcessButton* _save = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
+#include "ui/widget/growing_text_edit.h"
 #include "ui/savingplan/deposit/deposit_bill_info_widget.h"
 #include "ui/widget/sort_page_support.h"
 #include "ui/widget/zt_app_bar.h"
@@ -73,10 +74,10 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
 
     auto* remarkLabel = new QLabel(s.bill_remark_title(), body);
     form->addWidget(remarkLabel);
-    _remark = new QLineEdit(body);
+    _remark = new GrowingTextEdit({1, 5, 500, Qt::AlignLeft}, body);
     _remark->setObjectName(QStringLiteral("SavingDepositRemark"));
+    _remark->setFrameShape(QFrame::StyledPanel);
     _remark->setPlaceholderText(s.input_bill_remark_hint());
-    _remark->setMaxLength(500);
     form->addWidget(_remark);
     form->addSpacing(12);
     QPointer<SavingPlanDepositPage> self(this);
@@ -101,7 +102,7 @@ SavingPlanDepositPage::SavingPlanDepositPage(SavingPlan plan, std::optional<Savi
     connect(_amount, &QLineEdit::returnPressed, this, [self] {
         if (self) self->_startSave();
     });
-    connect(_remark, &QLineEdit::returnPressed, this, [self] {
+    connect(_remark, &GrowingTextEdit::submitted, this, [self] {
         if (self) self->_startSave();
     });
     base::followTheme(this, [this, timeLabel, amountLabel, remarkLabel] {

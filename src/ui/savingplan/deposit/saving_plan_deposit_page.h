@@ -12,6 +12,7 @@
 
 class DepositBillInfoWidget;
 class QLabel;
+class GrowingTextEdit;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -30,7 +31,7 @@ public:
     static void open(QWidget* context, const SavingPlan& plan, const std::optional<SavingTransaction>& scheduled);
 
     QLineEdit* amountField() const { return _amount; }
-    QLineEdit* remarkField() const { return _remark; }
+    GrowingTextEdit* remarkField() const { return _remark; }
     DepositBillInfoWidget* billInfo() const { return _bill; }
     QDateTime depositTime() const { return _time; }
     void setDepositTime(const QDateTime& time);
@@ -50,7 +51,7 @@ private:
     QWidget* _appBar = nullptr;
     QPushButton* _timeRow = nullptr;
     QLineEdit* _amount = nullptr;
-    QLineEdit* _remark = nullptr;
+    GrowingTextEdit* _remark = nullptr;
     DepositBillInfoWidget* _bill = nullptr;
     QDateTime _time;
     bool _withTimeOfDay = false;

@@ -22,6 +22,7 @@
 #include "ui/savingplan/submit/submit_saving_plan_fixed_amount_page.h"
 #include "ui/savingplan/submit/submit_saving_plan_increasing_page.h"
 #include "ui/widget/date_picker_widget.h"
+#include "ui/widget/growing_text_edit.h"
 #include "ui/widget/icon_picker_widget.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
@@ -31,13 +32,14 @@
 
 namespace {
 
-QString savingSubmitFieldStyle(const ThemeData& t) {
-    return QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 8px;"
-                          " padding: 10px 12px; font-size: %3px; }"
-                          "QLineEdit:focus { border: 1px solid %4; }")
+// The name and remark fields: `type` is the field's class.
+QString savingSubmitFieldStyle(const ThemeData& t, const char* type) {
+    return QStringLiteral("%5 { background: %1; color: %2; border: 1px solid transparent; border-radius: 8px;"
+                          " padding: 9px 11px; font-size: %3px; }"
+                          "%5:focus { border: 1px solid %4; }")
         .arg(t.cardColor.name(QColor::HexArgb), t.textMain.name(QColor::HexArgb))
         .arg(t.bodyLarge.size)
-        .arg(t.colorScheme.secondary.name(QColor::HexArgb));
+        .arg(t.colorScheme.secondary.name(QColor::HexArgb), QLatin1String(type));
 }
 
 }  // namespace
@@ -105,16 +107,15 @@ BaseSavingPlanSubmitPage::BaseSavingPlanSubmitPage(std::unique_ptr<BaseSavingPla
     _name->setAlignment(Qt::AlignCenter);
     _name->setMaxLength(BaseSavingPlanSubmitState::kNameMaxLength);
     _name->setPlaceholderText(s.saving_plan_name_hint());
-    _remark = new QLineEdit(_state->remarkText, form);
+    _remark = new GrowingTextEdit({1, 5, BaseSavingPlanSubmitState::kRemarkMaxLength, Qt::AlignHCenter}, form);
     _remark->setObjectName(QStringLiteral("SavingPlanSubmitRemark"));
-    _remark->setAlignment(Qt::AlignCenter);
-    _remark->setMaxLength(BaseSavingPlanSubmitState::kRemarkMaxLength);
+    _remark->setText(_state->remarkText);
     _remark->setPlaceholderText(s.remark());
-    for (QLineEdit* field : {_name, _remark}) TextEditorHelper::resetSelectOnFocus(field);
+    TextEditorHelper::resetSelectOnFocus(_name);
     connect(_name, &QLineEdit::textChanged, this, [this](const QString& text) { _state->nameText = text; });
-    connect(_remark, &QLineEdit::textChanged, this, [this](const QString& text) { _state->remarkText = text; });
+    connect(_remark, &GrowingTextEdit::textEdited, this, [this](const QString& text) { _state->remarkText = text; });
     connect(_name, &QLineEdit::returnPressed, _remark, [this] { _remark->setFocus(); });
-    connect(_remark, &QLineEdit::returnPressed, this, [this] {
+    connect(_remark, &GrowingTextEdit::submitted, this, [this] {
         if (!_amountRows.isEmpty() && _amountRows.first()->field()) _amountRows.first()->field()->setFocus();
     });
     _rows->addWidget(_name);
@@ -135,7 +136,8 @@ BaseSavingPlanSubmitPage::BaseSavingPlanSubmitPage(std::unique_ptr<BaseSavingPla
         if (self) self->refresh();
     };
     base::followTheme(this, [this] {
-        for (QLineEdit* field : {_name, _remark}) field->setStyleSheet(savingSubmitFieldStyle(base::theme()));
+        _name->setStyleSheet(savingSubmitFieldStyle(base::theme(), "QLineEdit"));
+        _remark->setStyleSheet(savingSubmitFieldStyle(base::theme(), "QPlainTextEdit"));
         refresh();
     });
 }

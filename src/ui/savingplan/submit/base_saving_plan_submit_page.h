@@ -14,6 +14,7 @@ class OptionEditItem;
 class OptionItem;
 class ProcessButton;
 class QLabel;
+class GrowingTextEdit;
 class QLineEdit;
 class QVBoxLayout;
 class SetIconWidget;
@@ -37,7 +38,7 @@ public:
     ZTTapSurface* iconTile() const { return _iconTile; }
     SetIconWidget* iconWidget() const { return _icon; }
     QLineEdit* nameField() const { return _name; }
-    QLineEdit* remarkField() const { return _remark; }
+    GrowingTextEdit* remarkField() const { return _remark; }
     QList<OptionEditItem*> amountRows() const { return _amountRows; }
     OptionItem* currencyRow() const { return _currencyRow; }
     QLabel* currencyValue() const { return _currencyValue; }
@@ -86,7 +87,7 @@ private:
     ZTTapSurface* _iconTile = nullptr;
     SetIconWidget* _icon = nullptr;
     QLineEdit* _name = nullptr;
-    QLineEdit* _remark = nullptr;
+    GrowingTextEdit* _remark = nullptr;
     QList<OptionEditItem*> _amountRows;
     OptionItem* _currencyRow = nullptr;
     QLabel* _currencyValue = nullptr;
