@@ -54,8 +54,12 @@ QString statementText(int bills, const QString& remark = QString()) {
 class ImportReadingTest : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
-    void start(const QStringList& extra = {}) {
+    void start(QStringList extra = {}) {
         _server.reset();
+        // The reader's time bound has a case of its own; elsewhere a slow or
+        // busy machine must not meet it before the bound a case is about.
+        if (!extra.contains(QStringLiteral("--import-time-ms")))
+            extra << QStringLiteral("--import-time-ms") << QStringLiteral("600000");
         _server = std::make_unique<TestServer>(QStringList{QStringLiteral("--data"), _dir.filePath(QStringLiteral("server.db"))} +
                                                extra);
         ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
