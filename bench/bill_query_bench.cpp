@@ -288,6 +288,28 @@ void BM_SearchKeywordPlainSqlLocalBook(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeywordPlainSqlLocalBook)->Unit(benchmark::kMillisecond);
 
+// The same rows found through the remarks' search index, as one statement:
+// the index gives the bills whose folded remark holds the keyword, each
+// read by its id, then sorted. The floor of the indexed search.
+void BM_SearchKeywordPlainSqlIndexed(benchmark::State& state) {
+    QueryBenchDatabase::instance();
+    const QString join = QStringLiteral(
+        "SELECT user_bill.* FROM bill_search CROSS JOIN user_bill ON user_bill.id=bill_search.rowid "
+        "WHERE bill_search MATCH ? AND ");
+    const QString local = join + QStringLiteral(
+        "userid=? AND bookid=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
+    const QString shared = join + QStringLiteral("bookid=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
+    const QString phrase = QLatin1Char('"') + kQueryBenchKeyword + QLatin1Char('"');
+    const bool allBooks = state.range(0) > 1;
+    qsizetype count = 0;
+    for (auto _ : state) {
+        count = queryBenchPlainRows(local, {phrase, kQueryBenchUser, Book::kDefaultBookId, Bill::kStatusDeleted});
+        if (allBooks) count += queryBenchPlainRows(shared, {phrase, kQueryBenchShared, Bill::kStatusDeleted});
+    }
+    state.counters["bills"] = double(count);
+}
+BENCHMARK(BM_SearchKeywordPlainSqlIndexed)->ArgName("books")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // One keystroke of the search page, from the keyword the box reports to the
 // painted rows: the search in every chosen book (the local book; or it, the
 // shared book and an empty third one), the month grouping with its sums,

@@ -23,6 +23,7 @@
 #include "core/database/db_schema.h"
 #include "core/database/sqlite_connection.h"
 #include "core/database/sqlite_statement.h"
+#include "core/database/sqlite_text_functions.h"
 #include "core/database/sqlite_transaction.h"
 #include "core/functions/functions.h"
 #include "core/config/user_api_configs.h"
@@ -537,9 +538,18 @@ std::optional<int> clearRebuildingIndexes(SqliteConnection& db, const QStringLis
         SqliteTransaction transaction(db);
         for (const DbIndex& index : DbSchema::indexes())
             if (clearRebuildsIndex(index)) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
+        // The search index too: filling it with the remarks that stay costs
+        // less than taking each removed remark's trigrams out of it.
+        const bool searchIndex = DBProvider::hasSearchIndex(db);
+        if (searchIndex)
+            for (const QString& sql : DbSchema::searchIndexDropSql()) db.exec(sql);
         const int removed = db.execute(QStringLiteral("DELETE FROM user_bill WHERE ") + where, args);
         for (const DbIndex& index : DbSchema::indexes())
             if (clearRebuildsIndex(index)) db.exec(index.createSql());
+        if (searchIndex) {
+            for (const QString& sql : DbSchema::searchIndexCreateSql()) db.exec(sql);
+            db.exec(DbSchema::searchIndexFillSql());
+        }
         transaction.commit();
         return removed;
     } catch (const DbError& error) {
@@ -700,26 +710,31 @@ BillDao::BillPredicate keywordPredicateOf(const BillKeywordMatch& match) {
     };
 }
 
-// zt_contains(text, word): whether the text contains the word, letters
-// compared without regard to case (beyond ASCII, as keywordPredicateOf
-// reads remarks); false for a NULL text. A plain function rather than LIKE:
-// no pattern to escape and no limit on the pattern's length.
-void billTextContains(sqlite3_context* context, int, sqlite3_value** values) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const auto* word = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
-    if (!text || !word) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    const QString haystack = QString::fromUtf8(text, sqlite3_value_bytes(values[0]));
-    const QString needle = QString::fromUtf8(word, sqlite3_value_bytes(values[1]));
-    sqlite3_result_int(context, haystack.contains(needle, Qt::CaseInsensitive) ? 1 : 0);
+// The search index's query of the bills whose remark contains the keyword
+// in any case: the phrase of the folded keyword's trigrams, which a folded
+// remark holds exactly when it contains the folded keyword. None for a
+// keyword shorter than a trigram, or a file without the index: the remarks
+// are read then.
+std::optional<QString> searchIndexPhrase(SqliteConnection& db, const QString& keyword) {
+    const QString folded = sqliteFoldText(keyword);
+    if (folded.toUcs4().size() < 3 || folded.contains(QChar::Null) || !DBProvider::hasSearchIndex(db)) return std::nullopt;
+    return QLatin1Char('"') + QString(folded).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-void registerTextContains(SqliteConnection& db) {
-    const int rc = sqlite3_create_function_v2(db.handle(), "zt_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              nullptr, &billTextContains, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) throw db.lastError(rc, QStringLiteral("zt_contains"));
+// The condition of a remark that contains the keyword in any case.
+QString remarkContainsSql(SqliteConnection& db, const QString& keyword, SqlArgs& args) {
+    if (const std::optional<QString> phrase = searchIndexPhrase(db, keyword)) {
+        args << *phrase;
+        return QStringLiteral("id IN (SELECT rowid FROM bill_search WHERE bill_search MATCH ?)");
+    }
+    args << keyword;
+    return QStringLiteral("zt_contains(remark, ?)");
+}
+
+// Whether only a remark can match the keyword (no category, amount or tag
+// does).
+bool onlyRemarksMatch(const BillKeywordMatch& match) {
+    return match.categoryIds.isEmpty() && match.amount <= 0 && (!match.tagIds || match.tagIds->isEmpty());
 }
 
 // " AND (...)": a condition every bill the keyword predicate accepts
@@ -727,7 +742,6 @@ void registerTextContains(SqliteConnection& db) {
 // still decides. Category and amount matches are exact; bills with currency
 // data or tags are passed on when the amount or the tags could match.
 QString keywordPrefilterSql(SqliteConnection& db, const BillKeywordMatch& match, SqlArgs& args) {
-    registerTextContains(db);
     QStringList terms;
     if (!match.categoryIds.isEmpty()) {
         QStringList marks;
@@ -745,8 +759,7 @@ QString keywordPrefilterSql(SqliteConnection& db, const BillKeywordMatch& match,
         terms << QStringLiteral("extra LIKE ?");
         args << QStringLiteral("%\"tags\"%");
     }
-    terms << QStringLiteral("zt_contains(remark, ?)");
-    args << match.keyword;
+    terms << remarkContainsSql(db, match.keyword, args);
     return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
 }
 
@@ -953,14 +966,28 @@ BillDao::List BillDao::listByPackId(const QString& userId, qint64 packId, std::o
 }
 
 BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const BillSearchQuery& query) const {
+    const std::optional<BillKeywordMatch> match =
+        _matchKeyword(userId, bookId, query.keyword, query.includeSubCategories);
+    // When only remarks can match, the bills are the few the search index
+    // finds, each looked up by its id; the index is read first, as the
+    // planner would otherwise walk the book's bills checking each id.
+    const std::optional<QString> phrase =
+        match && onlyRemarksMatch(*match) ? searchIndexPhrase(database(), match->keyword) : std::nullopt;
     QString sql;
     SqlArgs args;
-    if (bookId == kBillQueryLocalBook) {
-        sql = QStringLiteral("SELECT * from user_bill WHERE userid=? AND bookid=?");
-        args = {LoginSession::current().loginUserId(), kBillQueryLocalBook};
+    if (phrase) {
+        sql = QStringLiteral("SELECT user_bill.* FROM bill_search CROSS JOIN user_bill ON user_bill.id=bill_search.rowid "
+                             "WHERE bill_search MATCH ? AND ");
+        args = {*phrase};
     } else {
-        sql = QStringLiteral("SELECT * from user_bill WHERE bookid=?");
-        args = {bookId};
+        sql = QStringLiteral("SELECT * from user_bill WHERE ");
+    }
+    if (bookId == kBillQueryLocalBook) {
+        sql += QStringLiteral("userid=? AND bookid=?");
+        args << LoginSession::current().loginUserId() << kBillQueryLocalBook;
+    } else {
+        sql += QStringLiteral("bookid=?");
+        args << bookId;
     }
     if (!query.allTime) {
         sql += QStringLiteral(" AND time>=? AND time<=? ");
@@ -1009,9 +1036,7 @@ BillDao::List BillDao::_searchInner(const QString& userId, qint64 bookId, const 
         sql += QStringLiteral(" AND assetid<=? and fromid<=? and targetid<=? ");
         args << 0 << 0 << 0;
     }
-    const std::optional<BillKeywordMatch> match =
-        _matchKeyword(userId, bookId, query.keyword, query.includeSubCategories);
-    if (match) sql += keywordPrefilterSql(database(), *match, args);
+    if (match && !phrase) sql += keywordPrefilterSql(database(), *match, args);
     sql += QStringLiteral(" ORDER BY ") + buildOrderCols(!query.desc) + QLatin1Char(';');
 
     SqliteStatement statement(database(), sql);
@@ -1071,7 +1096,6 @@ QSet<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, c
     // Names are compared as remarks are: in any case, beyond ASCII too.
     sql += QStringLiteral("zt_contains(name, ?)");
     args << keyword;
-    registerTextContains(database());
 
     QSet<qint64> ids;
     QList<qint64> parents;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <exception>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -49,6 +51,72 @@ void appendTwoDigits(QString& out, int value) {
     out += QChar(u'0' + value / 10);
     out += QChar(u'0' + value % 10);
 }
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 floorDays(qint64 seconds) {
+    return seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+}
+
+// "yyyy-MM-dd HH:mm:ss" of a date and a second of its day, for the years
+// of four digits.
+QString formatDateAndSecond(const QDate& date, int second) {
+    QString out;
+    out.reserve(19);
+    const int year = date.year();
+    out += QChar(u'0' + year / 1000);
+    out += QChar(u'0' + year / 100 % 10);
+    appendTwoDigits(out, year % 100);
+    out += QLatin1Char('-');
+    appendTwoDigits(out, date.month());
+    out += QLatin1Char('-');
+    appendTwoDigits(out, date.day());
+    out += QLatin1Char(' ');
+    appendTwoDigits(out, second / 3600);
+    out += QLatin1Char(':');
+    appendTwoDigits(out, second / 60 % 60);
+    out += QLatin1Char(':');
+    appendTwoDigits(out, second % 60);
+    return out;
+}
+
+}  // namespace
+
+// The local time's offset from UTC over one UTC day, taken when it is the
+// same at the day's first and last second (every day but those a clock
+// change falls on), so that the rows of a day look the time zone up twice
+// instead of once each: every look-up asks the C library, which checks
+// the zone's file on the disk again.
+class CsvLocalTimes {
+public:
+    QString format(qint64 seconds) {
+        // Beyond years of four digits (and far from the limits of the
+        // arithmetic below) the time is looked up on its own.
+        if (seconds < kFirstSecond || seconds > kLastSecond) return CsvExporter::formatTime(seconds);
+        const qint64 day = floorDays(seconds);
+        if (day != _day) {
+            _day = day;
+            const int first = QDateTime::fromSecsSinceEpoch(day * kSecondsPerDay).offsetFromUtc();
+            const int last = QDateTime::fromSecsSinceEpoch(day * kSecondsPerDay + kSecondsPerDay - 1).offsetFromUtc();
+            _offset = first == last ? std::optional<int>(first) : std::nullopt;
+        }
+        if (!_offset) return CsvExporter::formatTime(seconds);
+        const qint64 local = seconds + *_offset;
+        const qint64 localDay = floorDays(local);
+        const QDate date = QDate::fromJulianDay(localDay + kUnixEpochJulianDay);
+        if (date.year() < 0 || date.year() > 9999) return CsvExporter::formatTime(seconds);
+        return formatDateAndSecond(date, int(local - localDay * kSecondsPerDay));
+    }
+
+private:
+    static constexpr qint64 kUnixEpochJulianDay = 2440588;
+    static constexpr qint64 kFirstSecond = -62167219200 - 2 * kSecondsPerDay;  // about 0000-01-01
+    static constexpr qint64 kLastSecond = 253402300799 + 2 * kSecondsPerDay;   // about 9999-12-31
+    qint64 _day = std::numeric_limits<qint64>::min();
+    std::optional<int> _offset;
+};
+
+namespace {
 
 }  // namespace
 
@@ -113,10 +181,11 @@ QFuture<bool> CsvExporter::abandon() { return writer().cancel(); }
 QByteArray CsvExporter::_rowsOf(const CsvExportTexts& texts, const BillPtrs& bills) {
     QString out;
     out.reserve(bills.size() * 96);
+    CsvLocalTimes times;
     for (const std::shared_ptr<Bill>& bill : bills) {
         if (!bill) continue;
         out += QStringLiteral("\r\n");
-        appendRow(out, _parseData(texts, *bill), true);
+        appendRow(out, _parseData(texts, *bill, &times), true);
     }
     return out.toUtf8();
 }
@@ -140,13 +209,13 @@ QStringList CsvExporter::getCsvTitle() {
     return titles;
 }
 
-QStringList CsvExporter::parseData(const Bill& bill) const { return _parseData(*_texts, bill); }
+QStringList CsvExporter::parseData(const Bill& bill) const { return _parseData(*_texts, bill, nullptr); }
 
-QStringList CsvExporter::_parseData(const CsvExportTexts& texts, const Bill& bill) {
+QStringList CsvExporter::_parseData(const CsvExportTexts& texts, const Bill& bill, CsvLocalTimes* times) {
     QStringList cells;
     cells.reserve(kColumnCount);
     cells.append(wrapBillId(bill.id));
-    cells.append(formatTime(bill.time));
+    cells.append(times ? times->format(bill.time) : formatTime(bill.time));
     // Category and second-level category.
     const auto nameOf = [](const std::optional<Category>& category) {
         return category && category->name ? *category->name : QString();
@@ -256,25 +325,8 @@ std::pair<QString, QString> CsvExporter::parseAccounts(const CsvExportTexts& tex
 QString CsvExporter::formatTime(qint64 seconds) {
     const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds);
     const QDate date = local.date();
-    const QTime time = local.time();
-    QString out;
-    out.reserve(19);
-    const int year = date.year();
-    if (year < 0 || year > 9999) return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    out += QChar(u'0' + year / 1000);
-    out += QChar(u'0' + year / 100 % 10);
-    appendTwoDigits(out, year % 100);
-    out += QLatin1Char('-');
-    appendTwoDigits(out, date.month());
-    out += QLatin1Char('-');
-    appendTwoDigits(out, date.day());
-    out += QLatin1Char(' ');
-    appendTwoDigits(out, time.hour());
-    out += QLatin1Char(':');
-    appendTwoDigits(out, time.minute());
-    out += QLatin1Char(':');
-    appendTwoDigits(out, time.second());
-    return out;
+    if (date.year() < 0 || date.year() > 9999) return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return formatDateAndSecond(date, local.time().msecsSinceStartOfDay() / 1000);
 }
 
 // --- text rules ------------------------------------------------------------------

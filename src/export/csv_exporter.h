@@ -38,6 +38,8 @@ struct CsvExportTexts {
     QString typeTitle(int type) const;
 };
 
+class CsvLocalTimes;
+
 // Writes bills as CSV: UTF-8 with a byte-order mark, the 18 fixed Chinese
 // titles, then one row per bill in the order given; rows are separated by
 // CR LF with none after the last. A cell is quoted only when it holds a
@@ -107,7 +109,8 @@ public:
 private:
     // The rows of the bills, each after a line end, in UTF-8.
     static QByteArray _rowsOf(const CsvExportTexts& texts, const BillPtrs& bills);
-    static QStringList _parseData(const CsvExportTexts& texts, const Bill& bill);
+    // With times, the time column comes from it (the rows of one export).
+    static QStringList _parseData(const CsvExportTexts& texts, const Bill& bill, CsvLocalTimes* times);
     static QString _parseUserName(const CsvExportTexts& texts, const Bill& bill);
 
     // Shared with the writer's thread, which may still be building rows

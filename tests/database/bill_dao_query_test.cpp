@@ -3,6 +3,11 @@
 // which order.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
+#include <sqlite3.h>
+
 #include "bean/book.h"
 #include "bean/book_config.h"
 #include "bean/filter/book_filter.h"
@@ -14,6 +19,8 @@
 #include "bean/filter/types_filter.h"
 #include "core/config/user_api_configs.h"
 #include "core/database/db_error.h"
+#include "core/database/db_schema.h"
+#include "core/database/sqlite_connection.h"
 #include "core/kv/kv.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
@@ -370,6 +377,96 @@ TEST_F(BillSearchTest, TagNamesAreSearchedOnlyWithTagsSwitchedOn) {
     EXPECT_TRUE(search({.keyword = QStringLiteral("trip")}).isEmpty());
     UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
     EXPECT_EQ(search({.keyword = QStringLiteral("trip")}), QList<qint64>{3});
+}
+
+// The remarks' search index finds exactly what reading every remark finds,
+// whatever remarks and keywords hold: LIKE's pattern characters, quotes,
+// backslashes, letters beyond ASCII in any case, CJK and emoji; a keyword
+// too short for a trigram reads the remarks either way.
+TEST_F(BillSearchTest, IndexedSearchFindsWhatReadingEveryRemarkFinds) {
+    const char* remarks[] = {
+        "100% sure",                                      // 100
+        "a_b and a%b",                                    // 101
+        "it's \"quoted\" here",                           // 102
+        "back\\slash\\path",                              // 103
+        "\u5348\u996d \u548c \u540c\u4e8b \u805a\u9910",  // 104: lunch with colleagues
+        "party \U0001F389\U0001F389 night",               // 105
+        "MiXeD CaSe Remark",                              // 106
+        "\u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3",     // 107: Greek capitals
+        "Stra\u00dfe",                                    // 108
+        "Kelvin 5\u212a",                                 // 109: the Kelvin sign folds to k
+        "ab",                                             // 110: too short to index
+        "  spaced  out  ",                                // 111
+    };
+    QList<Bill> bills;
+    for (qint64 i = 0; i < qint64(std::size(remarks)); ++i) {
+        Bill b = queryBill(100 + i, kDayStart + 1000 + i);
+        b.remark = QString::fromUtf8(remarks[i]);
+        bills.append(b);
+    }
+    save(bills);
+    struct Case {
+        const char* keyword;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"100%", {100}},
+        {"%", {101, 100, 4}},  // remarks and the category "50% off"
+        {"a%b", {101}},
+        {"_b and", {101}},
+        {"\"quoted\"", {102}},
+        {"'s \"", {102}},
+        {"\\slash\\", {103}},
+        {"\u540c\u4e8b \u805a", {104}},
+        {"\u5348\u996d", {104}},
+        {"y \U0001F389", {105}},
+        {"\U0001F389\U0001F389", {105}},
+        {"mixed case", {106}},
+        {"REMARK", {106}},
+        {"\u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", {107}},  // small letters, final sigma
+        {"STRA\u1e9eE", {108}},                                  // capital sharp s
+        {"n 5k", {109}},
+        {"5K", {109}},
+        {"ab", {110}},
+        {"d  o", {111}},
+        {"nothing here", {}},
+    };
+    SqliteConnection& db = DBProvider::db().database();
+    ASSERT_TRUE(DBProvider::hasSearchIndex(db));
+    QList<QList<qint64>> indexed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        indexed.append(search({.keyword = QString::fromUtf8(c.keyword)}));
+        EXPECT_EQ(indexed.last(), c.ids);
+    }
+    for (const QString& sql : DbSchema::searchIndexDropSql()) db.exec(sql);
+    ASSERT_FALSE(DBProvider::hasSearchIndex(db));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].keyword);
+        EXPECT_EQ(search({.keyword = QString::fromUtf8(cases[i].keyword)}), indexed[i]);
+    }
+}
+
+// A keyword of three characters or more is looked up in the index; a
+// shorter one reads the remarks.
+TEST_F(BillSearchTest, OnlyKeywordsOfATrigramReadTheIndex) {
+    QStringList statements;
+    sqlite3* db = DBProvider::db().database().handle();
+    const auto trace = [](unsigned, void* list, void* statement, void*) -> int {
+        static_cast<QStringList*>(list)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        return 0;
+    };
+    for (const auto& [keyword, indexed] : {std::pair{"cash", true}, std::pair{"\u5348\u996d\u5348", true},
+                                           std::pair{"ca", false}, std::pair{"\U0001F389\U0001F389", false}}) {
+        SCOPED_TRACE(keyword);
+        statements.clear();
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace, &statements);
+        search({.keyword = QString::fromUtf8(keyword)});
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        const QString all = statements.join(QLatin1Char('\n'));
+        EXPECT_EQ(all.contains(QLatin1String("bill_search MATCH")), indexed) << all.toStdString();
+        EXPECT_EQ(all.contains(QLatin1String("zt_contains(remark")), !indexed) << all.toStdString();
+    }
 }
 
 // --- reimbursement list -----------------------------------------------------

@@ -117,6 +117,27 @@ protected:
         s.bind(1, id);
         return s.step() ? Json::parse(s.columnText(0).toStdString()) : Json();
     }
+    // The bills whose folded remark the search index finds the keyword in.
+    QList<qint64> indexFinds(const QString& keyword) {
+        SqliteStatement s(db(), QStringLiteral("SELECT rowid FROM bill_search WHERE bill_search MATCH ? ORDER BY rowid"));
+        s.bind(1, QLatin1Char('"') + keyword + QLatin1Char('"'));
+        QList<qint64> ids;
+        while (s.step()) ids.append(s.columnInt64(0));
+        return ids;
+    }
+    // The index holds each remark that can hold a trigram, folded, under
+    // its bill's id, and nothing else.
+    void expectSearchIndexInStep() {
+        const auto pairs = [this](const QString& sql) {
+            SqliteStatement s(db(), sql);
+            QStringList out;
+            while (s.step()) out.append(QString::number(s.columnInt64(0)) + QLatin1Char('|') + s.columnText(1));
+            return out;
+        };
+        db().exec(QStringLiteral("INSERT INTO bill_search (bill_search) VALUES ('integrity-check')"));
+        EXPECT_EQ(pairs(QStringLiteral("SELECT rowid, remark FROM bill_search ORDER BY rowid")),
+                  pairs(QStringLiteral("SELECT id, zt_fold(remark) FROM user_bill WHERE length(remark)>=3 ORDER BY id")));
+    }
     int statusOf(qint64 id) {
         SqliteStatement s(db(), QStringLiteral("SELECT status FROM user_bill WHERE id=?"));
         s.bind(1, id);
@@ -616,6 +637,7 @@ TEST_F(BillDaoTest, ClearingMostOfTheTableKeepsEveryIndex) {
             b.bookId = 9;
             b.cateid = 1 + i % 7;
             b.assetid = 1 + i % 3;
+            if (i % 3 == 0) b.remark = QStringLiteral("gone %1").arg(i);
             bills.append(b);
         }
         // Kept: book 9 after the range, and other books.
@@ -624,6 +646,7 @@ TEST_F(BillDaoTest, ClearingMostOfTheTableKeepsEveryIndex) {
             b.bookId = i < 100 ? 9 : (i % 2 ? -1 : 5);
             b.cateid = 1 + i % 7;
             b.assetid = 1 + i % 3;
+            if (i % 2 == 0) b.remark = QStringLiteral("kept %1").arg(i);
             bills.append(b);
         }
         save(bills);
@@ -647,7 +670,42 @@ TEST_F(BillDaoTest, ClearingMostOfTheTableKeepsEveryIndex) {
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM user_bill INDEXED BY idx_user_bill_cateid WHERE cateid=3")),
                   rows(QStringLiteral("SELECT count(*) FROM user_bill NOT INDEXED WHERE cateid=3")));
         EXPECT_EQ(rows(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+        expectSearchIndexInStep();
     }
+}
+
+// The search index changes with the bills in the transaction of each
+// write: a new remark, a bill saved over (also with a remark too short to
+// index), a field update, a new id and a deletion.
+TEST_F(BillDaoTest, SearchIndexFollowsEveryWrite) {
+    Bill lake = makeBill(1, 100);
+    lake.remark = QStringLiteral("Weekend at the LAKE");
+    Bill shortRemark = makeBill(2, 200);
+    shortRemark.remark = QStringLiteral("ab");
+    save({lake, shortRemark, makeBill(3, 300)});
+    EXPECT_EQ(indexFinds(QStringLiteral("lake")), QList<qint64>{1});
+    expectSearchIndexInStep();
+
+    // Saved again with its remark in other letters: the same entry.
+    lake.remark = QStringLiteral("weekend AT the lake");
+    save({lake});
+    EXPECT_EQ(indexFinds(QStringLiteral("lake")), QList<qint64>{1});
+    expectSearchIndexInStep();
+
+    lake.remark = QStringLiteral("ok");
+    save({lake});
+    EXPECT_TRUE(indexFinds(QStringLiteral("lake")).isEmpty());
+    expectSearchIndexInStep();
+
+    _dao.updateFields(2, {{QStringLiteral("remark"), QStringLiteral("Lake house")}});
+    EXPECT_EQ(indexFinds(QStringLiteral("lake")), QList<qint64>{2});
+    _dao.updateFields(2, {{QStringLiteral("id"), 7}});
+    EXPECT_EQ(indexFinds(QStringLiteral("lake")), QList<qint64>{7});
+    expectSearchIndexInStep();
+
+    db().execute(QStringLiteral("DELETE FROM user_bill WHERE id=7"));
+    EXPECT_TRUE(indexFinds(QStringLiteral("lake")).isEmpty());
+    expectSearchIndexInStep();
 }
 
 TEST_F(BillDaoTest, CancelledReimbursementsGoWithTheirSources) {

@@ -340,6 +340,33 @@ TEST(CsvExporterFile, TheBytesOfAWholeFile) {
     EXPECT_FALSE(readExportFile(path).contains('\n'));
 }
 
+// The time column of a file is the local time of each bill, also on the
+// days a clock change falls on, around midnight and before 1970.
+TEST(CsvExporterFile, TimesAreLocalAcrossClockChanges) {
+    ScopedTimeZone zone("Europe/Berlin");
+    TestHome home;
+    const QString path = home.file(QStringLiteral("times.csv"));
+    const qint64 spring = QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 autumn = QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 times[] = {spring - 3601, spring - 1, spring, spring + 1, spring + 7200,
+                            autumn - 3600, autumn - 1, autumn, autumn + 3599, autumn + 86400,
+                            QDateTime(QDate(2024, 6, 1), QTime(23, 59, 59)).toSecsSinceEpoch(),
+                            QDateTime(QDate(2024, 6, 2), QTime(0, 0)).toSecsSinceEpoch(), -1, -86401, 0};
+    QList<Bill> bills;
+    QStringList expected;
+    for (const qint64 t : times) {
+        Bill b = csvBill(bills.size() + 1);
+        b.time = t;
+        bills.append(b);
+        expected.append(QDateTime::fromSecsSinceEpoch(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    ASSERT_TRUE(QCoro::waitFor(CsvExporter(path, englishTexts()).startExport(bills)));
+    QStringList written;
+    const QList<QByteArray> lines = readExportFile(path).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) written.append(QString::fromUtf8(lines[i].split(',').value(1)));
+    EXPECT_EQ(written, expected);
+}
+
 TEST(CsvExporterFile, AFileThatCannotBeWrittenLeavesNothingBehind) {
     TestHome home;
     // A folder that is a plain file: nothing can be made inside it, even

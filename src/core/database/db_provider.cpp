@@ -489,6 +489,7 @@ void DBProvider::_createIndexes(SqliteConnection& db) {
             logger::loge(QStringLiteral("Could not make the index %1: %2").arg(name, e.message()));
         }
     }
+    _createSearchIndex(db);
     // An index that was replaced goes only once its replacement is there:
     // until then the old one still serves the queries.
     if (!allMade) return;
@@ -503,6 +504,32 @@ void DBProvider::_createIndexes(SqliteConnection& db) {
             logger::loge(QStringLiteral("Could not drop the index %1: %2").arg(name, e.message()));
         }
     }
+}
+
+void DBProvider::_createSearchIndex(SqliteConnection& db) {
+    if (hasSearchIndex(db)) return;
+    try {
+        SqliteTransaction step(db);
+        for (const QString& sql : DbSchema::searchIndexDropSql()) _execute_sql(db, sql);
+        for (const QString& sql : DbSchema::searchIndexCreateSql()) _execute_sql(db, sql);
+        _execute_sql(db, DbSchema::searchIndexFillSql());
+        step.commit();
+    } catch (const DbError& e) {
+        logger::loge(QStringLiteral("Could not make the bill search index: ") + e.message());
+    }
+}
+
+bool DBProvider::hasSearchIndex(SqliteConnection& db) {
+    const std::span<const char* const> objects = DbSchema::searchIndexObjects();
+    QString sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (");
+    SqlArgs names;
+    for (const char* name : objects) {
+        sql += names.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        names.append(QString::fromLatin1(name));
+    }
+    SqliteStatement statement(db, sql + QLatin1Char(')'));
+    statement.bindAll(names);
+    return statement.step() && statement.columnInt64(0) == qint64(objects.size());
 }
 
 void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion) {

@@ -90,6 +90,10 @@ public:
     // 10086; the number of rows deleted.
     static int deleteWrongDeletedImportBills(SqliteConnection& db, const QString& userId);
 
+    // Whether the file has the whole bill search index (its table and every
+    // trigger that keeps it in step), so that the search may read it.
+    static bool hasSearchIndex(SqliteConnection& db);
+
     // The create callback (new file) and the upgrade callback (older file).
     static void _onCreate(SqliteConnection& db, int version);
     static void _onUpgrade(SqliteConnection& db, int oldVersion, int newVersion);
@@ -107,6 +111,11 @@ private:
     // Makes every declared index the file lacks. An index that cannot be
     // made is logged and skipped: the lists still work, only slower.
     static void _createIndexes(SqliteConnection& db);
+    // Makes the bill search index with its triggers, filled from the bills
+    // there, unless the file has all of it; a failure (an SQLite without
+    // the full-text module) is logged and leaves the file as it was, and the
+    // search then reads the remarks.
+    static void _createSearchIndex(SqliteConnection& db);
     void _startCheckpointer();
 
     std::unique_ptr<SqliteConnection> _connection;

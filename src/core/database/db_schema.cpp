@@ -332,7 +332,49 @@ constexpr DbIndex kIndexes[] = {
 constexpr const char* kRetiredIndexes[] = {"idx_user_bill_assetid",   "idx_user_bill_fromid",      "idx_user_bill_targetid",
                                            "idx_user_bill_from_time", "idx_user_bill_target_time", "idx_user_bill_packid"};
 
+constexpr const char* kSearchIndexObjects[] = {"bill_search", "bill_search_insert", "bill_search_update",
+                                               "bill_search_delete"};
+
 }  // namespace
+
+std::span<const char* const> DbSchema::searchIndexObjects() { return kSearchIndexObjects; }
+
+// A bill written again with the remark it had (a pull of bills already
+// there, a save that changed other fields) leaves its entry as it is, as
+// rewriting the index is most of the cost of such a write. Any other
+// remark takes the entry out first, so an INSERT OR REPLACE of a bill
+// (whose removed row fires no delete trigger) leaves nothing of the former
+// remark behind; an entry is made only for a remark long enough to hold a
+// trigram. The index keeps no column sizes: nothing ranks its matches.
+QStringList DbSchema::searchIndexCreateSql() {
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE bill_search USING fts5(remark, tokenize = 'trigram case_sensitive 1', "
+                       "columnsize = 0)"),
+        QStringLiteral("CREATE TRIGGER bill_search_insert AFTER INSERT ON user_bill BEGIN "
+                       "DELETE FROM bill_search WHERE rowid=new.id AND remark IS NOT zt_fold(new.remark); "
+                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, zt_fold(new.remark) "
+                       "WHERE length(new.remark)>=3 AND NOT EXISTS (SELECT 1 FROM bill_search WHERE rowid=new.id); END"),
+        QStringLiteral("CREATE TRIGGER bill_search_update AFTER UPDATE OF id, remark ON user_bill "
+                       "WHEN old.id IS NOT new.id OR old.remark IS NOT new.remark BEGIN "
+                       "DELETE FROM bill_search WHERE rowid=old.id; "
+                       "DELETE FROM bill_search WHERE rowid=new.id; "
+                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, zt_fold(new.remark) "
+                       "WHERE length(new.remark)>=3; END"),
+        QStringLiteral("CREATE TRIGGER bill_search_delete AFTER DELETE ON user_bill BEGIN "
+                       "DELETE FROM bill_search WHERE rowid=old.id; END"),
+    };
+}
+
+QString DbSchema::searchIndexFillSql() {
+    return QStringLiteral("INSERT INTO bill_search (rowid, remark) SELECT id, zt_fold(remark) FROM user_bill "
+                          "WHERE length(remark)>=3");
+}
+
+QStringList DbSchema::searchIndexDropSql() {
+    return {QStringLiteral("DROP TRIGGER IF EXISTS bill_search_insert"),
+            QStringLiteral("DROP TRIGGER IF EXISTS bill_search_update"),
+            QStringLiteral("DROP TRIGGER IF EXISTS bill_search_delete"), QStringLiteral("DROP TABLE IF EXISTS bill_search")};
+}
 
 QString DbIndex::createSql() const {
     QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(name) + QStringLiteral(" ON ") +

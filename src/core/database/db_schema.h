@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <span>
 
@@ -66,4 +67,21 @@ public:
     // The CREATE statement of a table of the schema (throws DbError for a
     // name the schema does not hold).
     static QString createSql(QStringView table);
+
+    // The full-text index of bill remarks that the keyword search reads
+    // instead of every remark: an FTS5 table of trigrams (so it finds any
+    // part of a remark of three or more characters) holding each remark of
+    // three or more characters case-folded by zt_fold, under its bill's id,
+    // and the triggers that keep it in step with user_bill in the
+    // transaction of every write. Like the list indexes it changes no table
+    // of the schema: a file without it (or with only some of its parts) gets
+    // it whole when opened, and a program without it reads the remarks.
+    static constexpr const char* searchIndexTable = "bill_search";
+    // The index table and its triggers, in the order they are made.
+    static std::span<const char* const> searchIndexObjects();
+    static QStringList searchIndexCreateSql();
+    // Fills a new index from the bills already there.
+    static QString searchIndexFillSql();
+    // Drops every part that exists.
+    static QStringList searchIndexDropSql();
 };

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "core/database/db_error.h"
+#include "core/database/sqlite_text_functions.h"
 #include "utils/logger.h"
 
 namespace {
@@ -61,6 +62,12 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, bo
         throw DbError(rc, extended, QStringLiteral("Cannot open the database file %1: %2").arg(path, message));
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const int functions = registerSqliteTextFunctions(db);
+    if (functions != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw DbError(functions, functions, QStringLiteral("Cannot set up the database file %1: %2").arg(path, message));
+    }
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db, path));
 }
 

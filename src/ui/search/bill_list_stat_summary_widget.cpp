@@ -118,11 +118,16 @@ void BillListStatSummaryWidget::setList(const RangeBillListBase* list) {
 }
 
 void BillListStatSummaryWidget::_getSummaryText() {
-    for (StatTopItemsCellWidget* cell : _cells) cell->deleteLater();
-    _cells.clear();
-    for (const bill_list_summary::Cell& c : bill_list_summary::cells(*_list, _showCounts)) {
-        auto* cell = new StatTopItemsCellWidget(c.label, c.value, {}, _grid);
-        _cells.append(cell);
+    // The cells there show the new texts; only a change in their number
+    // makes or removes cells, so a new result repaints the same widgets.
+    const QList<bill_list_summary::Cell> cells = bill_list_summary::cells(*_list, _showCounts);
+    while (_cells.size() > cells.size()) delete _cells.takeLast();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i < _cells.size()) {
+            _cells[i]->setTexts(cells[i].label, cells[i].value);
+        } else {
+            _cells.append(new StatTopItemsCellWidget(cells[i].label, cells[i].value, {}, _grid));
+        }
     }
     _layoutCells();
 }

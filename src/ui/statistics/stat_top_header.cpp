@@ -37,10 +37,9 @@ CommonStatHeaderWidget::CommonStatHeaderWidget(const QString& title, QWidget* pa
 
 StatTopItemsCellWidget::StatTopItemsCellWidget(const QString& label, const QString& value, std::function<void()> onTap,
                                                QWidget* parent)
-    : QAbstractButton(parent), _label(label), _value(value), _onTap(std::move(onTap)) {
+    : QAbstractButton(parent), _onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("StatTopItemsCellWidget"));
-    setAccessibleName(label + QLatin1Char(' ') + value);
-    setText(label);
+    setTexts(label, value);
     if (_onTap) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -52,6 +51,14 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(const QString& label, const QStri
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     base::followTheme(this, [this] { update(); });
+}
+
+void StatTopItemsCellWidget::setTexts(const QString& label, const QString& value) {
+    _label = label;
+    _value = value;
+    setAccessibleName(label + QLatin1Char(' ') + value);
+    setText(label);
+    update();
 }
 
 QSize StatTopItemsCellWidget::sizeHint() const { return QSize(120, kStatTopCellHeight); }

@@ -32,6 +32,8 @@ public:
                            QWidget* parent = nullptr);
     QString label() const { return _label; }
     QString value() const { return _value; }
+    // Shows other texts in the same cell.
+    void setTexts(const QString& label, const QString& value);
     bool tappable() const { return bool(_onTap); }
     QSize sizeHint() const override;
 

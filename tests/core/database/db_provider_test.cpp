@@ -16,6 +16,7 @@
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_text_functions.h"
 #include "database/asset_bill_reader.h"
 #include "database/bill_dao.h"
 #include "database/db_test_support.h"
@@ -171,9 +172,11 @@ QList<Column> actualColumns(const QString& path, const QString& table) {
     return out;
 }
 
+// The tables of the schema; those of the search index have their own test.
 QStringList userTables(const QString& path) {
     return dbtest::query(path,
-                         QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+                         QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                        "AND name NOT LIKE 'bill_search%' ORDER BY name"));
 }
 
 QStringList expectedTableNames() {
@@ -519,6 +522,8 @@ QStringList dbProviderTestJournalFiles(const QString& path) {
 void dbProviderTestBillOnlyInTheLog(const QString& path, qint64 id) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    // The search index's triggers call the program's text functions.
+    ASSERT_EQ(registerSqliteTextFunctions(db), SQLITE_OK);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     const QByteArray sql = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
                                           "INSERT INTO user_bill (id, userid, money, status) VALUES (%1, 'u1', 7.5, 1);")
@@ -685,6 +690,57 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
             << plan.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT count(*) FROM user_bill")).value(0),
                   c.version > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+// The search index is made once when a file is opened, filled with the
+// bills already there: a new file, a file upgraded from an older version,
+// one of this version made without it, and one left with only some of its
+// parts (which is made again whole). Opening the file again makes nothing.
+TEST_F(DbProviderTest, OpeningAFileMakesTheSearchIndexOnce) {
+    const auto indexFinds = [this](const char* keyword) {
+        return dbtest::query(dbPath(), QStringLiteral("SELECT rowid, remark FROM bill_search WHERE bill_search MATCH '\"%1\"'")
+                                           .arg(QLatin1String(keyword)));
+    };
+    const auto made = [] {
+        qsizetype count = 0;
+        for (const QString& line : logger::capturedLines())
+            if (line.contains(QLatin1String("CREATE VIRTUAL TABLE bill_search"))) ++count;
+        return count;
+    };
+    struct Case {
+        const char* name;
+        int version;  // 0: a new file
+        bool partial;
+    };
+    for (const Case& c : {Case{"new", 0, false}, Case{"upgraded from 938", 938, false},
+                          Case{"current, made without it", 939, false}, Case{"current, a trigger missing", 939, true}}) {
+        SCOPED_TRACE(c.name);
+        DBProvider::db().close();
+        QFile::remove(dbPath());
+        logger::captureForTests(false);
+        logger::captureForTests(true);
+        if (c.version > 0) {
+            makeOldFile(dbPath(), c.version);
+            dbtest::exec(dbPath(), QStringLiteral("UPDATE user_bill SET remark='Kayak RENTAL' WHERE id=1"));
+        }
+        DBProvider::db().database();
+        DBProvider::db().close();
+        if (c.partial) {
+            // Without its update trigger the index misses this change.
+            dbtest::exec(dbPath(), QStringLiteral("DROP TRIGGER bill_search_update;"
+                                                  "UPDATE user_bill SET remark='Canoe Rental' WHERE id=1"));
+        }
+        DBProvider::db().database();
+        DBProvider::db().close();
+        EXPECT_TRUE(DBProvider::hasSearchIndex(DBProvider::db().database()));
+        DBProvider::db().close();
+        EXPECT_EQ(made(), c.partial ? 2 : 1);
+        if (c.version == 0) {
+            EXPECT_TRUE(indexFinds("rental").isEmpty());
+        } else {
+            EXPECT_EQ(indexFinds("rental"), QStringList{c.partial ? "1|canoe rental" : "1|kayak rental"});
+        }
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(SqliteMalformedCheckerTest, DamagedPageIsFoundByTheQuickCheck) {
     db.execute(QStringLiteral("INSERT INTO category (id, name) VALUES (?, ?)"), {1, "Food"});
     {
         SqliteTransaction batch(db);
-        SqliteStatement insert = db.prepare(QStringLiteral("INSERT INTO user_bill (id, money, remark) VALUES (?, ?, ?)"));
+        SqliteStatement insert = db.prepare(QStringLiteral("INSERT INTO user_bill (id, money, descinfo) VALUES (?, ?, ?)"));
         for (int i = 1; i <= 400; ++i) {
             insert.reset();
             insert.bindAll({i, 1.5, QString(100, QLatin1Char('x'))});
