@@ -106,9 +106,46 @@ TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
         EXPECT_EQ(pie->options().ringWidth, width);
         EXPECT_EQ(pie->options().seriesId, QStringLiteral("Cates"));
         EXPECT_EQ(pie->slices().at(0).label, QStringLiteral("Food 12.50%"));
-        EXPECT_GT(pie->holeSizeNow(), 0.4);
-        EXPECT_LT(pie->holeSizeNow(), 0.72) << "the hole stays inside the pie";
+        // The ring is as wide as asked, in pixels of the view's shorter side.
+        const double side = std::min(pie->width(), pie->height());
+        EXPECT_NEAR((pie->pieSizeNow() - pie->holeSizeNow()) * side / 2, width, 1.0);
+        EXPECT_LT(pie->holeSizeNow(), pie->pieSizeNow()) << "the hole stays inside the pie";
         EXPECT_TRUE(pie->labelInside(1)) << "the large slice holds its label";
+        delete pie;
+    }
+}
+
+// A month of one large category and many small ones with long names: every
+// label that is drawn lies whole inside the view and clear of the others,
+// at desktop and at phone widths.
+TEST_F(PieChartWrappersTest, LabelsAreNeitherCutNorOverEachOther) {
+    for (const QSize size : {QSize(1200, 700), QSize(420, 800)}) {
+        openWindow(size);
+        flush();
+        QList<CategoryStat> stats{pieWrapperCategory(1, "Dining", 0, 2857)};
+        const char* names[] = {"Transport", "Fee", "Entertainment", "Communication", "Pets", "Gifts and favours",
+                               "Shopping", "Other"};
+        for (int i = 0; i < 8; ++i) stats.append(pieWrapperCategory(10 + i, names[i], 0, 2 + i * 3));
+        double total = 0;
+        for (const CategoryStat& c : stats) total += c.statSet.totalSpend();
+        PieChartView* pie = CategoryPieChartWrapperState::buildCategoryPieChart(host(), stats, total, 0);
+        pie->resize(size.width() < 500 ? 380 : 560, size.width() < 500 ? 200 : 260);
+        pie->show();
+        flush();
+        const QRectF view(QPointF(0, 0), QSizeF(pie->size()));
+        QList<QRectF> drawn;
+        for (int i = 0; i < stats.size(); ++i) {
+            const QRectF r = pie->labelRect(i);
+            if (r.isEmpty()) continue;
+            EXPECT_TRUE(view.contains(r)) << size.width() << " label " << i << " is cut: " << r.x() << "," << r.y()
+                                          << " " << r.width() << "x" << r.height() << " in " << view.width() << "x"
+                                          << view.height();
+            for (const QRectF& other : drawn)
+                EXPECT_FALSE(r.intersects(other)) << size.width() << " label " << i << " lies over another";
+            drawn.append(r);
+        }
+        EXPECT_FALSE(pie->labelRect(0).isEmpty()) << "the largest slice keeps its label";
+        EXPECT_GE(drawn.size(), 5);
         delete pie;
     }
 }
