@@ -68,8 +68,6 @@ void PieChartView::_rebuild() {
 
 double PieChartView::holeSizeNow() const { return _series ? _series->holeSize() : 0; }
 
-double PieChartView::pieSizeNow() const { return _series ? _series->pieSize() : 0; }
-
 bool PieChartView::labelInside(int index) const {
     return index >= 0 && index < _labels.size() && _labels.at(index).inside && !_labels.at(index).rect.isEmpty();
 }
@@ -184,10 +182,9 @@ void PieChartView::_layoutRing() {
     if (!_series) return;
     // The pie's outer diameter in pixels: the shorter side of the plot area
     // (the view's until the chart has laid out) times the pie size.
-    // The chart lays itself out a turn later than the view resizes, and
-    // has no margins: until then the view's own rectangle is the plot's.
-    QRectF plot = chart()->plotArea();
-    if (plot.isEmpty() || plot.size() != QSizeF(size())) plot = QRectF(rect());
+    // Where the chart draws the ring (the view's rectangle until the chart
+    // has laid out): the labels go by the same geometry.
+    const QRectF plot = chart()->plotArea().isEmpty() ? QRectF(rect()) : chart()->plotArea();
     const double diameter = std::min(plot.width(), plot.height()) * _series->pieSize();
     if (_empty && _options.emptyDisc) {
         _series->setHoleSize(0);

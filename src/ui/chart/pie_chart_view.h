@@ -59,8 +59,6 @@ public:
     QRectF labelRect(int index) const;
     // The hole's share of the diameter in force (follows the ring width).
     double holeSizeNow() const;
-    // The pie's share of the plot's shorter side in force (gives room to labels).
-    double pieSizeNow() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
