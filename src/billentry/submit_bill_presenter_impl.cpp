@@ -163,8 +163,13 @@ void SubmitBillPresenterImpl::delayedFill() {
     const double f = _initFeeOrCoupon;
     _state.feeValue.setValue(entryMoneyText(f > 0 ? f : 0));
     _state.couponValue.setValue(entryMoneyText(f < 0 ? std::abs(f) : 0));
-    _state.money.setValue(entryMoneyText(_initTotal));
-    _updateCalculateValue(_state.money.value());
+    _filled = true;
+    // Keys typed while the page was opening reached the keypad before this
+    // turn: the amount they made stands.
+    if (!_typedBeforeFill) {
+        _state.money.setValue(entryMoneyText(_initTotal));
+        _updateCalculateValue(_state.money.value());
+    }
     if (_view) _view->refreshForm();
 }
 
@@ -319,6 +324,7 @@ void SubmitBillPresenterImpl::_loadAssetByChooseCategory(const std::optional<Cat
 }
 
 void SubmitBillPresenterImpl::onCalculatorChange(double value, const QString& text) {
+    if (!_filled) _typedBeforeFill = true;
     if (_state.feeCheck.value()) {
         _state.feeValue.setValue(text);
         _state.couponValue.setValue(QStringLiteral("0"));

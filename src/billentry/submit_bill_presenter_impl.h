@@ -209,6 +209,8 @@ private:
     double _initTotal = 0;
     CalculatePanelState* _calculator = nullptr;
     bool _saving = false;
+    bool _filled = false;           // the delayed fill has run
+    bool _typedBeforeFill = false;  // the keypad changed the amount before it
     WriteHook _writeHook;
     std::function<void()> _push;
     int _bookListener = 0;

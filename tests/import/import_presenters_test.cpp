@@ -17,6 +17,7 @@
 #include "import/import_list_presenter_impl.h"
 #include "import/import_preview_presenter_impl.h"
 #include "import/import_presenter_impl.h"
+#include "core/stat/local_stat_helper.h"
 #include "support/run_events_until.h"
 
 namespace {
@@ -418,3 +419,34 @@ TEST_F(ImportPresentersTest, TheHistoryListsKeptPacksAndDeletingOneTakesItsLocal
 }
 
 }  // namespace
+
+// Whatever category an imported bill takes (one the import makes, one the
+// book has, the type's default for none or "Other"), the month's category
+// rows add up to the totals they divide, special rows included.
+TEST_F(ImportPresentersTest, EveryImportedBillTheMonthsTotalsCountIsInACategoryRow) {
+    const ImportPack kept = importKept(ownExportFile({
+        kPetRow,                                                           // a new category with a new subcategory
+        "zt2,2024-03-06 08:30:00,餐饮,早餐,支出,8.0,CNY,钱包,,,,,,,,,,",   // an existing one
+        "zt3,2024-03-07 08:30:00,,,支出,5.0,CNY,钱包,,,,,,,,,,",           // none
+        "zt4,2024-03-08 08:30:00,其它,,支出,7.0,CNY,钱包,,,,,,,,,,",       // the exporter's "Other"
+        "zt5,2024-03-09 08:30:00,新分类,,支出,11.0,CNY,钱包,,,,,,,,,,",    // a new top-level one
+        "zt6,2024-03-10 08:30:00,工资,,收入,100.0,CNY,钱包,,,,,,,,,,",
+        "zt7,2024-03-11 08:30:00,奖金,,收入,40.0,CNY,钱包,,,,,,,,,,",
+        "zt8,2024-03-12 08:30:00,,,转账,50.0,CNY,钱包,银行卡,,,2.0,,,,,,",
+        "zt9,2024-03-13 08:30:00,餐饮,,债务-利息支出,3.0,CNY,钱包,,,,,,,,,,",
+        "zt10,2024-03-14 08:30:00,,,退款,6.0,CNY,钱包,,,,,,,,,,",
+    }));
+    ASSERT_TRUE(runEventsUntil([&] { return BillDao().listAll({QStringLiteral("packid")}, {kept.id}).size() == 10; }, 10000));
+    const DateFilter march = DateFilter::create(2024, 3);
+    BookFilter books;
+    books.addBook(Book(-1, kBxUser));
+    TimeRangeStatistics stats = LocalStatHelper().stat({&march, &books});
+    const auto rowsOf = [](const std::optional<QList<CategoryStat>>& rows, bool spend) {
+        double sum = 0;
+        for (const CategoryStat& row : rows.value_or(QList<CategoryStat>()))
+            sum += spend ? row.statSet.totalSpend() : row.statSet.totalIncome() + row.statSet.totalSpend();
+        return sum;
+    };
+    EXPECT_DOUBLE_EQ(rowsOf(stats.spendCateStats, true), stats.statSet.totalSpend());
+    EXPECT_DOUBLE_EQ(rowsOf(stats.incomeCateStats, false), stats.statSet.totalIncome());
+}

@@ -27,10 +27,11 @@ TEST(AppPictureModuleTest, ServesTheCrossPlatformPictureInBothThemes) {
         EXPECT_EQ(server.call("GET", QString::fromLatin1(path)).status, 404) << path;
 }
 
-TEST(AppPictureModuleTest, ServesTheThreeBookPermissionDrawings) {
+TEST(AppPictureModuleTest, ServesTheBookPermissionAndImportDoneDrawings) {
     TestServer server;
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    for (const char* path : {"app/ic_book_owner.svg", "app/ic_book_member2.svg", "app/ic_book_permission_notice.svg"}) {
+    for (const char* path : {"app/ic_book_owner.svg", "app/ic_book_member2.svg", "app/ic_book_permission_notice.svg",
+                             "app/ic_import_success.svg", "app/ic_import_mana.svg"}) {
         const TestServer::Reply reply = server.call("GET", QString::fromLatin1(path));
         ASSERT_EQ(reply.status, 200) << path;
         QImage drawing;

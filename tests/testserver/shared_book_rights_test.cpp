@@ -4,6 +4,8 @@
 // limited with a wait that grows.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/data_mode_server.h"
 
 namespace {
@@ -139,6 +141,48 @@ TEST_F(SharedBookRightsTest, ManyUsersWrongCodesHoldBackTheirClient) {
     EXPECT_EQ(join(member, code)["em"], "Too many wrong invitation codes. Please try again in 30 seconds");
     at(kRightsStart + 30000);
     EXPECT_EQ(join(member, code)["ec"], 200);
+}
+
+TEST_F(SharedBookRightsTest, ASharedBooksBillsComeWithTheNameOfTheMemberWhoMadeThem) {
+    ASSERT_EQ(join(member, inviteCode())["ec"], 200);
+    ASSERT_EQ(post(QStringLiteral("user/update"), {{"uid", member.uid}, {"v", R"({"name":"Mia"})"}}, member.token)["ec"], 200);
+    const auto push = [this](const Login& user, qint64 id, const QString& bookId) {
+        const Json bill = {{"id", id}, {"userid", user.uid.toStdString()}, {"bookid", bookId.toLongLong()},
+                           {"money", 5.0}, {"status", 2}, {"type", 0}, {"time", 1700000000}};
+        const Json bills = {{"bills", {{"changelist", Json::array({bill}).dump()}}}};
+        const Json reply = post(QStringLiteral("bill/syncall"), {{"uid", user.uid}, {"v", QString::fromStdString(bills.dump())}},
+                                user.token);
+        EXPECT_EQ(reply.value("ec", 0), 200) << reply.dump();
+        return reply.value("ec", 0);
+    };
+    ASSERT_EQ(push(member, 41, book), 200);
+    ASSERT_EQ(push(member, 42, QStringLiteral("-1")), 200);
+    // Every page of a whole pull, from the default book on.
+    const auto namesPulledBy = [this](const Login& user) {
+        std::map<qint64, Json> names;
+        Fields fields{{"uid", user.uid}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}};
+        for (int page = 0; page < 20; ++page) {
+            const Json reply = post(QStringLiteral("syncv2/pull"), fields, user.token);
+            EXPECT_EQ(reply.value("ec", 0), 200) << reply.dump();
+            if (reply.value("ec", 0) != 200) break;
+            const Json& data = reply.at("data");
+            for (const Json& change : data.value("changes", Json::array()))
+                names[change.at("id").get<qint64>()] = change.value("username", Json());
+            if (data.value("hasmore", 0) != 1) break;
+            fields = {{"uid", user.uid},
+                      {"bookid", QString::number(data.value("bookid", qint64(-1)))},
+                      {"lasttimes", "{}"},
+                      {"pageoffset", QString::number(data.value("pageoffset", qint64(0)))},
+                      {"pagesign", QString::fromStdString(data.value("pagesign", std::string()))}};
+        }
+        return names;
+    };
+    // The owner sees the member's name on the member's bill of the shared
+    // book; the member's own default book is no one else's.
+    EXPECT_EQ(namesPulledBy(owner)[41], "Mia");
+    const std::map<qint64, Json> own = namesPulledBy(member);
+    ASSERT_TRUE(own.count(42));
+    EXPECT_EQ(own.at(42), Json());
 }
 
 }  // namespace

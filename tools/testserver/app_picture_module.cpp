@@ -40,7 +40,8 @@ ServerReply AppPictureModule::handle(const ServerRequest& request) {
         return ServerReply::raw(200, crossPlatformPicture(false), QByteArrayLiteral("image/png"));
     if (request.path == QLatin1String("app/ios_crossplatform2.png"))
         return ServerReply::raw(200, crossPlatformPicture(true), QByteArrayLiteral("image/png"));
-    const QByteArray drawing = bookPermissionPicture(request.path);
+    QByteArray drawing = bookPermissionPicture(request.path);
+    if (drawing.isEmpty()) drawing = importDonePicture(request.path);
     if (!drawing.isEmpty()) return ServerReply::raw(200, drawing, QByteArrayLiteral("image/svg+xml"));
     return ServerReply::raw(404, QByteArrayLiteral("no such picture"));
 }
@@ -63,6 +64,22 @@ QByteArray AppPictureModule::bookPermissionPicture(const QString& path) {
         return QByteArray(kHead) +
                R"(<circle cx="32" cy="32" r="32" fill="#FDEEE3"/><rect x="29" y="14" width="6" height="24" rx="3" fill="#F07C21"/>)"
                R"(<circle cx="32" cy="47" r="4" fill="#F07C21"/></svg>)";
+    return {};
+}
+
+QByteArray AppPictureModule::importDonePicture(const QString& path) {
+    static const char* const kHead =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)";
+    if (path == QLatin1String("app/ic_import_success.svg"))
+        return QByteArray(kHead) +
+               R"(<circle cx="32" cy="32" r="32" fill="#E1F5EA"/>)"
+               R"(<path d="M16 28l10 10 20-20" fill="none" stroke="#1BA45B" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
+    if (path == QLatin1String("app/ic_import_mana.svg"))
+        return QByteArray(kHead) +
+               R"(<circle cx="32" cy="32" r="32" fill="#E3ECFD"/>)"
+               R"(<rect x="18" y="20" width="28" height="5" rx="2.5" fill="#326BEB"/>)"
+               R"(<rect x="18" y="30" width="28" height="5" rx="2.5" fill="#326BEB"/>)"
+               R"(<rect x="18" y="40" width="18" height="5" rx="2.5" fill="#326BEB"/></svg>)";
     return {};
 }
 

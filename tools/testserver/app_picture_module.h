@@ -23,4 +23,7 @@ public:
     static QByteArray crossPlatformPicture(bool dark);
     // The permission sheet's drawing of the path's name; empty for another.
     static QByteArray bookPermissionPicture(const QString& path);
+    // The import's done sheet: a tick (imported and synced) and a list
+    // (the imports can be managed).
+    static QByteArray importDonePicture(const QString& path);
 };

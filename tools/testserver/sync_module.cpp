@@ -47,6 +47,18 @@ void stampOwner(Json& bill, const QString& uid) {
         bill["userid"] = uid.toStdString();
 }
 
+void stampOwnerName(Json& bill, const ServerState& state) {
+    const auto name = bill.find("username");
+    if (name != bill.end() && name->is_string() && !name->get<std::string>().empty()) return;
+    const auto owner = bill.find("userid");
+    if (owner == bill.end() || !owner->is_string()) return;
+    const Json profile =
+        state.value(QStringLiteral("account"), QString::fromStdString(owner->get<std::string>()), QStringLiteral("profile"));
+    if (!profile.is_object()) return;
+    const auto shown = profile.find("name");
+    if (shown != profile.end() && shown->is_string() && !shown->get<std::string>().empty()) bill["username"] = *shown;
+}
+
 ServerReply badRequest(const QString& why) { return ServerReply::envelope(400, why); }
 
 // A page's sign names the page and the time the pull gives the default book
@@ -612,7 +624,11 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
                 data["deletes"].push_back(change.id);
             } else {
                 Json bill = change.bill;
-                if (bill.is_object()) stampOwner(bill, change.user);
+                if (bill.is_object()) {
+                    stampOwner(bill, change.user);
+                    // A shared book's bills name the member who made them.
+                    if (*current > 0) stampOwnerName(bill, _state);
+                }
                 data["changes"].push_back(std::move(bill));
             }
             ++count;

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QResizeEvent>
@@ -53,10 +54,9 @@ void PieChartView::_rebuild() {
             QPieSlice* slice = _series->append(s.label, std::max(0.0, s.value));
             slice->setBorderWidth(_options.sliceLines ? 0.1 : 0);
             slice->setExplodeDistanceFactor(0.06);
-            QFont font = slice->labelFont();
-            font.setPixelSize(10);
-            slice->setLabelFont(font);
-            slice->setLabelVisible(_options.showLabels && !s.label.isEmpty());
+            // The view draws the labels itself (drawForeground), so that none
+            // is cut at the view's edge or lies over another.
+            slice->setLabelVisible(false);
             connect(slice, &QPieSlice::hovered, this, [this, i](bool on) { setHoveredIndex(on ? i : -1); });
         }
     }
@@ -69,14 +69,121 @@ void PieChartView::_rebuild() {
 double PieChartView::holeSizeNow() const { return _series ? _series->holeSize() : 0; }
 
 bool PieChartView::labelInside(int index) const {
-    if (!_series || _empty || index < 0 || index >= _series->count()) return false;
-    return _series->slices().at(index)->labelPosition() == QPieSlice::LabelInsideHorizontal;
+    return index >= 0 && index < _labels.size() && _labels.at(index).inside && !_labels.at(index).rect.isEmpty();
+}
+
+QRectF PieChartView::labelRect(int index) const {
+    return index >= 0 && index < _labels.size() ? _labels.at(index).rect : QRectF();
+}
+
+namespace {
+
+QFont pieLabelFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(10);
+    return font;
+}
+
+// The point at the radius on the slice's middle; angles in degrees from
+// twelve o'clock, clockwise, as the pie draws them.
+QPointF pieAt(const QPointF& centre, double radius, double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return {centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a)};
+}
+
+}  // namespace
+
+void PieChartView::_layoutLabels(const QPointF& centre, double outer, double inner) {
+    _labels.clear();
+    if (!_series || _empty || !_options.showLabels) return;
+    const QFontMetricsF metrics(pieLabelFont(font()));
+    const double line = metrics.height();
+    const double middle = (outer + inner) / 2;
+    const QList<QPieSlice*> drawn = _series->slices();
+    struct Outside {
+        int index;
+        double y;      // wanted centre line
+        double angle;  // the slice's middle
+        double value;
+    };
+    QList<Outside> left, right;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const QPieSlice* slice = drawn.at(i);
+        Label label;
+        label.text = i < _slices.size() ? _slices.at(i).label : QString();
+        _labels.append(label);
+        if (label.text.isEmpty() || slice->value() <= 0) continue;
+        const double width = metrics.horizontalAdvance(label.text);
+        const double mid = slice->startAngle() + slice->angleSpan() / 2;
+        // Inside when the text fits along the ring's middle with 5 pixels
+        // to spare on each side and the ring is taller than a line.
+        const double arc = slice->angleSpan() * M_PI / 180.0 * middle;
+        if (outer - inner >= line + 2 && arc >= width + 10) {
+            const QPointF at = pieAt(centre, middle, mid);
+            _labels[i].inside = true;
+            _labels[i].rect = QRectF(at.x() - width / 2, at.y() - line / 2, width, line);
+            continue;
+        }
+        const QPointF at = pieAt(centre, outer + 5, mid);
+        (at.x() >= centre.x() ? right : left).append({i, at.y(), mid, slice->value()});
+    }
+    // Beside the ring, one column a side: labels keep their slice's height
+    // where they can and move apart where they would touch; when a side has
+    // no room for them all, the smallest slices give theirs up.
+    const double top = 0, bottom = height();
+    const auto place = [&](QList<Outside>& side, bool onRight) {
+        const int room = std::max(0, int((bottom - top) / line));
+        while (side.size() > room) {
+            auto smallest = std::min_element(side.begin(), side.end(),
+                                             [](const Outside& a, const Outside& b) { return a.value < b.value; });
+            side.erase(smallest);
+        }
+        std::sort(side.begin(), side.end(), [](const Outside& a, const Outside& b) { return a.y < b.y; });
+        QList<double> ys;
+        for (const Outside& o : side) ys.append(std::clamp(o.y, top + line / 2, bottom - line / 2));
+        for (int k = 1; k < ys.size(); ++k) ys[k] = std::max(ys[k], ys[k - 1] + line);
+        for (int k = int(ys.size()) - 1; k >= 0; --k) {
+            const double limit = k + 1 < ys.size() ? ys[k + 1] - line : bottom - line / 2;
+            ys[k] = std::min(ys[k], limit);
+        }
+        for (int k = 0; k < side.size(); ++k) {
+            const Outside& o = side.at(k);
+            const QString& text = _labels.at(o.index).text;
+            const double width = metrics.horizontalAdvance(text);
+            // Against the ring at the label's height (or its widest point).
+            const double dy = std::clamp(ys[k] - centre.y(), -(outer + 5), outer + 5);
+            const double dx = std::sqrt(std::max(0.0, (outer + 5) * (outer + 5) - dy * dy));
+            double x = onRight ? centre.x() + dx : centre.x() - dx - width;
+            x = std::clamp(x, 0.0, std::max(0.0, double(this->width()) - width));
+            _labels[o.index].rect = QRectF(x, ys[k] - line / 2, width, line);
+        }
+    };
+    place(left, false);
+    place(right, true);
+}
+
+void PieChartView::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    if (_labels.isEmpty()) return;
+    const ThemeData& t = base::theme();
+    painter->save();
+    // The scene is the view's own size: its coordinates are the view's.
+    painter->setFont(pieLabelFont(font()));
+    for (const Label& label : _labels) {
+        if (label.rect.isEmpty()) continue;
+        painter->setPen(label.inside ? QColor(Qt::white) : t.textMain);
+        painter->drawText(mapToScene(label.rect.toAlignedRect()).boundingRect(), Qt::AlignCenter | Qt::TextDontClip,
+                          label.text);
+    }
+    painter->restore();
 }
 
 void PieChartView::_layoutRing() {
     if (!_series) return;
     // The pie's outer diameter in pixels: the shorter side of the plot area
     // (the view's until the chart has laid out) times the pie size.
+    // Where the chart draws the ring (the view's rectangle until the chart
+    // has laid out): the labels go by the same geometry.
     const QRectF plot = chart()->plotArea().isEmpty() ? QRectF(rect()) : chart()->plotArea();
     const double diameter = std::min(plot.width(), plot.height()) * _series->pieSize();
     if (_empty && _options.emptyDisc) {
@@ -87,21 +194,28 @@ void PieChartView::_layoutRing() {
         const double hole = _series->pieSize() * std::clamp(1.0 - 2.0 * _options.ringWidth / diameter, 0.0, 0.95);
         if (std::fabs(hole - _series->holeSize()) > 0.002) _series->setHoleSize(hole);
     }
-    if (!_empty && _options.showLabels) {
-        const double outer = diameter / 2;
-        const double inner = outer * _series->holeSize();
-        const double middle = (outer + inner) / 2;
-        for (QPieSlice* slice : _series->slices()) {
-            const QFontMetricsF metrics(slice->labelFont());
-            const double arc = slice->angleSpan() * M_PI / 180.0 * middle;
-            // Inside when the text fits along the ring's middle with 5
-            // pixels to spare on each side and the ring is taller than a line.
-            const bool inside =
-                outer - inner >= metrics.height() + 2 && arc >= metrics.horizontalAdvance(slice->label()) + 10;
-            slice->setLabelPosition(inside ? QPieSlice::LabelInsideHorizontal : QPieSlice::LabelOutside);
-            // Outside labels stand 5 pixels beside the ring.
-            slice->setLabelArmLengthFactor(outer > 0 ? 5.0 / outer : 0);
+    if (!_empty && _options.showLabels && diameter > 0) {
+        // Room beside the ring for the widest label that may go there: the
+        // pie gives up width rather than a label its ends.
+        const QFontMetricsF metrics(pieLabelFont(font()));
+        double widest = 0;
+        for (const PieSlice& s : _slices) widest = std::max(widest, metrics.horizontalAdvance(s.label));
+        const double side = std::min(plot.width(), plot.height());
+        const double wanted = 0.72;
+        const double fits = side > 0 ? (plot.width() - 2 * (widest + 8)) / side : wanted;
+        const double pie = std::clamp(fits, 0.4, wanted);
+        if (std::fabs(pie - _series->pieSize()) > 0.002) {
+            _series->setPieSize(pie);
+            if (_options.ringWidth <= 0) _series->setHoleSize(_options.holeSize * pie / wanted);
         }
+        const double outer = side * _series->pieSize() / 2;
+        if (_options.ringWidth > 0) {
+            const double hole = _series->pieSize() * std::clamp(1.0 - 2.0 * _options.ringWidth / (2 * outer), 0.0, 0.95);
+            if (std::fabs(hole - _series->holeSize()) > 0.002) _series->setHoleSize(hole);
+        }
+        _layoutLabels(plot.center(), outer, side * _series->holeSize() / 2);
+    } else {
+        _labels.clear();
     }
     _applyColors();
 }
@@ -118,8 +232,6 @@ void PieChartView::_applyColors() {
                                                 : chart_support::emptyColor();
         slice->setColor(c);
         slice->setBorderColor(_options.sliceLines && !_empty ? QColor(Qt::white) : c);
-        const bool inside = slice->labelPosition() == QPieSlice::LabelInsideHorizontal;
-        slice->setLabelColor(inside ? QColor(Qt::white) : t.textMain);
     }
     if (_options.centerTitle.isEmpty()) {
         base::styleLabel(_center, 12, 600, t.textMain);

@@ -54,6 +54,9 @@ public:
     const PieChartOptions& options() const { return _options; }
     // Whether slice i's label is drawn inside its slice (else beside it).
     bool labelInside(int index) const;
+    // Where slice i's label is drawn, in the view's coordinates; an empty
+    // rectangle when it is not drawn (no room beside the ring for it).
+    QRectF labelRect(int index) const;
     // The hole's share of the diameter in force (follows the ring width).
     double holeSizeNow() const;
 
@@ -65,13 +68,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    // A slice's label as it is drawn.
+    struct Label {
+        QString text;
+        QRectF rect;  // empty: not drawn
+        bool inside = false;
+    };
+    void _layoutLabels(const QPointF& centre, double outer, double inner);
     void _rebuild();
     void _applyColors();
     void _layoutRing();
 
     QList<PieSlice> _slices;
+    QList<Label> _labels;
     PieChartOptions _options;
     QPieSeries* _series = nullptr;
     bool _empty = true;

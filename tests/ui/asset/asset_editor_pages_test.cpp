@@ -12,6 +12,8 @@
 
 #include "asset/choose_asset_presenter_impl.h"
 #include "bean/asset_diff_params.h"
+#include "core/theme/theme_data.h"
+#include "core/theme/theme_helper.h"
 #include "core/network/api/asset_api.h"
 #include "core/network/parser/submit_asset_wrapper.h"
 #include "database/asset_dao.h"
@@ -41,6 +43,17 @@ namespace {
 
 class AssetEditorPagesTest : public ServerPickerFixture {
 protected:
+    // The form of a new credit asset of that sub-type, as the type sheet opens it.
+    SubmitAssetCommonWidget* openNewCreditForm(int stype, const QString& name) {
+        openWindow(QSize(1200, 700));
+        AssetType type;
+        type.type = Asset::kTypeCredit;
+        type.stype = stype;
+        type.name = name;
+        SubmitAssetCommonWidget::show(window.get(), type);
+        flush();
+        return top<SubmitAssetCommonWidget>();
+    }
     void SetUp() override {
         ServerPickerFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -95,14 +108,7 @@ protected:
 };
 
 TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatBooksItsDifference) {
-    openWindow(QSize(1200, 700));
-    AssetType type;
-    type.type = Asset::kTypeCredit;
-    type.stype = 22;
-    type.name = QStringLiteral("Credit line");
-    SubmitAssetCommonWidget::show(window.get(), type);
-    flush();
-    auto* form = top<SubmitAssetCommonWidget>();
+    auto* form = openNewCreditForm(22, QStringLiteral("Credit line"));
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->creditPart()->isVisible());
     QTest::keyClicks(form->nameItem()->lineEdit(), QStringLiteral("Travel card"));
@@ -153,6 +159,36 @@ TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatB
 // The editor's balance, the credit limit and a debt bill's amount start with
 // the amount in the locale's form and read back what they show, also where
 // the decimal mark is a comma and the point groups thousands.
+// A new card's form draws its values in their colours from the first
+// frame: the type in the accent colour, the days still to choose and the
+// currency (multi-currency off) in the hint colour.
+TEST_F(AssetEditorPagesTest, ANewCardsFormShowsItsValuesInTheirColoursAtOnce) {
+    auto* form = openNewCreditForm(21, QStringLiteral("Credit card"));
+    ASSERT_TRUE(form);
+    const ThemeData& t = base::theme();
+    const auto colourOf = [form](const char* name) {
+        auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    EXPECT_EQ(colourOf("SubmitAssetTypeName"), t.colorScheme.secondary);
+    EXPECT_EQ(colourOf("SubmitAssetStateDate"), t.hintColor);
+    EXPECT_EQ(colourOf("SubmitAssetPayDate"), t.hintColor);
+    // And on the screen, not only in the palette: the type's text is drawn
+    // in the accent colour.
+    auto* name = form->findChild<QLabel*>(QStringLiteral("SubmitAssetTypeName"));
+    ASSERT_TRUE(name);
+    const QImage shot = name->grab().toImage();
+    bool accent = false;
+    for (int y = 0; y < shot.height() && !accent; ++y)
+        for (int x = 0; x < shot.width() && !accent; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            accent = std::abs(c.red() - t.colorScheme.secondary.red()) < 24 &&
+                     std::abs(c.green() - t.colorScheme.secondary.green()) < 24 &&
+                     std::abs(c.blue() - t.colorScheme.secondary.blue()) < 24;
+        }
+    EXPECT_TRUE(accent);
+}
+
 TEST_F(AssetEditorPagesTest, AmountsShowAndReadBackInEachLocale) {
     openWindow(QSize(1200, 700));
     const Asset bank = stored(QStringLiteral("Bank"), Asset::kTypeMoney, 1234.5);

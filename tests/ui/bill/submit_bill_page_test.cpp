@@ -177,6 +177,21 @@ TEST_F(SubmitBillPageTest, ABillIsRecordedByKeyboardAlone) {
     EXPECT_NE(nav()->currentPage(), page);
 }
 
+// Keys typed while the page is opening, before its first turn of the
+// event loop (a slow first open), reach the amount and stay there: the
+// delayed fill of the opening amount does not wipe them.
+TEST_F(SubmitBillPageTest, KeysTypedWhileThePageOpensAreKept) {
+    SubmitBillPage* page = SubmitBillPage::open(window.get(), {});
+    for (const char c : {'4', '2'}) QTest::keyClick(page, c);
+    flush();
+    EXPECT_EQ(page->moneyLabel()->text(), QStringLiteral("42"));
+    type(QStringLiteral("7"));
+    EXPECT_EQ(page->moneyLabel()->text(), QStringLiteral("427"));
+    // Without early keys the page opens on the empty amount as before.
+    SubmitBillPage* second = openPage();
+    EXPECT_EQ(second->moneyLabel()->text(), QStringLiteral("0.00"));
+}
+
 // Long amounts typed on the keyboard, then Enter: the money line shows every
 // key taken, and a sum beyond 8 whole digits is refused with its message
 // instead of being saved.

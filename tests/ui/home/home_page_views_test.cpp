@@ -661,6 +661,30 @@ TEST_F(HomePageViewsTest, ABudgetCardWithNothingToShowStaysHiddenWhenTheListRebu
     }
 }
 
+// The weekly card is for a period that holds today: a past month takes it
+// away, a rebuild of the list does not bring it back, and this month does.
+TEST_F(HomePageViewsTest, TheWeeklyCardLeavesAPastMonthAndComesBackWithThisOne) {
+    BillDao().insertOrReplace(bill(1, Bill::kTypeSpend, 20, homeDay(18, 9)));
+    BillDao().insertOrReplace(bill(2, Bill::kTypeSpend, 30, QDateTime(QDate(2026, 2, 10), QTime(9, 0)).toSecsSinceEpoch()));
+    MainBillListForMobile* list = pushList();
+    ASSERT_TRUE(list->headKinds().contains(kWeekly));
+    QWidget* card = list->headWidget(kWeekly);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    homeTimeProvider().set(DateFilter::create(2026, 2));
+    delays.advance(0);
+    flush();
+    EXPECT_FALSE(card->isVisible());
+    eventBus().sendEvent(QString(EventNames::billMainRefreshLocal), QVariant());
+    delays.advance(0);
+    flush();
+    EXPECT_FALSE(card->isVisible()) << "the list's rebuild keeps it away";
+    homeTimeProvider().set(DateFilter::create(2026, 3));
+    delays.advance(0);
+    flush();
+    EXPECT_TRUE(card->isVisible());
+}
+
 // Escape closes the phone drawer and leaves a pushed page; Alt+Left goes
 // back too; a chosen drawer entry closes the drawer under its page.
 TEST_F(HomePageViewsTest, TheBackKeysCloseTheDrawerAndLeavePagesAndAnEntryClosesTheDrawer) {

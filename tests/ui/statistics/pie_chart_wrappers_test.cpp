@@ -113,6 +113,45 @@ TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
     }
 }
 
+// A month of one large category and many small ones with long names: every
+// label that is drawn lies whole inside the view and clear of the others,
+// at desktop and at phone widths.
+TEST_F(PieChartWrappersTest, LabelsAreNeitherCutNorOverEachOther) {
+    for (const QSize size : {QSize(1200, 700), QSize(420, 800), QSize(1200, 701), QSize(420, 801)}) {
+        const bool dark = size.height() % 2 == 1;
+        openWindow(size);
+        setDark(dark);
+        flush();
+        QList<CategoryStat> stats{pieWrapperCategory(1, "Dining", 0, 2857)};
+        const char* names[] = {"Transport", "Fee", "Entertainment", "Communication", "Pets", "Gifts and favours",
+                               "Shopping", "Other"};
+        for (int i = 0; i < 8; ++i) stats.append(pieWrapperCategory(10 + i, names[i], 0, 2 + i * 3));
+        double total = 0;
+        for (const CategoryStat& c : stats) total += c.statSet.totalSpend();
+        PieChartView* pie = CategoryPieChartWrapperState::buildCategoryPieChart(host(), stats, total, 0);
+        const int width = size.width() < 500 ? 380 : 560;
+        pie->resize(width, pie->heightForWidth(width));
+        pie->show();
+        flush();
+        const QRectF view(QPointF(0, 0), QSizeF(pie->size()));
+        QList<QRectF> drawn;
+        for (int i = 0; i < stats.size(); ++i) {
+            const QRectF r = pie->labelRect(i);
+            if (r.isEmpty()) continue;
+            EXPECT_TRUE(view.contains(r)) << size.width() << " label " << i << " is cut: " << r.x() << "," << r.y()
+                                          << " " << r.width() << "x" << r.height() << " in " << view.width() << "x"
+                                          << view.height();
+            for (const QRectF& other : drawn)
+                EXPECT_FALSE(r.intersects(other)) << size.width() << " label " << i << " lies over another";
+            drawn.append(r);
+        }
+        EXPECT_FALSE(pie->labelRect(0).isEmpty()) << "the largest slice keeps its label";
+        shot(QStringLiteral("pie_labels_%1_%2").arg(size.width()).arg(dark ? "dark" : "light"));
+        EXPECT_GE(drawn.size(), 5);
+        delete pie;
+    }
+}
+
 TEST_F(PieChartWrappersTest, MemberSectionSwitchesOnItsOwn) {
     TimeRangeStatistics stats;
     stats.statSet.addPureSpend(100);

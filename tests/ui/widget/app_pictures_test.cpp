@@ -29,6 +29,7 @@
 #include "ui/widget/circle_image.h"
 #include "bean/user.h"
 #include "ui/home/leftside/pc_left_side.h"
+#include "ui/account/avatar/avatar_change_widget.h"
 #include "ui/widget/icon_list_page.h"
 #include "ui/widget/icon_picker_widget.h"
 #include "ui/widget/icon_widget.h"
@@ -433,6 +434,29 @@ TEST_F(AppPicturesTest, TheSideBarShowsTheUsersAvatarPicture) {
     user.avatar.reset();
     LeftSideAvatar letter(user, 44);
     EXPECT_NE(QColor(letter.grab().toImage().pixel(22, 22)), QColor(0xDB2323));
+}
+
+TEST_F(AppPicturesTest, TheAvatarControlShowsThePictureItselfFillingItsCircle) {
+    // The sign-up form and the account page: the picture in its own
+    // colours, out to the circle's edge, not a tinted figure in its middle.
+    QImage red(96, 96, QImage::Format_RGB32);
+    red.fill(QColor(0xDB2323));
+    AvatarChangeWidget::Options options;
+    options.avatar = storePicture(QStringLiteral("avatar/randv1_7.png"), red);
+    auto* page = new QWidget;
+    page->resize(300, 200);
+    auto* avatar = new AvatarChangeWidget(std::move(options), page);
+    avatar->resize(300, 140);
+    nav()->push(page);
+    flush();
+    const QRectF circle = avatar->avatarCircle();
+    ASSERT_TRUE(waitFor([&] {
+        const QImage shot = avatar->grab().toImage();
+        return QColor(shot.pixel(circle.center().toPoint())) == QColor(0xDB2323) &&
+               QColor(shot.pixel(QPoint(int(circle.center().x()), int(circle.top()) + 4))) == QColor(0xDB2323);
+    }));
+    // Outside the circle the page shows through.
+    EXPECT_NE(QColor(avatar->grab().toImage().pixel(circle.topLeft().toPoint() + QPoint(1, 1))), QColor(0xDB2323));
 }
 
 TEST_F(AppPicturesTest, CategoryCellsShowPicturesNotLetters) {

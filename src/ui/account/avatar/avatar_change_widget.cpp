@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,7 +20,7 @@
 #include "ui/common/imagepanel/image_location_sheet.h"
 #include "ui/common/imagepanel/image_panel_widget.h"
 #include "ui/common/imagepanel/permission_helper.h"
-#include "ui/widget/circle_image.h"
+#include "ui/widget/app_icons.h"
 #include "ui/widget/image_crop_page.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/platform_utils.h"
@@ -103,22 +104,36 @@ AvatarChangeWidget::AvatarChangeWidget(Options options, QWidget* parent)
 
 void AvatarChangeWidget::_rebuild() {
     _buttons->setVisible(_options.offerButtons && !(_options.collapsible && _collapsed));
-    delete _image;
-    _image = new CircleImage(2 * kAvatarChangeRadius, base::theme().scaffoldBackground, _shown.value_or(QString()),
-                             base::theme().textCaption, {}, this);
-    _image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _image->move((width() - _image->width()) / 2, 0);
-    _image->show();
     updateGeometry();
     update();
 }
 
+QRectF AvatarChangeWidget::avatarCircle() const {
+    return QRectF(width() / 2.0 - kAvatarChangeRadius, 0, 2 * kAvatarChangeRadius, 2 * kAvatarChangeRadius);
+}
+
 void AvatarChangeWidget::paintEvent(QPaintEvent*) {
-    if (_image) _image->move((width() - _image->width()) / 2, 0);
-    if (!(_options.collapsible && _collapsed)) return;
-    // The edit badge at the bottom right of the avatar.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = avatarCircle();
+    p.setPen(Qt::NoPen);
+    p.setBrush(base::theme().scaffoldBackground);
+    p.drawEllipse(circle);
+    const QString address = _shown.value_or(QString()).trimmed();
+    if (!address.isEmpty()) {
+        // The picture itself, untinted, filling the circle.
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        p.save();
+        p.setClipPath(clip);
+        QPointer<AvatarChangeWidget> self(this);
+        AppIcons::paint(p, circle, AppIcons::resolve(address), std::nullopt, base::theme().textCaption, [self] {
+            if (self) self->update();
+        });
+        p.restore();
+    }
+    if (!(_options.collapsible && _collapsed)) return;
+    // The edit badge at the bottom right of the avatar.
     const QPointF centre(width() / 2.0 + kAvatarChangeRadius - 10, 2 * kAvatarChangeRadius - 10);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0));

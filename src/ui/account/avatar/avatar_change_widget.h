@@ -5,7 +5,6 @@
 #include <optional>
 
 class QToolButton;
-class CircleImage;
 
 // A user's avatar as a circle that can be replaced by a random picture or by
 // a picture of the user's own (cropped square, uploaded). It only reports
@@ -27,6 +26,8 @@ public:
     bool collapsed() const { return _collapsed; }
     QToolButton* randomButton() const { return _random; }
     QToolButton* uploadButton() const { return _upload; }
+    // Where the avatar's circle is drawn, in the control's coordinates.
+    QRectF avatarCircle() const;
 
     void randomAvatar();
     void startUpload();
@@ -49,7 +50,6 @@ private:
     std::optional<QString> _shown;
     bool _collapsed = false;
     bool _asked = false;
-    CircleImage* _image = nullptr;
     QWidget* _buttons = nullptr;
     QToolButton* _random = nullptr;
     QToolButton* _upload = nullptr;

@@ -242,6 +242,14 @@ void SubmitAssetCommonWidget::refreshRows() {
     update();
 }
 
+void SubmitAssetCommonWidget::showEvent(QShowEvent* event) {
+    DebtFormPage::showEvent(event);
+    // The style sheets of the page or dialog that holds the form polish its
+    // labels as they first show, which drops the colours set before: the
+    // rows take them again now.
+    refreshRows();
+}
+
 void SubmitAssetCommonWidget::onStateChanged() {
     if (_balance->text() != _presenter->state().balanceText) _balance->setText(_presenter->state().balanceText);
     refreshRows();

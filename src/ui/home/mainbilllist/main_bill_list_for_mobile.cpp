@@ -286,6 +286,8 @@ void MainBillListForMobile::_build() {
         if (kind == main_bill_list::kBanner) continue;
         if (auto* budget = qobject_cast<BaseHomeBudgetEntryState*>(w)) budget->build();
         else if (auto* sync = qobject_cast<SyncEntryWidget*>(w)) sync->rebuild();
+        // The weekly card shows only while the home period holds today.
+        else if (qobject_cast<WeeklyEntryWidget*>(w)) w->setVisible(WeeklyEntryWidget::isShown());
         else w->setVisible(w->maximumHeight() > 0);
     }
     for (auto it = _heads.begin(); it != _heads.end(); ++it)

@@ -194,6 +194,8 @@ void WeeklyEntryWidget::rebuildParams() {
     else params.setType(code);
 }
 
+bool WeeklyEntryWidget::isShown() { return weeklyEntryParamProvider().state().type != WeeklyEntryHelper::kHidden; }
+
 double WeeklyEntryWidget::getChartRatio() const {
     if (Responsive::isDesktop(this)) return 4.8;
     if (Responsive::isTablet(this)) return 3.6;

@@ -75,6 +75,8 @@ public:
     void _onMore();
     // The home period decides whether the card shows and with which code.
     static void rebuildParams();
+    // Whether the card shows: not for a period without today, nor when hidden.
+    static bool isShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
