@@ -5,6 +5,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// Hidden by its owner (a widget merely not shown yet is not).
+bool listRowHidden(const QWidget* widget) {
+    return widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden);
+}
+
+}  // namespace
+
 ListRowWidgets::ListRowWidgets(QAbstractItemView* view) : QObject(view), _view(view), _keeper(new QWidget(view)) {
     _keeper->setObjectName(QStringLiteral("ListRowWidgetsKeeper"));
     _keeper->hide();
@@ -14,7 +23,7 @@ void ListRowWidgets::stash() {
     for (const Placed& placed : _rows) {
         QWidget* widget = placed.widget;
         if (!widget) continue;
-        const bool hidden = widget->isHidden();
+        const bool hidden = listRowHidden(widget);
         widget->setParent(_keeper);
         if (!hidden) widget->show();
     }
@@ -33,7 +42,7 @@ void ListRowWidgets::place(const QList<Row>& rows) {
         holder->setAttribute(Qt::WA_NoSystemBackground);
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, entry.gapAbove, 0, entry.gapBelow);
-        const bool hidden = widget->isHidden();
+        const bool hidden = listRowHidden(widget);
         layout->addWidget(widget);
         widget->setVisible(!hidden);
         widget->removeEventFilter(this);
@@ -54,7 +63,7 @@ int ListRowWidgets::heightOf(int row) const {
     for (const Placed& placed : _rows) {
         if (placed.row != row) continue;
         QWidget* widget = placed.widget;
-        if (!widget || widget->isHidden() || !_view) return 0;
+        if (!widget || listRowHidden(widget) || !_view) return 0;
         const int width = _view->viewport()->width();
         return placed.gapAbove + placed.gapBelow +
                (widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height());

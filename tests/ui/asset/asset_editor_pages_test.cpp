@@ -123,7 +123,8 @@ TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatB
     auto* stateInRow = form->findChild<OptionItem*>(QStringLiteral("SubmitAssetStateInRow"));
     ASSERT_TRUE(stateInRow);
     EXPECT_FALSE(form->presenter().state().stateIn);
-    QTest::mouseClick(stateInRow, Qt::LeftButton, {}, QPoint(stateInRow->width() / 2, stateInRow->height() / 2));
+    // Beside the title, short of the switch.
+    QTest::mouseClick(stateInRow, Qt::LeftButton, {}, QPoint(stateInRow->width() * 3 / 4, stateInRow->height() / 2));
     EXPECT_TRUE(form->presenter().state().stateIn);
     EXPECT_FALSE(topRoute() && topRoute()->findChild<ZTDialogReact*>());
     auto* help = form->findChild<QToolButton*>(QStringLiteral("SubmitAssetStateInHelp"));

@@ -165,7 +165,9 @@ TEST_F(AssetPagesTest, WithoutAssetsTheListMakesWayForAddingTheFirst) {
     auto* addFirst = page->findChild<QPushButton*>(QStringLiteral("AssetListAddFirst"));
     ASSERT_NE(addFirst, nullptr);
     EXPECT_TRUE(addFirst->isVisible());
-    EXPECT_FALSE(page->listView()->isVisible());
+    // The cards stay; the way to add the first asset is the list's last row.
+    EXPECT_TRUE(page->listView()->isVisible());
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(addFirst));
     addFirst->click();
     flush();
     EXPECT_NE(top<ChooseAssetTypeSheetWidget>(), nullptr);
