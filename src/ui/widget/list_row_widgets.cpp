@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +67,8 @@ int ListRowWidgets::heightOf(int row) const {
         if (!widget || listRowHidden(widget) || !_view) return 0;
         const int width = _view->viewport()->width();
         return placed.gapAbove + placed.gapBelow +
-               (widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height());
+               std::max(widget->minimumHeight(),
+                        widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height());
     }
     return -1;
 }

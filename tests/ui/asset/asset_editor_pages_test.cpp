@@ -123,14 +123,16 @@ TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatB
     auto* stateInRow = form->findChild<OptionItem*>(QStringLiteral("SubmitAssetStateInRow"));
     ASSERT_TRUE(stateInRow);
     EXPECT_FALSE(form->presenter().state().stateIn);
+    OverlayRoute* formRoute = topRoute();
     // Beside the title, short of the switch.
     QTest::mouseClick(stateInRow, Qt::LeftButton, {}, QPoint(stateInRow->width() * 3 / 4, stateInRow->height() / 2));
     EXPECT_TRUE(form->presenter().state().stateIn);
-    EXPECT_FALSE(topRoute() && topRoute()->findChild<ZTDialogReact*>());
+    EXPECT_EQ(topRoute(), formRoute);
     auto* help = form->findChild<QToolButton*>(QStringLiteral("SubmitAssetStateInHelp"));
     ASSERT_TRUE(help);
     help->click();
     flush();
+    ASSERT_NE(topRoute(), formRoute);
     auto* helpDialog = topRoute() ? topRoute()->findChild<ZTDialogReact*>() : nullptr;
     ASSERT_TRUE(helpDialog && helpDialog->confirmButton());
     EXPECT_EQ(helpDialog->confirmButton()->text(), S::current().common_confirm());
