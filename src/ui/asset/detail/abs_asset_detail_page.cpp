@@ -554,10 +554,8 @@ void DebtAssetDetailPage::buildBottom(QHBoxLayout* bottom) {
             if (self) AppendDebtPage::show(self, self->asset());
         }, {}, this);
         append->setObjectName(QStringLiteral("DebtDetailAppend"));
-        pay->setMinimumWidth(140);
-        append->setMinimumWidth(140);
-        bottom->addWidget(pay, 2);
-        bottom->addWidget(append, 2);
+        bottom->addWidget(pay, 1);
+        bottom->addWidget(append, 1);
     }
     const bool finished = asset().isFinished();
     // Grey with a white double check mark; a spinner while the server is asked.
@@ -573,6 +571,8 @@ void DebtAssetDetailPage::buildBottom(QHBoxLayout* bottom) {
         if (self && !self->_loading) self->_beforeFinish();
     }, look, this);
     finish->setObjectName(QStringLiteral("DebtDetailFinish"));
+    // Its whole label shows, also beside the two other buttons on a phone.
+    finish->setMinimumWidth(finish->sizeHint().width());
     bottom->addWidget(finish, 1);
     bottom->addStretch(1);
 }
