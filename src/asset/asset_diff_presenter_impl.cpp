@@ -9,6 +9,8 @@
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
 
+#include <cmath>
+
 namespace {
 
 QString assetDiffCategoryKey(int billType) {
@@ -27,6 +29,13 @@ AssetDiffPresenterImpl::AssetDiffPresenterImpl(double oldValue, double newValue)
 }
 
 double AssetDiffPresenterImpl::difference() const { return Decimal::sub(_newValue, _oldValue); }
+
+QString AssetDiffPresenterImpl::differenceText() const { return date_utils::formatMoney(std::abs(difference())); }
+
+void AssetDiffPresenterImpl::setCategory(const Category& category, const std::optional<Book>& book) {
+    _category = category;
+    if (book) _book = book;
+}
 
 int AssetDiffPresenterImpl::_getBillType() const { return difference() > 0 ? 1 : 0; }
 

@@ -25,6 +25,9 @@ public:
     double newValue() const { return _newValue; }
     // New minus old, to cents.
     double difference() const;
+    // The difference as the page shows it: its size as money, the colour
+    // and the type row telling the direction.
+    QString differenceText() const;
     // 1 (income) when the balance went up, else 0 (spending).
     int _getBillType() const;
 
@@ -41,7 +44,9 @@ public:
     static QString billFlagText(int flags);
 
     void closeGuide();
-    void setCategory(const Category& category) { _category = category; }
+    // A pick of the choose-category sheet; the sheet's book, when it
+    // names one, replaces the page's (the user may have switched it).
+    void setCategory(const Category& category, const std::optional<Book>& book = std::nullopt);
     // The bill-mark dialog's answer; false when nothing changed.
     bool setBillFlag(bool open, int flags);
 

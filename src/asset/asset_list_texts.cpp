@@ -11,16 +11,17 @@
 
 AssetTopHeaderTexts AssetTopHeaderTexts::of(const AssetStat& stat, bool converting) {
     AssetTopHeaderTexts texts;
-    // Without every rate a figure would count the unconverted amounts as 0.
+    const QString sign = CurrencyHelper::getBaseCurrencySign();
+    // The net figure always shows; amounts without a rate count as 0 in it
+    // until the rate arrives.
+    texts.net = date_utils::formatMoney(stat.getLeft(), -1, sign);
+    texts.totalOpensDetail = stat.hasMultipleCurrency();
     if (converting || stat.needConvertCurrency()) {
-        texts.net = texts.total = texts.debt = S::current().currency_converting();
+        texts.total = texts.debt = S::current().currency_converting();
         return texts;
     }
-    const QString sign = CurrencyHelper::getBaseCurrencySign();
-    texts.net = date_utils::formatMoney(stat.getLeft(), -1, sign);
     texts.total = date_utils::formatMoney(stat.getTotalMoney(), -1, sign);
     texts.debt = date_utils::formatMoney(stat.getTotalLiability(), -1, sign);
-    texts.totalOpensDetail = stat.hasMultipleCurrency();
     texts.debtOpensDetail = true;
     return texts;
 }

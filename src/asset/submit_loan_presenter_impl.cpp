@@ -27,6 +27,14 @@ Asset SubmitLoanPresenterImpl::buildNewAsset(const QString& userId, const QStrin
     return asset;
 }
 
+SubmitLoanPresenterImpl::DateRange SubmitLoanPresenterImpl::startDateRange(const QDate& today) {
+    return {QDate(today.year() - 8, 1, 1), QDate(today.year(), today.month(), 1).addMonths(1)};
+}
+
+SubmitLoanPresenterImpl::DateRange SubmitLoanPresenterImpl::endDateRange(const QDate& today) {
+    return {QDate(today.year() - 8, 1, 1), QDate(today.year() + 5, today.month(), 1)};
+}
+
 void SubmitLoanPresenterImpl::applyDatesAndCount(Asset& asset, const QDate& start, const std::optional<QDate>& end,
                                                  bool incount) {
     LoanInfo loan = asset.loanInfo.value_or(LoanInfo());

@@ -30,6 +30,15 @@ public:
     // A new debt (51) or loan (52): the money negated for a debt, in the
     // asset and in its loan data.
     static Asset buildNewAsset(const QString& userId, const QString& name, int stype, double amount);
+    // The range of the date pickers, from today: both start on 1 January
+    // eight years back; the loan date ends on the first of next month, the
+    // repayment date on the first of this month five years on.
+    struct DateRange {
+        QDate first;
+        QDate last;
+    };
+    static DateRange startDateRange(const QDate& today);
+    static DateRange endDateRange(const QDate& today);
     // The dates and the switch, into the asset.
     static void applyDatesAndCount(Asset& asset, const QDate& start, const std::optional<QDate>& end, bool incount);
     // "bookid" always; for a create also "remark" (when not empty),

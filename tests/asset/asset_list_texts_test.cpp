@@ -80,10 +80,11 @@ TEST_F(AssetListTextsTest, TotalsCardAndItsTaps) {
          "1,000.00", "-500.00", false, true},
         {"a foreign rate", {textsAsset(1, 1, 1000), textsAsset(2, 1, 10, QStringLiteral("USD"))}, textsPrices(true), false,
          "1,070.00", "1,070.00", "0.00", true, true},
+        // The net figure stays, counting the amount without a rate as 0.
         {"a foreign currency without rate",
-         {textsAsset(1, 1, 1000), textsAsset(2, 1, 10, QStringLiteral("USD"))}, textsPrices(false), false, nullptr, nullptr,
-         nullptr, false, false},
-        {"rates on their way", {textsAsset(1, 1, 1000)}, baseOnly, true, nullptr, nullptr, nullptr, false, false},
+         {textsAsset(1, 1, 1000), textsAsset(2, 1, 10, QStringLiteral("USD"))}, textsPrices(false), false, "1,000.00",
+         nullptr, nullptr, true, false},
+        {"rates on their way", {textsAsset(1, 1, 1000)}, baseOnly, true, "1,000.00", nullptr, nullptr, false, false},
     };
     const QString converting = S::current().currency_converting();
     for (const Case& c : cases) {

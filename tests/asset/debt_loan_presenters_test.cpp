@@ -131,6 +131,28 @@ TEST_F(DebtLoanPresentersTest, NewDebtOrLoanSendsTheSignedPrincipalAndStoresTheO
     EXPECT_EQ(view.submits, (QList<bool>{true, true, true, true}));
 }
 
+TEST(SubmitLoanDateRangeTest, LoanDateEndsNextMonthRepaymentFiveYearsOn) {
+    struct Case {
+        QDate today;
+        QDate startLast;
+        QDate endLast;
+    };
+    const Case cases[] = {
+        {QDate(2025, 12, 17), QDate(2026, 1, 1), QDate(2030, 12, 1)},
+        {QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2029, 3, 1)},
+        {QDate(2024, 2, 29), QDate(2024, 3, 1), QDate(2029, 2, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        const auto start = SubmitLoanPresenterImpl::startDateRange(c.today);
+        const auto end = SubmitLoanPresenterImpl::endDateRange(c.today);
+        EXPECT_EQ(start.first, QDate(c.today.year() - 8, 1, 1));
+        EXPECT_EQ(end.first, QDate(c.today.year() - 8, 1, 1));
+        EXPECT_EQ(start.last, c.startLast);
+        EXPECT_EQ(end.last, c.endLast);
+    }
+}
+
 TEST_F(DebtLoanPresentersTest, EditSendsOnlyTheBookAndAFailedSubmitStoresNothing) {
     const Asset stored = debt(70, Asset::kSTypeDebt, -100, -100, 0);
     Asset edited = stored;

@@ -456,13 +456,14 @@ TEST_F(AssetDiffPresenterTest, TypeMarkAndRememberedCategory) {
         int lastFlag;
         int type;
         double difference;
+        const char* shown;
         int flag;
     };
     const Case cases[] = {
-        {"raised", 100, 150, 2, 1, 50, 0},
-        {"raised, not counted", 100, 150, 1, 1, 50, 1},
-        {"lowered", 100, 80, 3, 0, -20, 3},
-        {"lowered, not in budget", 100, 80, 2, 0, -20, 2},
+        {"raised", 100, 150, 2, 1, 50, "50.00", 0},
+        {"raised, not counted", 100, 150, 1, 1, 50, "50.00", 1},
+        {"lowered", 100, 80, 3, 0, -20, "20.00", 3},
+        {"lowered, not in budget", 100, 80, 2, 0, -20, "20.00", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,6 +471,7 @@ TEST_F(AssetDiffPresenterTest, TypeMarkAndRememberedCategory) {
         AssetDiffPresenterImpl presenter(c.oldValue, c.newValue);
         EXPECT_EQ(presenter._getBillType(), c.type);
         EXPECT_DOUBLE_EQ(presenter.difference(), c.difference);
+        EXPECT_EQ(presenter.differenceText(), QLatin1String(c.shown));
         EXPECT_EQ(presenter.billFlag(), c.flag);
     }
 
@@ -507,6 +509,13 @@ TEST_F(AssetDiffPresenterTest, AnswerRemembersAndDropsAnEmptyRemark) {
     AssetDiffPresenterImpl again(100, 150);
     ASSERT_TRUE(again._loadInitData());
     EXPECT_EQ(again.category()->id.value_or(0), 21);
+    // A pick after switching the sheet's book carries that book; a pick
+    // without one keeps the page's.
+    const Book other(77, QStringLiteral("u1"));
+    again.setCategory(chosen, other);
+    EXPECT_EQ(again.book()->bookId, 77);
+    again.setCategory(chosen, std::nullopt);
+    EXPECT_EQ(again.book()->bookId, 77);
     // Marks switched off: no flags.
     EXPECT_TRUE(again.setBillFlag(false, 3));
     EXPECT_EQ(again.billFlag(), 0);

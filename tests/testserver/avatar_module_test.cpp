@@ -26,4 +26,22 @@ TEST(AvatarModuleTest, ServesTheNumberedPicturesOnly) {
         EXPECT_EQ(server.call("GET", QString::fromLatin1(path)).status, 404) << path;
 }
 
+TEST(CurrencyLogoModuleTest, ServesATileForEachCodeOnly) {
+    TestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    QImage usd;
+    for (const char* code : {"USD", "CNY", "EUR"}) {
+        const TestServer::Reply reply = server.call("GET", QStringLiteral("currencylogo/%1.png").arg(QLatin1String(code)));
+        ASSERT_EQ(reply.status, 200) << code;
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reply.body, "PNG")) << code;
+        EXPECT_EQ(image.size(), QSize(96, 64));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 255);
+        if (usd.isNull()) usd = image;
+        else EXPECT_NE(image, usd) << code;
+    }
+    for (const char* path : {"currencylogo/usd.png", "currencylogo/U.png", "currencylogo/USD.svg", "currencylogo/"})
+        EXPECT_EQ(server.call("GET", QString::fromLatin1(path)).status, 404) << path;
+}
+
 }  // namespace

@@ -7,26 +7,8 @@
 
 namespace {
 
-struct AvatarRgb {
-    quint8 r, g, b;
-};
-
-// A colour of the hue (0..359) at fixed saturation and lightness.
-AvatarRgb avatarHue(int hue, double lightness) {
-    const double s = 0.55;
-    const double c = (1 - std::abs(2 * lightness - 1)) * s;
-    const double h = hue / 60.0;
-    const double x = c * (1 - std::abs(std::fmod(h, 2) - 1));
-    double r = 0, g = 0, b = 0;
-    if (h < 1) r = c, g = x;
-    else if (h < 2) r = x, g = c;
-    else if (h < 3) g = c, b = x;
-    else if (h < 4) g = x, b = c;
-    else if (h < 5) r = x, b = c;
-    else r = c, b = x;
-    const double m = lightness - c / 2;
-    return {quint8((r + m) * 255), quint8((g + m) * 255), quint8((b + m) * 255)};
-}
+// A colour of the hue (0..359) at the avatars' saturation.
+PngRgb avatarHue(int hue, double lightness) { return pictureHue(hue, 0.55, lightness); }
 
 }  // namespace
 
@@ -44,9 +26,9 @@ ServerReply AvatarModule::handle(const ServerRequest& request) {
 QByteArray AvatarModule::picture(int n) {
     // Hues and features spread over the numbers: neighbours differ.
     const int hue = (n * 137) % 360;
-    const AvatarRgb background = avatarHue(hue, 0.78);
-    const AvatarRgb face = avatarHue((hue + 40) % 360, 0.62);
-    const AvatarRgb ink = avatarHue((hue + 200) % 360, 0.25);
+    const PngRgb background = avatarHue(hue, 0.78);
+    const PngRgb face = avatarHue((hue + 40) % 360, 0.62);
+    const PngRgb ink = avatarHue((hue + 200) % 360, 0.25);
     const double eyeGap = 0.16 + 0.02 * (n % 4);
     const double smile = 0.10 + 0.03 * ((n / 4) % 3);
 
@@ -58,7 +40,7 @@ QByteArray AvatarModule::picture(int n) {
             const double dx = (x + 0.5 - half) / half;
             const double dy = (y + 0.5 - half) / half;
             const double r = std::hypot(dx, dy);
-            AvatarRgb colour = background;
+            PngRgb colour = background;
             quint8 alpha = r <= 1.0 ? 255 : 0;
             if (r < 0.62) colour = face;
             const bool eye = std::hypot(std::abs(dx) - eyeGap, dy + 0.12) < 0.07;

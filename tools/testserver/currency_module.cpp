@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "currency_logo_module.h"
 #include "default_categories.h"
 
 namespace {
@@ -52,8 +53,16 @@ ServerReply CurrencyModule::answer(const QString& path, const ServerRequest& req
         {"New Zealand dollar", "新西兰元", "NZ$", "NZD", 4.3, 0}, {"Russian ruble", "俄罗斯卢布", "₽", "RUB", 0.078, 0},
     };
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
+    // The known currencies' logos are tiles of this server's resource host.
+    const QString host = request.header(QStringLiteral("Host"));
     Json list = Json::array();
-    const auto add = [&](const char* name, const char* sign, const std::string& symbol, double rate, int common) {
+    const auto add = [&](const char* name, const char* sign, const std::string& symbol, double rate, int common,
+                         bool withLogo) {
+        Json logo = nullptr;
+        if (withLogo && !host.isEmpty())
+            logo = (QStringLiteral("http://") + host + QLatin1Char('/') +
+                    CurrencyLogoModule::pathOf(QString::fromStdString(symbol)))
+                       .toStdString();
         const auto change = changes.find(symbol);
         if (change != changes.end()) {
             if (change->is_null()) return;
@@ -64,17 +73,18 @@ ServerReply CurrencyModule::answer(const QString& path, const ServerRequest& req
                         {"symbol", symbol},
                         {"baseprice", rate},
                         {"iscommon", common},
-                        {"logo", nullptr},
+                        {"logo", logo},
                         {"pricetime", 0},
                         {"type", 1}});
     };
-    for (const CurrencyRow& row : kRows) add(chinese ? row.chinese : row.name, row.sign, row.symbol, row.rate, row.common);
+    for (const CurrencyRow& row : kRows)
+        add(chinese ? row.chinese : row.name, row.sign, row.symbol, row.rate, row.common, true);
     // Currencies a test added.
     for (const auto& [symbol, price] : changes.items()) {
         if (price.is_null()) continue;
         const bool known = std::any_of(std::begin(kRows), std::end(kRows),
                                        [&](const CurrencyRow& row) { return symbol == row.symbol; });
-        if (!known) add(symbol.c_str(), symbol.c_str(), symbol, price.get<double>(), 0);
+        if (!known) add(symbol.c_str(), symbol.c_str(), symbol, price.get<double>(), 0, false);
     }
     return ok(listData(list));
 }

@@ -19,6 +19,7 @@
 #include "common_module.h"
 #include "config_kit_module.h"
 #include "crash_service_module.h"
+#include "currency_logo_module.h"
 #include "currency_module.h"
 #include "import_module.h"
 #include "installment_module.h"
@@ -73,6 +74,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<AvatarModule>());
     registry.add(std::make_unique<AppPictureModule>());
     registry.add(std::make_unique<BookCoverModule>());
+    registry.add(std::make_unique<CurrencyLogoModule>());
     return registry;
 }
 

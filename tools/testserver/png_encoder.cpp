@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -52,4 +53,19 @@ QByteArray encodeRgbaPng(int width, int height, const QByteArray& rgba) {
     pngAppendChunk(png, "IDAT", qCompress(raw, 9).mid(4));
     pngAppendChunk(png, "IEND", QByteArray());
     return png;
+}
+
+PngRgb pictureHue(int hue, double saturation, double lightness) {
+    const double c = (1 - std::abs(2 * lightness - 1)) * saturation;
+    const double h = hue / 60.0;
+    const double x = c * (1 - std::abs(std::fmod(h, 2) - 1));
+    double r = 0, g = 0, b = 0;
+    if (h < 1) r = c, g = x;
+    else if (h < 2) r = x, g = c;
+    else if (h < 3) g = c, b = x;
+    else if (h < 4) g = x, b = c;
+    else if (h < 5) r = x, b = c;
+    else r = c, b = x;
+    const double m = lightness - c / 2;
+    return {quint8((r + m) * 255), quint8((g + m) * 255), quint8((b + m) * 255)};
 }

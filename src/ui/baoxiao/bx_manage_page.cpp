@@ -48,8 +48,8 @@ bool bxSameMonth(qint64 a, qint64 b) {
 
 }  // namespace
 
-BxManagePage::BxManagePage(QWidget* parent)
-    : QWidget(parent), _book(BookManager::instance().currentBook()), _selection(baoxiaoSelectProvider()) {
+BxManagePage::BxManagePage(int tab, QWidget* parent)
+    : QWidget(parent), _type(tab == 1 ? BXFilterType::onlyHas : BXFilterType::not_), _book(BookManager::instance().currentBook()), _selection(baoxiaoSelectProvider()) {
     setObjectName(QStringLiteral("BxManagePage"));
     _upgraded = KV::getUserBool(QStringLiteral("bx_upgrade_v5"), false);
     // Only data kept the old way needs the upgrade: without such a bill the
@@ -97,7 +97,7 @@ void BxManagePage::_buildList() {
     _list = new BillListView(_listPage);
     _list->setObjectName(QStringLiteral("BxManageList"));
     _segments = SwitchButton::of<BXFilterType>(
-        kBxFilterTypes, 0, [self](int index) { if (self) self->_onFilterTypeChanged(kBxFilterTypes.value(index)); },
+        kBxFilterTypes, int(kBxFilterTypes.indexOf(_type)), [self](int index) { if (self) self->_onFilterTypeChanged(kBxFilterTypes.value(index)); },
         [&s](BXFilterType t) {
             return t == BXFilterType::not_ ? s.baoxiao_not_short() : t == BXFilterType::onlyHas ? s.baoxiao_ed_short() : s.all();
         });

@@ -31,7 +31,8 @@ class ZTActivityIndicator;
 class BxManagePage : public QWidget, public BaseState {
     Q_OBJECT
 public:
-    explicit BxManagePage(QWidget* parent = nullptr);
+    // `tab` 1 opens on the reimbursed bills; anything else on the pending ones.
+    explicit BxManagePage(int tab = 0, QWidget* parent = nullptr);
     ~BxManagePage() override;
 
     std::optional<EventMap> initEventBus() override;

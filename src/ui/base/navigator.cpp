@@ -30,6 +30,8 @@ Navigator::~Navigator() {
     // a navigator that is half destroyed.
     for (const auto& route : _routes)
         if (route) disconnect(route, nullptr, this, nullptr);
+    for (int i = 0; i < _pages->count(); ++i)
+        if (QWidget* page = _pages->widget(i)) disconnect(page, nullptr, this, nullptr);
 }
 
 Navigator* Navigator::of(const QWidget* context) {
@@ -57,6 +59,15 @@ void Navigator::setHomePage(QWidget* page) {
 
 void Navigator::push(QWidget* page) {
     if (!page) return;
+    // The open routes wait under the new page.
+    for (OverlayRoute* route : routes()) {
+        _covered.append({route, page});
+        route->hide();
+    }
+    // A page that leaves without pop (deleted by its owner) frees them too,
+    // once its deletion is over.
+    connect(page, &QObject::destroyed, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { uncoverRoutes(); }, Qt::QueuedConnection); });
     _pages->addWidget(page);
     _pages->setCurrentWidget(page);
     page->setFocus();
@@ -75,8 +86,36 @@ bool Navigator::pop() {
     _pages->setCurrentIndex(_pages->count() - 1);
     page->hide();
     page->deleteLater();
+    uncoverRoutes();
     Q_EMIT pagesChanged();
     return true;
+}
+
+bool Navigator::isCovered(const OverlayRoute* route) const {
+    for (const Covered& c : _covered)
+        if (c.route == route) return true;
+    return false;
+}
+
+void Navigator::uncoverRoutes() {
+    bool shown = false;
+    for (qsizetype i = _covered.size() - 1; i >= 0; --i) {
+        const Covered c = _covered.at(i);
+        if (c.route && !c.route->isClosed() && c.page && _pages->indexOf(c.page) >= 0) continue;
+        _covered.removeAt(i);
+        if (c.route && !c.route->isClosed()) {
+            c.route->setGeometry(rect());
+            c.route->show();
+            shown = true;
+        }
+    }
+    if (!shown) return;
+    // Back in their own order, above the pages.
+    for (const auto& route : _routes)
+        if (route && !route->isClosed() && !isCovered(route)) route->raise();
+    raiseTopLayers();
+    if (OverlayRoute* top = topRoute()) top->setFocus();
+    Q_EMIT routesChanged();
 }
 
 bool Navigator::back() {
@@ -124,6 +163,7 @@ void Navigator::openRoute(OverlayRoute* route) {
     connect(route, &OverlayRoute::closed, this, [this, route] {
         _routes.removeAll(route);
         _routes.removeIf([](const QPointer<OverlayRoute>& r) { return r.isNull(); });
+        _covered.removeIf([route](const Covered& c) { return c.route.isNull() || c.route == route; });
         if (OverlayRoute* top = topRoute()) top->setFocus();
         Q_EMIT routesChanged();
     });
@@ -148,7 +188,7 @@ void Navigator::openRoute(OverlayRoute* route) {
 QList<OverlayRoute*> Navigator::routes() const {
     QList<OverlayRoute*> out;
     for (const auto& route : _routes)
-        if (route && !route->isClosed()) out.append(route);
+        if (route && !route->isClosed() && !isCovered(route)) out.append(route);
     return out;
 }
 

@@ -20,7 +20,9 @@ public:
 
 // The window's navigator: a stack of full pages, the first of them the home
 // page, and above them the stack of modal routes (dialogs and sheets) and the
-// layers that always stay on top (the toast layer).
+// layers that always stay on top (the toast layer). A page pushed while
+// routes are open comes above them: they wait, hidden, until that page has
+// left the stack, and routes opened meanwhile sit above the new page.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -52,8 +54,10 @@ public:
 
     // Shows a route over everything (taking ownership).
     void openRoute(OverlayRoute* route);
-    // The open routes, bottom first.
+    // The open routes above the current page, bottom first.
     QList<OverlayRoute*> routes() const;
+    // Whether an open route waits under a page pushed after it.
+    bool isCovered(const OverlayRoute* route) const;
     OverlayRoute* topRoute() const;
 
     // A widget kept above pages and routes, covering the navigator (taking
@@ -78,10 +82,17 @@ protected:
 
 private:
     void raiseTopLayers();
+    // Shows again the routes whose covering page has left the stack.
+    void uncoverRoutes();
 
     QWidget* _pageHost;
     QStackedLayout* _pages;
     QList<QPointer<OverlayRoute>> _routes;
+    struct Covered {
+        QPointer<OverlayRoute> route;
+        QPointer<QWidget> page;
+    };
+    QList<Covered> _covered;
     QList<QPointer<QWidget>> _topLayers;
     bool _underlayEnabled = true;
 };

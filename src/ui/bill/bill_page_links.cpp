@@ -51,8 +51,8 @@ void BillPageLinks::openBaoxiaoPack(QWidget* context, const Bill& pack) {
     if (context) gotoPage(context, new BaoxiaoPackDetailPage(pack));
 }
 
-void BillPageLinks::openBaoxiaoManage(QWidget* context) {
-    if (context) gotoPage(context, new BxManagePage);
+void BillPageLinks::openBaoxiaoManage(QWidget* context, int tab) {
+    if (context) gotoPage(context, new BxManagePage(tab));
 }
 
 void BillPageLinks::openCategoryStat(QWidget* context, const Bill& bill) {

@@ -25,8 +25,9 @@ public:
     virtual void openEditRefund(QWidget* context, const Bill& refund);
     // The detail page of a combined reimbursement (type 22).
     virtual void openBaoxiaoPack(QWidget* context, const Bill& pack);
-    // The reimbursement page on its first tab.
-    virtual void openBaoxiaoManage(QWidget* context);
+    // The reimbursement page on its first tab (pending), or with `tab` 1 on
+    // the reimbursed bills.
+    virtual void openBaoxiaoManage(QWidget* context, int tab = 0);
     // The statistics of one category, one member of a book, one tag.
     virtual void openCategoryStat(QWidget* context, const Bill& bill);
     virtual void openMemberStat(QWidget* context, qint64 bookId, const QString& userName, const QString& userId);

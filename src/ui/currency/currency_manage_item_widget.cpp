@@ -47,7 +47,7 @@ void CurrencyManageItemWidget::paint(QPainter* painter, const QStyleOptionViewIt
     const QRect content = option.rect.adjusted(16, 0, -16, 0);
     const QSizeF logo = currency_rows::logoSize(mobile);
     const QRectF logoBox(content.left(), content.center().y() - logo.height() / 2, logo.width(), logo.height());
-    currency_rows::paintLogo(painter, logoBox, *currency);
+    currency_rows::paintLogo(painter, logoBox, *currency, option.widget);
     const QRect toggle = switchRect(option.rect);
     // Name column and price column share the room between logo and switch.
     const int left = int(logoBox.right()) + 12;

@@ -5,8 +5,13 @@
 #include <QPainterPath>
 #include <QStyleOptionViewItem>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "bean/currency.h"
+#include "imageupload/network_image_cache.h"
 #include "core/theme/theme_helper.h"
+#include "ui/widget/network_pictures.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace currency_rows {
@@ -22,8 +27,26 @@ QFont font(int pixelSize, int weight) {
 
 QSizeF logoSize(bool mobile) { return mobile ? QSizeF(42, 28) : QSizeF(64, 42.67); }
 
-void paintLogo(QPainter* painter, const QRectF& box, const Currency& currency) {
+void paintLogo(QPainter* painter, const QRectF& box, const Currency& currency, const QWidget* view) {
     const ThemeData& theme = base::theme();
+    const QString address = currency.logo.value_or(QString());
+    if (NetworkImageCache::isLoadable(address)) {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPointer<QWidget> target(const_cast<QWidget*>(view));
+        QPixmap picture = NetworkPictures::instance().picture(address, (box.size() * ratio).toSize(), std::nullopt, [target] {
+            if (target) target->update();
+        });
+        if (!picture.isNull()) {
+            picture.setDevicePixelRatio(ratio);
+            QPainterPath clip;
+            clip.addRoundedRect(box, 4, 4);
+            painter->save();
+            painter->setClipPath(clip, Qt::IntersectClip);
+            painter->drawPixmap(box, picture, QRectF(picture.rect()));
+            painter->restore();
+            return;
+        }
+    }
     // A flag-like card: the code on a tint of the secondary colour, its hue
     // turned by the code so that neighbouring rows differ.
     uint hash = 0;

@@ -32,7 +32,7 @@ void CurrencySimpleItemWidget::paint(QPainter* painter, const QStyleOptionViewIt
     const QRect content = option.rect.adjusted(16, 0, -16, 0);
     const QSizeF logo = currency_rows::logoSize(mobile);
     const QRectF logoBox(content.left(), content.center().y() - logo.height() / 2, logo.width(), logo.height());
-    currency_rows::paintLogo(painter, logoBox, *currency);
+    currency_rows::paintLogo(painter, logoBox, *currency, option.widget);
     const int textLeft = int(logoBox.right()) + 12;
     const std::optional<double> price = model->priceAt(index.row());
     const QFont bold = currency_rows::font(theme.bodyMedium.size, 700);

@@ -2,6 +2,8 @@
 #include "ui/bill/bill_page_links.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
+#include <utility>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -30,6 +32,7 @@
 #include "responsive/responsive.h"
 #include "ui/statistics/stat_filter_list.h"
 #include "ui/statistics/stat_filter_widgets.h"
+#include "ui/sync/sync_ing_action_button.h"
 #include "ui/statistics/stat_top_header.h"
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_app_bar.h"
@@ -63,7 +66,7 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
     bar.automaticallyImplyLeading = withBack;
     bar.tapScrollToTop = true;
     bar.primaryScroll = _scroll;
-    bar.actions = {_currency, _filterButton};
+    bar.actions = {new SyncIngActionButton, _currency, _filterButton};
     _column->addWidget(ZTAppBar::build(std::move(bar), this));
 
     _dateBar = new StatDateFilterPickWidget(_providers, this);
@@ -120,7 +123,7 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
     row->addWidget(_scroll, 1);
     _panelHolder = new QWidget(this);
     _panelHolder->setObjectName(QStringLiteral("BillStatFilterPanel"));
-    _panelHolder->setFixedWidth(kFilterPanelWidth);
+    _panelHolder->setFixedWidth(filterPanelWidth(Responsive::windowSize(this), width()) + 12);
     auto* panelLayout = new QVBoxLayout(_panelHolder);
     panelLayout->setContentsMargins(0, 0, 12, 0);
     row->addWidget(_panelHolder);
@@ -150,13 +153,23 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
 }
 
 bool BillStatPage::usesSidePanel() const {
-    return !Responsive::isMobile(this) && !Responsive::isSmallTablet(this);
+    // Narrow: a phone in portrait, or a small tablet.
+    const bool narrow = (Responsive::isMobile(this) && !Responsive::isLandscape(this)) || Responsive::isSmallTablet(this);
+    return !narrow;
+}
+
+int BillStatPage::filterPanelWidth(const QSizeF& window, int pageWidth) {
+    const auto [least, most] = Responsive::isDesktop(window)  ? std::pair{250, 350}
+                               : Responsive::isTablet(window) ? std::pair{200, 320}
+                                                              : std::pair{200, 300};
+    return std::clamp(pageWidth / 3, least, most);
 }
 
 void BillStatPage::_placeFilters() {
     const bool side = usesSidePanel();
     _filterButton->setVisible(!side);
     _panelHolder->setVisible(side);
+    if (side) _panelHolder->setFixedWidth(filterPanelWidth(Responsive::windowSize(this), width()) + 12);
     if (side && !_filterPanel) {
         // Built anew each time it comes back, from the page's selections.
         _filterPanel = new BillStatFilterList(_providers, true, _panelHolder);
@@ -342,7 +355,7 @@ void BillStatPage::onCellAction(const StatTopCell& cell) {
         case A::averageTip:
             return _showTips(statAverageTip(_statistics, format));
         case A::bxPage:
-            return BillPageLinks::current().openBaoxiaoManage(this);
+            return BillPageLinks::current().openBaoxiaoManage(this, int(cell.argument));
         case A::billsOfType:
             openSheet(this, [args, type = cell.argument](QWidget* route) -> QWidget* {
                 return new BillListByTypeSheet(args, type, route);
@@ -439,7 +452,7 @@ void BillStatPage::openRow(const QModelIndex& index) {
         case LocalStatHelper::kBaoxiaoSpendId:
             return BillPageLinks::current().openBaoxiaoManage(this);
         case LocalStatHelper::kBaoxiaoIncomeId:
-            return BillPageLinks::current().openBaoxiaoManage(this);
+            return BillPageLinks::current().openBaoxiaoManage(this, 1);
         case LocalStatHelper::kRefundSpendId:
         case LocalStatHelper::kRefundIncomeId: {
             BillListFilterArgs refund = args;

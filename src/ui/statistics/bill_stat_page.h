@@ -74,7 +74,10 @@ public:
     bool usesSidePanel() const;
     BillStatFilterList* filterPanel() const { return _filterPanel; }
     StatFilterActionButtonForMobile* filterButton() const { return _filterButton; }
-    static constexpr int kFilterPanelWidth = 360;
+    // The side filter panel's width range for a page of this window: phone
+    // widths 200 to 300, tablet widths 200 to 320, desktop widths 250 to 350;
+    // within it, a third of the page's width.
+    static int filterPanelWidth(const QSizeF& window, int pageWidth);
 
     // The taps of the list and of the summary cells.
     void openRow(const QModelIndex& index);

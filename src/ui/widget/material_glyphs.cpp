@@ -56,6 +56,7 @@ constexpr std::array kMaterialGlyphCodes = {
     MaterialGlyphCode{"dinner_dining", 0xea57},
     MaterialGlyphCode{"directions_bus", 0xe530},
     MaterialGlyphCode{"directions_subway", 0xe533},
+    MaterialGlyphCode{"done_all", 0xe877},
     MaterialGlyphCode{"emoji_events", 0xea23},
     MaterialGlyphCode{"event", 0xe878},
     MaterialGlyphCode{"family_restroom", 0xf1a2},

@@ -4,6 +4,8 @@
 // the information sheet, and their pictures in the four looks.
 #include <gtest/gtest.h>
 
+#include "ui/widget/process_button.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -99,7 +101,8 @@ protected:
         auto* page = new Page(asset);
         gotoPage(window.get(), page);
         flush();
-        EXPECT_TRUE(waitFor([page] { return page->billListView()->billModel()->rowCount() > 0; }));
+        // Loaded: a bill row between the header card and the space.
+        EXPECT_TRUE(waitFor([page] { return page->billListView()->billModel()->rowCount() > 2; }));
         flush();
         return page;
     }
@@ -178,22 +181,26 @@ TEST_F(AssetDetailPagesTest, GroupsFoldByTapAndKeyboardAndTheirTotalsOpenTheSumm
     ASSERT_TRUE(page);
     BillListView* list = page->billListView();
     BillListModel* model = list->billModel();
+    // The header card is the first row, a space of 64 the last.
+    EXPECT_EQ(model->data(model->index(0), BillListModel::RowKindRole).toInt(), BillListModel::WidgetRow);
+    EXPECT_TRUE(list->viewport()->isAncestorOf(page->findChild<QWidget*>(QStringLiteral("AssetDetailHeader"))));
+    EXPECT_EQ(list->visualRect(model->index(model->rowCount() - 1)).height(), 64);
     // June is open, no older group here: the account has June's bills only.
-    ASSERT_TRUE(model->rowAt(0).isGroup());
-    const StatSet& june = model->rowAt(0).group->statSet;
+    ASSERT_TRUE(model->rowAt(1).isGroup());
+    const StatSet& june = model->rowAt(1).group->statSet;
     EXPECT_DOUBLE_EQ(june.incomeIn, 300);
     EXPECT_DOUBLE_EQ(june.transferOut, 100);
-    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->rowCount(), 5);
 
     // Enter on the header folds it, again unfolds it.
     list->setFocus();
-    list->setCurrentIndex(model->index(0));
-    QTest::keyClick(list, Qt::Key_Return);
-    flush();
-    EXPECT_EQ(model->rowCount(), 1);
+    list->setCurrentIndex(model->index(1));
     QTest::keyClick(list, Qt::Key_Return);
     flush();
     EXPECT_EQ(model->rowCount(), 3);
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(model->rowCount(), 5);
 
     // The menu key opens the summary: title, divider, the inflow row, a
     // divider, the outflow row.
@@ -217,8 +224,8 @@ TEST_F(AssetDetailPagesTest, GroupsFoldByTapAndKeyboardAndTheirTotalsOpenTheSumm
     closeAll();
     auto* card = open<CreditAssetDetailPage>(*AssetDao().findById(2));
     model = card->billListView()->billModel();
-    ASSERT_TRUE(model->rowAt(0).isGroup());
-    EXPECT_DOUBLE_EQ(model->rowAt(0).group->statSet.getInflow(), 103);
+    ASSERT_TRUE(model->rowAt(1).isGroup());
+    EXPECT_DOUBLE_EQ(model->rowAt(1).group->statSet.getInflow(), 103);
 }
 
 TEST_F(AssetDetailPagesTest, InformationSheetListsTheAssetAndCopiesItsRemark) {
@@ -278,6 +285,10 @@ TEST_F(AssetDetailPagesTest, DebtPageFinishesAndReopensThroughTheServer) {
     ASSERT_TRUE(_server->script({{"path", "asset/finish"}, {"times", 1}, {"ec", 500}, {"em", "busy"}}));
     page->_doFinish(QDate(2025, 6, 1));
     EXPECT_TRUE(page->loading());
+    // The finish button turns into its spinner meanwhile.
+    auto* busy = page->findChild<ProcessButton*>(QStringLiteral("DebtDetailFinish"));
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->loading());
     ASSERT_TRUE(waitFor([page] { return !page->loading(); }));
     EXPECT_FALSE(page->asset().isFinished());
 
@@ -285,9 +296,10 @@ TEST_F(AssetDetailPagesTest, DebtPageFinishesAndReopensThroughTheServer) {
     ASSERT_TRUE(waitFor([page] { return page->asset().isFinished() && !page->loading(); }));
     flush();
     EXPECT_TRUE(AssetDao().findById(bob.assetId)->isFinished());
-    auto* finish = page->findChild<QPushButton*>(QStringLiteral("DebtDetailFinish"));
+    auto* finish = page->findChild<ProcessButton*>(QStringLiteral("DebtDetailFinish"));
     ASSERT_TRUE(finish);
-    EXPECT_EQ(finish->text(), S::current().title_debtloan_finish_status());
+    EXPECT_EQ(finish->label(), S::current().title_debtloan_finish_status());
+    EXPECT_FALSE(finish->loading());
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("DebtDetailPay")) &&
                  page->findChild<QPushButton*>(QStringLiteral("DebtDetailPay"))->isVisible());
     header = page->findChild<DebtAssetDetailHeader*>();
@@ -297,6 +309,26 @@ TEST_F(AssetDetailPagesTest, DebtPageFinishesAndReopensThroughTheServer) {
     // Taking it back.
     page->_doFinish(std::nullopt);
     ASSERT_TRUE(waitFor([page] { return !page->asset().isFinished() && !page->loading(); }));
+}
+
+TEST(DebtAssetDetailHeaderGridTest, ColumnsAndCellShapeFollowTheWindow) {
+    struct Case {
+        QSizeF window;
+        int cells;
+        int columns;
+        double ratio;
+    };
+    const Case cases[] = {
+        {QSizeF(800, 1000), 4, 2, 3},   {QSizeF(800, 1000), 7, 4, 1.5}, {QSizeF(1000, 700), 7, 4, 2.5},
+        {QSizeF(1000, 700), 4, 2, 3},   {QSizeF(1200, 700), 7, 4, 3.2}, {QSizeF(1200, 700), 4, 4, 3.2},
+        {QSizeF(420, 800), 7, 2, 3.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << " " << c.cells);
+        const auto grid = DebtAssetDetailHeader::gridOf(c.window, c.cells);
+        EXPECT_EQ(grid.columns, c.columns);
+        EXPECT_DOUBLE_EQ(grid.ratio, c.ratio);
+    }
 }
 
 TEST_F(AssetDetailPagesTest, SharedLimitCellListsTheCardsOnTheLimit) {

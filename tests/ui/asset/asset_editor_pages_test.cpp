@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QToolButton>
 
 #include "asset/choose_asset_presenter_impl.h"
 #include "bean/asset_diff_params.h"
@@ -31,12 +32,15 @@
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/base/overlay_route.h"
+#include "ui/base/zelto_dialog.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
+#include "ui/widget/date_picker_widget.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_dialog_react.h"
+#include "ui/widget/zt_simple_dialog.h"
 #include "utils/money_test_support.h"
 
 namespace {
@@ -111,6 +115,49 @@ TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatB
     auto* form = openNewCreditForm(22, QStringLiteral("Credit line"));
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->creditPart()->isVisible());
+    // The debt row carries its hint; the name takes 30 characters.
+    auto* debtHint = form->balanceItem()->findChild<QLabel*>(QStringLiteral("OptionSubTitle"));
+    ASSERT_TRUE(debtHint);
+    EXPECT_TRUE(debtHint->isVisible());
+    EXPECT_EQ(debtHint->text(), S::current().account_credit_debt_hint());
+    QTest::keyClicks(form->nameItem()->lineEdit(), QString(40, QLatin1Char('x')));
+    EXPECT_EQ(form->nameItem()->text().size(), 30);
+    form->nameItem()->lineEdit()->clear();
+
+    // A tap on the statement-day-bills row flips it; its help mark opens
+    // the help, which only a button closes.
+    auto* stateInRow = form->findChild<OptionItem*>(QStringLiteral("SubmitAssetStateInRow"));
+    ASSERT_TRUE(stateInRow);
+    EXPECT_FALSE(form->presenter().state().stateIn);
+    OverlayRoute* formRoute = topRoute();
+    // Beside the title, short of the switch.
+    QTest::mouseClick(stateInRow, Qt::LeftButton, {}, QPoint(stateInRow->width() * 3 / 4, stateInRow->height() / 2));
+    EXPECT_TRUE(form->presenter().state().stateIn);
+    EXPECT_EQ(topRoute(), formRoute);
+    auto* help = form->findChild<QToolButton*>(QStringLiteral("SubmitAssetStateInHelp"));
+    ASSERT_TRUE(help);
+    help->click();
+    flush();
+    ASSERT_NE(topRoute(), formRoute);
+    auto* helpDialog = topRoute() ? topRoute()->findChild<ZTDialogReact*>() : nullptr;
+    ASSERT_TRUE(helpDialog && helpDialog->confirmButton());
+    EXPECT_EQ(helpDialog->confirmButton()->text(), S::current().common_confirm());
+    EXPECT_TRUE(form->presenter().state().stateIn);
+    helpDialog->confirmButton()->click();
+    flush();
+
+    // The limit-type choice ends with a cancel row that closes it.
+    form->_chooseLimit();
+    flush();
+    ASSERT_TRUE(topRoute() && topRoute()->findChild<ZTSimpleDialog*>());
+    auto* cancel = topRoute()->findChild<ZTSimpleDialogOptionCancel*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(topRoute()->findChild<ZTSimpleDialogOption*>(QStringLiteral("CreditLimitOptionSet")));
+    shot(QStringLiteral("credit_limit_choice"));
+    cancel->tap();
+    flush();
+    EXPECT_FALSE(topRoute() && topRoute()->findChild<ZTSimpleDialog*>());
+
     QTest::keyClicks(form->nameItem()->lineEdit(), QStringLiteral("Travel card"));
     form->presenter().setLimit(20000);
     form->presenter().state().stateDate = 5;
@@ -150,7 +197,7 @@ TEST_F(AssetEditorPagesTest, CreditCardFromTheKeyboardAndABalanceCorrectionThatB
     flush();
     auto* detail = qobject_cast<CreditAssetDetailPage*>(nav()->currentPage());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitFor([detail] { return detail->billListView()->billModel()->rowCount() > 0; }));
+    ASSERT_TRUE(waitFor([detail] { return detail->billListView()->billModel()->rowCount() > 2; }));
     QTest::keyClick(detail, Qt::Key_Escape);
     flush();
     EXPECT_NE(nav()->currentPage(), detail);
@@ -222,13 +269,14 @@ TEST_F(AssetEditorPagesTest, AmountsShowAndReadBackInEachLocale) {
         flush();
         QLineEdit* limit = topRoute() ? topRoute()->findChild<QLineEdit*>(QStringLiteral("CreditLimitInput")) : nullptr;
         ASSERT_TRUE(limit);
-        EXPECT_EQ(limit->text(), QStringLiteral("20000") + sep + QStringLiteral("50"));
-        limit->clear();
+        // An empty field with the amount's form as its hint; no sign.
+        EXPECT_EQ(limit->text(), QString());
+        EXPECT_EQ(limit->placeholderText(), QStringLiteral("0") + sep + QStringLiteral("00"));
         limit->setFocus();
         QTest::keyClicks(limit, QStringLiteral("-5000.5"));
         EXPECT_EQ(limit->text(), QStringLiteral("5000") + sep + QStringLiteral("5"));
         shot(QStringLiteral("credit_limit_") + QString::fromLatin1(name));
-        auto* dialog = topRoute()->findChild<ZTDialogReact*>();
+        auto* dialog = topRoute()->findChild<TextFieldAlertDialog*>();
         ASSERT_TRUE(dialog && dialog->confirmButton());
         dialog->confirmButton()->click();
         flush();
@@ -245,6 +293,26 @@ TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {
     flush();
     auto* create = top<SubmitLoanPage>();
     ASSERT_TRUE(create);
+    // Each date's picker offers its own range: the loan date up to the first
+    // of next month, the repayment date up to five years on.
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        QWidget* row = create->findChild<QLabel*>(QStringLiteral("DebtFormDate%1").arg(index));
+        while (row && !qobject_cast<OptionItem*>(row)) row = row->parentWidget();
+        ASSERT_TRUE(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        flush();
+        auto* picker = top<DatePickerWidget>();
+        ASSERT_TRUE(picker);
+        const QDate today = QDate::currentDate();
+        const auto range = index == 0 ? SubmitLoanPresenterImpl::startDateRange(today)
+                                      : SubmitLoanPresenterImpl::endDateRange(today);
+        EXPECT_EQ(picker->minDate().date(), range.first);
+        EXPECT_EQ(picker->maxDate().date(), range.last);
+        ASSERT_TRUE(topRoute());
+        topRoute()->close();
+        flush();
+    }
     QTest::keyClicks(create->nameItem()->lineEdit(), QStringLiteral("Ann"));
     QTest::keyClicks(create->moneyItem()->lineEdit(), QStringLiteral("300"));
     create->rows()->setAccount(bank);
@@ -302,7 +370,7 @@ TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {
     ASSERT_TRUE(waitFor([this] { return !top<PayDebtPage>(); }));
     ASSERT_TRUE(waitFor([detail] { return detail->asset().money == 250; }));
     EXPECT_DOUBLE_EQ(AssetDao().findById(bank.assetId)->money, 762);
-    ASSERT_TRUE(waitFor([detail] { return detail->billListView()->billModel()->rowCount() >= 4; }));
+    ASSERT_TRUE(waitFor([detail] { return detail->billListView()->billModel()->rowCount() >= 6; }));
 
     // The loan list shows it with its balance.
     gotoPage(window.get(), new DebtLoanHomePage(Asset::kSTypeLoan, 0));

@@ -15,6 +15,7 @@
 #include "asset/asset_list_presenter_impl.h"
 #include "asset/asset_list_texts.h"
 #include "core/config/user_api_configs.h"
+#include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "core/home/home_switch_providers.h"
 #include "core/kv/kv.h"
@@ -117,7 +118,7 @@ protected:
         gotoPage(window.get(), page);
         flush();
         EXPECT_TRUE(waitFor([page] {
-            return !page->presenter()->refreshing() && !page->presenter()->converting() && page->model()->rowCount() > 0;
+            return !page->presenter()->refreshing() && !page->presenter()->converting() && !kindsOf(page->model()).isEmpty();
         }));
         flush();
         return page;
@@ -131,14 +132,21 @@ protected:
         return page;
     }
     ZTDialogReact* topDialog() const { return topRoute() ? qobject_cast<ZTDialogReact*>(topRoute()->panel()) : nullptr; }
+    // The painted rows (the cards the page places in rows left out).
     static QStringList kindsOf(AssetRowModel* model) {
         QStringList out;
         for (const AssetRow& row : model->rows())
-            out << (row.kind == AssetRow::Kind::Header        ? QStringLiteral("[%1]").arg(row.type)
+            if (row.kind != AssetRow::Kind::Widget)
+                out << (row.kind == AssetRow::Kind::Header        ? QStringLiteral("[%1]").arg(row.type)
                     : row.kind == AssetRow::Kind::Installment ? QStringLiteral("installment ") + row.trailing
                     : row.kind == AssetRow::Kind::Asset       ? row.asset->name
                                                               : QStringLiteral("-"));
         return out;
+    }
+    static int modelRow(AssetRowModel* model, int painted) {
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->rowAt(i)->kind != AssetRow::Kind::Widget && painted-- == 0) return i;
+        return -1;
     }
     static QStringList namesOf(AssetRowModel* model) {
         QStringList out;
@@ -162,6 +170,11 @@ TEST_F(AssetListCardsTest, TotalsCardWaitsForRatesAndTheDebtDialogShowsBothParts
     AssetListPage* page = showList();
     ASSERT_TRUE(page);
     AssetTopHeaderWidget* header = page->topHeader();
+    // The cards are the list's first rows: they scroll away with it.
+    EXPECT_EQ(page->model()->rowAt(0)->kind, AssetRow::Kind::Widget);
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(header));
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(page->debtLoanEntry()));
+    EXPECT_EQ(page->listView()->visualRect(page->model()->index(0)).height(), header->sizeHint().height());
     EXPECT_EQ(header->debtLabel()->text(), QStringLiteral("-500.25"));
     header->openDebtDetail();
     flush();
@@ -176,7 +189,8 @@ TEST_F(AssetListCardsTest, TotalsCardWaitsForRatesAndTheDebtDialogShowsBothParts
     flush();
     EXPECT_FALSE(topDialog());
 
-    // A currency without a rate: every figure waits, the taps do nothing.
+    // A currency without a rate: the two halves wait and the debt tap does
+    // nothing, while the net figure stays and the total still breaks down.
     AssetStat& stat = page->presenter()->stat();
     CurrencyPriceMap prices;
     prices.insert(QStringLiteral("CNY"), std::nullopt);
@@ -184,15 +198,18 @@ TEST_F(AssetListCardsTest, TotalsCardWaitsForRatesAndTheDebtDialogShowsBothParts
     stat.setPriceMap(prices);
     page->showList();
     const QString converting = S::current().currency_converting();
-    EXPECT_EQ(header->netLabel()->text(), converting);
+    EXPECT_EQ(header->netLabel()->text(), AssetTopHeaderTexts::of(stat, false).net);
+    EXPECT_NE(header->netLabel()->text(), converting);
     EXPECT_EQ(header->totalLabel()->text(), converting);
     EXPECT_EQ(header->debtLabel()->text(), converting);
     for (const AssetRow& row : page->model()->rows())
         if (row.kind == AssetRow::Kind::Header) EXPECT_EQ(row.trailing, QString());
     header->openDebtDetail();
-    header->openTotalDetail();
     flush();
     EXPECT_FALSE(topRoute());
+    header->openTotalDetail();
+    flush();
+    EXPECT_TRUE(topRoute());
 }
 
 TEST_F(AssetListCardsTest, CreditGroupShowsItsInstallmentLineOnlyWhileOpenAndOwed) {
@@ -218,7 +235,7 @@ TEST_F(AssetListCardsTest, CreditGroupShowsItsInstallmentLineOnlyWhileOpenAndOwe
     EXPECT_EQ(kindsOf(page->model()), (QStringList{"[2]", "installment -300.00", "Travel card", "[1]", "Wallet"}));
     // Enter on the line opens the installment plans.
     page->listView()->setFocus();
-    page->listView()->setCurrentIndex(page->model()->index(1, 0));
+    page->listView()->setCurrentIndex(page->model()->index(modelRow(page->model(), 1), 0));
     QTest::keyClick(page->listView(), Qt::Key_Return);
     flush();
     auto* plans = qobject_cast<RepeatTaskTabPage*>(nav()->currentPage());
@@ -227,9 +244,9 @@ TEST_F(AssetListCardsTest, CreditGroupShowsItsInstallmentLineOnlyWhileOpenAndOwe
     popRoute(plans);
     flush();
     // Folded, the group shows its header only.
-    page->tapRow(0);
+    page->tapRow(modelRow(page->model(), 0));
     EXPECT_EQ(kindsOf(page->model()), (QStringList{"[2]", "[1]", "Wallet"}));
-    const auto [top, bottom] = AssetRowDelegate::roundedCorners(page->model()->rows().first());
+    const auto [top, bottom] = AssetRowDelegate::roundedCorners(*page->model()->rowAt(modelRow(page->model(), 0)));
     EXPECT_TRUE(top);
     EXPECT_TRUE(bottom);
 }
@@ -308,6 +325,7 @@ TEST_F(AssetListCardsTest, BalanceSheetCardShowsTheRatioAndHidesForGood) {
     auto* hide = top<ZTSimpleDialogOption>();
     ASSERT_TRUE(hide);
     EXPECT_EQ(hide->text(), S::current().asset_balance_sheet_entry_hide_title());
+    EXPECT_TRUE(top<ZTSimpleDialogOptionCancel>());
     hide->tap();
     flush();
     ASSERT_TRUE(topDialog());
@@ -329,6 +347,12 @@ TEST_F(AssetListCardsTest, BalanceSheetCardShowsTheRatioAndHidesForGood) {
     const QList<Json> sent = requestsTo("user/updateconfig", 1);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_NE(sent.first()["form"].value("v", std::string()).find("\"assetrecord\":0"), std::string::npos);
+
+    // An account change reads the stored switch again.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    eventBus().sendEvent(QStringLiteral("account.change"));
+    flush();
+    EXPECT_TRUE(card->isVisible());
 }
 
 TEST_F(AssetListCardsTest, DebtLoanEntryOpensItsKindByKeyboardAndNeedsALogin) {
@@ -362,7 +386,11 @@ TEST_F(AssetListCardsTest, DebtListSummarisesOpensRowsAndListsTheFinishedApart) 
     serverDebt(QStringLiteral("Dave"), Asset::kSTypeDebt, -900, -900, 0);
     DebtLoanHomePage* page = showDebts(Asset::kSTypeDebt, 0);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([page] { return page->model()->rowCount() == 3; }));
+    // The summary card, the three debts and the space under them.
+    ASSERT_TRUE(waitFor([page] { return page->model()->rowCount() == 5; }));
+    EXPECT_EQ(page->model()->rowAt(0)->kind, AssetRow::Kind::Widget);
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(page->header()));
+    EXPECT_EQ(page->listView()->visualRect(page->model()->index(4)).height(), 64 - DebtLoanItemWidget::kGap);
     EXPECT_EQ(page->_getTitle(), S::current().title_debt_list());
     ASSERT_TRUE(page->header());
     // Dave is not counted: listed, but the card sums Bob and Carol.
@@ -372,13 +400,13 @@ TEST_F(AssetListCardsTest, DebtListSummarisesOpensRowsAndListsTheFinishedApart) 
     EXPECT_TRUE(page->findChild<QToolButton*>(QStringLiteral("DebtLoanSort")));
     EXPECT_TRUE(page->findChild<QToolButton*>(QStringLiteral("DebtLoanHelp")));
     ASSERT_TRUE(page->findChild<QPushButton*>(QStringLiteral("DebtLoanAdd")));
-    EXPECT_EQ(DebtLoanItemWidget::amountText(*page->model()->rowAt(0)->asset).isEmpty(), false);
+    EXPECT_EQ(DebtLoanItemWidget::amountText(*page->model()->rowAt(1)->asset).isEmpty(), false);
 
     // Down, Enter: the second debt's page opens.
     page->listView()->setFocus();
-    page->listView()->setCurrentIndex(page->model()->index(0, 0));
+    page->listView()->setCurrentIndex(page->model()->index(1, 0));
     QTest::keyClick(page->listView(), Qt::Key_Down);
-    const QString second = page->model()->rowAt(1)->asset->name;
+    const QString second = page->model()->rowAt(2)->asset->name;
     QTest::keyClick(page->listView(), Qt::Key_Return);
     flush();
     auto* detail = qobject_cast<DebtAssetDetailPage*>(nav()->currentPage());
@@ -409,7 +437,7 @@ TEST_F(AssetListCardsTest, SortingDebtsSavesAndTellsTheDebtList) {
     serverDebt(QStringLiteral("Bob"), Asset::kSTypeDebt, -150, -600, 1, 1749981000);
     serverDebt(QStringLiteral("Carol"), Asset::kSTypeDebt, -100, -400, 1, 1749981060);
     DebtLoanHomePage* page = showDebts(Asset::kSTypeDebt, 0);
-    ASSERT_TRUE(waitFor([page] { return page->model()->rowCount() == 2; }));
+    ASSERT_TRUE(waitFor([page] { return page->model()->rowCount() == 4; }));
     const QStringList before = namesOf(page->model());
     ASSERT_EQ(before, (QStringList{QStringLiteral("Carol"), QStringLiteral("Bob")}));
     page->openSort();
@@ -577,7 +605,7 @@ TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {
     }, [&] { closeAll(); });
     renderLooks(QStringLiteral("debt_list_home"), [&] {
         DebtLoanHomePage* page = showDebts(Asset::kSTypeDebt, 0);
-        waitFor([page] { return page->model()->rowCount() == 2; });
+        waitFor([page] { return page->model()->rowCount() == 4; });
         QTest::qWait(600);
     }, [&] { closeAll(); });
     renderLooks(QStringLiteral("debt_finished"), [&] { showDebts(Asset::kSTypeDebt, 1); }, [&] { closeAll(); });

@@ -95,18 +95,26 @@ protected:
         gotoPage(window.get(), page);
         flush();
         EXPECT_TRUE(waitFor([page] {
-            return !page->presenter()->refreshing() && !page->presenter()->converting() && page->model()->rowCount() > 0;
+            return !page->presenter()->refreshing() && !page->presenter()->converting() && !rowsOf(page->model()).isEmpty();
         }));
         flush();
         return page;
     }
+    // The painted rows (the cards the page places in rows left out).
     static QStringList rowsOf(AssetRowModel* model) {
         QStringList out;
         for (const AssetRow& row : model->rows())
-            out << (row.kind == AssetRow::Kind::Header ? QStringLiteral("[%1]").arg(row.type)
+            if (row.kind != AssetRow::Kind::Widget)
+                out << (row.kind == AssetRow::Kind::Header ? QStringLiteral("[%1]").arg(row.type)
                     : row.kind == AssetRow::Kind::Asset ? row.asset->name
                                                         : QStringLiteral("-"));
         return out;
+    }
+    // The model row of the n-th painted row.
+    static int modelRow(AssetRowModel* model, int painted) {
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->rowAt(i)->kind != AssetRow::Kind::Widget && painted-- == 0) return i;
+        return -1;
     }
     void closeAll() {
         while (topRoute()) topRoute()->close();
@@ -127,7 +135,7 @@ TEST_F(AssetPagesTest, TheListShowsTheServersAssetsFoldsGroupsAndOpensDetailsByK
     EXPECT_EQ(page->topHeader()->netLabel()->text(), date_utils::formatMoney(16955.25));
     // Enter on the card header folds it (and keeps that for the next visit).
     page->listView()->setFocus();
-    page->listView()->setCurrentIndex(page->model()->index(0, 0));
+    page->listView()->setCurrentIndex(page->model()->index(modelRow(page->model(), 0), 0));
     QTest::keyClick(page->listView(), Qt::Key_Return);
     flush();
     EXPECT_EQ(rowsOf(page->model()).mid(0, 2), (QStringList{"[2]", "[1]"}));
@@ -141,7 +149,7 @@ TEST_F(AssetPagesTest, TheListShowsTheServersAssetsFoldsGroupsAndOpensDetailsByK
     // Hiding moves it to the hidden page at once.
     closeAll();
     page = showList();
-    const int wallet = int(rowsOf(page->model()).indexOf(QStringLiteral("Wallet")));
+    const int wallet = modelRow(page->model(), int(rowsOf(page->model()).indexOf(QStringLiteral("Wallet"))));
     ASSERT_GE(wallet, 0);
     EXPECT_TRUE(page->actionsOf(wallet).contains(QStringLiteral("hide")));
     AssetListState::toggleVisible(*page->model()->rowAt(wallet)->asset);
@@ -157,7 +165,9 @@ TEST_F(AssetPagesTest, WithoutAssetsTheListMakesWayForAddingTheFirst) {
     auto* addFirst = page->findChild<QPushButton*>(QStringLiteral("AssetListAddFirst"));
     ASSERT_NE(addFirst, nullptr);
     EXPECT_TRUE(addFirst->isVisible());
-    EXPECT_FALSE(page->listView()->isVisible());
+    // The cards stay; the way to add the first asset is the list's last row.
+    EXPECT_TRUE(page->listView()->isVisible());
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(addFirst));
     addFirst->click();
     flush();
     EXPECT_NE(top<ChooseAssetTypeSheetWidget>(), nullptr);

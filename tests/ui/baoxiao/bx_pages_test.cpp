@@ -299,6 +299,20 @@ TEST_F(BxPagesTest, ANewUserMeetsTheListNotTheUpgrade) {
     EXPECT_EQ(billRows(page), 1);
 }
 
+// The statistics' reimbursed figures open the page on its second tab.
+TEST_F(BxPagesTest, TabOneOpensOnTheReimbursedBills) {
+    for (const int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        auto* page = new BxManagePage(tab);
+        gotoPage(window.get(), page);
+        flush();
+        EXPECT_EQ(page->filterType(), tab == 1 ? BXFilterType::onlyHas : BXFilterType::not_);
+        EXPECT_EQ(page->segments()->selectedIndex(), tab);
+        nav()->pop();
+        flush();
+    }
+}
+
 // Amounts typed in a locale whose decimal mark is a comma (de_DE) are read
 // as typed: the point key types the decimal mark, never a group mark that
 // would make 12.50 read as 1250, and the refund takes decimals.

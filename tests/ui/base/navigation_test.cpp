@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -201,6 +202,49 @@ TEST_F(NavigationTest, GotoPagePushesEveryPageAndPopReturns) {
     EXPECT_EQ(qobject_cast<QLabel*>(nav()->currentPage())->text(), QStringLiteral("first"));
     EXPECT_TRUE(nav()->pop());
     EXPECT_FALSE(nav()->pop());  // the home page stays
+}
+
+// A page opened from an open sheet comes above it: the sheet waits, out of
+// sight and out of the back keys' reach, until that page leaves, however
+// it leaves; a sheet opened over the new page closes first.
+TEST_F(NavigationTest, APageOpenedFromASheetComesAboveIt) {
+    openWindow(QSize(420, 800));
+    const int home = nav()->pageCount();
+    OverlayRoute* sheet = openSheet(nav(), [](QWidget* ctx) { return makeSheetBody(ctx); });
+    flush();
+    ASSERT_TRUE(sheet);
+    auto* managed = new QLabel(QStringLiteral("managed"));
+    gotoPage(sheet->panel(), managed);
+    flush();
+    EXPECT_EQ(nav()->currentPage(), managed);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(nav()->isCovered(sheet));
+    EXPECT_EQ(topRoute(), nullptr);
+
+    // A dialog over the new page is the top route; back closes it, then the page.
+    OverlayRoute* over = showPanelRoute(nav(), new QLabel(QStringLiteral("over")), true);
+    flush();
+    EXPECT_EQ(topRoute(), over);
+    EXPECT_TRUE(nav()->back());
+    flush();
+    EXPECT_TRUE(nav()->back());
+    flush();
+    EXPECT_EQ(nav()->pageCount(), home);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(topRoute(), sheet);
+
+    // A page deleted by its owner frees the sheet as well.
+    QPointer<QLabel> second = new QLabel(QStringLiteral("second"));
+    gotoPage(sheet->panel(), second);
+    flush();
+    EXPECT_FALSE(sheet->isVisible());
+    delete second.data();
+    flush();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(topRoute(), sheet);
+    sheet->close();
+    flush();
+    EXPECT_EQ(topRoute(), nullptr);
 }
 
 TEST_F(NavigationTest, ScrollToTopIgnoresAnEmptyList) {

@@ -6,6 +6,8 @@
 // in English and simplified Chinese (under ZELTO_SCREENSHOT_DIR when set).
 #include <gtest/gtest.h>
 
+#include "ui/asset/preview/asset_list_page.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
@@ -325,6 +327,20 @@ TEST_F(HomePageViewsTest, TheColumnShowsItsEntriesByLoginAndSwitchesAndSelectsPa
     leftSideIndexProvider().set(QStringLiteral("bills"));
     flush();
     EXPECT_NE(qobject_cast<MainRightSide*>(right->page()), nullptr);
+
+    // The assets page alone is kept between visits.
+    leftSideIndexProvider().set(QStringLiteral("assets"));
+    flush();
+    QPointer<QWidget> assets = right->page();
+    ASSERT_NE(qobject_cast<AssetListPage*>(assets.data()), nullptr);
+    leftSideIndexProvider().set(QStringLiteral("budgets"));
+    flush();
+    EXPECT_TRUE(assets);
+    EXPECT_FALSE(assets->isVisible());
+    leftSideIndexProvider().set(QStringLiteral("assets"));
+    flush();
+    EXPECT_EQ(right->page(), assets.data());
+    EXPECT_TRUE(assets->isVisible());
 }
 
 TEST_F(HomePageViewsTest, TheDrawerPushesItsPagesAndItsHeaderOpensTheLogin) {

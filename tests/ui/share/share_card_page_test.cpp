@@ -3,6 +3,7 @@
 // statistics header's entry; looked at in every theme.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "core/stat/local_stat_helper.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "imageupload/network_image_cache.h"
 #include "support/test_home.h"
 #include "support/window_click.h"
 #include "ui/base/shell_fixture.h"
@@ -168,6 +170,32 @@ TEST_F(ShareCardPageTest, DataAndThemeChangeTheCard) {
     EXPECT_EQ(page->card()->config().getItems().first().label, S::current().share_card_max_category());
     QTest::mouseClick(page->button(QStringLiteral("ShareCardData")), Qt::LeftButton);
     EXPECT_EQ(page->card()->config().getItems().first().label, S::current().total_spend());
+}
+
+// The avatar shows the user's picture once the picture cache has it; the
+// initial stands in until then.
+TEST_F(ShareCardPageTest, AvatarShowsTheUsersPictureOnceLoaded) {
+    const QString url = QStringLiteral("http://pictures.test/avatar/mia.png");
+    QImage face(96, 96, QImage::Format_ARGB32);
+    face.fill(QColor(20, 170, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(face.save(&buffer, "PNG"));
+    ASSERT_TRUE(NetworkImageCache::instance().putFile(url, png));
+    User user = *AccountManager::instance().user();
+    user.avatar = url;
+    ASSERT_TRUE(AccountManager::instance().onPreLogin(user, QStringLiteral("token")));
+    ShareCardPage* page = openPage();
+    ASSERT_NE(page->card(), nullptr);
+    const auto greenPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (QColor(image.pixel(x, y)) == QColor(20, 170, 60)) ++count;
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return greenPixels(page->card()->grab().toImage()) > 50; }, 5000));
 }
 
 TEST_F(ShareCardPageTest, SaveWritesAPngThatDecodes) {

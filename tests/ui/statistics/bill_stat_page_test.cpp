@@ -22,6 +22,7 @@
 #include "ui/statistics/sub_cate_stat_list_sheet.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
 #include "ui/statistics/widget/date_filter_pick_widget.h"
+#include "ui/sync/sync_ing_action_button.h"
 #include "ui/widget/month_slider.h"
 #include "ui/widget/date_picker_title_widget.h"
 #include "ui/widget/switch_button.h"
@@ -163,6 +164,24 @@ TEST_F(BillStatPageTest, ACategoryWithSubcategoriesOpensTheirSheetAndThenTheChos
     QList<qint64> ids;
     for (const Bill& b : bills->items()) ids << b.id;
     EXPECT_EQ(ids, (QList<qint64>{1}));
+}
+
+// The app bar carries the sync spinner first; the side filter panel takes
+// a third of the page within each width's range.
+TEST_F(BillStatPageTest, SyncSpinnerAndSidePanelWidth) {
+    struct Case {
+        QSizeF window;
+        int page;
+        int width;
+    };
+    const Case cases[] = {
+        {QSizeF(1200, 700), 960, 320}, {QSizeF(1200, 700), 600, 250}, {QSizeF(1600, 900), 1380, 350},
+        {QSizeF(900, 700), 900, 300},  {QSizeF(900, 700), 1200, 320}, {QSizeF(800, 400), 500, 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BillStatPage::filterPanelWidth(c.window, c.page), c.width) << c.window.width() << " " << c.page;
+    BillStatPage* page = openPage();
+    EXPECT_NE(page->findChild<SyncIngActionButton*>(), nullptr);
 }
 
 TEST_F(BillStatPageTest, FromNavigationTheCurrentMonthAndAnEmptyPage) {

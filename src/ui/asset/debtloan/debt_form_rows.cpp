@@ -167,17 +167,26 @@ int DebtFormRows::addDate(const QString& title, std::optional<QDateTime> initial
         if (!self) return;
         self->hideKeyboard();
         const DateRow& row = self->_dates[index];
-        showBillDatePicker(self, row.value.value_or(QDateTime::currentDateTime()), row.withTime, [self, index](const QDateTime& picked) {
-            if (!self) return;
-            self->_dates[index].value = picked;
-            self->refreshLabels();
-        });
+        showBillDatePicker(
+            self, row.value.value_or(QDateTime::currentDateTime()), row.withTime,
+            [self, index](const QDateTime& picked) {
+                if (!self) return;
+                self->_dates[index].value = picked;
+                self->refreshLabels();
+            },
+            row.first, row.last);
     };
     auto* row = new OptionItem(title, date.label, options, this);
     row->setFocusPolicy(Qt::StrongFocus);
     _dates.append(date);
     addRow(row);
     return index;
+}
+
+void DebtFormRows::setDateRange(int index, const QDate& first, const QDate& last) {
+    if (index < 0 || index >= _dates.size()) return;
+    _dates[index].first = first.startOfDay();
+    _dates[index].last = last.startOfDay();
 }
 
 void DebtFormRows::addSwitch(const QString& title, const QString& subTitle, bool value) {

@@ -35,6 +35,8 @@ public:
     // A date row; `optional` dates start unset and show "Please select".
     // Its index for date().
     int addDate(const QString& title, std::optional<QDateTime> initial, bool withTime);
+    // Narrows the range its picker offers (by default the picker's own).
+    void setDateRange(int index, const QDate& first, const QDate& last);
     void addSwitch(const QString& title, const QString& subTitle, bool value);
     ProcessButton* addSave(const QString& text, std::function<void()> onSave);
 
@@ -56,6 +58,8 @@ private:
         QString title;
         std::optional<QDateTime> value;
         bool withTime = false;
+        std::optional<QDateTime> first;
+        std::optional<QDateTime> last;
         QLabel* label = nullptr;
     };
     void addRow(QWidget* row);

@@ -35,6 +35,10 @@
 #include "ui/statistics/category/single_stat_page.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/base/navigation.h"
+#include "responsive/responsive.h"
+#include "ui/bill/list/bill_item_delegate.h"
+#include "ui/widget/app_icons.h"
+#include "ui/widget/list_row_widgets.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_widget_support.h"
@@ -178,20 +182,30 @@ void AbsAssetDetailPage::start() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    _list = new BillListView(this);
+    _list->setObjectName(QStringLiteral("AssetDetailBills"));
     ZTAppBarOptions bar;
     _title = new QLabel(asset().name);
+    _title->setTextFormat(Qt::PlainText);
     bar.titleWidget = _title;
     bar.actions = buildActions();
+    // A tap on the bar takes the list back to its top.
+    bar.tapScrollToTop = true;
+    bar.primaryScroll = _list;
     column->addWidget(ZTAppBar::build(std::move(bar), this));
     base::followTheme(_title, [this] { base::styleLabel(_title, base::theme().titleMedium); });
 
+    // The header card is the list's first row and a space of 64 its last,
+    // so the last bill scrolls clear of the bottom buttons.
     _header = new QWidget(this);
     _header->setObjectName(QStringLiteral("AssetDetailHeader"));
     new QVBoxLayout(_header);
-    column->addWidget(_header);
-    _list = new BillListView(this);
-    _list->setObjectName(QStringLiteral("AssetDetailBills"));
+    _bottomSpace = new QWidget(this);
+    _bottomSpace->setObjectName(QStringLiteral("AssetDetailBottomSpace"));
+    _bottomSpace->setFixedHeight(64);
+    _rowWidgets = new ListRowWidgets(_list);
     if (_presenter->kind() != AbsAssetDetailState::Kind::Debt) useInOutGroups();
+    if (auto* delegate = qobject_cast<BillItemDelegate*>(_list->itemDelegate())) delegate->setWidgetRows(_rowWidgets);
     column->addWidget(_list, 1);
     _bottom = new QHBoxLayout;
     _bottom->setContentsMargins(12, 8, 12, 12);
@@ -225,7 +239,19 @@ void AbsAssetDetailPage::doRefresh() {
     ++_refreshes;
     _title->setText(asset().name);
     rebuildHeader();
-    _list->billModel()->setRows(_presenter->billList());
+    showRows();
+}
+
+void AbsAssetDetailPage::showRows() {
+    // The header, the bill list's rows, the space.
+    QList<BillListRow> rows;
+    rows.reserve(_presenter->billList().items.size() + 2);
+    rows.append(BillListRow{});
+    rows.append(_presenter->billList().items);
+    rows.append(BillListRow{});
+    _rowWidgets->stash();
+    _list->billModel()->setRows(std::move(rows));
+    _rowWidgets->place({{0, _header}, {int(_list->billModel()->rowCount()) - 1, _bottomSpace}});
 }
 
 void AbsAssetDetailPage::rebuildHeader() {
@@ -278,7 +304,7 @@ void AbsAssetDetailPage::useInOutGroups() {
 void AbsAssetDetailPage::toggleGroup(const AbsBillGroup& group) {
     const int row = _list->currentIndex().row();
     _presenter->billList().toggleGroupCollapse(group);
-    _list->billModel()->setRows(_presenter->billList());
+    showRows();
     if (row >= 0 && row < _list->billModel()->rowCount()) _list->setCurrentIndex(_list->billModel()->index(row));
 }
 
@@ -528,18 +554,25 @@ void DebtAssetDetailPage::buildBottom(QHBoxLayout* bottom) {
             if (self) AppendDebtPage::show(self, self->asset());
         }, {}, this);
         append->setObjectName(QStringLiteral("DebtDetailAppend"));
-        pay->setMinimumWidth(140);
-        append->setMinimumWidth(140);
-        bottom->addWidget(pay, 2);
-        bottom->addWidget(append, 2);
+        bottom->addWidget(pay, 1);
+        bottom->addWidget(append, 1);
     }
     const bool finished = asset().isFinished();
-    auto* finish = new ZTSecondaryButton(finished ? s.title_debtloan_finish_status() : s.title_debtloan_finish(), [self] {
+    // Grey with a white double check mark; a spinner while the server is asked.
+    auto* mark = new QLabel;
+    mark->setPixmap(AppIcons::glyphPixmap(QStringLiteral("done_all"), 18, Qt::white, devicePixelRatioF()));
+    ProcessButtonOptions look;
+    look.fullWidth = false;
+    look.icon = mark;
+    look.bgColor = finished ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x61, 0x61, 0x61);
+    look.textColor = QColor(Qt::white);
+    look.loading = _loading;
+    auto* finish = new ProcessButton(finished ? s.title_debtloan_finish_status() : s.title_debtloan_finish(), [self] {
         if (self && !self->_loading) self->_beforeFinish();
-    }, this);
+    }, look, this);
     finish->setObjectName(QStringLiteral("DebtDetailFinish"));
-    finish->setIcon(QIcon(base::glyphPicture(base::Glyph::CheckCircle, 18, finished ? base::theme().hintColor : base::theme().textMain)));
-    finish->setEnabled(!_loading);
+    // Its whole label shows, also beside the two other buttons on a phone.
+    finish->setMinimumWidth(finish->sizeHint().width());
     bottom->addWidget(finish, 1);
     bottom->addStretch(1);
 }
@@ -631,17 +664,48 @@ void DebtAssetDetailHeader::resizeEvent(QResizeEvent* event) {
     layoutCells();
 }
 
+DebtAssetDetailHeader::Grid DebtAssetDetailHeader::gridOf(const QSizeF& window, int cells) {
+    if (Responsive::isTablet(window)) {
+        if (cells < 5) return {2, 3};
+        return {4, Responsive::isLandscape(window) ? 2.5 : 1.5};
+    }
+    if (Responsive::isDesktop(window)) return {4, 3.2};
+    return {2, 3.2};
+}
+
+namespace {
+
+// The content of the card: 16 inside at the sides, above and below.
+constexpr int kDebtHeaderInset = 16;
+
+}  // namespace
+
+int DebtAssetDetailHeader::heightForWidth(int width) const {
+    const Grid grid = gridOf(Responsive::windowSize(this), int(_cells.size()));
+    const int cellWidth = qMax(1, (width - 2 * kDebtHeaderInset) / grid.columns);
+    const int cellHeight = qMax(40, int(cellWidth / grid.ratio));
+    const int rows = (int(_cells.size()) + grid.columns - 1) / grid.columns;
+    return rows * cellHeight + 2 * kDebtHeaderInset;
+}
+
+QSize DebtAssetDetailHeader::sizeHint() const {
+    const int w = width() > 0 ? width() : 360;
+    return {w, heightForWidth(w)};
+}
+
 void DebtAssetDetailHeader::layoutCells() {
-    // Four columns on desktop-wide windows, two on narrow ones.
-    const int columns = width() >= 600 ? 4 : 2;
-    const int cellWidth = qMax(1, (width() - 32) / columns);
-    const int cellHeight = 48;
-    const int rows = (int(_cells.size()) + columns - 1) / columns;
-    setMinimumHeight(rows * cellHeight + 32);
+    // The columns and the cells' shape follow the window (phone, tablet in
+    // either orientation, desktop).
+    const Grid grid = gridOf(Responsive::windowSize(this), int(_cells.size()));
+    const int cellWidth = qMax(1, (width() - 2 * kDebtHeaderInset) / grid.columns);
+    const int cellHeight = qMax(40, int(cellWidth / grid.ratio));
     for (int i = 0; i < _cells.size(); ++i)
-        _cells[i]->setGeometry(16 + (i % columns) * cellWidth, 16 + (i / columns) * cellHeight, cellWidth - 8, cellHeight);
-    if (columns != _columns) {
-        _columns = columns;
+        _cells[i]->setGeometry(kDebtHeaderInset + (i % grid.columns) * cellWidth,
+                               kDebtHeaderInset + (i / grid.columns) * cellHeight, cellWidth - 8, cellHeight);
+    const int height = heightForWidth(width());
+    if (grid.columns != _columns || minimumHeight() != height) {
+        _columns = grid.columns;
+        setMinimumHeight(height);
         updateGeometry();
     }
 }

@@ -10,6 +10,7 @@
 
 class AbsBillGroup;
 class BillListView;
+class ListRowWidgets;
 class QMenu;
 class StatSet;
 class QHBoxLayout;
@@ -81,10 +82,14 @@ protected:
 
 private:
     void rebuildHeader();
+    // The list: the header card, the bills, the space at the end.
+    void showRows();
 
     std::unique_ptr<AbsAssetDetailState> _presenter;
     QLabel* _title = nullptr;
     QWidget* _header = nullptr;
+    QWidget* _bottomSpace = nullptr;
+    ListRowWidgets* _rowWidgets = nullptr;
     QHBoxLayout* _bottom = nullptr;
     BillListView* _list = nullptr;
     int _refreshes = 0;
@@ -141,6 +146,16 @@ public:
     DebtAssetDetailHeader(const Asset& asset, const StatSet& totals, QWidget* parent = nullptr);
     // The cells' values by title, in order.
     QStringList cellTexts() const;
+    // The grid of `cells` cells in a window of that size: its columns and
+    // each cell's width to height.
+    struct Grid {
+        int columns;
+        double ratio;
+    };
+    static Grid gridOf(const QSizeF& window, int cells);
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -90,7 +90,7 @@ AssetDiffPage::AssetDiffPage(Callback callback, double newValue, double oldValue
     }
     rows->addWidget(new OptionGroup(s.asset_money_diff_bill_group(), {}, form));
     const int type = _presenter._getBillType();
-    auto* diff = new QLabel(date_utils::formatMoney(_presenter.difference()), form);
+    auto* diff = new QLabel(_presenter.differenceText(), form);
     diff->setObjectName(QStringLiteral("AssetDiffValue"));
     base::followTheme(diff, [diff, type] {
         const ThemeData& t = base::theme();
@@ -175,11 +175,12 @@ void AssetDiffPage::_chooseCategory() {
     sheet.title = S::current().choose_category();
     sheet.bookId = _presenter.book() ? std::optional<qint64>(_presenter.book()->bookId) : std::nullopt;
     sheet.type = _presenter._getBillType();
+    sheet.showBook = true;
     auto route = std::make_shared<QPointer<OverlayRoute>>();
-    sheet.callback = [self, route](const Category& category, const std::optional<Book>&) {
+    sheet.callback = [self, route](const Category& category, const std::optional<Book>& book) {
         if (*route) (*route)->close();
         if (!self) return;
-        self->_presenter.setCategory(category);
+        self->_presenter.setCategory(category, book);
         self->refreshRows();
     };
     *route = ChooseCategorySheet::show(this, std::move(sheet));

@@ -20,6 +20,8 @@
 #include "ui/asset/debtloan/home/debt_loan_entry_widget.h"
 #include "ui/asset/preview/asset_balance_sheet_widget.h"
 #include "core/auth/page_lifecycle_listener.h"
+#include "core/config/user_api_configs.h"
+#include "core/home/home_switch_providers.h"
 #include "core/eventbus/event_names.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
@@ -37,6 +39,7 @@
 #include "ui/currency/moneysetsheet/currency_set_detail_sheet.h"
 #include "ui/goto/goto_handler.h"
 #include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/list_row_widgets.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
@@ -213,6 +216,8 @@ std::optional<BaseState::EventMap> AssetListPage::initEventBus() {
                     {EventNames::assetRefreshForce, refresh(true)},
                     {QStringLiteral("account.change"), handler([self](const QVariant&) {
                          if (!self) return;
+                         // The new account's balance-sheet switch.
+                         balanceSheetSwitchProvider().set(UserApiConfigs::isAssetRecordOpened());
                          self->_buildAppBar();
                          self->_presenter->refresh(true);
                      })},
@@ -223,27 +228,26 @@ void AssetListPage::_build() {
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
-    _buildAppBar();
 
     auto* body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 12, 16, 0);
     bodyColumn->setSpacing(10);
     QPointer<AssetListPage> self(this);
-    if (!isHiddenPage()) {
-        _header = new AssetTopHeaderWidget(body);
-        bodyColumn->addWidget(_header);
-        _balanceSheet = new AssetBalanceSheetWidget(body);
-        bodyColumn->addWidget(_balanceSheet);
-        _debtLoan = new DebtLoanEntryWidget(body);
-        bodyColumn->addWidget(_debtLoan);
-    }
-
     _list = new AssetListPageView(this, body);
     _list->setObjectName(QStringLiteral("AssetList"));
     _model = new AssetRowModel(_list);
     _list->setModel(_model);
-    _list->setItemDelegate(new AssetRowDelegate(_list, true));
+    auto* delegate = new AssetRowDelegate(_list, true);
+    _list->setItemDelegate(delegate);
+    if (!isHiddenPage()) {
+        // The cards are the list's first rows: they scroll away with it.
+        _rowWidgets = new ListRowWidgets(_list);
+        delegate->setWidgetRows(_rowWidgets);
+        _header = new AssetTopHeaderWidget(body);
+        _balanceSheet = new AssetBalanceSheetWidget(body);
+        _debtLoan = new DebtLoanEntryWidget(body);
+    }
     _list->setFrameShape(QFrame::NoFrame);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -254,14 +258,17 @@ void AssetListPage::_build() {
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { tapRow(index.row()); });
     installRowActivationKeys(_list, [this](int row) { tapRow(row); });
 
-    if (!isHiddenPage()) {
-        _grace = new CreditGracePeriodEntry(body);
-        bodyColumn->addWidget(_grace);
-    }
+    if (!isHiddenPage()) _grace = new CreditGracePeriodEntry(body);
     bodyColumn->addWidget(_list, 1);
     if (!isHiddenPage()) {
-        // Without assets the card makes way for a way to add the first one.
-        _noAssets = new QWidget(body);
+        // Without assets the last row offers a way to add the first one,
+        // and the hint on switching the feature off.
+        _footer = new QWidget(body);
+        _footer->setObjectName(QStringLiteral("AssetListFooter"));
+        auto* footerColumn = new QVBoxLayout(_footer);
+        footerColumn->setContentsMargins(0, 0, 0, 0);
+        footerColumn->setSpacing(10);
+        _noAssets = new QWidget(_footer);
         _noAssets->setObjectName(QStringLiteral("AssetListNoAssets"));
         auto* noAssetsColumn = new QVBoxLayout(_noAssets);
         noAssetsColumn->setContentsMargins(0, 48, 0, 24);
@@ -272,15 +279,18 @@ void AssetListPage::_build() {
         }, QIcon(), _noAssets);
         addFirst->setObjectName(QStringLiteral("AssetListAddFirst"));
         noAssetsColumn->addWidget(addFirst, 0, Qt::AlignHCenter);
-        noAssetsColumn->addStretch(1);
-        _noAssets->hide();
-        bodyColumn->addWidget(_noAssets, 1);
+        footerColumn->addWidget(_noAssets);
     }
     _empty = new QLabel(isHiddenPage() ? S::current().asset_hide_empty() : S::current().asset_close_guide(), body);
     _empty->setObjectName(QStringLiteral("AssetListEmptyHint"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setWordWrap(true);
-    bodyColumn->addWidget(_empty);
+    if (_footer) {
+        static_cast<QVBoxLayout*>(_footer->layout())->addWidget(_empty);
+        static_cast<QVBoxLayout*>(_footer->layout())->addSpacing(24);
+    } else {
+        bodyColumn->addWidget(_empty);
+    }
     if (isHiddenPage()) {
         auto* guide = new QPushButton(S::current().asset_hide_guide(), body);
         guide->setObjectName(QStringLiteral("HideAssetGuide"));
@@ -296,6 +306,8 @@ void AssetListPage::_build() {
         bodyColumn->addStretch(0);
     }
     _column->addWidget(body, 1);
+    // The bar after the list: a tap on it scrolls the list to the top.
+    _buildAppBar();
     base::followTheme(this, [this] {
         const ThemeData& theme = base::theme();
         base::styleLabel(_empty, theme.bodyMedium.size, 0, theme.hintColor);
@@ -406,8 +418,20 @@ void AssetListPage::showList() {
     if (_debtLoan) _debtLoan->setStat(stat);
     if (_balanceSheet) _balanceSheet->setSheet(BalanceSheet::newSheetFromAssetStat(stat, DateFilter::newMonthFilter()));
     QList<AssetRow> rows;
-    bool creditOpen = false;
-    bool hasCredit = false;
+    QList<ListRowWidgets::Row> widgetRows;
+    const auto widgetRow = [&rows, &widgetRows](QWidget* widget, int gapAbove) {
+        if (!widget) return;
+        AssetRow row;
+        row.kind = AssetRow::Kind::Widget;
+        widgetRows.append({int(rows.size()), widget, gapAbove});
+        rows.append(row);
+    };
+    const bool withCards = !isHiddenPage();
+    if (withCards) {
+        widgetRow(_header, 0);
+        widgetRow(_balanceSheet, 12);
+        widgetRow(_debtLoan, 12);
+    }
     for (const AssetItem& item : stat.itemList) {
         AssetRow row;
         if (item.isHeader()) {
@@ -417,9 +441,12 @@ void AssetListPage::showList() {
             row.expanded = item.visible;
             row.trailing = AssetListTexts::groupSum(stat, item, converting);
             if (item.type == Asset::kTypeCredit) {
-                hasCredit = true;
-                creditOpen = item.visible;
                 rows.append(row);
+                // The grace-period entry sits under the open credit-card group.
+                if (item.visible && _grace) {
+                    _grace->setVisible(_grace->list() && !_grace->list()->isEmpty());
+                    widgetRow(_grace, 0);
+                }
                 if (const auto installment = AssetListTexts::installmentText(stat.installMoney); installment && item.visible) {
                     AssetRow line;
                     line.kind = AssetRow::Kind::Installment;
@@ -437,14 +464,20 @@ void AssetListPage::showList() {
         }
         rows.append(row);
     }
-    const int current = _list->currentIndex().row();
-    _model->setRows(std::move(rows));
-    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
-    if (_grace) _grace->setVisible(hasCredit && creditOpen && _grace->list() && !_grace->list()->isEmpty());
     const bool none = stat.itemList.isEmpty();
+    if (_footer) {
+        _footer->setVisible(none);
+        widgetRow(_footer, 0);
+    }
+    const int current = _list->currentIndex().row();
+    if (_rowWidgets) _rowWidgets->stash();
+    _model->setRows(std::move(rows));
+    if (_rowWidgets) _rowWidgets->place(widgetRows);
+    if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
     _empty->setVisible(none);
     if (_hiddenEmpty) _hiddenEmpty->setVisible(none);
-    _list->setVisible(!none);
+    // The main list keeps its cards; the hidden page shows its hint alone.
+    _list->setVisible(withCards || !none);
     if (_noAssets) _noAssets->setVisible(none);
     if (isHiddenPage() && _hiddenHelp == none) {
         _hiddenHelp = !none;

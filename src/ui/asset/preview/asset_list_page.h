@@ -11,6 +11,7 @@
 class AssetBalanceSheetWidget;
 class AssetRowModel;
 class CreditGracePeriodEntry;
+class ListRowWidgets;
 class DebtLoanEntryWidget;
 class PageLifecycleListener;
 class QLabel;
@@ -101,6 +102,8 @@ private:
     DebtLoanEntryWidget* _debtLoan = nullptr;
     AssetBalanceSheetWidget* _balanceSheet = nullptr;
     CreditGracePeriodEntry* _grace = nullptr;
+    ListRowWidgets* _rowWidgets = nullptr;
+    QWidget* _footer = nullptr;
     QListView* _list = nullptr;
     AssetRowModel* _model = nullptr;
     QLabel* _empty = nullptr;

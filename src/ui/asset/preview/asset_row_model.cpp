@@ -1,5 +1,7 @@
 #include "ui/asset/preview/asset_row_model.h"
 
+#include "ui/widget/list_row_widgets.h"
+
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
@@ -47,6 +49,8 @@ QVariant AssetRowModel::data(const QModelIndex& index, int role) const {
             return row->asset->name;
         case AssetRow::Kind::Installment:
             return S::current().installment_list_title();
+        case AssetRow::Kind::Widget:
+            return {};
         }
     }
     return {};
@@ -125,6 +129,8 @@ QSize AssetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
         return {width, 46 + (_cards && index.row() > 0 ? kGroupGap : 0)};
     case AssetRow::Kind::Installment:
         return {width, 48};
+    case AssetRow::Kind::Widget:
+        return {width, _widgets ? std::max(0, _widgets->heightOf(index.row())) : 0};
     case AssetRow::Kind::Empty:
         return {width, 180};
     case AssetRow::Kind::None:
@@ -158,7 +164,7 @@ void AssetRowDelegate::paintIcon(QPainter& painter, const QRectF& box, const QSt
 void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const AssetRowModel*>(index.model());
     const AssetRow* row = model ? model->rowAt(index.row()) : nullptr;
-    if (!row) return;
+    if (!row || row->kind == AssetRow::Kind::Widget) return;
     const ThemeData& theme = base::theme();
     QRect rect = option.rect;
     painter->save();
@@ -247,6 +253,8 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             AssetCommonWidget::paint(painter, rect, *row->asset, look, option, divider);
         break;
     }
+    case AssetRow::Kind::Widget:
+        break;
     }
     painter->restore();
 }

@@ -9,11 +9,14 @@
 
 #include "bean/asset.h"
 
+class ListRowWidgets;
+
 // One painted line of an asset list: a group header, an asset, the
 // "No Account" choice, the block shown when there is no asset at all, or
-// the credit-card group's installment line.
+// the credit-card group's installment line, or a row that holds a widget of
+// the page (a card at the head of the list, an entry inside a group).
 struct AssetRow {
-    enum class Kind { Header, Asset, None, Empty, Installment };
+    enum class Kind { Header, Asset, None, Empty, Installment, Widget };
     Kind kind = Kind::Asset;
     int type = -1;               // header: the asset type
     std::optional<Asset> asset;  // asset rows
@@ -58,6 +61,8 @@ public:
     static constexpr int kGroupGap = 12;
 
     explicit AssetRowDelegate(QObject* parent = nullptr, bool cards = false) : QStyledItemDelegate(parent), _cards(cards) {}
+    // Where the widget rows take their heights from.
+    void setWidgetRows(const ListRowWidgets* widgets) { _widgets = widgets; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -74,4 +79,5 @@ public:
 
 private:
     bool _cards = false;
+    const ListRowWidgets* _widgets = nullptr;
 };

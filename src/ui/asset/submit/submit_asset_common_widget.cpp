@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include "ui/widget/process_button.h"
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_app_bar.h"
+#include "ui/widget/zt_simple_dialog.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 #include "utils/platform_utils.h"
@@ -79,6 +81,56 @@ OptionItem* submitAssetRow(QWidget* parent, const QString& title, QWidget* trail
     return row;
 }
 
+// Makes a row's title, with a help mark after it, open the row's help;
+// a tap elsewhere on the row still runs the row's own action.
+class SubmitAssetHelpTap : public QObject {
+public:
+    SubmitAssetHelpTap(std::function<void()> onHelp, QObject* parent) : QObject(parent), _onHelp(std::move(onHelp)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint()))
+                _onHelp();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _onHelp;
+};
+
+void submitAssetHelpTitle(OptionItem* row, const QString& helpName, std::function<void()> onHelp) {
+    auto* layout = qobject_cast<QBoxLayout*>(row->layout());
+    QLabel* title = row->titleLabel();
+    if (!layout || !title) return;
+    auto* box = new QWidget(row);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto* label = new QLabel(title->text(), box);
+    label->setTextFormat(Qt::PlainText);
+    auto* help = new QToolButton(box);
+    help->setObjectName(helpName);
+    help->setText(QStringLiteral("?"));
+    help->setToolTip(title->text());
+    help->setCursor(Qt::PointingHandCursor);
+    help->setFixedSize(18, 18);
+    line->addWidget(label);
+    line->addWidget(help);
+    line->addStretch(1);
+    title->hide();
+    layout->insertWidget(0, box, 1);
+    auto* filter = new SubmitAssetHelpTap(onHelp, label);
+    label->installEventFilter(filter);
+    QObject::connect(help, &QToolButton::clicked, box, std::move(onHelp));
+    base::followTheme(label, [label] { base::styleLabel(label, base::theme().bodyMedium); });
+}
+
 }  // namespace
 
 SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetType, std::optional<Bank> bank,
@@ -98,7 +150,7 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     OptionEditItemOptions nameOptions;
     nameOptions.text = _presenter->state().name;
     nameOptions.hint = s.common_click_to_input();
-    nameOptions.maxLength = 64;  // the limit of 30 is checked at save, with its message
+    nameOptions.maxLength = SubmitAssetPresenterImpl::kNameLimit;
     _name = new OptionEditItem(s.asset_submit_name(), nameOptions, form);
     _name->setObjectName(QStringLiteral("SubmitAssetName"));
     rows->addWidget(_name);
@@ -129,8 +181,12 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     balanceOptions.hint = ZTMoneyFormatter::getEmptyMoneyHint();
     balanceOptions.isMoney = true;
     balanceOptions.maxLength = 12;
+    // The debt hint under the title shows on a credit-card form only.
+    balanceOptions.subTitle = s.account_credit_debt_hint();
     _balance = new OptionEditItem(s.account_money(), balanceOptions, form);
     _balance->setObjectName(QStringLiteral("SubmitAssetBalance"));
+    _balanceHint = _balance->findChild<QLabel*>(QStringLiteral("OptionSubTitle"));
+    if (_balanceHint) _balanceHint->setWordWrap(true);
     if (_balance->lineEdit()) {
         connect(_balance->lineEdit(), &QLineEdit::returnPressed, this, [this] { _onSave(); });
     }
@@ -160,14 +216,21 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
         _presenter->state().stateIn = on;
         _stateIn->setValue(on);
     }, creditTail);
-    tailRows->addWidget(submitAssetRow(creditTail, s.account_state_date_incount(), _stateIn, [this] {
+    // The row flips the switch; its title and help mark explain it.
+    auto* stateInRow = submitAssetRow(creditTail, s.account_state_date_incount(), _stateIn, [this] {
+        _presenter->state().stateIn = !_presenter->state().stateIn;
+        _stateIn->setValue(_presenter->state().stateIn);
+    });
+    stateInRow->setObjectName(QStringLiteral("SubmitAssetStateInRow"));
+    submitAssetHelpTitle(stateInRow, QStringLiteral("SubmitAssetStateInHelp"), [] {
         platform_utils::DialogReactOptions options;
         options.title = S::current().account_state_date_incount();
         options.message = S::current().account_state_date_incount_hint();
         options.withCancel = false;
-        options.confirmText = S::current().common_ok();
+        options.barrierDismissible = false;
         static_cast<void>(platform_utils::showDialogReact(std::move(options)));
-    }));
+    });
+    tailRows->addWidget(stateInRow);
     rows->addWidget(creditTail);
     _creditTail = creditTail;
 
@@ -218,6 +281,7 @@ void SubmitAssetCommonWidget::refreshRows() {
     _credit->setVisible(credit);
     _creditTail->setVisible(credit);
     if (_balanceTitle) _balanceTitle->setText(credit ? s.account_credit_debt() : s.account_money());
+    if (_balanceHint) _balanceHint->setVisible(credit);
     _limitTitle->setText(state.shareLimitAsset ? s.credit_limit_share() : s.account_credit_limit());
     _limitValue->setValue(state.limit, state.shareLimitAsset);
     const bool hasInstall = _presenter->_isEdit() && state.installDebt && *state.installDebt != 0;
@@ -292,43 +356,45 @@ void SubmitAssetCommonWidget::_chooseAssetAddType() {
 void SubmitAssetCommonWidget::_chooseLimit() {
     _hideInputKeyboard();
     QPointer<SubmitAssetCommonWidget> self(this);
-    openSheet(this, [self](QWidget*) -> QWidget* {
-        auto holder = std::make_shared<QPointer<QWidget>>();
-        ListSheetOptions sheet;
-        sheet.title = S::current().credit_limit_option_title();
-        sheet.shrinkWrap = true;
-        auto* list = new SimpleOptionListSheet(
-            {S::current().credit_limit_option_set(), S::current().credit_limit_option_share()},
-            [holder, self](int index, const QString&) {
-                if (*holder) OverlayRoute::closeRouteOf(*holder);
-                if (!self) return;
-                if (index == 0) self->_inputLimit();
-                else self->_chooseShareLimitAsset();
-            },
-            sheet);
-        list->setObjectName(QStringLiteral("CreditLimitOptionSheet"));
-        *holder = list;
-        return list;
-    });
+    const S& s = S::current();
+    auto option = [self](const QString& text, const QString& name, void (SubmitAssetCommonWidget::*action)()) {
+        auto* row = new ZTSimpleDialogOption(text, {}, true);
+        row->setObjectName(name);
+        QPointer<ZTSimpleDialogOption> that(row);
+        row->setOnTap([that, self, action] {
+            if (that) OverlayRoute::closeRouteOf(that);
+            if (self) (self->*action)();
+        });
+        return row;
+    };
+    // The cancel row is the dialog's own last row.
+    OverlayRoute* route = showSimpleDialog(
+        this, new ZTSimpleDialogTitle(s.credit_limit_option_title()),
+        {option(s.credit_limit_option_set(), QStringLiteral("CreditLimitOptionSet"), &SubmitAssetCommonWidget::_inputLimit),
+         option(s.credit_limit_option_share(), QStringLiteral("CreditLimitOptionShare"),
+                &SubmitAssetCommonWidget::_chooseShareLimitAsset)});
+    if (route) route->setObjectName(QStringLiteral("CreditLimitOptionDialog"));
 }
 
 void SubmitAssetCommonWidget::_inputLimit() {
+    // No title and an empty field; the hint shows the form of an amount.
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("CreditLimitInput"));
-    field->setPlaceholderText(ZTMoneyFormatter::getEmptyMoneyHint());
+    field->setPlaceholderText(date_utils::formatMoney(0));
+    field->setAlignment(Qt::AlignCenter);
+    field->setMinimumHeight(40);
     base::installMoneyInput(field, false);
-    const auto& limit = _presenter->state().limit;
-    if (limit && *limit >= 0) field->setText(SubmitAssetPresenterImpl::balanceText(*limit));
     QPointer<SubmitAssetCommonWidget> self(this);
     QPointer<QLineEdit> input(field);
-    platform_utils::DialogReactOptions options;
-    options.title = S::current().account_credit_limit();
-    options.messageWidget = field;
-    options.confirmText = S::current().common_ok();
-    options.confirmCallback = [self, input] {
+    TextFieldAlertOptions options;
+    options.textField = field;
+    options.barrierDismissible = true;
+    options.onConfirm = [self, input](const QString&) {
         if (self && input) self->_presenter->setLimit(ZTMoneyFormatter::string2Double(input->text()));
     };
-    static_cast<void>(platform_utils::showDialogReact(std::move(options)));
+    OverlayRoute* route = openTextFieldAlertDialog(this, std::move(options));
+    if (auto* dialog = route ? route->findChild<TextFieldAlertDialog*>() : nullptr)
+        connect(field, &QLineEdit::returnPressed, dialog, &TextFieldAlertDialog::confirm);
     field->setFocus();
 }
 

@@ -71,6 +71,7 @@ private:
     OptionEditItem* _remark = nullptr;
     OptionEditItem* _balance = nullptr;
     QLabel* _balanceTitle = nullptr;
+    QLabel* _balanceHint = nullptr;
     QWidget* _credit = nullptr;
     QWidget* _creditTail = nullptr;
     QLabel* _limitTitle = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/bill/list/bill_item_delegate.h"
 
+#include "ui/widget/list_row_widgets.h"
+
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
@@ -141,6 +143,7 @@ QSize BillItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     if (!model) return QStyledItemDelegate::sizeHint(option, index);
     const BillListRow& r = model->rowAt(index.row());
     if (r.isGroup()) return QSize(0, 12 + kGroupHeaderHeight);
+    if (!r.bill) return QSize(0, _widgets ? std::max(0, _widgets->heightOf(index.row())) : 0);
     const Bill& b = *r.bill;
     bool bottom = b.tagList && !b.tagList->isEmpty();
     if (!bottom && b.bookName && !b.bookName->isEmpty()) bottom = model->optionsAt(index.row()).asset;
@@ -153,6 +156,7 @@ void BillItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const ThemeData& theme = base::theme();
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const BillListRow& r = model->rowAt(index.row());
+    if (!r.isGroup() && !r.bill) return;
     painter->save();
     if (r.isGroup()) {
         const BillGroupHeader header = buildBillGroup(*r.group, {});

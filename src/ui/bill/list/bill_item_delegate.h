@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class ListRowWidgets;
 class QAbstractItemView;
 struct BillGroupHeader;
 struct BillItemRow;
@@ -28,6 +29,10 @@ public:
 
     void setHorizontalInset(int inset) { _inset = inset; }
     int horizontalInset() const { return _inset; }
+    // A row that is neither a group nor a bill holds a widget of the page
+    // (a card at the head of the list, a space at its end): its height
+    // comes from here, and nothing is painted.
+    void setWidgetRows(const ListRowWidgets* widgets) { _widgets = widgets; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -54,4 +59,5 @@ public:
 private:
     QPointer<QAbstractItemView> _view;
     int _inset = kDefaultInset;
+    const ListRowWidgets* _widgets = nullptr;
 };

@@ -54,12 +54,13 @@ QVariant BillListModel::data(const QModelIndex& index, int role) const {
     const BillListRow& r = _rows.at(index.row());
     switch (role) {
     case RowKindRole:
-        return r.isGroup() ? GroupRow : BillRow;
+        return r.isGroup() ? GroupRow : r.bill ? BillRow : WidgetRow;
     case BillIdRole:
         return r.bill ? QVariant(r.bill->id) : QVariant();
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return r.isGroup() ? r.group->getTitle() : r.bill->getTitle();
+        if (r.isGroup()) return r.group->getTitle();
+        return r.bill ? QVariant(r.bill->getTitle()) : QVariant();
     default:
         return {};
     }

@@ -15,7 +15,8 @@ class BillListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Roles { RowKindRole = Qt::UserRole + 1, BillIdRole };
-    enum RowKind { GroupRow = 0, BillRow = 1 };
+    // A row with neither group nor bill holds a widget of the page.
+    enum RowKind { GroupRow = 0, BillRow = 1, WidgetRow = 2 };
 
     explicit BillListModel(QObject* parent = nullptr);
 

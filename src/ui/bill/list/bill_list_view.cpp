@@ -56,6 +56,7 @@ void BillListView::tapRow(int row, bool onCheckBox) {
         if (_model->onGroupClick()) _model->onGroupClick()(*r.group);
         return;
     }
+    if (!r.bill) return;
     const BillItemRow item = _model->billRowAt(row);
     if (item.prefix == BillRowPrefix::CheckBox && onCheckBox) {
         if (item.options.onPreCheckClicked && !item.options.onPreCheckClicked(item.bill)) return;

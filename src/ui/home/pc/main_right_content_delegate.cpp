@@ -73,7 +73,7 @@ QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent
     if (key == kBills) return new MainRightSide(parent);
     if (key == kStats) return new BillStatPage(std::nullopt, false, parent);
     if (key == kAssets) return new AssetListPage(parent);
-    if (key == kBaoxiao) return new BxManagePage(parent);
+    if (key == kBaoxiao) return new BxManagePage(0, parent);
     if (key == kBudgets) return new BudgetManagePage(std::nullopt, true, parent);
     if (key == kSearch) return new SearchPage(QString(), false, parent);
     if (key == kCards) return new CardManage(parent);
@@ -95,9 +95,14 @@ void MainRightContentDelegate::_show() {
     _key = key;
     if (_page) {
         _page->hide();
-        _page->deleteLater();
+        if (_page != _keptAssets) _page->deleteLater();
     }
-    _page = buildPage(key, this);
+    if (key == left_side::kAssets) {
+        if (!_keptAssets) _keptAssets = buildPage(key, this);
+        _page = _keptAssets;
+    } else {
+        _page = buildPage(key, this);
+    }
     _page->setGeometry(rect());
     _page->show();
 }

@@ -26,8 +26,10 @@ private:
     QPointer<QWidget> _shown;
 };
 
-// Shows the page of the selected navigation key beside the column; every
-// change of the key builds its page afresh.
+// Shows the page of the selected navigation key beside the column; a
+// change of the key builds its page afresh, except the assets page, which
+// is kept while another key is shown (its server list has its own
+// refresh rules).
 class MainRightContentDelegate : public QWidget {
     Q_OBJECT
 public:
@@ -45,4 +47,5 @@ private:
     void _show();
     QString _key;
     QPointer<QWidget> _page;
+    QPointer<QWidget> _keptAssets;
 };

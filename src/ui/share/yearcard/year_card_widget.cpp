@@ -6,14 +6,17 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 #include "account/account_manager.h"
 #include "bean/user.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "imageupload/network_image_cache.h"
 #include "ui/share/share_card_page.h"
 #include "ui/widget/app_icons.h"
+#include "ui/widget/network_pictures.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 
@@ -159,11 +162,34 @@ void YearCardWidget::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::white);
     const double face = avatar / 2.0 - 12;
     p.drawEllipse(centre, face, face);
-    font.setPixelSize(int(face));
-    p.setFont(font);
-    // A white main colour (the red theme) would vanish on the white face.
-    p.setPen(_theme.mainColor.lightness() > 200 ? QColor(_theme.bgColor.rgb()) : _theme.mainColor);
-    p.drawText(QRectF(centre.x() - face, centre.y() - face, 2 * face, 2 * face), Qt::AlignCenter, yearCardInitial());
+    const QRectF faceBox(centre.x() - face, centre.y() - face, 2 * face, 2 * face);
+    // The user's picture through the picture cache; the initial while it
+    // loads, when it fails, or without one.
+    const std::optional<User>& user = AccountManager::instance().user();
+    const QString address = user && user->avatar ? *user->avatar : QString();
+    QPixmap picture;
+    if (NetworkImageCache::isLoadable(address)) {
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        QPointer<YearCardWidget> self(this);
+        picture = NetworkPictures::instance().picture(address, (faceBox.size() * ratio).toSize(), std::nullopt, [self] {
+            if (self) self->update();
+        });
+        picture.setDevicePixelRatio(ratio);
+    }
+    if (!picture.isNull()) {
+        p.save();
+        QPainterPath round;
+        round.addEllipse(faceBox);
+        p.setClipPath(round, Qt::IntersectClip);
+        p.drawPixmap(faceBox, picture, QRectF(picture.rect()));
+        p.restore();
+    } else {
+        font.setPixelSize(int(face));
+        p.setFont(font);
+        // A white main colour (the red theme) would vanish on the white face.
+        p.setPen(_theme.mainColor.lightness() > 200 ? QColor(_theme.bgColor.rgb()) : _theme.mainColor);
+        p.drawText(faceBox, Qt::AlignCenter, yearCardInitial());
+    }
 
     // The tiles.
     const QList<CardDataItem> items = _config.getItems();

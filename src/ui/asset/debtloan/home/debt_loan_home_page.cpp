@@ -27,6 +27,7 @@
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
+#include "ui/widget/list_row_widgets.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/client_settings.h"
@@ -44,7 +45,12 @@ DebtLoanHomePage::DebtLoanHomePage(int stype, int status, QWidget* parent)
     _list = new QListView(this);
     _list->setObjectName(QStringLiteral("DebtLoanList"));
     _list->setModel(_model);
-    _list->setItemDelegate(new DebtLoanItemDelegate(_list));
+    auto* delegate = new DebtLoanItemDelegate(_list);
+    _list->setItemDelegate(delegate);
+    // The summary card is the list's first row and a space of 64 its last,
+    // so the last card scrolls clear of the bottom buttons.
+    _rowWidgets = new ListRowWidgets(_list);
+    delegate->setWidgetRows(_rowWidgets);
     _list->setFrameShape(QFrame::NoFrame);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -87,10 +93,10 @@ DebtLoanHomePage::DebtLoanHomePage(int stype, int status, QWidget* parent)
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(12, 12, 12, 0);
     contentColumn->setSpacing(DebtLoanItemWidget::kGap);
-    if (!_isFinishedList()) {
-        _header = new DebtLoanHeaderWidget(content);
-        contentColumn->addWidget(_header);
-    }
+    if (!_isFinishedList()) _header = new DebtLoanHeaderWidget(content);
+    _bottomSpace = new QWidget(content);
+    _bottomSpace->setObjectName(QStringLiteral("DebtLoanBottomSpace"));
+    _bottomSpace->setFixedHeight(64 - DebtLoanItemWidget::kGap);
     contentColumn->addWidget(_list, 1);
     EmptyListHintOptions empty;
     empty.hint = _isFinishedList() ? s.empty_debtloan_finished() : s.empty_debtloan_list();
@@ -189,14 +195,25 @@ void DebtLoanHomePage::_updateList(const AssetDao::List& list) {
 
 void DebtLoanHomePage::buildContentList() {
     QList<AssetRow> rows;
-    rows.reserve(_stat.assetList.size());
+    QList<ListRowWidgets::Row> widgetRows;
+    rows.reserve(_stat.assetList.size() + 2);
+    const auto widgetRow = [&rows, &widgetRows](QWidget* widget, int gapBelow) {
+        AssetRow row;
+        row.kind = AssetRow::Kind::Widget;
+        widgetRows.append({int(rows.size()), widget, 0, gapBelow});
+        rows.append(row);
+    };
+    if (_header) widgetRow(_header, DebtLoanItemWidget::kGap);
     for (const Asset& asset : _stat.assetList) {
         AssetRow row;
         row.asset = asset;
         rows.append(row);
     }
+    widgetRow(_bottomSpace, 0);
     const int current = _list->currentIndex().row();
+    _rowWidgets->stash();
     _model->setRows(std::move(rows));
+    _rowWidgets->place(widgetRows);
     if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(std::clamp(current, 0, _model->rowCount() - 1)));
     if (_header) _header->setSummary(DebtLoanSummary::of(_stat, _presenter->stype()));
     _body->setCurrentIndex(_stat.assetList.isEmpty() ? 1 : 0);

@@ -11,6 +11,7 @@
 
 class AssetRowModel;
 class DebtLoanHeaderWidget;
+class ListRowWidgets;
 class EmptyListHintWidget;
 class QListView;
 class QStackedWidget;
@@ -62,6 +63,8 @@ private:
     AssetRowModel* _model = nullptr;
     QListView* _list = nullptr;
     DebtLoanHeaderWidget* _header = nullptr;
+    ListRowWidgets* _rowWidgets = nullptr;
+    QWidget* _bottomSpace = nullptr;
     EmptyListHintWidget* _empty = nullptr;
     QStackedWidget* _body = nullptr;
     ZTRefreshIndicator* _refresh = nullptr;

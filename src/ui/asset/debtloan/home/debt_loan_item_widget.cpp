@@ -1,5 +1,7 @@
 #include "ui/asset/debtloan/home/debt_loan_item_widget.h"
 
+#include "ui/widget/list_row_widgets.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -85,8 +87,12 @@ void DebtLoanItemWidget::paint(QPainter* painter, const QRect& card, const Asset
     painter->restore();
 }
 
-QSize DebtLoanItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width() > 0 ? option.rect.width() : 360, DebtLoanItemWidget::kHeight + DebtLoanItemWidget::kGap};
+QSize DebtLoanItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 360;
+    const auto* model = qobject_cast<const AssetRowModel*>(index.model());
+    const AssetRow* row = model ? model->rowAt(index.row()) : nullptr;
+    if (row && row->kind == AssetRow::Kind::Widget) return {width, _widgets ? std::max(0, _widgets->heightOf(index.row())) : 0};
+    return {width, DebtLoanItemWidget::kHeight + DebtLoanItemWidget::kGap};
 }
 
 void DebtLoanItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

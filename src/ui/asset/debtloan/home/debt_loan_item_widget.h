@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QStyledItemDelegate>
 
+class ListRowWidgets;
 class Asset;
 class QPainter;
 class QStyleOptionViewItem;
@@ -34,7 +35,10 @@ public:
         : QStyledItemDelegate(parent), _sortRows(sortRows) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Where the rows that hold widgets take their heights from.
+    void setWidgetRows(const ListRowWidgets* widgets) { _widgets = widgets; }
 
 private:
     bool _sortRows;
+    const ListRowWidgets* _widgets = nullptr;
 };

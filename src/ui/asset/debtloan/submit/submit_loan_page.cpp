@@ -46,6 +46,11 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, b
     const std::optional<QDateTime> start = loan ? submitLoanDate(loan->startdate) : std::nullopt;
     _start = rows()->addDate(s.title_debtloan_date(), start.value_or(QDateTime::currentDateTime()), false);
     _end = rows()->addDate(s.title_pay_date(), loan ? submitLoanDate(loan->enddate) : std::nullopt, false);
+    const QDate today = QDate::currentDate();
+    const auto startRange = SubmitLoanPresenterImpl::startDateRange(today);
+    const auto endRange = SubmitLoanPresenterImpl::endDateRange(today);
+    rows()->setDateRange(_start, startRange.first, startRange.last);
+    rows()->setDateRange(_end, endRange.first, endRange.last);
     rows()->addSwitch(debtSide ? s.title_debt_incount() : s.title_loan_incount(),
                      debtSide ? s.hint_debt_incount() : s.hint_loan_incount(), !_editAsset || _editAsset->incount == 1);
     rows()->addSave(s.save_debtloan(), [this] { _onSave(); });
