@@ -41,8 +41,12 @@ std::optional<QString> AvatarPicture::scaleDownNow(const QString& path, const QS
 
 QCoro::Task<std::optional<QString>> AvatarPicture::scaleDown(QString path, QString folder, int maxSide) {
     auto result = std::make_shared<std::optional<QString>>();
-    co_await image_codec::runOnWorker([result, path = std::move(path), folder = std::move(folder), maxSide] {
+    // Awaited as a named future: the compiler's temporaries do not outlive
+    // a suspension reliably.
+    QFuture<void> working = image_codec::runOnWorker([result, path = std::move(path), folder = std::move(folder), maxSide] {
         *result = scaleDownNow(path, folder, maxSide);
     });
-    co_return *result;
+    co_await working;
+    const std::optional<QString> written = *result;
+    co_return written;
 }

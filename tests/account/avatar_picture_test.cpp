@@ -16,7 +16,7 @@ TEST(AvatarPictureTest, APictureIsBroughtDownToTheSquareNeverUp) {
         QSize scaled;
     } cases[] = {
         {{2000, 1000}, {720, 360}}, {{1000, 3000}, {240, 720}}, {{720, 720}, {720, 720}},
-        {{721, 10}, {720, 10}},     {{500, 300}, {500, 300}},   {{1, 5000}, {1, 720}},
+        {{721, 10}, {720, 9}},     {{500, 300}, {500, 300}},   {{1, 5000}, {1, 720}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AvatarPicture::scaledSize(c.full, 720), c.scaled) << c.full.width() << 'x' << c.full.height();

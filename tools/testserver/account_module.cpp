@@ -230,14 +230,15 @@ ServerReply AccountModule::loginReply(const QString& uid, const ServerRequest& r
 
 std::optional<QString> AccountModule::takeWeChatIdentity(const ServerRequest& request, const char* codeField,
                                                          QString* nickname, ServerReply* why) {
-    // The stand-in gives codes only through the QR page on the web.
-    if (textField(request, "webauth") != QLatin1String("true")) {
-        *why = refuse(QStringLiteral("This server gives WeChat codes only through its QR sign-in page"));
-        return std::nullopt;
-    }
+    // A code shown once is used, whatever follows.
     const std::optional<WeChatGrants::Grant> grant = _wechat ? _wechat->take(textField(request, codeField)) : std::nullopt;
     if (!grant) {
         *why = refuse(QStringLiteral("The WeChat authorization has expired or was already used, please try again"));
+        return std::nullopt;
+    }
+    // The stand-in gives codes only through the QR page on the web.
+    if (textField(request, "webauth") != QLatin1String("true")) {
+        *why = refuse(QStringLiteral("This server gives WeChat codes only through its QR sign-in page"));
         return std::nullopt;
     }
     if (nickname) *nickname = grant->nickname;

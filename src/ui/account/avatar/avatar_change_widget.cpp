@@ -265,7 +265,8 @@ void AvatarChangeWidget::_startChooseImage() {
         return;
     }
     [](QPointer<AvatarChangeWidget> self, QString picked, QString folder) -> QCoro::Task<> {
-        const std::optional<QString> scaled = co_await AvatarPicture::scaleDown(picked, folder, AvatarPicture::kMaxSide);
+        QCoro::Task<std::optional<QString>> scaling = AvatarPicture::scaleDown(picked, folder, AvatarPicture::kMaxSide);
+        const std::optional<QString> scaled = co_await std::move(scaling);
         if (!self) {
             if (scaled) QFile::remove(*scaled);
             co_return;
