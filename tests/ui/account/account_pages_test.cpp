@@ -288,7 +288,9 @@ TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(QImage(QDir(ImageCropPage::cropFolder()).filePath(copies.first())).size(), QSize(720, 360));
     EXPECT_EQ(QImage(file).size(), QSize(2400, 1200));
-    // Leaving the crop changes nothing, asks for no token and leaves no copy.
+    // Leaving the crop changes nothing, asks for no token and leaves no copy
+    // (the page takes no tap in its first moments).
+    _nowMs += ImageCropPage::kCropGuardMs + 1;
     QTest::mouseClick(shown<ImageCropPage>()->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !shown<ImageCropPage>(); }));
     EXPECT_TRUE(QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files).isEmpty());
