@@ -288,10 +288,8 @@ TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(QImage(QDir(ImageCropPage::cropFolder()).filePath(copies.first())).size(), QSize(720, 360));
     EXPECT_EQ(QImage(file).size(), QSize(2400, 1200));
-    // Leaving the crop changes nothing, asks for no token and leaves no copy
-    // (the page takes no tap in its first moments).
-    _nowMs += ImageCropPage::kCropGuardMs + 1;
-    QTest::mouseClick(shown<ImageCropPage>()->cancelButton(), Qt::LeftButton);
+    // Leaving the crop changes nothing, asks for no token and leaves no copy.
+    shown<ImageCropPage>()->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return !shown<ImageCropPage>(); }));
     EXPECT_TRUE(QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files).isEmpty());
     EXPECT_EQ(avatar->shownAddress(), QStringLiteral("https://res.example/a.png"));
