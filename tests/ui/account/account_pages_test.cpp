@@ -289,6 +289,7 @@ TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
     EXPECT_EQ(QImage(QDir(ImageCropPage::cropFolder()).filePath(copies.first())).size(), QSize(720, 360));
     EXPECT_EQ(QImage(file).size(), QSize(2400, 1200));
     // Leaving the crop changes nothing, asks for no token and leaves no copy.
+    ASSERT_TRUE(waitFor([&] { return shown<ImageCropPage>()->isLoaded() && shown<ImageCropPage>()->cancelButton()->isEnabled(); }));
     shown<ImageCropPage>()->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return !shown<ImageCropPage>(); }));
     EXPECT_TRUE(QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files).isEmpty());
