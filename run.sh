@@ -2,8 +2,9 @@
 # Builds Zelto (Release) and starts it; arguments go to the program.
 #
 # Unless ZELTO_API_HOST names another server, the program talks to its own
-# local server (its API, its object storage for bill images and avatars, and
-# its random avatars); verification codes it sends show in this terminal:
+# local server (its API, its object storage for bill images and avatars, its
+# random avatars, and its stand-in for WeChat's QR sign-in page);
+# verification codes it sends show in this terminal:
 # zelto-server on a free loopback port, with its data in
 # zelto-server.db in the application-data folder ($ZELTO_HOME when set). The
 # server stops when the program ends. While Zelto already runs on the data
@@ -49,5 +50,5 @@ port="${line#LISTENING }"
 
 status=0
 ZELTO_API_HOST="http://127.0.0.1:$port/" ZELTO_STORAGE_HOST="http://127.0.0.1:$port/" ZELTO_RES_HOST="http://127.0.0.1:$port/" \
-  ./build/release/zelto "$@" || status=$?
+  ZELTO_WECHAT_HOST="http://127.0.0.1:$port/" ./build/release/zelto "$@" || status=$?
 exit "$status"

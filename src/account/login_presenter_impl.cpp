@@ -56,6 +56,8 @@ QString LoginPresenterImpl::rememberedAccount() {
 }
 
 bool LoginPresenterImpl::guessLocation(std::optional<bool> mainland) {
+    // A location the user chose stands; the guess only fills in for none.
+    if (ImageHostConfig::locationChosen()) return false;
     if (mainland.value_or(DeviceUtils::locationIsChineseMainland())) return false;
     if (ImageHostConfig::isOverseas()) return false;
     ImageHostConfig::updateLocation(true);

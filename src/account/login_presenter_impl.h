@@ -52,8 +52,9 @@ public:
     const QSet<int>& inProgress() const { return _inProgress; }
     bool isBusy(int code) const { return _inProgress.contains(code); }
 
-    // Sets the overseas mark when the device's region is not the mainland
-    // and the mark is not set yet; never clears it. mainland: the device
+    // Sets the overseas mark when the device's region is not the mainland,
+    // the mark is not set yet and the user has never chosen a location
+    // (the location tile, the image location sheet); never clears it. mainland: the device
     // region is "CN" (the device's own when none). True when it changed.
     bool guessLocation(std::optional<bool> mainland = std::nullopt);
 

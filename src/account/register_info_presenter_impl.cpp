@@ -33,13 +33,13 @@ QCoro::Task<bool> RegisterInfoPresenterImpl::submitProfile(const QString& nickna
     _setBusy(true);
     const std::shared_ptr<bool> alive = _alive;
     const bool registered = co_await ConfirmedWork::start(registerWork(
-        _account, _code, nicknameText.trimmed(), _gender, passwordText.trimmed(), _avatar.value_or(QString())));
+        _account, _code, nicknameText.trimmed(), _gender, passwordText.trimmed(), _avatar));
     if (!registered && *alive) _setBusy(false);
     co_return registered;
 }
 
 QCoro::Task<bool> RegisterInfoPresenterImpl::registerWork(QString account, QString code, QString nickname, int gender,
-                                                          QString password, QString avatar) {
+                                                          QString password, std::optional<QString> avatar) {
     const APIResult result = co_await AccountAPI().registerAccount(nickname, gender, password, code, account, avatar);
     if (!result.isSuccess()) co_return false;
     const LoginData* login = result.dataAs<LoginData>();

@@ -31,7 +31,7 @@ public:
 
 private:
     static QCoro::Task<bool> registerWork(QString account, QString code, QString nickname, int gender, QString password,
-                                          QString avatar);
+                                          std::optional<QString> avatar);
 
     void _setBusy(bool busy);
 

@@ -4,7 +4,9 @@
 #include <QUuid>
 
 #include "account/sign_in_bridge.h"
+#include "core/network/host_policy.h"
 #include "generated/l10n/s.h"
+#include "utils/client_settings.h"
 #include "utils/logger.h"
 
 namespace {
@@ -38,22 +40,36 @@ void WeChatAuthHelper::init(Callback callback, ErrorCallback errorCallback) {
     _installed = weChatBridge().isInstalled();
 }
 
-bool WeChatAuthHelper::isAvailable() const { return weChatBridge().isAvailable(); }
+bool WeChatAuthHelper::isAvailable() const {
+    return (_installed && weChatBridge().isAvailable()) || static_cast<bool>(weChatWebAuthOpener());
+}
 
 bool WeChatAuthHelper::startAuth(QObject* context) {
     if (!isAvailable()) return false;
     _state = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
-    if (_installed) return weChatBridge().authorize(QStringLiteral("snsapi_userinfo"), _state);
+    if (_installed && weChatBridge().isAvailable())
+        return weChatBridge().authorize(QStringLiteral("snsapi_userinfo"), _state);
     // _authByScan: WeChat's QR-connect page in the embedded web page.
-    if (!weChatWebAuthOpener()) return false;
     weChatWebAuthOpener()(context, qrConnectUrl(_state), S::current().platform_wechat());
     return true;
 }
 
+QString WeChatAuthHelper::connectHost() {
+    QString value = qEnvironmentVariable(kConnectHostEnv).trimmed();
+    if (!value.isEmpty() && !value.endsWith(QLatin1Char('/'))) value.append(QLatin1Char('/'));
+    if (!value.isEmpty() && HostPolicy::checkServerHost(value, QString::fromLatin1(kConnectHostEnv))) return value;
+    return ClientSettings::current().wechatConnectHost;
+}
+
+QString WeChatAuthHelper::returnPageUrl() {
+    const QString host = connectHost();
+    if (host != ClientSettings::current().wechatConnectHost) return host + QStringLiteral("service/wechatauth.html");
+    return ClientSettings::current().wechatAuthReturnUrl;
+}
+
 QString WeChatAuthHelper::qrConnectUrl(const QString& state) {
-    return QString::fromLatin1(kQrConnectHost) + QStringLiteral("/connect/qrconnect?appid=") +
-           QString::fromLatin1(kAppId) + QStringLiteral("&redirect_uri=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(kCallbackPage))) +
+    return connectHost() + QStringLiteral("connect/qrconnect?appid=") + QString::fromLatin1(kAppId) +
+           QStringLiteral("&redirect_uri=") + QString::fromLatin1(QUrl::toPercentEncoding(returnPageUrl())) +
            QStringLiteral("&response_type=code&scope=snsapi_login&state=") + state +
            QStringLiteral("#wechat_redirect");
 }

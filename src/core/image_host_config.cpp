@@ -9,6 +9,7 @@ namespace {
 
 const char* const kLocationKey = "client_location_mark";
 const char* const kOverseasMark = "xp";
+const char* const kLocationChosenKey = "client_location_chosen";
 
 struct LocationState {
     std::optional<QString> mark;
@@ -52,6 +53,19 @@ bool ImageHostConfig::updateLocation(bool overseas) {
     SharedHttpClient::drop();
     if (saveLog) saveLog();
     return stored;
+}
+
+bool ImageHostConfig::chooseLocation(bool overseas) {
+    const bool chosen = KV::saveSysBool(QString::fromLatin1(kLocationChosenKey), true);
+    return updateLocation(overseas) && chosen;
+}
+
+bool ImageHostConfig::locationChosen() {
+    try {
+        return KV::getSysBool(QString::fromLatin1(kLocationChosenKey), false);
+    } catch (const KVTypeError&) {
+        return false;
+    }
 }
 
 bool ImageHostConfig::maybeOverseas() { return !DeviceUtils::locationIsChineseMainland(); }

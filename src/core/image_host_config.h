@@ -23,6 +23,12 @@ public:
     // the shared HTTP client so the next request goes to the other set.
     // Gives whether the change reached the store's file.
     static bool updateLocation(bool overseas);
+    // The user's own choice of location: switches the mark as updateLocation
+    // does and remembers that it was chosen ("client_location_chosen"), so
+    // that the guess from the device's region no longer overrides it.
+    static bool chooseLocation(bool overseas);
+    // Whether the user has chosen a location on this device.
+    static bool locationChosen();
     // Whether the platform locale is outside the Chinese mainland.
     static bool maybeOverseas();
     // The catalog name of the current location.

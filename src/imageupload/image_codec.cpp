@@ -222,6 +222,8 @@ QImage renderSvgFile(const QString& path, const QSize& size) {
     return image.isNull() || image.size() == size ? image : imageCodecFinish(image, size, true);
 }
 
+QFuture<void> runOnWorker(std::function<void()> work) { return QtConcurrent::run(&imageWorkerPool(), std::move(work)); }
+
 void joinWorkers() { imageWorkerPool().waitForDone(); }
 
 QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop) {

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QFuture>
+#include <functional>
 #include <optional>
 
 // Decoding and encoding of images. The plain functions are safe on any
@@ -69,6 +70,9 @@ QFuture<QImage> decodeFileAsync(QString path, QSize size, bool crop);
 // shape; a null image when it cannot be read or its shape is too far from
 // the target's.
 QImage renderSvgFile(const QString& path, const QSize& size);
+
+// Runs other picture work on the image worker.
+QFuture<void> runOnWorker(std::function<void()> work);
 
 // Waits for the image jobs and ends the image worker's thread (an idle
 // worker lingers for 30 s): tests call it before the leak check at exit.

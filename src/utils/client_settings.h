@@ -36,10 +36,16 @@ struct ClientSettings {
     // Where the desktop program is downloaded: the store link of the rating
     // banner opens it (there is no app store to rate in).
     QString downloadPageUrl = QStringLiteral("https://www.zeltoapp.com/download.html");
+    // WeChat's open platform, whose QR-connect page signs in on the web.
+    QString wechatConnectHost = QStringLiteral("https://open.weixin.qq.com/");
     // The sign-in return page the WeChat sign-in sends the user back to.
     QString wechatAuthReturnUrl = QStringLiteral("https://www.zeltoapp.com/service/wechatauth.html");
     // Where the embedded browser's runtime can be downloaded.
     QString webViewDownloadHost = QStringLiteral("https://developer.microsoft.com");
+    // The illustrator of the random avatars: the handle the credit line
+    // names and the profile page a tap on it opens.
+    QString avatarIllustratorHandle = QStringLiteral("zelto-art");
+    QString avatarIllustratorProfileUrl = QStringLiteral("https://www.zeltoapp.com/art/zelto-art.html");
     // Opens the maker's profile in a social-network app.
     QString socialProfileLink = QStringLiteral("xhsdiscover://user/zeltoapp");
 

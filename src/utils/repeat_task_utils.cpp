@@ -146,20 +146,13 @@ QString getRepeatDescription(const RepeatConfig& rule) {
 QString getRepeatEnd(const std::optional<RepeatEnd>& end) {
     const S& s = S::current();
     if (!end) return s.repeattask_end_never();
-    // The catalog's pieces carry their own blanks in some languages: join
-    // them with one blank between words, never two.
-    const auto join = [](const QStringList& pieces) {
-        QString text = pieces.join(QLatin1Char(' '));
-        while (text.contains(QStringLiteral("  "))) text.replace(QStringLiteral("  "), QStringLiteral(" "));
-        return text.trimmed();
-    };
-    if (end->count > 0) {
-        return join({s.repeattask_end_by_count_prefix(), QString::number(end->count),
-                     s.repeattask_end_by_count_suffix()});
-    }
-    if (end->byDate()) {
-        return join({s.repeattask_end_by_date_prefix(), *end->date, s.repeattask_end_by_date_suffix()});
-    }
+    // Piece, a blank, the value, a blank, piece: the pieces keep their own
+    // blanks as the catalog writes them.
+    const QChar blank(QLatin1Char(' '));
+    if (end->count > 0)
+        return s.repeattask_end_by_count_prefix() + blank + QString::number(end->count) + blank +
+               s.repeattask_end_by_count_suffix();
+    if (end->byDate()) return s.repeattask_end_by_date_prefix() + blank + *end->date + blank + s.repeattask_end_by_date_suffix();
     return s.not_support();
 }
 

@@ -129,7 +129,8 @@ TEST_F(LoginPresenterTest, WeChatLoginGoesThroughTheScriptedBridgeOnce) {
     ASSERT_EQ(bridge->states.size(), 1);
     EXPECT_EQ(bridge->states.front().size(), 32);
     EXPECT_EQ(bridge->scopes.front(), QStringLiteral("snsapi_userinfo"));
-    // The server has no WeChat: its refusal leaves nothing held.
+    // The server takes only the codes of its QR page: its refusal leaves
+    // nothing held.
     bridge->answer({0, QStringLiteral("wx-code"), bridge->states.front(), {}, {}});
     QTRY_VERIFY_WITH_TIMEOUT(!requestsTo("account/loginwx").isEmpty(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!presenter.isBusy(LoginPresenterImpl::kBusyWeChat), 5000);
@@ -146,14 +147,39 @@ TEST_F(LoginPresenterTest, DesktopHasNoThirdPartySignIn) {
     EXPECT_TRUE(requestsTo("account/loginwx").isEmpty());
 }
 
-TEST_F(LoginPresenterTest, LocationGuessSetsTheMarkOnlyOutsideTheMainland) {
-    LoginPresenterImpl presenter;
-    ImageHostConfig::updateLocation(false);
-    EXPECT_FALSE(presenter.guessLocation(true));
-    EXPECT_FALSE(ImageHostConfig::isOverseas());
-    EXPECT_TRUE(presenter.guessLocation(false));
-    EXPECT_TRUE(ImageHostConfig::isOverseas());
-    EXPECT_FALSE(presenter.guessLocation(false));
+TEST_F(LoginPresenterTest, LocationGuessFillsInOnlyUntilTheUserHasChosen) {
+    enum class Choice { None, Mainland, Overseas };
+    struct Case {
+        const char* name;
+        bool deviceMainland;
+        Choice choice;
+        bool markBefore;  // with no choice: the mark a guess or an old version left
+        bool markAfter;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"mainland device, nothing chosen", true, Choice::None, false, false, false},
+        {"overseas device, nothing chosen", false, Choice::None, false, true, true},
+        {"overseas device, mark already set", false, Choice::None, true, true, false},
+        {"overseas device, mainland chosen", false, Choice::Mainland, false, false, false},
+        {"overseas device, overseas chosen", false, Choice::Overseas, true, true, false},
+        {"mainland device, overseas chosen", true, Choice::Overseas, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KV::removeSys(QStringLiteral("client_location_chosen"));
+        ImageHostConfig::updateLocation(c.markBefore);
+        if (c.choice != Choice::None) ImageHostConfig::chooseLocation(c.choice == Choice::Overseas);
+        LoginPresenterImpl presenter;
+        // Every opening of the login page guesses again.
+        for (int opening = 0; opening < 2; ++opening) {
+            EXPECT_EQ(presenter.guessLocation(c.deviceMainland), c.changed && opening == 0);
+            EXPECT_EQ(ImageHostConfig::isOverseas(), c.markAfter);
+            // The next start reads the mark and the choice from the store.
+            ImageHostConfig::resetForTests();
+        }
+    }
+    KV::removeSys(QStringLiteral("client_location_chosen"));
 }
 
 TEST_F(LoginPresenterTest, TokenRefresherNeedsAUserWithAnEmptyToken) {

@@ -44,6 +44,7 @@ TEST_F(RegistrationTest, RegisterWithTheCodeFromTheOutbox) {
     const auto v = Json::parse(field(requestsTo("account/register").back(), "v").toStdString());
     EXPECT_EQ(v["pwd"], account_digests::passwordDigest(QStringLiteral("secret1")).toStdString());
     EXPECT_EQ(v["gender"], "1");
+    EXPECT_EQ(v["avatar"], "https://res.example/avatar/randv1_5.png");
 }
 
 TEST_F(RegistrationTest, AWrongCodeIsRefusedByTheServer) {
@@ -57,6 +58,10 @@ TEST_F(RegistrationTest, AWrongCodeIsRefusedByTheServer) {
     EXPECT_FALSE(AccountManager::instance().isLogin());
     RegisterInfoPresenterImpl right(QStringLiteral("13800000001"), code);
     EXPECT_TRUE(QCoro::waitFor(right.submitProfile(QStringLiteral("Cy"), QStringLiteral("secret1"))));
+    // No avatar was reported: the payload says so with null, not an empty text.
+    const auto v = Json::parse(field(requestsTo("account/register").back(), "v").toStdString());
+    ASSERT_TRUE(v.contains("avatar"));
+    EXPECT_TRUE(v["avatar"].is_null()) << v.dump();
     EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 2);
 }
 

@@ -81,5 +81,34 @@ TEST(SignInBridgeTest, TheDesktopHasNone) {
     EXPECT_FALSE(QQHandler::startAuth());
 }
 
+TEST(SignInBridgeTest, WithoutTheKitTheQrPageOfTheConfiguredHostSignsIn) {
+    S::load(AppLocale(QStringLiteral("en")));
+    SignInBridge::install(SignInBridge::Platform::WeChat, nullptr);
+    QStringList codes;
+    WeChatAuthHelper helper;
+    helper.init([&](const QString& code, bool web) { codes.append(code + (web ? "/web" : "/sdk")); });
+    QStringList opened;
+    WeChatAuthHelper::setWebAuthOpener([&](QObject*, const QString& url, const QString&) { opened << url; });
+    qputenv("ZELTO_WECHAT_HOST", "http://127.0.0.1:4567");
+    EXPECT_TRUE(helper.isAvailable());
+    ASSERT_TRUE(helper.startAuth(nullptr));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QStringLiteral("http://127.0.0.1:4567/connect/qrconnect?appid=") +
+                             QString::fromLatin1(WeChatAuthHelper::kAppId) +
+                             QStringLiteral("&redirect_uri=http%3A%2F%2F127.0.0.1%3A4567%2Fservice%2Fwechatauth.html"
+                                            "&response_type=code&scope=snsapi_login&state=") +
+                             helper.currentState() + QStringLiteral("#wechat_redirect"));
+    helper.onWebAuthCallback(QStringLiteral("qr"), helper.currentState());
+    EXPECT_EQ(codes, QStringList{QStringLiteral("qr/web")});
+    // A plain-http host elsewhere is refused: the real page is used.
+    qputenv("ZELTO_WECHAT_HOST", "http://evil.example/");
+    ASSERT_TRUE(helper.startAuth(nullptr));
+    EXPECT_TRUE(opened.last().startsWith(QStringLiteral("https://open.weixin.qq.com/connect/qrconnect?")));
+    EXPECT_EQ(WeChatAuthHelper::returnPageUrl(), QStringLiteral("https://www.zeltoapp.com/service/wechatauth.html"));
+    qunsetenv("ZELTO_WECHAT_HOST");
+    WeChatAuthHelper::setWebAuthOpener({});
+    EXPECT_FALSE(helper.isAvailable());
+}
+
 }  // namespace
 }  // namespace accountflowtest

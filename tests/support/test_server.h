@@ -36,6 +36,13 @@ public:
         int status = 0;  // 0: no HTTP answer
         QByteArray body;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        // The reply's header lines; a redirection is not followed.
+        QList<QNetworkReply::RawHeaderPair> headers;
+        QByteArray header(const QByteArray& name) const {
+            for (const auto& [key, value] : headers)
+                if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+            return {};
+        }
     };
 
     // The bound of the waits here: it only ends a failing test, and a loaded
@@ -124,6 +131,7 @@ public:
     Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {},
                const QList<QPair<QByteArray, QByteArray>>& headers = {}, int timeoutMs = kWaitMs) {
         QNetworkRequest request(QUrl(baseUrl() + path));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);
         if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -139,6 +147,7 @@ public:
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->isOpen()) out.body = reply->readAll();
         out.error = reply->error();
+        out.headers = reply->rawHeaderPairs();
         delete reply;
         return out;
     }

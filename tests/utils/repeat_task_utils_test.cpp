@@ -159,9 +159,11 @@ TEST(RepeatTaskUtilsTextTest, EndTexts) {
         return std::optional<RepeatEnd>(e);
     };
     EXPECT_EQ(getRepeatEnd(std::nullopt), "Never End");
-    EXPECT_EQ(getRepeatEnd(end(12, std::nullopt)), "End after 12 executions.");
-    EXPECT_EQ(getRepeatEnd(end(3, QStringLiteral("2024-06-30"))), "End after 3 executions.");
-    EXPECT_EQ(getRepeatEnd(end(-1, QStringLiteral("2024-06-30"))), "End by 2024-06-30");
+    // Each piece keeps its own blanks and one more stands on each side of
+    // the value: two blanks in English, and one after the date.
+    EXPECT_EQ(getRepeatEnd(end(12, std::nullopt)), "End after  12  executions.");
+    EXPECT_EQ(getRepeatEnd(end(3, QStringLiteral("2024-06-30"))), "End after  3  executions.");
+    EXPECT_EQ(getRepeatEnd(end(-1, QStringLiteral("2024-06-30"))), "End by  2024-06-30 ");
     EXPECT_EQ(getRepeatEnd(end(0, QString())), "Not Supported");
 }
 

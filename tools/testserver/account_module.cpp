@@ -8,6 +8,7 @@
 
 #include "json_fields.h"
 #include "outbox.h"
+#include "wechat_connect_module.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ ServerReply notAvailable() {
 
 }  // namespace
 
-AccountModule::AccountModule(ServerState& state, Outbox& outbox, std::function<qint64()> clock, QString codeDigestText)
+AccountModule::AccountModule(ServerState& state, Outbox& outbox, std::function<qint64()> clock, QString codeDigestText,
+                             std::shared_ptr<WeChatGrants> wechat)
     : EndpointModule(state, {
                                 {"account/login", "v pwd"},
                                 {"account/loginwx", "wxcode"},
@@ -77,7 +79,8 @@ AccountModule::AccountModule(ServerState& state, Outbox& outbox, std::function<q
       _outbox(outbox),
       _clock(std::move(clock)),
       _codeDigestText(std::move(codeDigestText)),
-      _limits(state, _clock) {}
+      _limits(state, _clock),
+      _wechat(std::move(wechat)) {}
 
 bool AccountModule::accountAccepted(const QString& account) {
     static const QRegularExpression email(QStringLiteral(
@@ -225,11 +228,73 @@ ServerReply AccountModule::loginReply(const QString& uid, const ServerRequest& r
     return ok(Json{{"user", profile(uid)}, {"token", token.toStdString()}});
 }
 
+std::optional<QString> AccountModule::takeWeChatIdentity(const ServerRequest& request, const char* codeField,
+                                                         QString* nickname, ServerReply* why) {
+    // A code shown once is used, whatever follows.
+    const std::optional<WeChatGrants::Grant> grant = _wechat ? _wechat->take(textField(request, codeField)) : std::nullopt;
+    if (!grant) {
+        *why = refuse(QStringLiteral("The WeChat authorization has expired or was already used, please try again"));
+        return std::nullopt;
+    }
+    // The stand-in gives codes only through the QR page on the web.
+    if (textField(request, "webauth") != QLatin1String("true")) {
+        *why = refuse(QStringLiteral("This server gives WeChat codes only through its QR sign-in page"));
+        return std::nullopt;
+    }
+    if (nickname) *nickname = grant->nickname;
+    return grant->openId;
+}
+
+void AccountModule::removeAccount(const QString& uid, const Json& user) {
+    for (const char* field : {"phone", "email", "weixinid"})
+        if (user.contains(field) && user[field].is_string() && uidOfAccount(QString::fromStdString(user[field].get<std::string>())) == uid)
+            _state.remove(accountModuleName(), QString(), accountKey(QString::fromStdString(user[field].get<std::string>())));
+    _state.removeUser(uid);
+}
+
 ServerReply AccountModule::answer(const QString& path, const ServerRequest& request) {
     const QString uid = uidOf(request);
-    if (path == QLatin1String("account/loginwx") || path == QLatin1String("account/bindwx") ||
-        path == QLatin1String("account/bindapple") || path == QLatin1String("account/cancelthirdaccount"))
-        return notAvailable();
+    if (path == QLatin1String("account/bindapple")) return notAvailable();
+    if (path == QLatin1String("account/loginwx")) {
+        QString nickname;
+        ServerReply why;
+        const std::optional<QString> openId = takeWeChatIdentity(request, "wxcode", &nickname, &why);
+        if (!openId) return why;
+        QString found = uidOfAccount(*openId);
+        if (found.isEmpty() || !profile(found).is_object()) {
+            // The first sign-in of this identity registers it.
+            found = QString::number(newId());
+            Json user;
+            user["id"] = found.toStdString();
+            user["name"] = nickname.toStdString();
+            user["avatar"] = "";
+            user["phone"] = nullptr;
+            user["email"] = nullptr;
+            user["headerimg"] = nullptr;
+            user["time"] = QDateTime::currentSecsSinceEpoch();
+            user["platform"] = 7;
+            user["weixinid"] = openId->toStdString();
+            user["appleid"] = nullptr;
+            _state.put(accountModuleName(), found, QStringLiteral("profile"), user);
+            _state.put(accountModuleName(), QString(), accountKey(*openId), found.toStdString());
+        }
+        return loginReply(found, request);
+    }
+    if (path == QLatin1String("account/cancelthirdaccount")) {
+        if (intField(request, "pt").value_or(0) != 7) return notAvailable();
+        ServerReply why;
+        const std::optional<QString> openId = takeWeChatIdentity(request, "access_token", nullptr, &why);
+        if (!openId) return why;
+        const QString found = uidOfAccount(*openId);
+        const Json user = found.isEmpty() ? Json() : profile(found);
+        if (!user.is_object()) return notFound(QStringLiteral("account"));
+        // Only the account this identity registered goes: one it is merely
+        // bound to is deleted with its own password.
+        if (JsonFields::storedInt(user, "platform", 0) != 7)
+            return refuse(QStringLiteral("This account was not registered with WeChat"));
+        removeAccount(found, user);
+        return ok();
+    }
 
     if (path == QLatin1String("account/getverifycode")) {
         const QString account = textField(request, "v").trimmed();
@@ -299,6 +364,20 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         if (digest.compare(emptyPasswordDigest(), Qt::CaseInsensitive) != 0) setPassword(uid, digest);
         return ok(Json{{"user", user}});
     }
+    if (path == QLatin1String("account/bindwx")) {
+        ServerReply why;
+        const std::optional<QString> openId = takeWeChatIdentity(request, "wxcode", nullptr, &why);
+        if (!openId) return why;
+        const QString holder = uidOfAccount(*openId);
+        if (!holder.isEmpty() && holder != uid && profile(holder).is_object())
+            return ServerReply::envelope(40006, QStringLiteral("This WeChat account is bound to another user"));
+        if (user["weixinid"].is_string())
+            _state.remove(accountModuleName(), QString(), accountKey(QString::fromStdString(user["weixinid"].get<std::string>())));
+        user["weixinid"] = openId->toStdString();
+        _state.put(accountModuleName(), uid, QStringLiteral("profile"), user);
+        _state.put(accountModuleName(), QString(), accountKey(*openId), uid.toStdString());
+        return ok(Json{{"user", user}});
+    }
     if (path == QLatin1String("account/unbind")) {
         const qint64 platform = intField(request, "pt").value_or(0);
         const char* field = platform == 2 ? "phone" : platform == 6 ? "email" : platform == 7 ? "weixinid"
@@ -318,11 +397,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         if (auto refused =
                 refusePassword(uid, textField(request, "pwd"), request.clientAddress, QStringLiteral("Wrong password")))
             return *refused;
-        for (const char* field : {"phone", "email"})
-            if (user[field].is_string())
-                _state.remove(accountModuleName(), QString(),
-                              accountKey(QString::fromStdString(user[field].get<std::string>())));
-        _state.removeUser(uid);
+        removeAccount(uid, user);
         return ok();
     }
     if (path == QLatin1String("account/loginrecords2"))

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "endpoint_module.h"
 #include "try_limits.h"
 
 class Outbox;
+class WeChatGrants;
 
 // The account module: accounts (an e-mail address or a phone number) with
 // their password digests, verification codes, login tokens, bound
@@ -25,8 +27,17 @@ class Outbox;
 //                          server keeps of them are removed
 //   account/loginrecords2  "uid" -> {"list": logins}
 //   account/removelogin    "uid", "did", "v"
-// The third-party sign-ins (loginwx, bindwx, bindapple, cancelthirdaccount)
-// are not available here and are refused with ec 400.
+//   account/loginwx        "wxcode", "webauth" -> {"user", "token"}: signs in
+//                          the WeChat identity that a code of the QR page
+//                          (WeChatConnectModule) names, registering it
+//                          (platform 7) the first time
+//   account/bindwx         "uid", "wxcode", "webauth" -> {"user"}; ec 40006
+//                          when the identity is another user's
+//   account/cancelthirdaccount "pt" 7, "access_token" a code of the QR
+//                          page, "webauth": deletes the account that was
+//                          registered with that identity
+// A code is taken once and only from the QR page ("webauth" true). Apple,
+// QQ and Weibo sign-ins are not available here and are refused with ec 400.
 //
 // Passwords arrive as MD5 digests and are kept only as salted SHA-256 of
 // the digest; tokens and verification codes only as SHA-256.
@@ -49,7 +60,8 @@ public:
     static constexpr qint64 kCodeLifetimeMs = 10 * 60 * 1000;
     static constexpr int kCodeTries = 5;
 
-    AccountModule(ServerState& state, Outbox& outbox, std::function<qint64()> clock, QString codeDigestText);
+    AccountModule(ServerState& state, Outbox& outbox, std::function<qint64()> clock, QString codeDigestText,
+                  std::shared_ptr<WeChatGrants> wechat);
 
     // Whether the token is the one the user last logged in with.
     static bool tokenAccepted(const ServerState& state, const QString& uid, const QString& token);
@@ -74,6 +86,12 @@ private:
     // the counted try. `uid` is empty for an account no one has.
     std::optional<ServerReply> refusePassword(const QString& uid, const QString& digest, const QString& address,
                                               const QString& wrong);
+    // The WeChat identity of a code of the QR page, once; none (and the
+    // refusal in `why`) for any other code.
+    std::optional<QString> takeWeChatIdentity(const ServerRequest& request, const char* codeField,
+                                              QString* nickname, ServerReply* why);
+    // Removes the user and the accounts that lead to them.
+    void removeAccount(const QString& uid, const Json& user);
     ServerReply sendCode(const QString& account, qint64 purpose, const QString& address);
     // The digest the client compares a typed code with.
     QString codeDigest(const QString& account, const QString& code) const;
@@ -88,4 +106,5 @@ private:
     std::function<qint64()> _clock;
     QString _codeDigestText;
     TryLimits _limits;
+    std::shared_ptr<WeChatGrants> _wechat;
 };

@@ -17,6 +17,7 @@ QByteArray httpFrontReason(int status) {
     switch (status) {
     case 100: return "Continue";
     case 200: return "OK";
+    case 303: return "See Other";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -272,6 +273,10 @@ void HttpFront::Exchange::answer(const ServerReply& reply) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + httpFrontReason(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) {
+        if (!httpFrontIsToken(name) || value.contains('\r') || value.contains('\n')) continue;
+        out += name + ": " + value + "\r\n";
+    }
     out += "Connection: close\r\n\r\n";
     out += reply.body;
     restartIdle();

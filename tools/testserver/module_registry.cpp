@@ -31,6 +31,7 @@
 #include "sync_module.h"
 #include "tag_module.h"
 #include "user_module.h"
+#include "wechat_connect_module.h"
 
 ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOptions& options, Outbox& outbox,
                                               std::function<qint64()> clock) {
@@ -40,7 +41,9 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     SyncModule* bills = sync.get();
     registry.add(std::move(sync));
     // One module per API class of the client.
-    registry.add(std::make_unique<AccountModule>(state, outbox, clock, options.codeDigestText));
+    // WeChat's QR sign-in page hands out the codes the account module takes.
+    auto wechat = std::make_shared<WeChatGrants>(clock);
+    registry.add(std::make_unique<AccountModule>(state, outbox, clock, options.codeDigestText, wechat));
     registry.add(std::make_unique<UserModule>(state));
     registry.add(std::make_unique<ClientModule>(state));
     registry.add(std::make_unique<CommonModule>(state));
@@ -75,6 +78,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
     registry.add(std::make_unique<AppPictureModule>());
     registry.add(std::make_unique<BookCoverModule>());
     registry.add(std::make_unique<CurrencyLogoModule>());
+    registry.add(std::make_unique<WeChatConnectModule>(wechat));
     return registry;
 }
 

@@ -24,6 +24,15 @@ ServerReply ServerReply::raw(int status, const QByteArray& body, const QByteArra
     return reply;
 }
 
+ServerReply ServerReply::seeOther(const QByteArray& location) {
+    ServerReply reply = raw(303, QByteArrayLiteral("<!doctype html><title>Redirect</title><a href=\"") +
+                                     QString::fromLatin1(location).toHtmlEscaped().toLatin1() +
+                                     QByteArrayLiteral("\">Continue</a>"),
+                            QByteArrayLiteral("text/html; charset=utf-8"));
+    reply.headers.emplace_back(QByteArrayLiteral("Location"), location);
+    return reply;
+}
+
 ServerReply ServerReply::answerLater(std::shared_ptr<LaterReply> later) {
     ServerReply reply;
     reply.later = std::move(later);

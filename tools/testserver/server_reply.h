@@ -6,6 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct ServerReply;
 
@@ -37,6 +39,9 @@ struct ServerReply {
     bool keepChanges = false;
     // Set when the answer comes later; nothing is written now.
     std::shared_ptr<LaterReply> later;
+    // Further header lines (name, value) of the services' web pages; the
+    // front leaves out any whose name or value holds a line break.
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
 
     // The reply envelope {"ec", "em", "data"}; a none "em" is written as null.
     static ServerReply envelope(int ec, const std::optional<QString>& em,
@@ -44,4 +49,7 @@ struct ServerReply {
     static ServerReply answerLater(std::shared_ptr<LaterReply> later);
     static ServerReply raw(int status, const QByteArray& body,
                            const QByteArray& contentType = QByteArrayLiteral("text/plain; charset=utf-8"));
+    // "303 See Other" to the address (already encoded), with a short page
+    // that links it.
+    static ServerReply seeOther(const QByteArray& location);
 };

@@ -68,7 +68,7 @@ void LocationWidget::showLocationSheet() {
     auto route = std::make_shared<QPointer<OverlayRoute>>();
     auto choose = [route](bool overseas) {
         if (*route) (*route)->close();
-        ImageHostConfig::updateLocation(overseas);
+        ImageHostConfig::chooseLocation(overseas);
         refreshAll();
     };
     const S& s = S::current();

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -24,37 +23,12 @@
 
 namespace {
 
-// The sign-in mark of another platform, drawn at 42 by 42.
+// The sign-in mark of another platform, our own picture at 42 by 42.
 QPixmap loginPageThirdIcon(int code) {
-    const int size = 42;
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = code == 7 ? QColor(0x2D, 0xB7, 0x4A) : code == 5 ? QColor(0x1E, 0x9B, 0xF0) : QColor(0xE6, 0x4B, 0x3C);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(0, 0, size, size));
-    p.setBrush(Qt::white);
-    if (code == 7) {  // two speech bubbles
-        p.drawEllipse(QRectF(8, 11, 17, 14));
-        p.drawEllipse(QRectF(17, 17, 17, 14));
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(13, 16, 2.5, 2.5));
-        p.drawEllipse(QRectF(19, 16, 2.5, 2.5));
-    } else if (code == 5) {  // a penguin-like figure
-        p.drawEllipse(QRectF(14, 9, 14, 16));
-        p.drawEllipse(QRectF(11, 20, 20, 14));
-    } else {  // an eye with a ripple
-        p.drawEllipse(QRectF(9, 14, 22, 16));
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(16, 19, 7, 7));
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(24, 8, 11, 11), 0, 90 * 16);
-    }
-    return pixmap;
+    const QString name = code == 7   ? QStringLiteral("assets/icons/ic_login_weixin.svg")
+                         : code == 5 ? QStringLiteral("assets/icons/ic_login_qq.svg")
+                                     : QStringLiteral("assets/icons/ic_login_weibo.svg");
+    return base::assetPicture(name, QSize(42, 42));
 }
 
 }  // namespace

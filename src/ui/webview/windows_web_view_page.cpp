@@ -8,12 +8,13 @@
 
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/network/host_policy.h"
+#include "account/wechat_auth_helper.h"
 #include "core/platform/delays.h"
 #include "ui/base/navigation.h"
 #include "ui/base/simple_page_bar.h"
 #include "ui/webview/web_engine.h"
 #include "ui/webview/web_page_parts.h"
-#include "utils/client_settings.h"
 #include "utils/dialog_host.h"
 #include "utils/logger.h"
 
@@ -197,8 +198,14 @@ void WindowsWebViewPage::_showError(const QString& code, const QString& message)
 }
 
 bool WindowsWebViewPage::isWeChatReturnPage(const QUrl& url) {
-    const QUrl expected(ClientSettings::current().wechatAuthReturnUrl);
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+    // The configured page, over https; over http only where the page is a
+    // local server standing in (the only http host the settings accept).
+    const QUrl expected(WeChatAuthHelper::returnPageUrl());
+    const QString scheme = expected.scheme().toLower() == QLatin1String("http") &&
+                                   HostPolicy::isLoopbackHost(expected.host())
+                               ? QStringLiteral("http")
+                               : QStringLiteral("https");
+    return url.isValid() && url.scheme().compare(scheme, Qt::CaseInsensitive) == 0 &&
            url.host().compare(expected.host(), Qt::CaseInsensitive) == 0 && url.port() == expected.port() &&
            url.userInfo().isEmpty() && url.path() == expected.path();
 }

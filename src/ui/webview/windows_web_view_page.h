@@ -36,8 +36,9 @@ public:
     // True when the address is the sign-in return page with both values:
     // the event is sent and the page closes.
     bool _checkWeChatAuth(const QUrl& url);
-    // Whether the address is the return page: https, the exact host and
-    // path of the configured return address.
+    // Whether the address is the return page: https (http only for a
+    // local stand-in server), the exact host, port and path of the
+    // configured return address.
     static bool isWeChatReturnPage(const QUrl& url);
 
     void _checkWebViewEnabled();

@@ -166,13 +166,11 @@ QString ImageCropPage::cropFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("zelto-crop"));
 }
 
-std::optional<QString> ImageCropPage::writeCropFile(const QByteArray& png, qint64 nowMs, QString* error) {
+std::optional<QString> ImageCropPage::privateCropFolder(QString* error) {
     auto fail = [error](const QString& why) -> std::optional<QString> {
         if (error) *error = why;
         return std::nullopt;
     };
-    const QImage image = QImage::fromData(png, "PNG");
-    if (image.isNull()) return fail(QStringLiteral("the cropped picture cannot be read"));
     const QString folder = cropFolder();
     const QFileInfo info(folder);
     const QFile::Permissions privateOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -183,7 +181,19 @@ std::optional<QString> ImageCropPage::writeCropFile(const QByteArray& png, qint6
         return fail(folder + QStringLiteral(" is not a private folder"));
     }
     if (!QFile::setPermissions(folder, privateOnly)) return fail(QStringLiteral("cannot make ") + folder + QStringLiteral(" private"));
-    const QString path = QDir(folder).filePath(QStringLiteral("tmp_crop_%1.jpg").arg(nowMs));
+    return folder;
+}
+
+std::optional<QString> ImageCropPage::writeCropFile(const QByteArray& png, qint64 nowMs, QString* error) {
+    auto fail = [error](const QString& why) -> std::optional<QString> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull()) return fail(QStringLiteral("the cropped picture cannot be read"));
+    const std::optional<QString> folder = privateCropFolder(error);
+    if (!folder) return std::nullopt;
+    const QString path = QDir(*folder).filePath(QStringLiteral("tmp_crop_%1.jpg").arg(nowMs));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(path + QStringLiteral(": ") + file.errorString());
     QImageWriter writer(&file, "JPEG");

@@ -27,8 +27,11 @@ public:
     static ImageCropPage* start(QWidget* context, const QString& path, int width, int height,
                                 std::function<void(const std::optional<QString>&)> onResult);
 
-    // The private folder the crops are written to (made 0700 when missing).
+    // The folder the crops are written to (privateCropFolder makes it).
     static QString cropFolder();
+    // The crop folder, made when missing and kept private to the user; none
+    // (with the reason) when it is someone else's or cannot be made so.
+    static std::optional<QString> privateCropFolder(QString* error);
     // Writes the PNG bytes as JPEG data to a new file "tmp_crop_<ms>.jpg" of
     // the crop folder; none (with the reason) when any step fails. An
     // existing file is never overwritten.

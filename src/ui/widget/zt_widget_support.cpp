@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
@@ -570,11 +572,38 @@ void installMoneyInput(QLineEdit* field, bool withSign, int decimals, int length
     installInputFormatters(field, ZTMoneyFormatter::getAmountFieldFormatters(withSign, decimals, length));
 }
 
-bool hasAssetPicture(const QString& path) { return ztKnownAsset(path); }
+namespace {
+
+// The vector picture drawn for the asset name, carried in the resources
+// under the same name; none for a name drawn by the code.
+QString ztAssetSvgFile(const QString& path) {
+    if (!path.endsWith(QLatin1String(".svg"))) return QString();
+    const QString file = QStringLiteral(":/") + path;
+    return QFile::exists(file) ? file : QString();
+}
+
+}  // namespace
+
+bool hasAssetPicture(const QString& path) { return ztKnownAsset(path) || !ztAssetSvgFile(path).isEmpty(); }
 
 QPixmap assetPicture(const QString& path, const QSize& size, const std::optional<QColor>& tint) {
     QPixmap pixmap = ztBlankPixmap(size);
-    if (!ztKnownAsset(path) || size.isEmpty()) return pixmap;
+    if (size.isEmpty()) return pixmap;
+    if (const QString file = ztAssetSvgFile(path); !file.isEmpty()) {
+        QSvgRenderer renderer(file);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The drawing's proportions are kept, centred in the size.
+        const QSizeF drawn = QSizeF(renderer.defaultSize()).scaled(QSizeF(size), Qt::KeepAspectRatio);
+        renderer.render(&painter, QRectF(QPointF((size.width() - drawn.width()) / 2.0,
+                                                 (size.height() - drawn.height()) / 2.0), drawn));
+        if (tint) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), *tint);
+        }
+        return pixmap;
+    }
+    if (!ztKnownAsset(path)) return pixmap;
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     // Keep the picture's proportions: a square drawing centred in the size.

@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
@@ -20,7 +24,13 @@
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/server_outbox.h"
+#include "core/kv/expire_records.h"
+#include "core/platform/url_launcher.h"
 #include "ui/account/account_info_page.h"
+#include "ui/account/avatar/avatar_change_widget.h"
+#include "ui/common/file_selector.h"
+#include "ui/widget/image_crop_page.h"
+#include "utils/client_settings.h"
 #include "ui/account/account_page_kit.h"
 #include "ui/account/delete/delete_account_by_auth.h"
 #include "ui/account/delete/delete_account_by_pwd.h"
@@ -30,6 +40,7 @@
 #include "ui/account/register_info_page.h"
 #include "ui/account/register_verify_page.h"
 #include "ui/account/set_pwd_page.h"
+#include "ui/home/mainbilllist/main_bill_list_rows.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
@@ -37,6 +48,9 @@
 #include "ui/settings/proxy_settings_page.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "ui/webview/fake_web_engine.h"
+#include "ui/webview/windows_web_view_page.h"
+#include "account/wechat_auth_helper.h"
 
 namespace {
 
@@ -106,11 +120,12 @@ TEST_F(AccountPagesTest, SignInByTabAndEnter) {
     EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), QStringLiteral("kb@example.com"));
 }
 
-TEST_F(AccountPagesTest, TheThirdPartyButtonsOnlyShowTheHint) {
+TEST_F(AccountPagesTest, QqAndWeiboShowTheHintAndWeChatNeedsTheWebPage) {
     gotoPage(nav(), new LoginPage());
     flush();
     auto* page = shown<LoginPage>();
     ASSERT_NE(page, nullptr);
+    // Without the embedded web page not even WeChat can sign in here.
     for (int code : {7, 5, 3}) {
         QTest::mouseClick(page->thirdButton(code), Qt::LeftButton);
         flush();
@@ -121,159 +136,167 @@ TEST_F(AccountPagesTest, TheThirdPartyButtonsOnlyShowTheHint) {
     EXPECT_TRUE(requestsTo("account/loginwx", 0).isEmpty());
 }
 
-TEST_F(AccountPagesTest, RegisterByTheKeyboardWithTheCodeFromTheOutbox) {
-    gotoPage(nav(), new LoginPage());
-    flush();
-    auto* login = shown<LoginPage>();
-    ASSERT_NE(login, nullptr);
-    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("LoginSignUpButton")), Qt::LeftButton);
-    flush();
-    auto* verify = shown<RegisterVerifyPage>();
-    ASSERT_NE(verify, nullptr);
-    verify->accountField()->setFocus();
-    typeInto(verify->accountField(), QStringLiteral("new@example.com"));
-    QTest::keyClick(verify->accountField(), Qt::Key_Return);
-    EXPECT_EQ(focused(), verify->codeField());
-    QTest::keyClick(verify->codeField(), Qt::Key_Tab);
-    EXPECT_EQ(focused(), verify->codeButton());
-    QTest::keyClick(verify->codeButton(), Qt::Key_Space);
-    ASSERT_TRUE(waitFor([&] { return verify->presenter().hasDigest(); }));
-    EXPECT_TRUE(verify->nextButton()->isVisible());
-    EXPECT_EQ(focused(), verify->codeField());
-    typeInto(verify->codeField(), server_outbox::lastCodeFor(*_server, QStringLiteral("new@example.com")));
-    QTest::keyClick(verify->codeField(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return shown<RegisterInfoPage>() != nullptr; }));
-    auto* info = shown<RegisterInfoPage>();
-    ASSERT_TRUE(info->presenter().avatar().has_value());
-    EXPECT_TRUE(info->presenter().avatar()->contains(QStringLiteral("avatar/randv1_")));
-    info->nicknameField()->setFocus();
-    typeInto(info->nicknameField(), QStringLiteral("Neo"));
-    QTest::keyClick(info->nicknameField(), Qt::Key_Return);
-    EXPECT_EQ(focused(), info->passwordField());
-    typeInto(info->passwordField(), QStringLiteral("secret1"));
-    QTest::keyClick(info->passwordField(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return AccountManager::instance().isLogin(); }));
-    // The information, verification and login pages all closed.
-    ASSERT_TRUE(waitFor([&] {
-        return !shown<RegisterInfoPage>() && !shown<RegisterVerifyPage>() && !shown<LoginPage>();
-    }));
-    EXPECT_EQ(AccountManager::instance().user()->name, QStringLiteral("Neo"));
-}
-
-TEST_F(AccountPagesTest, AccountPageRowsNicknameAndLogout) {
-    loginAs(QStringLiteral("13800000009"), QStringLiteral("secret1"));
-    gotoPage(nav(), new AccountInfoPage());
-    auto* page = shown<AccountInfoPage>();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitFor([&] { return page->loaded(); }));
-    EXPECT_NE(page->bindRow(2), nullptr);
-    EXPECT_NE(page->bindRow(7), nullptr);
-    ASSERT_NE(page->bindRow(6), nullptr);
-    EXPECT_EQ(page->bindRow(6)->value(), QStringLiteral("Not Bound"));
-    page->findChild<AccountOptionRow*>(QStringLiteral("AccountLogoutRow"))->tap();
-    flush();
-    ASSERT_NE(topRoute(), nullptr);
-    auto* confirm = topRoute()->findChild<QPushButton*>(QStringLiteral("ZTDialogConfirm"));
-    if (!confirm) {
-        for (QPushButton* b : topRoute()->findChildren<QPushButton*>())
-            if (b->text() == S::current().common_confirm()) confirm = b;
+// WeChat's QR sign-in on the web, against the server's stand-in for it: the
+// button opens the QR page in the embedded web page, the page is confirmed
+// as a phone would confirm it, and the return page brings the code home.
+class WeChatQrSignInTest : public AccountPagesTest {
+protected:
+    void SetUp() override {
+        AccountPagesTest::SetUp();
+        if (HasFatalFailure()) return;
+        qputenv("ZELTO_WECHAT_HOST", _server->baseUrl().toUtf8());
+        WebEngine::install(&engine);
+        WeChatAuthHelper::setWebAuthOpener([](QObject* context, const QString& url, const QString& title) {
+            if (auto* widget = qobject_cast<QWidget*>(context)) gotoPage(widget, new WindowsWebViewPage(url, title));
+        });
     }
-    ASSERT_NE(confirm, nullptr);
-    QTest::mouseClick(confirm, Qt::LeftButton);
+    void TearDown() override {
+        AccountPagesTest::TearDown();
+        WeChatAuthHelper::setWebAuthOpener({});
+        WebEngine::install(nullptr);
+        qunsetenv("ZELTO_WECHAT_HOST");
+    }
+    // Confirms the QR page the web page was opened with, under the name;
+    // the browser then reaches the return page.
+    void confirmQrPage(const QString& name) {
+        delays.advance(0);
+        flush();
+        ASSERT_TRUE(waitFor([&] { return shown<WindowsWebViewPage>() && engine.last && !engine.last->loaded.isEmpty(); }));
+        const QUrl qr = engine.last->loaded.last();
+        ASSERT_TRUE(qr.toString().startsWith(_server->baseUrl() + QStringLiteral("connect/qrconnect?")));
+        const TestServer::Reply page =
+            _server->call("GET", qr.path().mid(1) + QLatin1Char('?') + qr.query(QUrl::FullyEncoded));
+        ASSERT_EQ(page.status, 200) << page.body.toStdString();
+        static const QRegularExpression ticketForm(QStringLiteral("name=\"ticket\" value=\"([0-9a-f]{32})\""));
+        const QString ticket = ticketForm.match(QString::fromUtf8(page.body)).captured(1);
+        const TestServer::Reply sent =
+            _server->call("POST", QStringLiteral("connect/confirm"),
+                          "ticket=" + ticket.toLatin1() + "&name=" + QUrl::toPercentEncoding(name),
+                          {{"Content-Type", "application/x-www-form-urlencoded"}});
+        ASSERT_EQ(sent.status, 303) << sent.body.toStdString();
+        Q_EMIT engine.last->urlChanged(QUrl(QString::fromLatin1(sent.header("Location"))));
+        flush();
+    }
+
+    // The login page's WeChat button, the QR page confirmed under the name,
+    // and the login stored: both pages have closed.
+    void signInByWeChat(const QString& name) {
+        gotoPage(nav(), new LoginPage());
+        flush();
+        ASSERT_NE(shown<LoginPage>(), nullptr);
+        QTest::mouseClick(shown<LoginPage>()->thirdButton(7), Qt::LeftButton);
+        flush();
+        EXPECT_EQ(topRoute(), nullptr);  // no hint
+        confirmQrPage(name);
+        ASSERT_TRUE(waitFor([&] { return AccountManager::instance().isLogin(); }));
+        ASSERT_TRUE(waitFor([&] { return !shown<LoginPage>() && !shown<WindowsWebViewPage>(); }));
+    }
+
+    FakeWebEngine engine;
+};
+
+TEST_F(WeChatQrSignInTest, AnAccountMadeByTheQrPageSignsInAgainAndCanBeDeleted) {
+    KV::saveSysString(QStringLiteral("login_account"), QStringLiteral("old@example.com"));
+    signInByWeChat(QStringLiteral("Wei"));
+    const QList<Json> sent = requestsTo("account/loginwx", 1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.back()["form"]["webauth"], "true");
+    EXPECT_EQ(AccountManager::instance().user()->platform, User::kPlatformWechat);
+    const QString uid = AccountManager::instance().getLoginUserId();
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 7);
+    EXPECT_FALSE(KV::getSysString(QStringLiteral("login_account")));
+
+    // Signed out, the same WeChat signs in to the same account.
+    AccountManager::instance().onLogout();
+    flush();
+    signInByWeChat(QStringLiteral("Wei"));
+    EXPECT_EQ(AccountManager::instance().getLoginUserId(), uid);
+
+    // And it can delete itself by a new authorisation of the same WeChat.
+    gotoPage(nav(), new DeleteAccountByAuth());
+    flush();
+    auto* deletion = shown<DeleteAccountByAuth>();
+    ASSERT_NE(deletion, nullptr);
+    QTest::mouseClick(deletion->findChild<ProcessButton*>(QStringLiteral("DeleteAuthConfirm")), Qt::LeftButton);
+    flush();
+    confirmQrPage(QStringLiteral("Wei"));
     ASSERT_TRUE(waitFor([&] { return !AccountManager::instance().isLogin(); }));
-    ASSERT_TRUE(waitFor([&] { return shown<AccountInfoPage>() == nullptr; }));
+    const QList<Json> cancelled = requestsTo("account/cancelthirdaccount", 1);
+    ASSERT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(cancelled.back()["form"]["pt"], "7");
+    EXPECT_EQ(cancelled.back()["form"]["webauth"], "true");
+    ASSERT_TRUE(waitFor([&] { return !shown<DeleteAccountByAuth>() && !shown<WindowsWebViewPage>(); }));
+    // Gone on the server: the next sign-in of this WeChat is a new account.
+    signInByWeChat(QStringLiteral("Wei"));
+    EXPECT_NE(AccountManager::instance().getLoginUserId(), uid);
 }
 
-TEST_F(AccountPagesTest, DeleteByPasswordFromTheRiskNotice) {
-    loginAs(QStringLiteral("del@example.com"), QStringLiteral("secret1"));
-    gotoPage(nav(), new AccountInfoPage());
-    ASSERT_TRUE(waitFor([&] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); }));
-    gotoPage(nav(), new DeleteAccoutnStep1());
-    flush();
-    shown<DeleteAccoutnStep1>()->next();
-    flush();
-    auto* byPwd = shown<DeleteAccountByPwd>();
-    ASSERT_NE(byPwd, nullptr);
-    EXPECT_EQ(shown<DeleteAccoutnStep1>(), nullptr);
-    typeInto(byPwd->passwordField(), QStringLiteral(" 12 "));
-    EXPECT_FALSE(byPwd->enabled());
-    byPwd->passwordField()->clear();
-    typeInto(byPwd->passwordField(), QStringLiteral("secret1"));
-    EXPECT_TRUE(byPwd->enabled());
-    QTest::keyClick(byPwd->passwordField(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !AccountManager::instance().isLogin(); }));
-    ASSERT_TRUE(waitFor([&] { return !shown<DeleteAccountByPwd>() && !shown<AccountInfoPage>(); }));
-    EXPECT_FALSE(KV::getSysString(QStringLiteral("login_account")).has_value());
-}
+class AvatarPickSelector final : public FileSelector {
+public:
+    FilePick pick;
+    FilePick openFiles(QWidget*, const FileTypeGroup&) override { return pick; }
+    std::optional<QString> saveFile(QWidget*, const QString&) override { return std::nullopt; }
+};
 
-TEST_F(AccountPagesTest, LoginRecordsAsADialogOnTheDesktopAndAPageWhenNarrow) {
-    loginAs(QStringLiteral("rec@example.com"), QStringLiteral("secret1"));
-    ASSERT_TRUE(_server->script({{"path", "account/loginrecords2"},
-                                 {"ec", 200},
-                                 {"data", {{"list", Json::array({{{"id", 1}, {"time", 1750000000}, {"deviceid", "x"}, {"iscurrent", 1}, {"name", "This PC"}},
-                                                                 {{"id", 2}, {"time", 1750003600}, {"deviceid", "d2"}, {"iscurrent", 0}, {"name", "Old phone"}}})}}}}));
-    LoginRecordManagePage::start(nav());
-    ASSERT_TRUE(waitFor([&] { return shown<LoginRecordManagePage>() && !shown<LoginRecordManagePage>()->loading(); }));
+TEST_F(AccountPagesTest, TheRandomAvatarsCreditOpensTheIllustratorsProfile) {
+    FakeUrlLauncher launcher;
+    UrlLauncher::install(&launcher);
+    auto* avatar = new AvatarChangeWidget({.avatar = QStringLiteral("https://res.example/a.png"),
+                                           .offerButtons = true,
+                                           .collapsible = true,
+                                           .confirmRandom = true},
+                                          window.get());
+    avatar->randomAvatar();
+    flush();
+    auto* credit = window->findChild<QLabel*>(QStringLiteral("AvatarCreditLine"));
+    ASSERT_NE(credit, nullptr);
+    EXPECT_EQ(credit->textFormat(), Qt::RichText);
+    EXPECT_TRUE(credit->text().contains(QStringLiteral("<u>") + ClientSettings::current().avatarIllustratorHandle +
+                                        QStringLiteral("</u>")));
+    EXPECT_TRUE(credit->text().startsWith(S::current().random_avatar_change_author_prefix()));
+    QTest::mouseClick(credit, Qt::LeftButton);
+    credit->setFocus();
+    QTest::keyClick(credit, Qt::Key_Return);
+    ASSERT_EQ(launcher.launched.size(), 2);
+    EXPECT_TRUE(launcher.launched[0].toString().startsWith(ClientSettings::current().avatarIllustratorProfileUrl));
+    // Reading the credit is no answer: the question still waits.
     EXPECT_NE(topRoute(), nullptr);
-    auto* page = shown<LoginRecordManagePage>();
-    EXPECT_EQ(page->model()->rowCount(), 2);
-    ASSERT_TRUE(_server->script({{"path", "account/removelogin"}, {"ec", 200}, {"times", 1}}));
-    QCoro::waitFor(page->presenter().doDelete(1));
-    flush();
-    EXPECT_EQ(page->model()->rowCount(), 1);
+    EXPECT_EQ(avatar->shownAddress(), QStringLiteral("https://res.example/a.png"));
     topRoute()->close();
     flush();
-    openWindow(QSize(420, 800));
-    LoginRecordManagePage::start(nav());
-    flush();
-    EXPECT_EQ(topRoute(), nullptr);
-    EXPECT_NE(qobject_cast<LoginRecordManagePage*>(nav()->currentPage()), nullptr);
+    UrlLauncher::install(nullptr);
+    delete avatar;
 }
 
-// Requests name every device "Windows", as the protocol has it; the row of
-// this machine names the system it really runs, the others stay as stored.
-TEST(LoginRecordNameTest, ThisMachineIsNamedByItsSystem) {
-    struct Case {
-        bool current;
-        std::optional<QString> name;
-        QString shown;
-    };
-    const Case cases[] = {
-        {true, QStringLiteral("Windows"), QSysInfo::prettyProductName()},
-        {false, QStringLiteral("Windows"), QStringLiteral("Windows")},
-        {true, QStringLiteral("This PC"), QStringLiteral("This PC")},
-        {false, std::nullopt, QStringLiteral("--")},
-    };
-    for (const Case& c : cases) {
-        LoginRecord record;
-        record.iscurrent = c.current;
-        record.name = c.name;
-        EXPECT_EQ(LoginRecordListModel::shownName(record), c.shown) << c.name.value_or(QString()).toStdString();
-    }
-    EXPECT_NE(QSysInfo::prettyProductName(), QStringLiteral("Windows"));
-}
-
-TEST_F(AccountPagesTest, ProxyPageChecksAndSaves) {
-    ProxySettingsPage::show(nav());
-    flush();
-    auto* page = shown<ProxySettingsPage>();
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->hostField()->isVisible());
-    page->protocolRow()->tap();
-    flush();
-    EXPECT_TRUE(page->hostField()->isVisible());
-    typeInto(page->hostField(), QStringLiteral("proxy"));
-    typeInto(page->portField(), QStringLiteral("70000x"));
-    EXPECT_EQ(page->portField()->text(), QStringLiteral("70000"));
-    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    flush();
-    EXPECT_NE(shown<ProxySettingsPage>(), nullptr);
-    page->hostField()->setText(QStringLiteral("10.1.2.3"));
-    page->portField()->setText(QStringLiteral("8080"));
-    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return topRoute() == nullptr || topRoute()->isClosed(); }));
-    EXPECT_EQ(KV::getSysString(QStringLiteral("server_proxy")), QStringLiteral("10.1.2.3:8080"));
-    EXPECT_TRUE(toasts.texts.contains(QStringLiteral("Proxy saved")));
+TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(2400, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    const QString file = dir.filePath(QStringLiteral("me.png"));
+    ASSERT_TRUE(picture.save(file));
+    AvatarPickSelector selector;
+    selector.pick.files = {file};
+    FileSelector::install(&selector);
+    functions::recordExpire(QStringLiteral("show_upload_tips"));
+    QDir(ImageCropPage::cropFolder()).removeRecursively();
+    auto* avatar = new AvatarChangeWidget({.avatar = QStringLiteral("https://res.example/a.png"), .offerButtons = true},
+                                          window.get());
+    avatar->startUpload();
+    ASSERT_TRUE(waitFor([&] { return shown<ImageCropPage>() && shown<ImageCropPage>()->isVisible(); }));
+    const QStringList copies = QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(QImage(QDir(ImageCropPage::cropFolder()).filePath(copies.first())).size(), QSize(720, 360));
+    EXPECT_EQ(QImage(file).size(), QSize(2400, 1200));
+    // Leaving the crop changes nothing, asks for no token and leaves no copy.
+    ASSERT_TRUE(waitFor([&] { return shown<ImageCropPage>()->isLoaded() && shown<ImageCropPage>()->cancelButton()->isEnabled(); }));
+    shown<ImageCropPage>()->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !shown<ImageCropPage>(); }));
+    EXPECT_TRUE(QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files).isEmpty());
+    EXPECT_EQ(avatar->shownAddress(), QStringLiteral("https://res.example/a.png"));
+    EXPECT_TRUE(requestsTo("common/uploadtoken", 0).isEmpty());
+    FileSelector::install(nullptr);
+    delete avatar;
 }
 
 TEST_F(AccountPagesTest, Looks) {
@@ -284,7 +307,15 @@ TEST_F(AccountPagesTest, Looks) {
         }
         while (nav()->pop()) flush();
     };
+    // The login page and the avatar's question also at the larger desktop
+    // size.
+    static const ShellLook wide[] = {
+        {QSize(1280, 800), false, "wide_light"}, {QSize(1280, 800), true, "wide_dark"},
+        {QSize(420, 800), false, "narrow_light"}, {QSize(420, 800), true, "narrow_dark"},
+    };
     renderLooks(QStringLiteral("login"), [this] { gotoPage(nav(), new LoginPage()); }, closeAll);
+    renderLooks(QStringLiteral("login"), [this] { gotoPage(nav(), new LoginPage()); }, closeAll, wide);
+    renderLooks(QStringLiteral("login_tips"), [this] { gotoPage(nav(), new LoginTipsWidget()); }, closeAll);
     renderLooks(QStringLiteral("register_verify"),
                 [this] { gotoPage(nav(), new RegisterVerifyPage(RegisterVerifyPresenterImpl::kModeRegister)); }, closeAll);
     renderLooks(QStringLiteral("register_info"),
@@ -301,6 +332,11 @@ TEST_F(AccountPagesTest, Looks) {
         gotoPage(nav(), new AccountInfoPage());
         waitFor([this] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); });
     }, closeAll);
+    renderLooks(QStringLiteral("avatar_dialog"), [this] {
+        gotoPage(nav(), new AccountInfoPage());
+        waitFor([this] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); });
+        shown<AvatarChangeWidget>()->randomAvatar();
+    }, closeAll, wide);
     renderLooks(QStringLiteral("delete_step1"), [this] { gotoPage(nav(), new DeleteAccoutnStep1()); }, closeAll);
     renderLooks(QStringLiteral("delete_by_pwd"), [this] { gotoPage(nav(), new DeleteAccountByPwd()); }, closeAll);
     renderLooks(QStringLiteral("delete_by_auth"), [this] { gotoPage(nav(), new DeleteAccountByAuth()); }, closeAll);

@@ -12,6 +12,7 @@
 #include "ui/base/app_shell_fixture.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/simple_page_bar.h"
+#include "ui/webview/fake_web_engine.h"
 #include "ui/webview/web_engine.h"
 #include "ui/webview/web_engine_plugin.h"
 #include "ui/webview/web_page_parts.h"
@@ -22,40 +23,9 @@
 
 namespace {
 
-class FakeWebController : public WebController {
-public:
-    explicit FakeWebController(QWidget* parent) : WebController(parent), _view(new QLabel(QStringLiteral("web"), parent)) {}
-    QWidget* view() override { return _view; }
-    void setBackgroundColor(const QColor& color) override { background = color; }
-    void denyPopups() override { popupsDenied = true; }
-    void load(const QUrl& url) override { loaded.append(url); }
-    bool canGoBack() const override { return history; }
-    void goBack() override { ++backs; }
-    void openDevTools() override { ++devTools; }
-
-    QLabel* _view;
-    QColor background;
-    bool popupsDenied = false;
-    QList<QUrl> loaded;
-    bool history = false;
-    int backs = 0;
-    int devTools = 0;
-};
-
-class FakeWebEngine : public WebEngine {
-public:
-    QString runtimeVersion() const override { return version; }
-    WebController* createController(QWidget* parent, Failure* failure) override {
-        if (fail) {
-            *failure = {QStringLiteral("E42"), QStringLiteral("broken")};
-            return nullptr;
-        }
-        last = new FakeWebController(parent);
-        return last;
-    }
-    QString version = QStringLiteral("6.4.2");
-    bool fail = false;
-    QPointer<FakeWebController> last;
+struct ReturnPageCase {
+    const char* url;
+    bool handled;
 };
 
 class WebViewPageTest : public AppShellFixture {
@@ -76,6 +46,28 @@ protected:
         AppShellFixture::TearDown();
     }
     Navigator* nav() const { return window->navigator(); }
+    // Each address reached in a sign-in page: whether it was taken as the
+    // return page (the event sent once, the page closed).
+    void expectReturnPages(std::initializer_list<ReturnPageCase> cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.url);
+            events.clear();
+            WindowsWebViewPage* page = openSignIn();
+            ASSERT_NE(engine.last, nullptr);
+            Q_EMIT engine.last->urlChanged(QUrl(QString::fromLatin1(c.url)));
+            EXPECT_EQ(page->latestUrl(), QUrl(QString::fromLatin1(c.url)).toString());
+            flush();
+            if (c.handled) {
+                EXPECT_EQ(events, (QList<QStringList>{{QStringLiteral("C0DE"), QStringLiteral("S1")}}));
+                EXPECT_EQ(nav()->pageCount(), 1);
+            } else {
+                EXPECT_TRUE(events.isEmpty());
+                EXPECT_EQ(nav()->currentPage(), page);
+                nav()->pop();
+                flush();
+            }
+        }
+    }
 
     WindowsWebViewPage* openSignIn() {
         auto* page = new WindowsWebViewPage(QStringLiteral("https://open.example.com/qrconnect?x=1"), QStringLiteral("WeChat"), 2);
@@ -92,10 +84,7 @@ protected:
 };
 
 TEST_F(WebViewPageTest, SignInReturnPageSendsCodeAndStateOnceAndCloses) {
-    const struct {
-        const char* url;
-        bool handled;
-    } cases[] = {
+    expectReturnPages({
         {"https://www.zeltoapp.com/service/wechatauth.html?code=C0DE&state=S1", true},
         {"https://www.zeltoapp.com/service/wechatauth.html?code=C0DE&state=", false},
         {"https://www.zeltoapp.com/service/wechatauth.html?state=S1", false},
@@ -104,25 +93,24 @@ TEST_F(WebViewPageTest, SignInReturnPageSendsCodeAndStateOnceAndCloses) {
         {"https://evil.example/?next=https://www.zeltoapp.com/service/wechatauth.html?code=C&state=S", false},
         {"https://www.zeltoapp.com/service/wechatauth.html.x?code=C&state=S", false},
         {"https://user@www.zeltoapp.com/service/wechatauth.html?code=C&state=S", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        events.clear();
-        WindowsWebViewPage* page = openSignIn();
-        ASSERT_NE(engine.last, nullptr);
-        Q_EMIT engine.last->urlChanged(QUrl(QString::fromLatin1(c.url)));
-        EXPECT_EQ(page->latestUrl(), QUrl(QString::fromLatin1(c.url)).toString());
-        flush();
-        if (c.handled) {
-            EXPECT_EQ(events, (QList<QStringList>{{QStringLiteral("C0DE"), QStringLiteral("S1")}}));
-            EXPECT_EQ(nav()->pageCount(), 1);
-        } else {
-            EXPECT_TRUE(events.isEmpty());
-            EXPECT_EQ(nav()->currentPage(), page);
-            nav()->pop();
-            flush();
-        }
-    }
+    });
+}
+
+TEST_F(WebViewPageTest, ALocalStandInServesTheReturnPageOverHttp) {
+    qputenv("ZELTO_WECHAT_HOST", "http://127.0.0.1:4567");
+    expectReturnPages({
+        {"http://127.0.0.1:4567/service/wechatauth.html?code=C0DE&state=S1", true},
+        {"http://127.0.0.1:4568/service/wechatauth.html?code=C0DE&state=S1", false},
+        {"https://127.0.0.1:4567/service/wechatauth.html?code=C0DE&state=S1", false},
+        {"https://www.zeltoapp.com/service/wechatauth.html?code=C0DE&state=S1", false},
+    });
+    // Plain http elsewhere is no server of ours: the configured page stays.
+    qputenv("ZELTO_WECHAT_HOST", "http://evil.example/");
+    expectReturnPages({
+        {"http://evil.example/service/wechatauth.html?code=C0DE&state=S1", false},
+        {"https://www.zeltoapp.com/service/wechatauth.html?code=C0DE&state=S1", true},
+    });
+    qunsetenv("ZELTO_WECHAT_HOST");
 }
 
 TEST_F(WebViewPageTest, SignInPageShowsTheGivenTitleUntilThePageHasOne) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QVBoxLayout>
 #include <functional>
+#include <span>
 
 #include "ui/base/navigation.h"
 #include "ui/base/shell_fixture.h"
@@ -28,11 +29,12 @@ protected:
 
     // Opens the picker in each look, checks that it fits the window, and
     // saves the window's picture under ZELTO_SCREENSHOT_DIR when set.
-    void renderLooks(const QString& name, const std::function<void()>& open, const std::function<void()>& close) {
+    void renderLooks(const QString& name, const std::function<void()>& open, const std::function<void()>& close,
+                     std::span<const ShellLook> looks = kShellLooks) {
         const bool save = qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR");
         const QString dir = qEnvironmentVariable("ZELTO_SCREENSHOT_DIR");
         if (save) QDir().mkpath(dir);
-        for (const ShellLook& look : kShellLooks) {
+        for (const ShellLook& look : looks) {
             openWindow(look.size);
             setDark(look.dark);
             open();

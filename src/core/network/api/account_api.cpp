@@ -45,14 +45,14 @@ QCoro::Task<APIResult> AccountAPI::loginByWX(const QString& code, bool webAuth, 
 
 QCoro::Task<APIResult> AccountAPI::registerAccount(const QString& name, int gender, const QString& password,
                                                    const QString& code, const QString& account,
-                                                   const QString& avatar) {
+                                                   const std::optional<QString>& avatar) {
     nlohmann::ordered_json v;
     v["name"] = name.toStdString();
     v["gender"] = std::to_string(gender);
     v["pwd"] = functions::md5_encode(password).toStdString();
     v["code"] = code.toStdString();
     v["account"] = account.toStdString();
-    v["avatar"] = avatar.toStdString();
+    v["avatar"] = avatar ? nlohmann::ordered_json(avatar->toStdString()) : nlohmann::ordered_json();
     CommonRequest request = accountRequest("register");
     request.value(api_support::jsonText(v));
     request.parser = std::make_shared<LoginDataParser>();

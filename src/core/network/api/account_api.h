@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "core/network/api/api_result.h"
@@ -24,9 +25,11 @@ public:
     QCoro::Task<APIResult> login(const QString& account, const QString& password, RequestErrorHandler onError = {});
     // "account/loginwx": webAuth when the code came from the QR login page.
     QCoro::Task<APIResult> loginByWX(const QString& code, bool webAuth, RequestErrorHandler onError = {});
-    // "account/register": the data is a LoginData.
+    // "account/register": the data is a LoginData. No avatar is sent as
+    // null.
     QCoro::Task<APIResult> registerAccount(const QString& name, int gender, const QString& password,
-                                           const QString& code, const QString& account, const QString& avatar);
+                                           const QString& code, const QString& account,
+                                           const std::optional<QString>& avatar);
     // "account/getverifycode": the data is the code as a text.
     QCoro::Task<APIResult> getVerifyCode(const QString& account, int purpose);
     // "account/setpwd": passwordMd5 is the digest of the new password.

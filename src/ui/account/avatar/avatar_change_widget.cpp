@@ -1,5 +1,6 @@
 #include "ui/account/avatar/avatar_change_widget.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "account/avatar_picture.h"
 #include "account/avatar_uploader.h"
 #include "account/random_avatar_generator.h"
 #include "core/functions/functions.h"
@@ -23,6 +25,7 @@
 #include "ui/widget/app_icons.h"
 #include "ui/widget/image_crop_page.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/client_settings.h"
 #include "utils/platform_utils.h"
 #include "utils/logger.h"
 
@@ -30,6 +33,7 @@ namespace {
 
 constexpr int kAvatarChangeRadius = 40;
 constexpr qint64 kAvatarUploadTipsLifetimeMs = 864000000LL;
+constexpr int kAvatarCropSide = 720;
 
 QPixmap avatarChangeCamera(int size, const QColor& color) {
     QPixmap pixmap(size * 2, size * 2);
@@ -46,6 +50,57 @@ QPixmap avatarChangeCamera(int size, const QColor& color) {
     p.drawLine(QPointF(9.5 * s, 4.5 * s), QPointF(14.5 * s, 4.5 * s));
     p.drawLine(QPointF(14.5 * s, 4.5 * s), QPointF(16 * s, 7 * s));
     return pixmap;
+}
+
+// The credit line of the random pictures: "Thanks to", the illustrator's
+// handle underlined, "for the avatar."; a tap (or Enter) on the line opens
+// the illustrator's profile page.
+class AvatarCreditLine final : public QLabel {
+public:
+    explicit AvatarCreditLine(QWidget* parent = nullptr) : QLabel(parent) {
+        setObjectName(QStringLiteral("AvatarCreditLine"));
+        const S& s = S::current();
+        const ClientSettings& settings = ClientSettings::current();
+        setTextFormat(Qt::RichText);
+        setText(s.random_avatar_change_author_prefix().toHtmlEscaped() + QStringLiteral(" <u>") +
+                settings.avatarIllustratorHandle.toHtmlEscaped() + QStringLiteral("</u>") +
+                s.random_avatar_change_author_suffix().toHtmlEscaped());
+        setWordWrap(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setToolTip(settings.avatarIllustratorProfileUrl);
+        base::followTheme(this, [this] {
+            base::styleLabel(this, base::theme().bodySmall.size, 0, base::theme().colorScheme.secondary);
+        });
+    }
+    static void openProfile() { functions::openUrl(ClientSettings::current().avatarIllustratorProfileUrl); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) openProfile();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+            openProfile();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+};
+
+// The confirmation's content: the question and, 8 below it, the credit line.
+QWidget* avatarRandomConfirmContent() {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("AvatarRandomConfirm"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* tips = new QLabel(S::current().random_avatar_change_tips(), box);
+    tips->setWordWrap(true);
+    base::followTheme(tips, [tips] { base::styleLabel(tips, base::theme().bodyMedium.size, 0, base::theme().textMain); });
+    column->addWidget(tips);
+    column->addWidget(new AvatarCreditLine(box));
+    return box;
 }
 
 }  // namespace
@@ -176,8 +231,8 @@ void AvatarChangeWidget::randomAvatar() {
     QPointer<AvatarChangeWidget> self(this);
     platform_utils::DialogReactOptions dialog;
     dialog.title = s.common_tips();
-    dialog.message = s.random_avatar_change_tips() + QStringLiteral("\n\n") + s.random_avatar_change_author_prefix() +
-                     QStringLiteral(" zelto-art ") + s.random_avatar_change_author_suffix();
+    dialog.message = s.random_avatar_change_tips();
+    dialog.messageWidget = avatarRandomConfirmContent();
     dialog.barrierDismissible = false;
     dialog.themeColor = base::theme().colorScheme.error;
     dialog.confirmCallback = [self] {
@@ -216,10 +271,32 @@ void AvatarChangeWidget::_startChooseImage() {
         return;
     }
     if (pick.files.isEmpty()) return;
-    QPointer<AvatarChangeWidget> self(this);
-    ImageCropPage::start(this, pick.files.first(), 720, 720, [self](const std::optional<QString>& file) {
-        if (self && file) self->processCroppedFile(*file);
-    });
+    // The picture comes to the crop scaled down to at most 720 by 720.
+    QString error;
+    const std::optional<QString> folder = ImageCropPage::privateCropFolder(&error);
+    if (!folder) {
+        logger::loge(QStringLiteral("the avatar picture has no folder: ") + error);
+        permission_helper::onNoImagePermission(std::nullopt);
+        return;
+    }
+    [](QPointer<AvatarChangeWidget> self, QString picked, QString folder) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QString>> scaling = AvatarPicture::scaleDown(picked, folder, AvatarPicture::kMaxSide);
+        const std::optional<QString> scaled = co_await std::move(scaling);
+        if (!self) {
+            if (scaled) QFile::remove(*scaled);
+            co_return;
+        }
+        if (!scaled) {
+            logger::logd(QStringLiteral("the chosen avatar picture cannot be read"));
+            permission_helper::onNoImagePermission(std::nullopt);
+            co_return;
+        }
+        ImageCropPage::start(self, *scaled, kAvatarCropSide, kAvatarCropSide,
+                             [self, scaled = *scaled](const std::optional<QString>& file) {
+                                 QFile::remove(scaled);
+                                 if (self && file) self->processCroppedFile(*file);
+                             });
+    }(QPointer<AvatarChangeWidget>(this), pick.files.first(), *folder);
 }
 
 void AvatarChangeWidget::processCroppedFile(const QString& file) {

@@ -155,7 +155,7 @@ ImageLocationSheet::ImageLocationSheet(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageLocationSheet::choose(bool overseas) {
-    ImageHostConfig::updateLocation(overseas);
+    ImageHostConfig::chooseLocation(overseas);
     OverlayRoute::closeRouteOf(this);
 }
 

@@ -3,7 +3,6 @@
 
 #include <QFrame>
 #include <QPainter>
-#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,9 +131,9 @@ void LoginTipsRow::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
-// Our own line pictures of the four tips, on a 24 by 24 grid, in the
-// theme's accent colour on a pale disc. The object name is the picture's
-// asset name.
+// Our own line pictures of the four tips (the vector pictures under their
+// asset names), in the theme's accent colour on a pale disc. The object name
+// is the picture's asset name.
 class LoginTipPicture final : public QWidget {
 public:
     LoginTipPicture(const QString& asset, int size, QWidget* parent) : QWidget(parent) {
@@ -150,39 +149,10 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(base::withOpacity(accent, 0.12));
         p.drawEllipse(rect());
-        p.scale(width() / 24.0, height() / 24.0);
-        p.translate(3, 3);
-        p.scale(18 / 24.0, 18 / 24.0);
-        QPen pen(accent, 1.8);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const QString name = objectName().section(QLatin1Char('/'), -1);
-        if (name == QLatin1String("ic_tip_import.svg")) {  // a cloud with an arrow up
-            QPainterPath cloud;
-            cloud.moveTo(7, 18);
-            cloud.cubicTo(3, 18, 2, 13, 5.5, 11.5);
-            cloud.cubicTo(5.5, 6, 13, 4.5, 15, 9);
-            cloud.cubicTo(19.5, 8, 22.5, 12, 20.5, 15.5);
-            cloud.cubicTo(19.8, 17, 18.5, 18, 17, 18);
-            p.drawPath(cloud);
-            p.drawLine(QPointF(12, 21), QPointF(12, 12.5));
-            p.drawPolyline(QPolygonF({QPointF(9, 15), QPointF(12, 12), QPointF(15, 15)}));
-        } else if (name == QLatin1String("ic_tip_cloud.svg")) {  // a phone without its signal
-            p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.5, 2.5);
-            p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
-            p.drawLine(QPointF(2.5, 3), QPointF(21.5, 21));
-        } else if (name == QLatin1String("ic_tip_asset.svg")) {  // a wallet
-            p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
-            p.drawPolyline(QPolygonF({QPointF(5, 6), QPointF(15, 3), QPointF(16.5, 6)}));
-            p.drawRoundedRect(QRectF(14, 11, 7, 4.5), 1.2, 1.2);
-        } else {  // ic_tip_statistics.svg: bars on a base line
-            p.drawLine(QPointF(3, 21), QPointF(21, 21));
-            p.drawRoundedRect(QRectF(5, 12, 3.5, 6.5), 1, 1);
-            p.drawRoundedRect(QRectF(10.25, 6, 3.5, 12.5), 1, 1);
-            p.drawRoundedRect(QRectF(15.5, 9, 3.5, 9.5), 1, 1);
-        }
+        // The line picture fills the middle three quarters of the disc.
+        const int side = width() * 3 / 4;
+        const QPoint corner((width() - side) / 2, (height() - side) / 2);
+        p.drawPixmap(corner, base::assetPicture(objectName(), QSize(side, side), accent));
     }
 };
 
