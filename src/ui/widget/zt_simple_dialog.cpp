@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
@@ -163,8 +164,12 @@ void ZTSimpleDialog::paintEvent(QPaintEvent*) {
 
 OverlayRoute* showSimpleDialog(QWidget* context, ZTSimpleDialogTitle* title, const QList<ZTSimpleDialogOption*>& options) {
     QList<ZTSimpleDialogOption*> rows = options;
-    auto* cancel = new ZTSimpleDialogOptionCancel();
-    rows.append(cancel);
+    // Every such dialog ends with one cancel row: the caller's own (a
+    // "Close", say) or the plain one.
+    const bool hasCancel = std::any_of(rows.cbegin(), rows.cend(), [](const ZTSimpleDialogOption* row) {
+        return dynamic_cast<const ZTSimpleDialogOptionCancel*>(row) != nullptr;
+    });
+    if (!hasCancel) rows.append(new ZTSimpleDialogOptionCancel());
     auto* dialog = new ZTSimpleDialog(title, rows);
     OverlayRoute* route = showPanelRoute(context, dialog, true, [](const QSize& area, QWidget* panel) {
         return static_cast<ZTSimpleDialog*>(panel)->placeIn(area);

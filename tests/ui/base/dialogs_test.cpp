@@ -270,6 +270,18 @@ TEST_F(DialogsTest, SimpleDialogRowsAndCancel) {
     QTest::mouseClick(dialog->options().last(), Qt::LeftButton);
     flush();
     EXPECT_EQ(topRoute(), nullptr);
+
+    // A dialog that brings its own cancel row ("Close") shows that one only.
+    QList<ZTSimpleDialogOption*> own;
+    own << new ZTSimpleDialogOption(QStringLiteral("Edit"), {}, true)
+        << new ZTSimpleDialogOptionCancel(QStringLiteral("Close"));
+    showSimpleDialog(nav(), new ZTSimpleDialogTitle(QStringLiteral("Plan")), own);
+    flush();
+    dialog = qobject_cast<ZTSimpleDialog*>(topRoute()->panel());
+    ASSERT_EQ(dialog->options().size(), 2);
+    EXPECT_EQ(dialog->options().last()->text(), QStringLiteral("Close"));
+    topRoute()->close();
+    flush();
 }
 
 TEST_F(DialogsTest, DialogScreenshots) {
