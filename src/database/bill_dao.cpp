@@ -711,14 +711,13 @@ BillDao::BillPredicate keywordPredicateOf(const BillKeywordMatch& match) {
 }
 
 // The search index's query of the bills whose remark contains the keyword
-// in any case: the phrase of the folded keyword's trigrams, which a folded
-// remark holds exactly when it contains the folded keyword. None for a
-// keyword shorter than a trigram, or a file without the index: the remarks
-// are read then.
+// in any case: the phrase of the keyword's trigrams, which the index folds
+// as it folds the remarks (one letter for one, in every script, as the
+// program compares them). None for a keyword shorter than a trigram, or a
+// file without the index: the remarks are read then.
 std::optional<QString> searchIndexPhrase(SqliteConnection& db, const QString& keyword) {
-    const QString folded = sqliteFoldText(keyword);
-    if (folded.toUcs4().size() < 3 || folded.contains(QChar::Null) || !DBProvider::hasSearchIndex(db)) return std::nullopt;
-    return QLatin1Char('"') + QString(folded).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    if (keyword.toUcs4().size() < 3 || keyword.contains(QChar::Null) || !DBProvider::hasSearchIndex(db)) return std::nullopt;
+    return QLatin1Char('"') + QString(keyword).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 // The condition of a remark that contains the keyword in any case.

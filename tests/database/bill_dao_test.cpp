@@ -125,8 +125,8 @@ protected:
         while (s.step()) ids.append(s.columnInt64(0));
         return ids;
     }
-    // The index holds each remark that can hold a trigram, folded, under
-    // its bill's id, and nothing else.
+    // The index holds each remark that can hold a trigram under its bill's
+    // id, and nothing else.
     void expectSearchIndexInStep() {
         const auto pairs = [this](const QString& sql) {
             SqliteStatement s(db(), sql);
@@ -136,7 +136,7 @@ protected:
         };
         db().exec(QStringLiteral("INSERT INTO bill_search (bill_search) VALUES ('integrity-check')"));
         EXPECT_EQ(pairs(QStringLiteral("SELECT rowid, remark FROM bill_search ORDER BY rowid")),
-                  pairs(QStringLiteral("SELECT id, zt_fold(remark) FROM user_bill WHERE length(remark)>=3 ORDER BY id")));
+                  pairs(QStringLiteral("SELECT id, remark FROM user_bill WHERE length(remark)>=3 ORDER BY id")));
     }
     int statusOf(qint64 id) {
         SqliteStatement s(db(), QStringLiteral("SELECT status FROM user_bill WHERE id=?"));

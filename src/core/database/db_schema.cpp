@@ -348,17 +348,17 @@ std::span<const char* const> DbSchema::searchIndexObjects() { return kSearchInde
 // trigram. The index keeps no column sizes: nothing ranks its matches.
 QStringList DbSchema::searchIndexCreateSql() {
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE bill_search USING fts5(remark, tokenize = 'trigram case_sensitive 1', "
+        QStringLiteral("CREATE VIRTUAL TABLE bill_search USING fts5(remark, tokenize = 'trigram case_sensitive 0', "
                        "columnsize = 0)"),
         QStringLiteral("CREATE TRIGGER bill_search_insert AFTER INSERT ON user_bill BEGIN "
-                       "DELETE FROM bill_search WHERE rowid=new.id AND remark IS NOT zt_fold(new.remark); "
-                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, zt_fold(new.remark) "
+                       "DELETE FROM bill_search WHERE rowid=new.id AND remark IS NOT new.remark; "
+                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, new.remark "
                        "WHERE length(new.remark)>=3 AND NOT EXISTS (SELECT 1 FROM bill_search WHERE rowid=new.id); END"),
         QStringLiteral("CREATE TRIGGER bill_search_update AFTER UPDATE OF id, remark ON user_bill "
                        "WHEN old.id IS NOT new.id OR old.remark IS NOT new.remark BEGIN "
                        "DELETE FROM bill_search WHERE rowid=old.id; "
                        "DELETE FROM bill_search WHERE rowid=new.id; "
-                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, zt_fold(new.remark) "
+                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, new.remark "
                        "WHERE length(new.remark)>=3; END"),
         QStringLiteral("CREATE TRIGGER bill_search_delete AFTER DELETE ON user_bill BEGIN "
                        "DELETE FROM bill_search WHERE rowid=old.id; END"),
@@ -366,7 +366,7 @@ QStringList DbSchema::searchIndexCreateSql() {
 }
 
 QString DbSchema::searchIndexFillSql() {
-    return QStringLiteral("INSERT INTO bill_search (rowid, remark) SELECT id, zt_fold(remark) FROM user_bill "
+    return QStringLiteral("INSERT INTO bill_search (rowid, remark) SELECT id, remark FROM user_bill "
                           "WHERE length(remark)>=3");
 }
 

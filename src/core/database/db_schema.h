@@ -71,7 +71,9 @@ public:
     // The full-text index of bill remarks that the keyword search reads
     // instead of every remark: an FTS5 table of trigrams (so it finds any
     // part of a remark of three or more characters) holding each remark of
-    // three or more characters case-folded by zt_fold, under its bill's id,
+    // three or more characters as it is, under its bill's id (the trigrams
+    // fold letters of every script themselves), with plain SQL only, so
+    // that any connection may write bills,
     // and the triggers that keep it in step with user_bill in the
     // transaction of every write. Like the list indexes it changes no table
     // of the schema: a file without it (or with only some of its parts) gets

@@ -16,7 +16,6 @@
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
-#include "core/database/sqlite_text_functions.h"
 #include "database/asset_bill_reader.h"
 #include "database/bill_dao.h"
 #include "database/db_test_support.h"
@@ -522,11 +521,11 @@ QStringList dbProviderTestJournalFiles(const QString& path) {
 void dbProviderTestBillOnlyInTheLog(const QString& path, qint64 id) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    // The search index's triggers call the program's text functions.
-    ASSERT_EQ(registerSqliteTextFunctions(db), SQLITE_OK);
+    // A connection without the program's own functions writes bills too:
+    // the search index's triggers are plain SQL.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     const QByteArray sql = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                                          "INSERT INTO user_bill (id, userid, money, status) VALUES (%1, 'u1', 7.5, 1);")
+                                          "INSERT INTO user_bill (id, userid, money, status, remark) VALUES (%1, 'u1', 7.5, 1, 'from the log');")
                                .arg(id)
                                .toUtf8();
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
