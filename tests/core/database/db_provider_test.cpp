@@ -738,7 +738,7 @@ TEST_F(DbProviderTest, OpeningAFileMakesTheSearchIndexOnce) {
         if (c.version == 0) {
             EXPECT_TRUE(indexFinds("rental").isEmpty());
         } else {
-            EXPECT_EQ(indexFinds("rental"), QStringList{c.partial ? "1|canoe rental" : "1|kayak rental"});
+            EXPECT_EQ(indexFinds("rental"), QStringList{c.partial ? "1|Canoe Rental" : "1|Kayak RENTAL"});
         }
     }
 }

@@ -280,8 +280,13 @@ TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
     FileSelector::install(&selector);
     functions::recordExpire(QStringLiteral("show_upload_tips"));
     QDir(ImageCropPage::cropFolder()).removeRecursively();
+    // On a page of its own, as the profile holds it: the crop page comes
+    // above that page and leaves back to it.
+    auto* host = new QWidget();
     auto* avatar = new AvatarChangeWidget({.avatar = QStringLiteral("https://res.example/a.png"), .offerButtons = true},
-                                          window.get());
+                                          host);
+    gotoPage(nav(), host);
+    flush();
     avatar->startUpload();
     ASSERT_TRUE(waitFor([&] { return shown<ImageCropPage>() && shown<ImageCropPage>()->isVisible(); }));
     const QStringList copies = QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files);
@@ -291,12 +296,14 @@ TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
     // Leaving the crop changes nothing, asks for no token and leaves no copy.
     ASSERT_TRUE(waitFor([&] { return shown<ImageCropPage>()->isLoaded() && shown<ImageCropPage>()->cancelButton()->isEnabled(); }));
     shown<ImageCropPage>()->cancelButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !shown<ImageCropPage>(); }));
+    ASSERT_TRUE(waitFor([&] {
+        const ImageCropPage* crop = shown<ImageCropPage>();
+        return !crop || !crop->isVisible();
+    }));
     EXPECT_TRUE(QDir(ImageCropPage::cropFolder()).entryList({QStringLiteral("avatar_pick_*.png")}, QDir::Files).isEmpty());
     EXPECT_EQ(avatar->shownAddress(), QStringLiteral("https://res.example/a.png"));
     EXPECT_TRUE(requestsTo("common/uploadtoken", 0).isEmpty());
     FileSelector::install(nullptr);
-    delete avatar;
 }
 
 TEST_F(AccountPagesTest, Looks) {
