@@ -506,8 +506,22 @@ void DBProvider::_createIndexes(SqliteConnection& db) {
     }
 }
 
+// Whether the file's search index is the one this program makes: every
+// part there, each as this program writes it. An index an earlier build
+// made differently is made again.
+static bool dbProviderSearchIndexIsCurrent(SqliteConnection& db) {
+    if (!DBProvider::hasSearchIndex(db)) return false;
+    QStringList stored;
+    SqliteStatement statement(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name IN "
+                                                 "('bill_search','bill_search_insert','bill_search_update','bill_search_delete')"));
+    while (statement.step()) stored.append(statement.columnText(0));
+    for (const QString& sql : DbSchema::searchIndexCreateSql())
+        if (!stored.contains(sql)) return false;
+    return true;
+}
+
 void DBProvider::_createSearchIndex(SqliteConnection& db) {
-    if (hasSearchIndex(db)) return;
+    if (dbProviderSearchIndexIsCurrent(db)) return;
     try {
         SqliteTransaction step(db);
         for (const QString& sql : DbSchema::searchIndexDropSql()) _execute_sql(db, sql);
