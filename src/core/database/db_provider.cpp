@@ -506,17 +506,31 @@ void DBProvider::_createIndexes(SqliteConnection& db) {
     }
 }
 
+// A statement over the search index's parts in sqlite_master:
+// "SELECT <columns> FROM sqlite_master WHERE name IN (...)", bound.
+static SqliteStatement dbProviderSearchIndexRows(SqliteConnection& db, const QString& columns) {
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM sqlite_master WHERE name IN (");
+    SqlArgs names;
+    for (const char* name : DbSchema::searchIndexObjects()) {
+        sql += names.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        names.append(QString::fromLatin1(name));
+    }
+    SqliteStatement statement(db, sql + QLatin1Char(')'));
+    statement.bindAll(names);
+    return statement;
+}
+
 // Whether the file's search index is the one this program makes: every
 // part there, each as this program writes it. An index an earlier build
 // made differently is made again.
 static bool dbProviderSearchIndexIsCurrent(SqliteConnection& db) {
-    if (!DBProvider::hasSearchIndex(db)) return false;
+    SqliteStatement statement = dbProviderSearchIndexRows(db, QStringLiteral("sql"));
     QStringList stored;
-    SqliteStatement statement(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name IN "
-                                                 "('bill_search','bill_search_insert','bill_search_update','bill_search_delete')"));
     while (statement.step()) stored.append(statement.columnText(0));
-    for (const QString& sql : DbSchema::searchIndexCreateSql())
-        if (!stored.contains(sql)) return false;
+    // One statement makes each part, so all of them stored as written means
+    // every part is there.
+    for (const QString& create : DbSchema::searchIndexCreateSql())
+        if (!stored.contains(create)) return false;
     return true;
 }
 
@@ -534,16 +548,8 @@ void DBProvider::_createSearchIndex(SqliteConnection& db) {
 }
 
 bool DBProvider::hasSearchIndex(SqliteConnection& db) {
-    const std::span<const char* const> objects = DbSchema::searchIndexObjects();
-    QString sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (");
-    SqlArgs names;
-    for (const char* name : objects) {
-        sql += names.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        names.append(QString::fromLatin1(name));
-    }
-    SqliteStatement statement(db, sql + QLatin1Char(')'));
-    statement.bindAll(names);
-    return statement.step() && statement.columnInt64(0) == qint64(objects.size());
+    SqliteStatement statement = dbProviderSearchIndexRows(db, QStringLiteral("count(*)"));
+    return statement.step() && statement.columnInt64(0) == qint64(DbSchema::searchIndexObjects().size());
 }
 
 void DBProvider::_onUpgrade(SqliteConnection& db, int oldVersion, int newVersion) {
