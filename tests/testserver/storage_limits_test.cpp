@@ -12,6 +12,10 @@ using Json = nlohmann::ordered_json;
 
 constexpr qint64 kStorageStart = 1700000000000;
 constexpr qint64 kMb = 1024 * 1024;
+// A 10 MB part goes through the server's state file in the sanitizer build:
+// on a busy machine that takes minutes, so the bound only catches a server
+// that no longer answers.
+constexpr int kBigBodyWaitMs = 10 * 60 * 1000;
 
 class StorageLimitsTest : public DataModeServerTest {
 protected:
@@ -28,10 +32,10 @@ protected:
     TestServer::Reply sendPart(const QString& key, int part, int parts, const QByteArray& bytes) {
         return _server->call("POST", QStringLiteral("storage/upload?key=%1&part=%2&parts=%3").arg(key).arg(part).arg(parts),
                              bytes, {{"Authorization", "UpToken " + token}, {"Content-Type", "application/octet-stream"}},
-                             60000);
+                             kBigBodyWaitMs);
     }
     TestServer::Reply download(const QString& key) {
-        return _server->call("GET", QStringLiteral("storage/") + key, {}, {}, 60000);
+        return _server->call("GET", QStringLiteral("storage/") + key, {}, {}, kBigBodyWaitMs);
     }
 
     QByteArray token;
