@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <nlohmann/json.hpp>
 
+#include "bench_size.h"
 #include "import_bench_files.h"
 #include "import_file_reader.h"
 #include "import_platforms.h"
@@ -70,7 +71,10 @@ void BM_ImportReadXlsxInChildProcess(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportReadCsvInProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ImportReadCsvInChildProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ImportReadXlsxInProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ImportReadXlsxInChildProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The child process does its reading on its own clock: timed by the wall
+// clock, or the parent's idle CPU time would run them for hundreds of
+// iterations.
+BENCHMARK(BM_ImportReadCsvInProcess)->Unit(benchmark::kMillisecond)->MinTime(benchsize::minTime(2.0));
+BENCHMARK(BM_ImportReadCsvInChildProcess)->Unit(benchmark::kMillisecond)->MinTime(benchsize::minTime(2.0))->UseRealTime();
+BENCHMARK(BM_ImportReadXlsxInProcess)->Unit(benchmark::kMillisecond)->MinTime(benchsize::minTime(2.0));
+BENCHMARK(BM_ImportReadXlsxInChildProcess)->Unit(benchmark::kMillisecond)->MinTime(benchsize::minTime(2.0))->UseRealTime();
