@@ -1,13 +1,16 @@
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "account/wechat_auth_helper.h"
 #include "core/app_startup.h"
 #include "core/functions/confirmed_work.h"
+#include "core/home/home_data_provider.h"
 #include "core/instance_lock.h"
 #include "core/platform/native_method_channel.h"
 #include "core/platform/shortcut_channel_server.h"
@@ -52,6 +55,47 @@ bool offerNewDatabase() {
     return true;
 }
 
+// With ZELTO_START_TIMES set, one line on standard error tells when the
+// window first painted the home's first month (the first list the home's
+// loader published, empty or not), so a start can be timed from outside.
+// The time is the system's monotonic clock in milliseconds, the clock a
+// process that started this one reads too.
+class StartTimes final : public QObject {
+public:
+    static void installIfAsked() {
+        if (!qEnvironmentVariableIsSet("ZELTO_START_TIMES")) return;
+        auto* times = new StartTimes(qApp);
+        times->_listener = homeDataProvider().addListener([times] { times->_armed = true; });
+        qApp->installEventFilter(times);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (_armed && !_done && (type == QEvent::UpdateRequest || type == QEvent::Expose)) {
+            // The paint runs while this event is handled; the line follows it.
+            _done = true;
+            homeDataProvider().removeListener(_listener);
+            QTimer::singleShot(0, this, [this] {
+                std::fprintf(stderr, "start-times: month shown at %lld ms (monotonic)\n", monotonicMs());
+                qApp->removeEventFilter(this);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+    static long long monotonicMs() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+    int _listener = 0;
+    bool _armed = false;
+    bool _done = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +137,7 @@ int main(int argc, char** argv) {
     });
     // The month dialog's start-day row opens the book editor.
     MonthPickerRangeLayout::setBookEditorOpener([](QWidget* context, const Book& book) { BookSubmitPage::show(context, book); });
+    StartTimes::installIfAsked();
     AppMain zelto({.offerNewDatabase = offerNewDatabase});
     if (!zelto.start()) return 1;
 
