@@ -4,6 +4,8 @@
 // files whose few bytes would unpack to gigabytes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -196,30 +198,42 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     ASSERT_FALSE(reader.isEmpty());
     // The server's temporary files go to a folder of the test's own.
     QTemporaryDir temporary;
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    qputenv("ZELTO_TS_CRASH_APP_SECRET", "server-only");
-    start({QStringLiteral("--import-reader"), reader, QStringLiteral("--import-time-ms"), QStringLiteral("1000"),
-           QStringLiteral("--import-pack-kb"), QStringLiteral("64")});
-    qputenv("TMPDIR", oldTemp);
-    qunsetenv("ZELTO_TS_CRASH_APP_SECRET");
+    // Only the case about the time bound reads under a bound of 1 s: a busy
+    // machine can take that long to start any reader.
+    const auto startReading = [&](bool timeBound) {
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        qputenv("ZELTO_TS_CRASH_APP_SECRET", "server-only");
+        QStringList args{QStringLiteral("--import-reader"), reader, QStringLiteral("--import-pack-kb"),
+                         QStringLiteral("64")};
+        if (timeBound) args << QStringLiteral("--import-time-ms") << QStringLiteral("1000");
+        start(args);
+        qputenv("TMPDIR", oldTemp);
+        qunsetenv("ZELTO_TS_CRASH_APP_SECRET");
+    };
 
     struct Case {
         const char* name;
         QByteArray file;
         const char* message;
+        bool timeBound = false;
     };
     const Case cases[] = {
+        {"a reader that never ends", "hang\n", "The file took too long to read (more than 1 s)", true},
         {"a crash", "crash\n", "The file could not be read: its reader stopped"},
-        {"a reader that never ends", "hang\n", "The file took too long to read (more than 1 s)"},
         {"an answer without end", "flood\n", "The file's bills take more than the 64 KB the server keeps for one import"},
         {"a reader out of memory", "nomemory\n", "The file needs more memory to read than the server gives an import"},
         {"an answer that is no answer", "garbage\n", "The file could not be read: its reader gave no answer the server takes"},
         // The reader sees nothing of the server's secrets.
         {"the reader's environment", "env\n", "secrets: 0"},
     };
+    std::optional<bool> running;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (running != c.timeBound) {
+            startReading(c.timeBound);
+            running = c.timeBound;
+        }
         const json reply = submit(c.file, 66);
         EXPECT_EQ(reply["ec"], 400) << reply.dump();
         EXPECT_EQ(reply["em"], c.message);
