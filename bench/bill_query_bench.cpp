@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
+#include <cstring>
 #include <random>
 #include <sqlite3.h>
 
@@ -237,6 +239,67 @@ void BM_ListByTimePlainSql(benchmark::State& state) {
     state.counters["bills"] = double(count);
 }
 BENCHMARK(BM_ListByTimePlainSql)->ArgName("month0_year1_all2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The floor of the list: the same rows, and the row of each category and tag
+// the bills name, each looked up once by its key, as the list hands every
+// bill out with its category and tags. The ids are gathered from the rows
+// (a tag id from the extra data's "tags", each distinct text read once).
+void BM_ListByTimePlainSqlWithNames(benchmark::State& state) {
+    QueryBenchDatabase::instance();
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(queryBenchFilter(int(state.range(0))), nullptr);
+    SqliteConnection& db = DBProvider::db().database();
+    qsizetype count = 0;
+    for (auto _ : state) {
+        SqliteStatement rows(db, QStringLiteral(
+            "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND status!=? "
+            "ORDER BY time DESC, packid DESC, id DESC"));
+        rows.bindAll({kQueryBenchUser, Book::kDefaultBookId, range[0], range[1], Bill::kStatusDeleted});
+        sqlite3_stmt* stmt = rows.handle();
+        int cateColumn = -1;
+        int extraColumn = -1;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (std::strcmp(sqlite3_column_name(stmt, c), "cateid") == 0) cateColumn = c;
+            if (std::strcmp(sqlite3_column_name(stmt, c), "extra") == 0) extraColumn = c;
+        }
+        quint64 checksum = 0;
+        QSet<qint64> categories;
+        QSet<QByteArray> extras;
+        count = 0;
+        while (rows.step()) {
+            checksum += sqliteRowChecksum(stmt);
+            ++count;
+            if (sqlite3_column_type(stmt, cateColumn) == SQLITE_INTEGER) categories.insert(sqlite3_column_int64(stmt, cateColumn));
+            if (sqlite3_column_type(stmt, extraColumn) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, extraColumn));
+                const QByteArray raw = QByteArray::fromRawData(text, sqlite3_column_bytes(stmt, extraColumn));
+                if (!extras.contains(raw)) extras.insert(QByteArray(raw.constData(), raw.size()));
+            }
+        }
+        QSet<QString> tags;
+        for (const QByteArray& text : std::as_const(extras)) {
+            const nlohmann::json extra = nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+            if (!extra.is_object() || !extra.contains("tags") || !extra["tags"].is_array()) continue;
+            for (const nlohmann::json& id : extra["tags"]) {
+                if (id.is_string()) tags.insert(QString::fromStdString(id.get<std::string>()));
+            }
+        }
+        SqliteStatement category(db, QStringLiteral("SELECT * FROM category WHERE id=? LIMIT 1"));
+        for (const qint64 id : std::as_const(categories)) {
+            category.reset();
+            category.bind(1, id);
+            if (category.step()) checksum += sqliteRowChecksum(category.handle());
+        }
+        SqliteStatement tag(db, QStringLiteral("SELECT * FROM bill_tags8 WHERE id=? LIMIT 1"));
+        for (const QString& id : std::as_const(tags)) {
+            tag.reset();
+            tag.bind(1, id);
+            if (tag.step()) checksum += sqliteRowChecksum(tag.handle());
+        }
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["bills"] = double(count);
+}
+BENCHMARK(BM_ListByTimePlainSqlWithNames)->ArgName("month0_year1_all2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // --- the keyword search over every bill of both books ---------------------
 

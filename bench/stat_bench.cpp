@@ -27,6 +27,7 @@
 #include "ui/statistics/category/single_stat_page.h"
 #include "ui/widget/category_date_provider.h"
 #include "utils/session_test_support.h"
+#include "sqlite_row_checksum.h"
 #include "bench_size.h"
 
 namespace {
@@ -166,6 +167,33 @@ void BM_StatYearPlainSql(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatYearPlainSql)->Unit(benchmark::kMillisecond);
+
+// The floor of an engine that works bill by bill: the year's rows with the
+// columns the engine reads (amounts, types, categories, times, extra data,
+// users and images), in its order, as one statement. The aggregate above
+// sums inside the engine and reads neither the extra data nor the order.
+void BM_StatYearPlainSqlRows(benchmark::State& state) {
+    StatBenchDatabase::instance();
+    const qint64 start = QDate(2024, 1, 1).startOfDay().toSecsSinceEpoch();
+    const qint64 end = QDate(2025, 1, 1).startOfDay().toSecsSinceEpoch() - 1;
+    for (auto _ : state) {
+        SqliteStatement statement(DBProvider::db().database(),
+                                  QStringLiteral("SELECT id, userid, bookid, type, money, status, cateid, time, extra, "
+                                                 "packid, username, images FROM user_bill WHERE userid=? AND bookid=? "
+                                                 "AND time>=? AND time<=? AND status!=? "
+                                                 "ORDER BY time DESC, packid DESC, id DESC"));
+        statement.bindAll({kStatBenchUser, qint64(-1), start, end, qint64(Bill::kStatusDeleted)});
+        quint64 checksum = 0;
+        qint64 rows = 0;
+        while (statement.step()) {
+            checksum += sqliteRowChecksum(statement.handle());
+            ++rows;
+        }
+        benchmark::DoNotOptimize(checksum);
+        state.counters["bills"] = double(rows);
+    }
+}
+BENCHMARK(BM_StatYearPlainSqlRows)->Unit(benchmark::kMillisecond);
 
 // Opening the statistics page on the year until its first result is painted.
 // Untimed: closes the window and deletes the page.

@@ -71,33 +71,21 @@ BillRowReader::BillRowReader(const SqliteStatement& statement) : _statement(stat
     _direct = known;
 }
 
-template <typename V>
-const V* BillRowReader::RecentTexts<V>::find(std::string_view text) const {
+const QString& BillRowReader::RecentTexts::get(std::string_view text) {
+    const size_t hash = std::hash<std::string_view>{}(text);
     for (const Entry& e : entries) {
-        if (e.text.size() == text.size() && std::memcmp(e.text.data(), text.data(), text.size()) == 0) return &e.value;
+        if (e.hash == hash && e.text == text) return e.value;
     }
-    return nullptr;
-}
-
-template <typename V>
-void BillRowReader::RecentTexts<V>::add(std::string_view text, V value) {
-    if (entries.size() < kSize) {
-        entries.push_back(Entry{std::string(text), std::move(value)});
-        return;
-    }
+    if (entries.size() < kSize) return entries.emplace_back(Entry{hash, std::string(text), billRowQString(text)}).value;
     Entry& e = entries[next];
     next = (next + 1) % kSize;
+    e.hash = hash;
     e.text.assign(text);
-    e.value = std::move(value);
+    e.value = billRowQString(text);
+    return e.value;
 }
 
-QString BillRowReader::_sharedText(Column c, std::string_view text) const {
-    RecentTexts<QString>& recent = _texts[size_t(c)];
-    if (const QString* known = recent.find(text)) return *known;
-    QString value = billRowQString(text);
-    recent.add(text, value);
-    return value;
-}
+const QString& BillRowReader::_sharedText(Column c, std::string_view text) const { return _texts[size_t(c)].get(text); }
 
 std::optional<Bill> BillRowReader::read() const {
     if (_direct) {
@@ -210,7 +198,8 @@ bool BillRowReader::_readDirect(Bill& b) const {
             if (text == "null" || billRowBlank(text)) break;
             // Many bills carry the same extra text (the same tags): it is
             // decoded once.
-            if (const std::optional<BillExtra>* known = _extras.find(text)) {
+            const auto known = _extras.constFind(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+            if (known != _extras.constEnd()) {
                 b.extra = *known;
                 break;
             }
@@ -219,7 +208,8 @@ bool BillRowReader::_readDirect(Bill& b) const {
                 extra = BillExtra::fromJson(*map);
             }
             b.extra = extra;
-            _extras.add(text, std::move(extra));
+            if (_extras.size() >= kMaxExtras) _extras.clear();
+            _extras.insert(QByteArray(text.data(), qsizetype(text.size())), std::move(extra));
             break;
         }
         default: return false;

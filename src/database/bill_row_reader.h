@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <memory>
@@ -51,31 +53,33 @@ public:
 private:
     // The last texts read from one column and the values made of them: the
     // same user, account or book name on many rows is turned into a QString
-    // once and then shared. A small ring: a column of ever new texts costs
-    // a few comparisons a row.
-    template <typename V>
+    // once and then shared. A small ring, each text kept with its hash: a
+    // column of ever new texts costs a hash and a few comparisons a row.
     struct RecentTexts {
         static constexpr size_t kSize = 16;
         struct Entry {
+            size_t hash;
             std::string text;
-            V value;
+            QString value;
         };
         std::vector<Entry> entries;
         size_t next = 0;
 
-        const V* find(std::string_view text) const;
-        void add(std::string_view text, V value);
+        const QString& get(std::string_view text);
     };
 
     // False when the row needs the JSON path.
     bool _readDirect(Bill& bill) const;
-    QString _sharedText(Column c, std::string_view text) const;
+    const QString& _sharedText(Column c, std::string_view text) const;
 
     const SqliteStatement& _statement;
     std::array<int, kColumnCount> _index{};
     bool _direct = false;
-    mutable std::array<RecentTexts<QString>, kColumnCount> _texts;
-    // The extra data of recent rows by their JSON text (none: a text that
-    // holds no extra data).
-    mutable RecentTexts<std::optional<BillExtra>> _extras;
+    mutable std::array<RecentTexts, kColumnCount> _texts;
+    // The extra data of the rows read so far by their JSON text (none: a
+    // text that holds no extra data). The same few texts (the same tags,
+    // the same fee) come back on many rows in any order, so they are all
+    // kept, up to kMaxExtras; a read of more different texts starts over.
+    static constexpr qsizetype kMaxExtras = 4096;
+    mutable QHash<QByteArray, std::optional<BillExtra>> _extras;
 };

@@ -125,7 +125,7 @@ void billStatReadBook(const BillStatQuery& query, qint64 bookId, BillStatCategor
             if (const SharedOptional<Category>& category = categories.category(*bill.cateid)) {
                 bill.category = category;
                 const qint64 parentId = category->parentId.value_or(-1);
-                if (parentId >= 0) bill.parentCategory = categories.category(parentId);
+                if (query.withParentCategory && parentId >= 0) bill.parentCategory = categories.category(parentId);
             }
         }
         // A refund the filter drops can still belong to a later (older) bill.

@@ -18,6 +18,9 @@ struct BillStatQuery {
     // Bills it refuses are left out (they can still be the refunds or
     // reimbursements of later rows). None: every bill.
     std::function<bool(const Bill&)> filter = {};
+    // Whether a bill of a sub-category also gets the parent category (the
+    // budget sums need the category alone).
+    bool withParentCategory = true;
 };
 
 // Reads the bills of a period for the statistics, held as values, book by
@@ -26,7 +29,8 @@ struct BillStatQuery {
 // members read are fetched: id, user, book, type, amount, status, category
 // id, time, extra data, pack id, user name and images. Remark, assets,
 // account names, dates of change and the tags are left out. Each bill comes
-// with its category and parent category (read once per id) and its refund
+// with its category and (unless the query says otherwise) its parent
+// category, each read once per id, and its refund
 // and reimbursement bills, as the bill lists give them. Deleted bills are
 // left out; a row that cannot be read is logged and skipped. Database
 // failures are thrown as DbError.

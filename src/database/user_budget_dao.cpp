@@ -5,6 +5,7 @@
 
 #include "bean/bill.h"
 #include "bean/book.h"
+#include "bean/book_config.h"
 #include "bean/budget_set_v2.h"
 #include "bean/filter/book_filter.h"
 #include "bean/filter/date_filter.h"
@@ -12,6 +13,7 @@
 #include "book/book_manager.h"
 #include "core/database/sqlite_transaction.h"
 #include "database/bill_dao.h"
+#include "database/bill_stat_reader.h"
 #include "database/category_dao.h"
 #include "database/dao_row_reader.h"
 #include "utils/decimal.h"
@@ -108,10 +110,18 @@ QList<UserBudget> UserBudgetDao::listByDateFilter(const QString& userId, const B
     const List rows = listAll(wheres, args, options);
     if (rows.isEmpty()) return {};
 
+    // The period's bills as the bill list of the book gives them, read with
+    // just what the tally looks at: amounts, types, extra data, images,
+    // categories and the refund and reimbursement bills.
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(dateFilter, book.config ? &*book.config : nullptr);
+    BillStatQuery query;
+    query.userId = userId;
+    query.bookIds = {book.bookId};
+    query.start = range.value(0);
+    query.end = range.value(1);
+    query.withParentCategory = false;
     BudgetTally tally;
-    const BillDao::List bills = BillDao().listByTime(userId, BookFilter(book), dateFilter,
-                                                     book.config ? &*book.config : nullptr);
-    for (const BillDao::Ptr& bill : bills) tally.add(*bill);
+    for (const Bill& bill : BillStatReader::read(query)) tally.add(bill);
 
     QList<UserBudget> all;
     all.reserve(rows.size());

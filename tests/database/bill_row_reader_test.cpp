@@ -221,6 +221,34 @@ TEST_F(BillRowReaderTest, StatementReaderGivesTheBillsOfTheJsonPath) {
     }
 }
 
+// More different extra texts than a reader keeps decoded, and then the
+// first ones again: once it has started over, every row still gets its own.
+TEST_F(BillRowReaderTest, StatementReaderKeepsTheExtraDataOfManyTextsApart) {
+    constexpr int kTexts = 4150;
+    BillDao::List bills;
+    for (int i = 0; i < kTexts + 50; ++i) {
+        auto b = std::make_shared<Bill>();
+        b->id = 5000 + i;
+        b->userid = QStringLiteral("u1");
+        b->type = Bill::kTypeSpend;
+        b->money = 1;
+        b->status = Bill::kStatusSynced;
+        b->time = 1700000000 + i;
+        BillExtra extra;
+        extra.tagIDs = QStringList{QStringLiteral("x%1").arg(i % kTexts)};
+        extra.transfee = double(i % kTexts) / 100;
+        b->extra = extra;
+        bills.append(b);
+    }
+    BillDao().saveAll(bills);
+    const BillDao dao;
+    const QueryOptions query{.orderCols = BillDao::billOrderCols(true)};
+    const BillDao::List viaJson = dao._listFromDB(dao.listAllRaw({}, {}, query), false);
+    const BillDao::List viaStatement = dao._listWhere({}, {}, query, false);
+    EXPECT_EQ(viaJson.size(), 64 + kTexts + 50);
+    EXPECT_EQ(dumps(viaStatement), dumps(viaJson));
+}
+
 TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements) {
     const struct {
         const char* sql;

@@ -23,27 +23,54 @@ enum class LocalStatSeries { none, day, month, year };
 
 QDate localStatDateOf(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); }
 
-// The local day of a time. Bills come in time order, so most of them fall
-// in the day of the bill before: the day is kept with its bounds, its year
-// and its month, and only a time outside them costs a time-zone conversion.
+// The local day of a time, or for series by month or year only its month.
+// Bills come in time order, so most of them fall in the day (month) of the
+// bill before: it is kept with its bounds, its year and its month, and only
+// a time outside them costs a time-zone conversion. A day (month) runs from
+// its first second up to the first second of the next, so the one next to
+// the one kept shares a bound with it: a time there costs the conversion of
+// its other bound alone.
 class LocalStatDays {
 public:
     struct Day {
-        QDate date;
+        QDate date;  // the first of the month when whole months are kept
         int year = 0;
         int month = 0;
     };
 
+    explicit LocalStatDays(bool wholeMonths) : _wholeMonths(wholeMonths) {}
+
     const Day& dayOf(qint64 seconds) {
         if (seconds >= _start && seconds < _end) return _day;
-        _day.date = localStatDateOf(seconds);
-        _day.date.getDate(&_day.year, &_day.month, nullptr);
-        _start = _day.date.startOfDay().toSecsSinceEpoch();
-        _end = _day.date.addDays(1).startOfDay().toSecsSinceEpoch();
-        return _day;
+        if (_day.date.isValid()) {
+            if (seconds < _start) {
+                const QDate before = _step(_day.date, -1);
+                const qint64 start = _startOf(before);
+                if (seconds >= start && start < _start) return _set(before, start, _start);
+            } else {
+                const QDate after = _step(_day.date, 1);
+                const qint64 end = _startOf(_step(after, 1));
+                if (seconds < end && end > _end) return _set(after, _end, end);
+            }
+        }
+        QDate date = localStatDateOf(seconds);
+        if (_wholeMonths) date = QDate(date.year(), date.month(), 1);
+        return _set(date, _startOf(date), _startOf(_step(date, 1)));
     }
 
 private:
+    static qint64 _startOf(QDate date) { return date.startOfDay().toSecsSinceEpoch(); }
+    QDate _step(QDate date, int by) const { return _wholeMonths ? date.addMonths(by) : date.addDays(by); }
+
+    const Day& _set(QDate date, qint64 start, qint64 end) {
+        _day.date = date;
+        _day.date.getDate(&_day.year, &_day.month, nullptr);
+        _start = start;
+        _end = end;
+        return _day;
+    }
+
+    const bool _wholeMonths;
     Day _day;
     qint64 _start = 0;
     qint64 _end = 0;
@@ -206,7 +233,8 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     SubMaps spendSubs;
     SubMaps incomeSubs;
 
-    LocalStatDays days;
+    // Series by month or year look at the month of a bill alone.
+    LocalStatDays days(series != LocalStatSeries::day);
     for (const Bill* billPointer : bills) {
         const Bill& bill = *billPointer;
         const LocalStatDays::Day& day = days.dayOf(bill.time);
