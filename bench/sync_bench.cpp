@@ -15,8 +15,12 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <sqlite3.h>
 
 #include "account/account_manager.h"
@@ -43,22 +47,35 @@ const QString kPushUser = QStringLiteral("20001");
 const QString kPullUser = QStringLiteral("20002");
 const QString kBookTimesKey = QStringLiteral("syncbook_times_v3");
 
-// Sums SQLite's own statement times on one connection.
+// Sums SQLite's own statement times on one connection. The statements a
+// statement runs inside it (those of the search index's full-text table,
+// which its triggers write) are in its own time already and are not
+// counted again.
 class SqliteTimer {
 public:
     void attach(sqlite3* db) {
         _ns = 0;
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &SqliteTimer::onProfile, this);
+        _running = 0;
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &SqliteTimer::onTrace, this);
     }
     static void detach(sqlite3* db) { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
     double seconds() const { return double(_ns) / 1e9; }
 
 private:
-    static int onProfile(unsigned, void* self, void*, void* ns) {
-        static_cast<SqliteTimer*>(self)->_ns += *static_cast<sqlite3_int64*>(ns);
+    static int onTrace(unsigned type, void* self, void*, void* detail) {
+        auto* timer = static_cast<SqliteTimer*>(self);
+        if (type == SQLITE_TRACE_STMT) {
+            // A trigger's program starting is reported as an SQL comment.
+            const char* text = static_cast<const char*>(detail);
+            if (!text || text[0] != '-' || text[1] != '-') ++timer->_running;
+        } else if (type == SQLITE_TRACE_PROFILE) {
+            if (timer->_running > 0) --timer->_running;
+            if (timer->_running == 0) timer->_ns += *static_cast<sqlite3_int64*>(detail);
+        }
         return 0;
     }
     sqlite3_int64 _ns = 0;
+    int _running = 0;
 };
 
 // Sums the time at least one request of the shared client is in flight:
@@ -222,9 +239,21 @@ public:
         sqlite3* db = DBProvider::db().database().handle();
         _sqlite.attach(db);
         _wait.attach(SharedHttpClient::client());
+        // The event loop's longest stretch without turning: how long the
+        // window would not answer while the run is under way.
+        QElapsedTimer sinceTurn;
+        QTimer turns;
+        turns.setInterval(1);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            _longestBlockNs = std::max(_longestBlockNs, sinceTurn.nsecsElapsed());
+            sinceTurn.start();
+        });
         QElapsedTimer timer;
         timer.start();
+        sinceTurn.start();
+        turns.start();
         const bool ran = QCoro::waitFor(std::move(run));
+        turns.stop();
         _state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         SqliteTimer::detach(db);
         _sqliteSeconds += _sqlite.seconds();
@@ -238,6 +267,7 @@ public:
         _state.SetItemsProcessed(_state.iterations() * billsPerRun);
         _state.counters["sqlite_ms"] = _sqliteSeconds / runs * 1e3;
         _state.counters["network_wait_ms"] = _waitSeconds / runs * 1e3;
+        _state.counters["longest_block_ms"] = double(_longestBlockNs) / 1e6;
     }
 
 private:
@@ -246,6 +276,7 @@ private:
     WaitTimer _wait;
     double _sqliteSeconds = 0;
     double _waitSeconds = 0;
+    qint64 _longestBlockNs = 0;
 };
 
 void BM_SyncPush2000ChangedBills(benchmark::State& state) {
@@ -281,5 +312,72 @@ void BM_SyncFirstPull10000Bills(benchmark::State& state) {
     meter.report(kPullBills);
 }
 BENCHMARK(BM_SyncFirstPull10000Bills)->UseManualTime()->MinTime(benchsize::minTime(2.0))->Unit(benchmark::kMillisecond);
+
+// The floor of the first pull: what SQLite itself needs to store the rows
+// the pull stores, as the pull does (a transaction per page of 100, the
+// search index and every index kept), written as plain SQL with no client
+// around it: one prepared INSERT of the page's rows, bound and run.
+void BM_SyncFirstPullFloorSql(benchmark::State& state) {
+    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
+    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
+    env.activate();
+    if (!env.seedPullUser() || !env.login(kPullUser)) return state.SkipWithError("could not put the bills on the server");
+    env.freshPullDevice();
+    if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(kPullUser) != kPullBills)
+        return state.SkipWithError("the pull did not bring every bill");
+    // The rows as the pull left them, in the order it wrote them.
+    QStringList columns;
+    std::vector<SqlArgs> rows;
+    {
+        SqliteStatement read(DBProvider::db().database(), QStringLiteral("SELECT * FROM user_bill ORDER BY rowid"));
+        while (read.step()) {
+            if (columns.isEmpty())
+                for (int i = 0; i < read.columnCount(); ++i) columns.append(read.columnName(i));
+            const DbRow row = read.row();
+            SqlArgs values;
+            for (const QString& column : columns) values.append(SqlValue::fromJson(row[column.toStdString()]));
+            rows.push_back(std::move(values));
+        }
+    }
+    constexpr size_t kPage = 100;
+    const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto insertSql = [&](size_t count) {
+        return QStringLiteral("INSERT OR REPLACE INTO user_bill (%1) VALUES %2")
+            .arg(columns.join(QLatin1Char(',')), QStringList(qsizetype(count), marks).join(QLatin1Char(',')));
+    };
+    double sqliteSeconds = 0;
+    for (auto _ : state) {
+        env.freshPullDevice();
+        SqliteConnection& db = DBProvider::db().database();
+        SqliteTimer timer;
+        timer.attach(db.handle());
+        QElapsedTimer wall;
+        wall.start();
+        std::optional<SqliteStatement> insert;
+        size_t insertRows = 0;
+        for (size_t start = 0; start < rows.size(); start += kPage) {
+            const size_t count = std::min(kPage, rows.size() - start);
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!insert || insertRows != count) {
+                insert.emplace(db, insertSql(count));
+                insertRows = count;
+            } else {
+                insert->reset();
+            }
+            int index = 1;
+            for (size_t i = start; i < start + count; ++i)
+                for (const SqlValue& value : rows[i]) insert->bind(index++, value);
+            insert->execute();
+            db.exec(QStringLiteral("COMMIT"));
+        }
+        insert.reset();
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        SqliteTimer::detach(db.handle());
+        sqliteSeconds += timer.seconds();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+    if (state.iterations() > 0) state.counters["sqlite_ms"] = sqliteSeconds / double(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_SyncFirstPullFloorSql)->UseManualTime()->MinTime(benchsize::minTime(2.0))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "database/base_dao.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
@@ -96,14 +98,21 @@ BoundRow bindRow(const QString& table, const DbRow& row, const DbTable* schema) 
     return out;
 }
 
-QString insertSql(const QString& table, const QStringList& columns) {
+// INSERT OR REPLACE of rowCount rows of the columns in one statement.
+QString insertSql(const QString& table, const QStringList& columns, qsizetype rowCount = 1) {
     QStringList names;
     names.reserve(columns.size());
     for (const QString& c : columns) names.append(quoted(c));
-    QStringList marks(columns.size(), QStringLiteral("?"));
-    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES %3")
+        .arg(quoted(table), names.join(QLatin1Char(',')), QStringList(rowCount, marks).join(QLatin1Char(',')));
 }
+
+// The most rows one INSERT of writeRows takes, and the most values: within
+// SQLite's own bound on placeholders (32766) whatever the table.
+constexpr qsizetype kMaxRowsPerInsert = 500;
+constexpr qsizetype kMaxValuesPerInsert = 30000;
 
 QString setClause(const QString& table, const SqlFields& values, SqlArgs& args) {
     QStringList parts;
@@ -223,21 +232,41 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
     SqliteConnection& db = database();
     SqliteTransaction transaction(db);
     if (clearFirst) deleteAll(clearFirst->wheres, clearFirst->args, clearFirst->whereEquals);
-    // Rows of one record type share their columns, so one prepared
-    // statement serves the whole batch.
+    // Consecutive rows with the same columns (the rows of one record type
+    // share them) go in together, several to a statement, and a statement
+    // of a group's size serves every group of that size. A statement per
+    // row costs more than its parsing: each statement of a transaction that
+    // runs triggers opens a statement journal, and the bill search index's
+    // full-text table writes out what it has gathered at each one, so a
+    // statement per bill left the index in a piece per bill to merge.
     std::optional<SqliteStatement> insert;
     QStringList insertColumns;
-    while (std::optional<DbRow> row = next()) {
-        const BoundRow bound = bindRow(table, *row, schema);
-        if (!insert || bound.columns != insertColumns) {
-            insert.emplace(db, insertSql(table, bound.columns));
-            insertColumns = bound.columns;
+    qsizetype insertRows = 0;
+    std::vector<BoundRow> group;
+    const auto writeGroup = [&] {
+        if (group.empty()) return;
+        const QStringList& columns = group.front().columns;
+        if (!insert || insertRows != qsizetype(group.size()) || columns != insertColumns) {
+            insert.emplace(db, insertSql(table, columns, qsizetype(group.size())));
+            insertColumns = columns;
+            insertRows = qsizetype(group.size());
         } else {
             insert->reset();
         }
-        insert->bindAll(bound.values);
+        int index = 1;
+        for (const BoundRow& bound : group)
+            for (const SqlValue& value : bound.values) insert->bind(index++, value);
         insert->execute();
+        group.clear();
+    };
+    while (std::optional<DbRow> row = next()) {
+        BoundRow bound = bindRow(table, *row, schema);
+        if (!group.empty() && bound.columns != group.front().columns) writeGroup();
+        group.push_back(std::move(bound));
+        const qsizetype width = group.front().columns.size();
+        if (qsizetype(group.size()) >= std::min(kMaxRowsPerInsert, kMaxValuesPerInsert / width)) writeGroup();
     }
+    writeGroup();
     insert.reset();
     transaction.commit();
 }

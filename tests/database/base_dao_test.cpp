@@ -218,6 +218,29 @@ TEST_F(BaseDaoTest, FailingRecordLeavesNoneOfTheBatchAndKeepsTheOldRows) {
     EXPECT_FALSE(DBProvider::db().database().inTransaction());
 }
 
+TEST_F(BaseDaoTest, ALargeBatchLandsRowByRowWhateverColumnsItsRowsName) {
+    // A batch is written several rows to a statement, rows naming the same
+    // columns together: runs of rows that name one column more, groups cut
+    // at the statement's bound, a null record and a key given twice (the
+    // later row wins) all land as if written one by one.
+    TestBudgetDao::List batch;
+    QStringList expected;
+    for (int i = 1; i <= 1203; ++i) {
+        auto b = budget(i, i % 2 ? QStringLiteral("odd") : QStringLiteral("even"), i);
+        if (i % 400 < 3) b->createtime = 10000 + i;
+        batch.append(b);
+        if (i == 600) batch.append(nullptr);
+        expected.append(QStringLiteral("%1|%2|%1|%3").arg(i).arg(*b->userid).arg(b->createtime.value_or(0)));
+    }
+    auto again = budget(7, QStringLiteral("again"), 70);
+    again->createtime = 700;
+    batch.append(again);
+    expected[6] = QStringLiteral("7|again|70|700");
+    _dao.saveAll(batch);
+    EXPECT_EQ(rows(QStringLiteral("SELECT budgetid, userid, money, createtime FROM user_budget ORDER BY budgetid")),
+              expected);
+}
+
 TEST_F(BaseDaoTest, ClearFirstAndScopeReplacement) {
     _dao.saveAll({budget(1, "u1", 10), budget(2, "u2", 20), budget(3, "u1", 30)});
     _dao.replaceAll({"userid"}, {"u1"}, {budget(7, "u1", 70)});

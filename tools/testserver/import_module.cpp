@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "bill_sources.h"
 #include "category_module.h"
@@ -105,17 +106,25 @@ public:
     const Json& made() const { return _made; }
 
 private:
-    // A top-level category (no parent) or a subcategory of the parent.
+    // A top-level category (no parent) or a subcategory of the parent: the
+    // first in the tree's order. A file names the same few categories on
+    // row after row, so each answer is kept until the tree grows.
     std::optional<qint64> find(int type, const QString& name, std::optional<qint64> parent) const {
+        const auto key = std::make_tuple(type, parent.has_value(), parent.value_or(0), name);
+        if (const auto known = _found.find(key); known != _found.end()) return known->second;
+        std::optional<qint64> id;
         const std::string wanted = importUtf8(name);
         for (const Json& c : _tree) {
             if (c.value("type", 0) != type) continue;
             if (JsonFields::storedText(c, "name") != wanted) continue;
             const bool top = c.value("level", 1) == 1;
-            if (parent ? (!top && JsonFields::storedInt(c, "parentid", -1) == *parent) : top)
-                return JsonFields::storedInt(c, "id", -1);
+            if (parent ? (!top && JsonFields::storedInt(c, "parentid", -1) == *parent) : top) {
+                id = JsonFields::storedInt(c, "id", -1);
+                break;
+            }
         }
-        return std::nullopt;
+        _found.emplace(key, id);
+        return id;
     }
     qint64 add(int type, const QString& name, qint64 parent, const QString& uid, qint64 book,
                const std::function<qint64()>& nextId) {
@@ -132,11 +141,13 @@ private:
         c["bookid"] = book;
         _tree.push_back(c);
         _made.push_back(c);
+        _found.clear();
         return c["id"].get<qint64>();
     }
 
     Json& _tree;
     Json _made = Json::array();
+    mutable std::map<std::tuple<int, bool, qint64, QString>, std::optional<qint64>> _found;
 };
 
 // The user's tags by name, as the tag module keeps them (groups, each with

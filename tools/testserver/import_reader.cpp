@@ -109,15 +109,18 @@ ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
         return records != json.end() && records->is_array() && records->empty() ? reading : damaged();
     try {
         reading.parse.records.reserve(records->size());
-        Json kept = Json::array();
+        // Kept as the server reads it again, nothing of the child's beside:
+        // the array of the records' own JSON, written one by one.
+        std::string kept = "[";
         for (const Json& record : *records) {
             if (!record.is_object()) return damaged();
             ImportRecord read = ImportRecord::fromJson(record);
-            // Kept as the server reads it again, nothing of the child's beside.
-            kept.push_back(read.toJson());
+            if (kept.size() > 1) kept += ',';
+            kept += read.toJson().dump();
             reading.parse.records.push_back(std::move(read));
         }
-        reading.recordsText = kept.dump();
+        kept += ']';
+        reading.recordsText = std::move(kept);
         reading.parse.skipped = int(json.value("skipped", qint64(0)));
     } catch (const Json::exception&) {
         return damaged();
@@ -158,6 +161,10 @@ void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
     QProcessEnvironment environment;
     for (const char* name : {"PATH", "TZ", "LANG", "LC_ALL", "LC_CTYPE", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (server.contains(QLatin1String(name))) environment.insert(QLatin1String(name), server.value(QLatin1String(name)));
+    // Without TZ the C library looks at the system's zone file again at
+    // every local time it converts, a file system call per time read;
+    // named, the same file is read once.
+    if (!environment.contains(QStringLiteral("TZ"))) environment.insert(QStringLiteral("TZ"), QStringLiteral(":/etc/localtime"));
     // A fresh process touches every page of its heap for the first time;
     // huge pages make that a few hundred faults instead of thousands.
     environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.hugetlb=1"));

@@ -97,11 +97,29 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     QSet<QString> heldBooks;
     bool holdAll = false;
     int unreadable = 0;
+    // The request of the next page, sent before this page is stored: the
+    // server makes the next page while this one is written.
+    std::optional<QCoro::Task<APIResult>> nextPage;
     while (isRunning) {
-        logger::logd(QStringLiteral("==========拉取翻页参数，curBookId=%1 pageOffset=%2").arg(bookId).arg(offset));
-        const PageOutcome page = co_await _pullDataInner(userId, bookId, stored, offset, sign);
+        if (!nextPage) nextPage.emplace(_requestPage(userId, bookId, stored, offset, sign));
+        const APIResult reply = co_await *nextPage;
+        nextPage.reset();
         const bool askedForABook = requests > 0;
         ++requests;
+        const SyncResultPull* pulled = reply.isSuccess() ? reply.dataAs<SyncResultPull>() : nullptr;
+        if (!pulled) {
+            // The frame has shown why; the pages after this one are unknown.
+            failed = true;
+            break;
+        }
+        const bool goesOn = isRunning && pulled->params.hasMore && requests < kMaxRequests;
+        // A first pull waits between its pages; the next page is asked for
+        // only after the wait.
+        const int pause = goesOn && firstPull ? _pauseMinMs + (_pauseSpreadMs > 0 ? int(zelto::random::below(quint32(_pauseSpreadMs))) : 0) : 0;
+        if (goesOn && pause <= 0)
+            nextPage.emplace(_requestPage(userId, pulled->params.bookId, stored, pulled->params.pageOffset,
+                                          pulled->params.pageSign));
+        const PageOutcome page = _storePage(*pulled);
         if (page.failed) {
             failed = true;
             break;
@@ -135,11 +153,11 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
             }
         }
         if (!isRunning || !page.params.hasMore) break;
-        if (firstPull) {
-            const int pause = _pauseMinMs + (_pauseSpreadMs > 0 ? int(zelto::random::below(quint32(_pauseSpreadMs))) : 0);
-            if (pause > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
-        }
+        if (pause > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     }
+    // A page asked for ahead of a store that failed is not used; the pull
+    // ends only once its request has.
+    if (nextPage) co_await *nextPage;
     if (tooMany) functions::toast(S::current().sync_error_too_many_requests());
     if (unreadable > 0) functions::toast(S::current().sync_error_unreadable_bills(QString::number(unreadable)));
     // Only times of pages already stored are kept: each page is stored
@@ -149,31 +167,26 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     co_return PullResult{total, tooMany};
 }
 
-QCoro::Task<DataSyncPullImpl::PageOutcome> DataSyncPullImpl::_pullDataInner(QString userId, qint64 bookId,
-                                                                           nlohmann::ordered_json lastTimes,
-                                                                           int pageOffset,
-                                                                           std::optional<QString> pageSign) {
-    const APIResult result = co_await SyncApi().pull(userId, bookId, lastTimes, pageOffset, pageSign);
-    const SyncResultPull* page = result.isSuccess() ? result.dataAs<SyncResultPull>() : nullptr;
+QCoro::Task<APIResult> DataSyncPullImpl::_requestPage(const QString& userId, qint64 bookId,
+                                                      const nlohmann::ordered_json& lastTimes, int pageOffset,
+                                                      const std::optional<QString>& pageSign) {
+    logger::logd(QStringLiteral("==========拉取翻页参数，curBookId=%1 pageOffset=%2").arg(bookId).arg(pageOffset));
+    return SyncApi().pull(userId, bookId, lastTimes, pageOffset, pageSign);
+}
+
+DataSyncPullImpl::PageOutcome DataSyncPullImpl::_storePage(const SyncResultPull& page) {
     PageOutcome outcome;
-    if (!page) {
-        // The frame has shown why; the pages after this one are unknown.
-        outcome.params.bookId = bookId;
-        outcome.params.pageOffset = pageOffset;
-        outcome.failed = true;
-        co_return outcome;
-    }
     try {
-        BillDao().savePullResult(*page);
+        BillDao().savePullResult(page);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("=======同步错误 ") + QString::fromUtf8(e.what()));
         functions::toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
         outcome.failed = true;
-        co_return outcome;
+        return outcome;
     }
-    outcome.params = page->params;
-    outcome.unreadable = page->unreadable;
-    co_return outcome;
+    outcome.params = page.params;
+    outcome.unreadable = page.unreadable;
+    return outcome;
 }
 
 nlohmann::ordered_json DataSyncPullImpl::_getBookLastSyncTimes() const {

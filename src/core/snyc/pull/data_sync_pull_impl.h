@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "core/network/api/api_result.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "core/snyc/pull/i_pull.h"
 
@@ -38,8 +39,12 @@ private:
         QList<UnreadablePullItem> unreadable;
     };
     QCoro::Task<PullResult> _pullNewData();
-    QCoro::Task<PageOutcome> _pullDataInner(QString userId, qint64 bookId, nlohmann::ordered_json lastTimes,
-                                            int pageOffset, std::optional<QString> pageSign);
+    // Asks for one page; the request is under way when this returns.
+    static QCoro::Task<APIResult> _requestPage(const QString& userId, qint64 bookId,
+                                               const nlohmann::ordered_json& lastTimes, int pageOffset,
+                                               const std::optional<QString>& pageSign);
+    // Stores one page read from its reply (a failure is shown and logged).
+    static PageOutcome _storePage(const SyncResultPull& page);
     nlohmann::ordered_json _getBookLastSyncTimes() const;
     void _saveLastPullTimes(nlohmann::ordered_json stored, const nlohmann::ordered_json& fresh);
 
