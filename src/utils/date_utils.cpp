@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -117,8 +118,54 @@ bool isSameMonth(qint64 a, qint64 b) {
 
 bool isSameDay(qint64 a, qint64 b) { return toDate(a).date() == toDate(b).date(); }
 
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// The local date and the seconds since its 00:00 on the clock, by
+// localtime_r (see localDateOf); false outside its years.
+bool localClockOf(qint64 time, QDate& date, int& secondsOfDay) {
+    if (time < 0 || time > 0x7fffffff) return false;
+    const time_t t = time_t(time);
+    tm local{};
+    if (!localtime_r(&t, &local)) return false;
+    date = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    secondsOfDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    return true;
+}
+
+// The first second of the local day that holds `time`, when that day starts
+// at a 00:00 that the clock shows once: the second the clock shows 00:00:00
+// with the day before still showing a second earlier. Days that start
+// otherwise (a change of the zone's offset at midnight) are left to Qt.
+std::optional<qint64> localMidnightOf(qint64 time, QDate& date) {
+    int seconds = 0;
+    if (!localClockOf(time, date, seconds)) return std::nullopt;
+    const qint64 midnight = time - seconds;
+    QDate at;
+    QDate before;
+    int atSeconds = 0;
+    int beforeSeconds = 0;
+    if (!localClockOf(midnight, at, atSeconds) || at != date || atSeconds != 0) return std::nullopt;
+    if (!localClockOf(midnight - 1, before, beforeSeconds) || before == date) return std::nullopt;
+    return midnight;
+}
+
+}  // namespace
+
 LocalRange localDayOf(qint64 time) {
-    const QDate day = localDateOf(time);
+    // Qt's start of a day runs mktime, and with it tzset, which asks for the
+    // status of the zone file each time: the clock arithmetic of localtime_r
+    // gives the same seconds for the days that start at an unambiguous
+    // 00:00, which is every day of most zones.
+    QDate day;
+    if (const std::optional<qint64> start = localMidnightOf(time, day)) {
+        // Two hours into the next day, whether this one has 23, 24 or 25.
+        QDate next;
+        const std::optional<qint64> end = localMidnightOf(*start + kSecondsPerDay + 7200, next);
+        if (end && next == day.addDays(1) && *end > time) return {*start, *end};
+    }
+    day = localDateOf(time);
     return {day.startOfDay().toSecsSinceEpoch(), day.addDays(1).startOfDay().toSecsSinceEpoch()};
 }
 
