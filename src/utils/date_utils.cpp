@@ -122,50 +122,36 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 
-// The local date and the seconds since its 00:00 on the clock, by
-// localtime_r (see localDateOf); false outside its years.
-bool localClockOf(qint64 time, QDate& date, int& secondsOfDay) {
-    if (time < 0 || time > 0x7fffffff) return false;
+// The local clock's offset from UTC at the time, in seconds, by localtime_r
+// (see localDateOf); none outside its years.
+std::optional<qint64> localOffsetAt(qint64 time) {
+    if (time < 0 || time > 0x7fffffff) return std::nullopt;
     const time_t t = time_t(time);
     tm local{};
-    if (!localtime_r(&t, &local)) return false;
-    date = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    secondsOfDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    return true;
-}
-
-// The first second of the local day that holds `time`, when that day starts
-// at a 00:00 that the clock shows once: the second the clock shows 00:00:00
-// with the day before still showing a second earlier. Days that start
-// otherwise (a change of the zone's offset at midnight) are left to Qt.
-std::optional<qint64> localMidnightOf(qint64 time, QDate& date) {
-    int seconds = 0;
-    if (!localClockOf(time, date, seconds)) return std::nullopt;
-    const qint64 midnight = time - seconds;
-    QDate at;
-    QDate before;
-    int atSeconds = 0;
-    int beforeSeconds = 0;
-    if (!localClockOf(midnight, at, atSeconds) || at != date || atSeconds != 0) return std::nullopt;
-    if (!localClockOf(midnight - 1, before, beforeSeconds) || before == date) return std::nullopt;
-    return midnight;
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    constexpr qint64 kEpochJulianDay = 2440588;
+    const qint64 days = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() - kEpochJulianDay;
+    return days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - time;
 }
 
 }  // namespace
 
 LocalRange localDayOf(qint64 time) {
     // Qt's start of a day runs mktime, and with it tzset, which asks for the
-    // status of the zone file each time: the clock arithmetic of localtime_r
-    // gives the same seconds for the days that start at an unambiguous
-    // 00:00, which is every day of most zones.
-    QDate day;
-    if (const std::optional<qint64> start = localMidnightOf(time, day)) {
-        // Two hours into the next day, whether this one has 23, 24 or 25.
-        QDate next;
-        const std::optional<qint64> end = localMidnightOf(*start + kSecondsPerDay + 7200, next);
-        if (end && next == day.addDays(1) && *end > time) return {*start, *end};
+    // status of the zone file each time. On a day whose clock keeps one
+    // offset from UTC from the second before it to the second after it, the
+    // day is the 86,400 seconds from its 00:00, which is clock arithmetic;
+    // the days of a change of offset are left to Qt, which has its own
+    // answer for a midnight shown twice or not at all.
+    if (const std::optional<qint64> offset = localOffsetAt(time)) {
+        const qint64 local = time + *offset;
+        const qint64 secondsOfDay = ((local % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+        const qint64 start = time - secondsOfDay;
+        const qint64 end = start + kSecondsPerDay;
+        const auto same = [&offset](qint64 t) { return localOffsetAt(t) == offset; };
+        if (same(start - 1) && same(start) && same(end - 1) && same(end)) return {start, end};
     }
-    day = localDateOf(time);
+    const QDate day = localDateOf(time);
     return {day.startOfDay().toSecsSinceEpoch(), day.addDays(1).startOfDay().toSecsSinceEpoch()};
 }
 
