@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
@@ -117,7 +118,39 @@ bool isSameMonth(qint64 a, qint64 b) {
 
 bool isSameDay(qint64 a, qint64 b) { return toDate(a).date() == toDate(b).date(); }
 
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// The local clock's offset from UTC at the time, in seconds, by localtime_r
+// (see localDateOf); none outside its years.
+std::optional<qint64> localOffsetAt(qint64 time) {
+    if (time < 0 || time > 0x7fffffff) return std::nullopt;
+    const time_t t = time_t(time);
+    tm local{};
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    constexpr qint64 kEpochJulianDay = 2440588;
+    const qint64 days = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() - kEpochJulianDay;
+    return days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - time;
+}
+
+}  // namespace
+
 LocalRange localDayOf(qint64 time) {
+    // Qt's start of a day runs mktime, and with it tzset, which asks for the
+    // status of the zone file each time. On a day whose clock keeps one
+    // offset from UTC from the second before it to the second after it, the
+    // day is the 86,400 seconds from its 00:00, which is clock arithmetic;
+    // the days of a change of offset are left to Qt, which has its own
+    // answer for a midnight shown twice or not at all.
+    if (const std::optional<qint64> offset = localOffsetAt(time)) {
+        const qint64 local = time + *offset;
+        const qint64 secondsOfDay = ((local % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+        const qint64 start = time - secondsOfDay;
+        const qint64 end = start + kSecondsPerDay;
+        const auto same = [&offset](qint64 t) { return localOffsetAt(t) == offset; };
+        if (same(start - 1) && same(start) && same(end - 1) && same(end)) return {start, end};
+    }
     const QDate day = localDateOf(time);
     return {day.startOfDay().toSecsSinceEpoch(), day.addDays(1).startOfDay().toSecsSinceEpoch()};
 }

@@ -96,6 +96,33 @@ TEST(DateUtilsLocalDateTest, MatchesQtsLocalDate) {
     }
 }
 
+// localDayOf gives the day Qt gives, from its start of day to the next one's,
+// for days of 23 and 25 hours, days whose midnight is skipped (Sao Paulo,
+// Beirut), a day skipped whole (Apia), half-hour changes, and times outside
+// the 32-bit range. (Where a midnight is shown twice, as in Havana, Qt's own
+// pick between the two follows the conversions made before it.)
+TEST(DateUtilsLocalDateTest, DayRangeMatchesQtsStartOfDay) {
+    const char* zones[] = {"Asia/Shanghai", "Europe/Berlin", "America/Sao_Paulo", "Asia/Beirut",
+                           "Pacific/Apia",  "Australia/Lord_Howe", "UTC"};
+    const auto qtDay = [](qint64 t) {
+        const QDate day = QDateTime::fromSecsSinceEpoch(t).date();
+        return std::pair{day.startOfDay().toSecsSinceEpoch(), day.addDays(1).startOfDay().toSecsSinceEpoch()};
+    };
+    const qint64 fixed[] = {0, 1, 86400, 0x7fffffffLL - 86400, 0x7fffffff, 0x80000000, -86400 * 3};
+    for (const char* name : zones) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        for (const qint64 t : fixed) {
+            const LocalRange day = localDayOf(t);
+            EXPECT_EQ(std::pair(day.start, day.end), qtDay(t)) << t;
+        }
+        for (qint64 t = 1293840000; t < 1356998400; t += 7919) {
+            const LocalRange day = localDayOf(t);
+            ASSERT_EQ(std::pair(day.start, day.end), qtDay(t)) << t;
+        }
+    }
+}
+
 TEST_F(DateUtilsTest, LastDateOfMonth) {
     const struct {
         int year, month, last;

@@ -10,6 +10,7 @@
 #include "bean/billlist/range_bill_lists.h"
 #include "bean/filter/book_filter.h"
 #include "book/book_manager.h"
+#include "core/home/home_data_provider.h"
 #include "database/bill_dao.h"
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
@@ -43,20 +44,48 @@ QString plainDecimal(double value) { return Decimal::plainText(value); }
 
 QStringList weekdayTexts() { return date_utils::getWeeks(); }
 
-DayGroups loadDayGroups(const DateFilter& period) {
+namespace {
+
+DayGroups dayGroupsOf(const QList<BillListRow>& rows) {
     DayGroups groups;
-    if (!period.isMonthFilter()) return groups;
+    for (const BillListRow& row : rows) {
+        auto day = std::dynamic_pointer_cast<const BillGroupDay>(row.group);
+        if (!day) continue;
+        groups.insert(date_utils::localDateOf(day->time).day(), day);
+    }
+    return groups;
+}
+
+}  // namespace
+
+DayGroups loadDayGroups(const DateFilter& period) {
+    if (!period.isMonthFilter()) return {};
     const QString userId = AccountManager::instance().getLoginUserId();
     const Book book(BookManager::instance().getCurrentBookId(), userId);
     // The grouped list takes the loaded bills over; nobody else holds them.
     RangeBillListDay list(false, false);
     list.refreshShared(BillDao().listByTime(userId, BookFilter(book), period, nullptr));
-    for (const BillListRow& row : list.items) {
-        auto day = std::dynamic_pointer_cast<const BillGroupDay>(row.group);
-        if (!day) continue;
-        groups.insert(QDateTime::fromSecsSinceEpoch(day->time).date().day(), day);
-    }
-    return groups;
+    return dayGroupsOf(list.items);
+}
+
+std::optional<DayGroups> publishedDayGroups(const DateFilter& period) {
+    if (!period.isMonthFilter()) return std::nullopt;
+    HomeDataProvider& provider = homeDataProvider();
+    const std::optional<HomeDataSource>& source = provider.source();
+    if (!source) return std::nullopt;
+    const std::shared_ptr<const HomePageDataList> list = provider.shared();
+    // A month list is grouped by day without years, as the calendar groups.
+    if (!(list->dateFilter == period)) return std::nullopt;
+    const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(period, nullptr);
+    const HomeDataSource wanted{AccountManager::instance().getLoginUserId(), BookManager::instance().getCurrentBookId(),
+                                range.value(0), range.value(1)};
+    if (!(*source == wanted)) return std::nullopt;
+    return dayGroupsOf(list->list().items);
+}
+
+DayGroups dayGroupsFor(const DateFilter& period) {
+    if (std::optional<DayGroups> published = publishedDayGroups(period)) return std::move(*published);
+    return loadDayGroups(period);
 }
 
 MonthGroups monthGroupsOf(const HomePageDataList& list) {

@@ -67,6 +67,14 @@ using MonthGroups = QMap<int, std::shared_ptr<const BillGroupMonth>>;
 // month.
 DayGroups loadDayGroups(const DateFilter& period);
 
+// The same groups from the desktop home's published list, when that list was
+// read for exactly this month, user and book with the calendar month's
+// range (a book whose months start on day 1): the month is not read twice.
+// None otherwise.
+std::optional<DayGroups> publishedDayGroups(const DateFilter& period);
+// The published groups when there are, else loadDayGroups.
+DayGroups dayGroupsFor(const DateFilter& period);
+
 // The month groups among the rows of a home list (a year's list).
 MonthGroups monthGroupsOf(const HomePageDataList& list);
 

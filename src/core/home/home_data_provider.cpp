@@ -7,12 +7,16 @@ std::shared_ptr<const HomePageDataList> HomeDataProvider::shared() {
     return _value;
 }
 
-void HomeDataProvider::set(std::shared_ptr<const HomePageDataList> list) {
+void HomeDataProvider::set(std::shared_ptr<const HomePageDataList> list, std::optional<HomeDataSource> source) {
     _value = std::move(list);
+    _source = std::move(source);
     notifyListeners();
 }
 
-void HomeDataProvider::resetForTests() { _value.reset(); }
+void HomeDataProvider::resetForTests() {
+    _value.reset();
+    _source.reset();
+}
 
 HomeDataProvider& homeDataProvider() {
     static HomeDataProvider provider;

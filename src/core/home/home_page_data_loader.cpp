@@ -25,11 +25,12 @@ quint64 HomePageDataLoader::loadsStarted() { return homeLoaderLatest(); }
 QCoro::Task<> HomePageDataLoader::loadData(HomeDataProvider& provider, DateFilter filter) {
     const quint64 number = ++homeLoaderLatest();
     std::shared_ptr<HomePageDataList> data;
+    std::optional<HomeDataSource> source;
     if (homeLoaderOverride()) data = co_await homeLoaderOverride()(filter);
-    else data = loadHomePageData(filter);
+    else data = loadHomePageData(filter, &source);
     if (number != homeLoaderLatest()) {
         logger::logd(QStringLiteral("主界面 丢弃旧的加载结果 %1").arg(number));
         co_return;
     }
-    if (data) provider.set(std::move(data));
+    if (data) provider.set(std::move(data), std::move(source));
 }

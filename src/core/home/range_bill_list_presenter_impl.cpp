@@ -4,14 +4,22 @@
 #include "bean/book.h"
 #include "bean/filter/book_filter.h"
 #include "book/book_manager.h"
+#include "core/home/home_data_provider.h"
 #include "database/bill_dao.h"
 #include "utils/logger.h"
 
-std::shared_ptr<HomePageDataList> loadHomePageData(const DateFilter& filter) {
+std::shared_ptr<HomePageDataList> loadHomePageData(const DateFilter& filter, std::optional<HomeDataSource>* source) {
     const QString userId = AccountManager::instance().getLoginUserId();
     const std::optional<Book>& book = BookManager::instance().currentBook();
     const BookFilter bookFilter(book);
     const BookConfig* config = book && book->config ? &*book->config : nullptr;
+    if (source) {
+        source->reset();
+        if (book) {
+            const QList<qint64> range = BookConfig::getTimeRangeByDateFilter(filter, config);
+            *source = HomeDataSource{userId, book->bookId, range.value(0), range.value(1)};
+        }
+    }
     BillDao::List bills = BillDao().listByTime(userId, bookFilter, filter, config);
     const qsizetype count = bills.size();
     // The list takes the loaded bills over: no copy on the way to the view.

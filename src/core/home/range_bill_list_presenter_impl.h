@@ -3,11 +3,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "bean/billlist/home_page_data_list.h"
 #include "bean/filter/date_filter.h"
+
+struct HomeDataSource;
 
 // The view of the home's bill list: it is handed each loaded list.
 class RangeBillListView {
@@ -26,8 +29,9 @@ public:
 
 // The current book's bills of a period, grouped for the home (by month for
 // a year, else by day): the logged-in user's id, the current book alone and
-// its configuration, deleted bills left out.
-std::shared_ptr<HomePageDataList> loadHomePageData(const DateFilter& filter);
+// its configuration, deleted bills left out. `source`, when given, is told
+// what the bills were read with (left alone without a current book).
+std::shared_ptr<HomePageDataList> loadHomePageData(const DateFilter& filter, std::optional<HomeDataSource>* source = nullptr);
 
 // Loads are numbered: only the newest load's list reaches the view, so a slow
 // earlier load never replaces a later one (last month's bills never show

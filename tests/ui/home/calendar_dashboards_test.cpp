@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include "core/home/calendar_dashboard_support.h"
+#include "core/home/home_page_data_loader.h"
 #include "home_parts_fixture.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
@@ -248,6 +250,46 @@ TEST_F(CalendarDashboardsTest, CustomMonthBookListsBookDaysWhileTheCalendarShows
     list->dailyCalendar()->tapDay(3);
     EXPECT_EQ(list->scrollAnimation(), nullptr);
     EXPECT_EQ(list->dailyCalendar()->state().selectedDay(), 3);
+}
+
+// The desktop load's month stands in for the calendar's own read only while
+// it was read for the calendar's month, user and book: a list published by
+// anyone else, for another period, or before a book switch, is read again.
+TEST_F(CalendarDashboardsTest, CalendarTakesTheDesktopLoadsMonthOnlyWhileItIsTheSameRead) {
+    saveMarch();
+    const DateFilter march = DateFilter::create(2025, 3);
+    homeTimeProvider().set(march);
+    auto load = HomePageDataLoader().loadData(homeDataProvider(), march);
+    ASSERT_TRUE(homeDataProvider().source().has_value());
+    const std::optional<calendar_dashboard::DayGroups> published = calendar_dashboard::publishedDayGroups(march);
+    ASSERT_TRUE(published.has_value());
+    // The list's own groups, not a second grouping.
+    for (const auto& group : *published) {
+        const QList<BillListRow>& rows = homeDataProvider().value().list().items;
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const BillListRow& r) { return r.group == group; }));
+    }
+    // The same days and figures as the calendar's own read.
+    const calendar_dashboard::DayGroups read = calendar_dashboard::loadDayGroups(march);
+    ASSERT_EQ(published->keys(), read.keys());
+    for (int day : read.keys()) {
+        EXPECT_EQ(published->value(day)->getTotalSpend(), read.value(day)->getTotalSpend()) << day;
+        EXPECT_EQ(published->value(day)->getTotalIncome(), read.value(day)->getTotalIncome()) << day;
+    }
+    EXPECT_FALSE(calendar_dashboard::publishedDayGroups(DateFilter::create(2025, 4)).has_value());
+
+    // A list published without a read behind it.
+    homeDataProvider().set(homeDataProvider().shared());
+    EXPECT_FALSE(calendar_dashboard::publishedDayGroups(march).has_value());
+
+    // Another book: the calendar shows that book's month, not the list's.
+    auto reload = HomePageDataLoader().loadData(homeDataProvider(), march);
+    Book other = *BookManager::instance().currentBook();
+    other.bookId = 4242;
+    ASSERT_TRUE(BookManager::instance().switchBook(other, false));
+    EXPECT_FALSE(calendar_dashboard::publishedDayGroups(march).has_value());
+    const calendar_dashboard::DayGroups otherDays = calendar_dashboard::dayGroupsFor(march);
+    ASSERT_EQ(otherDays.keys(), QList<int>{14});
+    EXPECT_EQ(otherDays.value(14)->getTotalSpend(), 99);
 }
 
 TEST_F(CalendarDashboardsTest, YearAllTimeAndEmptyLists) {

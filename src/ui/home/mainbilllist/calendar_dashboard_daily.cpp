@@ -79,7 +79,7 @@ void CalendarDashBoardDaily::reload() {
     const DateFilter& period = homeTimeProvider().value();
     _state.setPeriod(period);
     try {
-        _state.setGroups(calendar_dashboard::loadDayGroups(period));
+        _state.setGroups(calendar_dashboard::dayGroupsFor(period));
     } catch (const DbError& error) {
         logger::loge(QStringLiteral("calendar: reading the month's bills failed: ") + QString::fromUtf8(error.what()));
     }

@@ -45,8 +45,9 @@ private:
 // and reports the day; a double click does the same and reports it as a
 // double tap (a double click is not also a click). The bills are the
 // calendar month's (day 1 to the last day, whatever month start day the
-// book has), read again whenever the home period or the desktop home's
-// data changes.
+// book has), looked up again whenever the home period or the desktop home's
+// data changes: from the desktop home's list when that list is this very
+// month, else from the database.
 class CalendarDashBoardDaily : public QWidget {
     Q_OBJECT
 public:
