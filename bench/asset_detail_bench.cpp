@@ -1,10 +1,14 @@
 // Asset detail pages and debt repayments: an asset that 20,000 of 100,000
 // bills touch, read and grouped by month and (as a credit card) by
-// statement period, beside the plain read of the same rows; and one
+// statement period, beside the plain read of the same rows and what SQLite
+// itself needs for the page's work (every value of those rows read, and the
+// months' inflow and outflow summed by a grouped statement); and one
 // repayment with interest (two bills, two assets) in one transaction.
 #include <benchmark/benchmark.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include "asset/asset_detail_presenter_impl.h"
 #include "asset/pay_debt_presenter_impl.h"
@@ -92,28 +96,109 @@ BENCHMARK(BM_AssetDetailByMonth)->Unit(benchmark::kMillisecond);
 void BM_AssetDetailByStatement(benchmark::State& state) { assetDetailBenchGroup(state, Asset::kTypeCredit); }
 BENCHMARK(BM_AssetDetailByStatement)->Unit(benchmark::kMillisecond);
 
-// The same rows read with the page's three statements (one per asset
-// column, each in time order from its index), nothing merged or grouped.
+// The page's three statements (one per asset column, each in time order
+// from its index) over the benchmark's asset, with the values in the text.
+const QStringList& assetDetailBenchRuns() {
+    static const QStringList runs = [] {
+        const QString order = QStringLiteral(" AND userid='' AND status!=0 AND time>=0 ORDER BY time DESC, packid DESC, id DESC");
+        return QStringList{
+            QStringLiteral("SELECT * FROM user_bill WHERE assetid=4107") + order,
+            QStringLiteral("SELECT * FROM user_bill WHERE fromid=4107 AND fromid>0 AND assetid IS NOT 4107") + order,
+            QStringLiteral("SELECT * FROM user_bill WHERE targetid=4107 AND targetid>0 AND assetid IS NOT 4107 AND fromid IS NOT 4107") +
+                order,
+        };
+    }();
+    return runs;
+}
+
+// The same rows read with the page's three statements, nothing merged or
+// grouped, and no value of a row fetched.
 void BM_AssetDetailPlainSql(benchmark::State& state) {
     assetDetailBenchProfile();
     SqliteConnection& db = DBProvider::db().database();
-    const QString order = QStringLiteral(" AND userid='' AND status!=0 AND time>=0 ORDER BY time DESC, packid DESC, id DESC");
-    const QString runs[] = {
-        QStringLiteral("SELECT * FROM user_bill WHERE assetid=4107") + order,
-        QStringLiteral("SELECT * FROM user_bill WHERE fromid=4107 AND fromid>0 AND assetid IS NOT 4107") + order,
-        QStringLiteral("SELECT * FROM user_bill WHERE targetid=4107 AND targetid>0 AND assetid IS NOT 4107 AND fromid IS NOT 4107") +
-            order,
-    };
+    int rows = 0;
     for (auto _ : state) {
-        int rows = 0;
-        for (const QString& run : runs) {
+        rows = 0;
+        for (const QString& run : assetDetailBenchRuns()) {
             SqliteStatement select(db, run);
             while (select.step()) ++rows;
         }
         benchmark::DoNotOptimize(rows);
     }
+    state.counters["bills"] = double(rows);
 }
 BENCHMARK(BM_AssetDetailPlainSql)->Unit(benchmark::kMillisecond);
+
+// The plain read with every value of every row fetched, as any reader of
+// the rows must: the count of rows; the values go into `sum`.
+int assetDetailBenchReadValues(SqliteConnection& db, qint64& sum) {
+    int rows = 0;
+    for (const QString& run : assetDetailBenchRuns()) {
+        SqliteStatement select(db, run);
+        sqlite3_stmt* handle = select.handle();
+        const int columns = sqlite3_column_count(handle);
+        while (select.step()) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_value* value = sqlite3_column_value(handle, c);
+                switch (sqlite3_value_type(value)) {
+                case SQLITE_INTEGER: sum += sqlite3_value_int64(value); break;
+                case SQLITE_FLOAT: sum += qint64(sqlite3_value_double(value)); break;
+                case SQLITE_TEXT: sum += sqlite3_value_bytes(value) + (sqlite3_value_text(value) != nullptr); break;
+                default: break;
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+void BM_AssetDetailPlainSqlValues(benchmark::State& state) {
+    assetDetailBenchProfile();
+    SqliteConnection& db = DBProvider::db().database();
+    int rows = 0;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        rows = assetDetailBenchReadValues(db, sum);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["bills"] = double(rows);
+}
+BENCHMARK(BM_AssetDetailPlainSqlValues)->Unit(benchmark::kMillisecond);
+
+// What SQLite itself needs for the page's work: the rows with their values
+// as above, and the months' inflow and outflow of the asset summed by one
+// grouped statement (the bills here are spending, income and transfers, so
+// these two sums are the groups' balances).
+void BM_AssetDetailFloorSql(benchmark::State& state) {
+    assetDetailBenchProfile();
+    SqliteConnection& db = DBProvider::db().database();
+    const QString months = QStringLiteral(
+        "SELECT strftime('%Y-%m', time, 'unixepoch', 'localtime') AS month, "
+        "SUM(CASE WHEN type=1 AND assetid=4107 THEN money WHEN type=2 AND targetid=4107 AND fromid IS NOT 4107 THEN money "
+        "ELSE 0 END), "
+        "SUM(CASE WHEN type=0 AND assetid=4107 THEN money WHEN type=2 AND fromid=4107 THEN money ELSE 0 END) "
+        "FROM user_bill WHERE (assetid=4107 OR (fromid=4107 AND fromid>0) OR (targetid=4107 AND targetid>0)) "
+        "AND userid='' AND status!=0 AND time>=0 GROUP BY month ORDER BY month DESC");
+    int rows = 0;
+    int groups = 0;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        rows = assetDetailBenchReadValues(db, sum);
+        groups = 0;
+        SqliteStatement grouped(db, months);
+        double flows = 0;
+        while (grouped.step()) {
+            ++groups;
+            flows += sqlite3_column_double(grouped.handle(), 1) + sqlite3_column_double(grouped.handle(), 2);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(flows);
+    }
+    state.counters["bills"] = double(rows);
+    state.counters["groups"] = double(groups);
+}
+BENCHMARK(BM_AssetDetailFloorSql)->Unit(benchmark::kMillisecond);
 
 QCoro::Task<bool> assetDetailBenchNoPush() { co_return false; }
 

@@ -52,9 +52,10 @@ public:
     static constexpr int kPlatformInstallment = 121;
 
     // --- stored fields (the JSON map's order is toJson's) -------------------
-    // The fields a bill list reads for every bill come first, with the two
-    // runtime companions it reads too, so that they share the first cache
-    // lines of the bill: a list's bills are read in passes over all of them.
+    // The fields a bill list reads for every bill come first (the images
+    // for their count, and the runtime companion isLastInGroup, which it
+    // writes), so that they share the first two cache lines of the bill: a
+    // list's bills are read in passes over all of them.
     qint64 id = -1;
     qint64 time = 0;  // seconds since the epoch
     qint64 packId = -1;
@@ -67,14 +68,14 @@ public:
     // On the heap (see BoxedOptional): most bills have none, and a list's
     // bills stay a third smaller without it inline.
     BoxedOptional<BillExtra> extra;
-    std::optional<qint64> cateid;
+    std::optional<QStringList> images;  // its count goes into every sum
     // Shared between the bills of a list (see SharedOptional): read it like
     // an optional, change it through category.edit() or by assigning.
     SharedOptional<Category> category;
     bool isLastInGroup = false;  // runtime companion
     int platform = 0;
+    std::optional<qint64> cateid;
     qint64 bookId = -1;  // -1 is the local default book
-    std::optional<QStringList> images;
     std::optional<QList<Tag>> tagList;  // runtime companion
     QString userid;
     std::optional<QString> remark;
@@ -89,9 +90,10 @@ public:
     // --- runtime companions -----------------------------------------------
     // (besides isLastInGroup and tagList above)
     SharedOptional<Category> parentCategory;
-    std::optional<QList<Bill>> packBills;    // of a combined reimbursement
-    std::optional<QList<Bill>> refundBills;  // refund bills (type 20)
-    std::optional<QList<Bill>> baoxiaoBills; // reimbursements received (type 21)
+    // On the heap, as the extra data: few bills have sub-bills.
+    BoxedOptional<QList<Bill>> packBills;    // of a combined reimbursement
+    BoxedOptional<QList<Bill>> refundBills;  // refund bills (type 20)
+    BoxedOptional<QList<Bill>> baoxiaoBills; // reimbursements received (type 21)
 
     Bill() = default;
     // Copying, moving and destroying a bill go through every member; they

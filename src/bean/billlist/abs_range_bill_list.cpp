@@ -220,23 +220,46 @@ void RangeBillListBase::_setup() {
     reset();
     _collapseSynced = true;
     if (_entries.empty()) return;
-    const auto before = [desc = sortByTimeDesc](const Entry& a, const Entry& b) {
-        return rangeListBefore(*a.bill, *b.bill, desc);
-    };
     // The lists mostly come in display order already (the bill queries
-    // order the same way): one pass finds that out, and a sort only runs
-    // when it is needed.
-    if (!std::is_sorted(_entries.begin(), _entries.end(), before)) {
+    // order the same way): the pass that groups the bills checks the order
+    // too, and only when it finds a bill out of place are the groups undone
+    // (with the collapse states they added), the bills sorted and grouped
+    // again.
+    const QHash<QString, bool> collapseBefore = collapseStates;
+    if (!_groupInOrder(true)) {
+        collapseStates = collapseBefore;
+        reset();
+        const auto before = [desc = sortByTimeDesc](const Entry& a, const Entry& b) {
+            return rangeListBefore(*a.bill, *b.bill, desc);
+        };
         std::stable_sort(_entries.begin(), _entries.end(), before);
+        _groupInOrder(false);
     }
-    // Split into groups, each a run of bills.
+    _rebuildPositions();
+}
+
+bool RangeBillListBase::_groupInOrder(bool checkOrder) {
+    // A header per group and at most a row per bill; more groups than
+    // expected only grow the rows.
+    items.reserve(qsizetype(_entries.size()) + 64);
+    bool newKeySeen = false;
+    // Each group is made as soon as its last bill is found, while its bills
+    // are still in the cache from the pass that found them.
+    const auto buildLast = [&] {
+        Span& span = _spans.back();
+        span.firstRow = items.size();
+        _buildGroup(span, newKeySeen, true, items);
+        totalStat.plusFields(span.group->statSet);
+    };
     const Bill* previous = nullptr;
     for (qsizetype i = 0; i < qsizetype(_entries.size()); ++i) {
         const Bill& b = *_entries[size_t(i)].bill;
+        if (checkOrder && previous && rangeListBefore(b, *previous, sortByTimeDesc)) return false;
         // Asked for the first bill too: a single-group list learns from that
         // call that its group is made.
         const bool same = isSameGroup(b, previous);
         if (!previous || !same) {
+            if (!_spans.empty()) buildLast();
             Span span;
             span.firstBill = i;
             _spans.push_back(span);
@@ -244,16 +267,8 @@ void RangeBillListBase::_setup() {
         _spans.back().billCount += 1;
         previous = &b;
     }
-
-    // A header per group and at most a row per bill.
-    items.reserve(qsizetype(_entries.size() + _spans.size()));
-    bool newKeySeen = false;
-    for (Span& span : _spans) {
-        span.firstRow = items.size();
-        _buildGroup(span, newKeySeen, true, items);
-        totalStat.plusFields(span.group->statSet);
-    }
-    _rebuildPositions();
+    buildLast();
+    return true;
 }
 
 void RangeBillListBase::_buildGroup(Span& span, bool& newKeySeen, bool addBillStats, QList<BillListRow>& rows) {

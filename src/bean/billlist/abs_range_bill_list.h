@@ -111,6 +111,10 @@ private:
     };
 
     void _setup();
+    // Splits the bills, in their order, into groups and makes each group's
+    // rows and sums; with `checkOrder`, false (and the work left half done)
+    // at the first bill out of display order.
+    bool _groupInOrder(bool checkOrder);
     // The sums of one bill in the list's currency.
     StatSet _billItem(const Bill& bill, const std::optional<QString>& countCurrency) const;
     // Makes the span's group from its bills and appends its rows to `rows`;

@@ -198,6 +198,32 @@ TEST_F(RangeBillListTest, CollapseStates) {
     EXPECT_EQ(plain.items.size(), 2);
 }
 
+// Bills handed over out of display order are sorted and grouped as if
+// they had come in order, wherever the first bill out of place is: also
+// after a group was already made, whose collapse state goes with it.
+TEST_F(RangeBillListTest, BillsOutOfOrderAreGroupedAsInOrder) {
+    const QList<Bill> sorted{bill(1, 0, 10, localTime(2024, 3, 20)), bill(2, 0, 20, localTime(2024, 3, 19)),
+                             bill(4, 0, 40, localTime(2024, 3, 18) + 60), bill(3, 0, 30, localTime(2024, 3, 18))};
+    RangeBillListDay expected(false, false);
+    expected.setCollapseParam();
+    expected.refresh(sorted);
+    ASSERT_EQ(rowsOf(expected), (QStringList{"G d2024_3_20", "B 1*", "G d2024_3_19", "G d2024_3_18"}));
+    const QList<QList<int>> orders{{1, 2, 3, 0}, {3, 2, 1, 0}, {0, 2, 3, 1}, {0, 1, 3, 2}};
+    for (const QList<int>& order : orders) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        QList<Bill> shuffled;
+        for (const int i : order) shuffled.append(sorted[i]);
+        RangeBillListDay list(false, false);
+        list.setCollapseParam();
+        list.refresh(shuffled);
+        EXPECT_EQ(rowsOf(list), rowsOf(expected));
+        EXPECT_EQ(list.collapseStates, expected.collapseStates);
+        EXPECT_EQ(list.totalStat.pureSpend, 100);
+        EXPECT_EQ(groupsOf(list)[2]->statSet.pureSpend, 70);
+        EXPECT_EQ(list.getGroupIndex(localTime(2024, 3, 18)), 3);
+    }
+}
+
 TEST_F(RangeBillListTest, MonthKeyFollowsItsFirstBill) {
     RangeBillListMonth list(std::nullopt);
     list.setCollapseParam();
