@@ -263,7 +263,7 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
         BoundRow bound = bindRow(table, *row, schema);
         if (!group.empty() && bound.columns != group.front().columns) writeGroup();
         group.push_back(std::move(bound));
-        const qsizetype width = group.front().columns.size();
+        const qsizetype width = std::max<qsizetype>(1, group.front().columns.size());
         if (qsizetype(group.size()) >= std::min(kMaxRowsPerInsert, kMaxValuesPerInsert / width)) writeGroup();
     }
     writeGroup();

@@ -70,18 +70,29 @@ QDateTime toDate(qint64 time) { return QDateTime::fromSecsSinceEpoch(time); }
 
 qint64 toTime(const QDateTime& date) { return date.toMSecsSinceEpoch() / 1000; }
 
+namespace {
+
+// The local clock at the time by localtime_r, between 1970 and 2038 (see
+// localDateOf); none outside those years.
+std::optional<tm> localClockOf(qint64 time) {
+    constexpr qint64 kLocalTimeEnd = 0x7fffffff;
+    if (time < 0 || time > kLocalTimeEnd) return std::nullopt;
+    const time_t t = time_t(time);
+    tm local{};
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    return local;
+}
+
+}  // namespace
+
 QDate localDateOf(qint64 time) {
     // Between 1970 and 2038 Qt dates a time by localtime_r after tzset; tzset
     // asks for the status of the zone file each time it runs. localtime_r
     // alone uses the zone state the last tzset left (Qt's own conversions
     // keep running it), so the date is the one Qt gives. Other times go
     // through Qt, which treats them its own way.
-    constexpr qint64 kLocalTimeEnd = 0x7fffffff;
-    if (time >= 0 && time <= kLocalTimeEnd) {
-        const time_t t = time_t(time);
-        tm local{};
-        if (localtime_r(&t, &local)) return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    }
+    if (const std::optional<tm> local = localClockOf(time))
+        return QDate(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday);
     return toDate(time).date();
 }
 
@@ -122,16 +133,11 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 
-// The local clock's offset from UTC at the time, in seconds, by localtime_r
-// (see localDateOf); none outside its years.
+// The local clock's offset from UTC at the time, in seconds (see
+// localDateOf); none outside localtime_r's years.
 std::optional<qint64> localOffsetAt(qint64 time) {
-    if (time < 0 || time > 0x7fffffff) return std::nullopt;
-    const time_t t = time_t(time);
-    tm local{};
-    if (!localtime_r(&t, &local)) return std::nullopt;
-    constexpr qint64 kEpochJulianDay = 2440588;
-    const qint64 days = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() - kEpochJulianDay;
-    return days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - time;
+    if (const std::optional<tm> local = localClockOf(time)) return qint64(local->tm_gmtoff);
+    return std::nullopt;
 }
 
 }  // namespace
