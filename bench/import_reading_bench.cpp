@@ -15,17 +15,13 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // The file's records and their text, as the child gives them, here in
 // process.
 ImportReading importBenchReadInProcess(const QByteArray& file, int platform) {
     ImportReading reading;
     const ImportTable table = ImportFileReader::read(file);
     reading.parse = ImportSheetParser::parse(table, *ImportPlatforms::find(platform));
-    Json records = Json::array();
-    for (const ImportRecord& record : reading.parse.records) records.push_back(record.toJson());
-    reading.recordsText = records.dump();
+    reading.recordsText = ImportRecord::arrayJson(reading.parse.records);
     return reading;
 }
 

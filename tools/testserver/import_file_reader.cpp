@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,9 +23,16 @@ QChar csvSeparatorOf(const QString& text) {
     return tabs > commas ? QChar(u'\t') : QChar(u',');
 }
 
+// Whether the text is empty once trimmed.
+bool isBlank(const QString& text) {
+    for (const QChar c : text)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
 bool rowIsEmpty(const ImportRow& row) {
     for (const QString& cell : row.cells)
-        if (!cell.trimmed().isEmpty()) return false;
+        if (!isBlank(cell)) return false;
     return true;
 }
 
@@ -71,7 +80,7 @@ bool ImportFileReader::addCell(ImportTable& table, ImportRow& row, int column, Q
     if (column >= kMaxColumns) {
         // Columns beyond the last one any platform uses hold nothing we
         // read; an empty one costs nothing, a filled one is refused.
-        if (text.trimmed().isEmpty()) return true;
+        if (isBlank(text)) return true;
         error = QStringLiteral("Row %1 has more than %2 columns").arg(row.number).arg(kMaxColumns);
         return false;
     }
@@ -107,15 +116,18 @@ ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
     bool quoted = false;
     bool wasQuoted = false;
     QString error;
+    // Rows of a file have the same cells, mostly: the next row makes room
+    // for as many as the last one had.
+    qsizetype lastCells = 0;
     auto endCell = [&]() {
-        const bool added = addCell(table, row, int(row.cells.size()), cell, error);
-        cell.clear();
+        const bool added = addCell(table, row, int(row.cells.size()), std::exchange(cell, QString()), error);
         wasQuoted = false;
         return added;
     };
     auto endRow = [&]() {
         if (!endCell()) return false;
         const int next = row.number + 1;
+        lastCells = row.cells.size();
         if (!rowIsEmpty(row)) {
             if (int(table.rows.size()) >= kMaxRows) {
                 error = QStringLiteral("The file has more than %1 rows").arg(kMaxRows);
@@ -125,6 +137,7 @@ ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
         }
         row = ImportRow();
         row.number = next;
+        row.cells.reserve(lastCells);
         return true;
     };
     auto tooLong = [&]() {
@@ -133,36 +146,52 @@ ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
                                        .arg(row.cells.size() + 1)
                                        .arg(kMaxCellChars));
     };
+    const QChar* const chars = text.constData();
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
+    // Appends the characters from `i` up to the first that `stops` (at
+    // least one), never more than one past the longest cell, and moves `i`
+    // past them; false when the cell is then too long.
+    auto appendRun = [&](qsizetype& i, auto stops) {
+        const qsizetype limit = std::min(size, i + qMax<qsizetype>(1, kMaxCellChars + 1 - cell.size()));
+        qsizetype end = i + 1;
+        while (end < limit && !stops(chars[end])) ++end;
+        cell.append(chars + i, end - i);
+        i = end;
+        return cell.size() <= kMaxCellChars;
+    };
+    const auto quote = [](QChar c) { return c == u'"'; };
+    const auto special = [separator](QChar c) { return c == u'"' || c == separator || c == u'\r' || c == u'\n'; };
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = chars[i];
         if (quoted) {
             if (c == u'"') {
-                if (i + 1 < size && text.at(i + 1) == u'"') {
+                if (i + 1 < size && chars[i + 1] == u'"') {
                     cell.append(u'"');
                     ++i;
                 } else {
                     quoted = false;
                 }
-            } else {
-                cell.append(c);
+                ++i;
+                if (cell.size() > kMaxCellChars) return tooLong();
+            } else if (!appendRun(i, quote)) {
+                return tooLong();
             }
-            if (cell.size() > kMaxCellChars) return tooLong();
             continue;
         }
-        if (c == u'"' && cell.trimmed().isEmpty() && !wasQuoted) {
+        if (c == u'"' && !wasQuoted && isBlank(cell)) {
             cell.clear();
             quoted = true;
             wasQuoted = true;
         } else if (c == separator) {
             if (!endCell()) return ImportTable::failed(error);
         } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') ++i;
+            if (c == u'\r' && i + 1 < size && chars[i + 1] == u'\n') ++i;
             if (!endRow()) return ImportTable::failed(error);
         } else {
-            cell.append(c);
-            if (cell.size() > kMaxCellChars) return tooLong();
+            if (!appendRun(i, special)) return tooLong();
+            continue;
         }
+        ++i;
     }
     if (quoted) return ImportTable::failed(QStringLiteral("Row %1: a quoted cell is never closed").arg(row.number));
     if (!endRow()) return ImportTable::failed(error);

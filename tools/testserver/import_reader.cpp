@@ -56,10 +56,10 @@ int readImportChild(const QString& path, const ImportPlatformDef& platform) {
         if (!parse.error.isEmpty()) {
             answer["error"] = parse.error.toStdString();
         } else {
-            Json records = Json::array();
-            for (const ImportRecord& record : parse.records) records.push_back(record.toJson());
-            answer["records"] = std::move(records);
-            answer["skipped"] = parse.skipped;
+            // {"records":[...],"skipped":N}, written as the tree of it would be.
+            std::string text = "{\"records\":" + ImportRecord::arrayJson(parse.records);
+            text += ",\"skipped\":" + std::to_string(parse.skipped) + "}";
+            return writeAll(text) ? 0 : 1;
         }
     }
     return writeAll(answer.dump(-1, ' ', false, Json::error_handler_t::replace)) ? 0 : 1;
@@ -116,7 +116,7 @@ ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
             if (!record.is_object()) return damaged();
             ImportRecord read = ImportRecord::fromJson(record);
             if (kept.size() > 1) kept += ',';
-            kept += read.toJson().dump();
+            read.appendJson(kept);
             reading.parse.records.push_back(std::move(read));
         }
         kept += ']';

@@ -1,9 +1,14 @@
 #include "import_sheet_parser.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -62,11 +67,267 @@ const ImportTypeName kImportTypeNames[] = {
     {"不计收支", -1}, {"/", -1},
 };
 
+// The names above as texts, made once.
+const std::vector<std::pair<QString, int>>& importTypeTexts() {
+    static const std::vector<std::pair<QString, int>> texts = [] {
+        std::vector<std::pair<QString, int>> out;
+        for (const ImportTypeName& name : kImportTypeNames) out.emplace_back(QString::fromUtf8(name.text), name.type);
+        return out;
+    }();
+    return texts;
+}
+
 QString importRowError(const ImportRow& row, const QString& column, const QString& value, const char* what) {
     return QStringLiteral("Row %1, column %2: '%3' %4").arg(row.number).arg(column, value, QString::fromUtf8(what));
 }
 
+bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Reads 1..max ASCII digits at `i` into `value`; false when there is none.
+bool readDigits(QStringView text, qsizetype& i, int max, int& value) {
+    const qsizetype start = i;
+    value = 0;
+    while (i < text.size() && i - start < max && isAsciiDigit(text[i])) value = value * 10 + (text[i++].unicode() - u'0');
+    return i > start;
+}
+
+// The common form of a time cell, in ASCII digits, read without the time
+// pattern below: each text it reads, the pattern reads into the same parts.
+// False for anything else, which the pattern then reads.
+bool readPlainDateTime(QStringView v, int (&parts)[6]) {
+    qsizetype i = 0;
+    auto separator = [&](const char16_t* allowed) {
+        if (i >= v.size()) return false;
+        for (const char16_t* a = allowed; *a; ++a)
+            if (v[i] == QChar(*a)) return ++i, true;
+        return false;
+    };
+    std::fill(std::begin(parts), std::end(parts), 0);
+    if (!readDigits(v, i, 4, parts[0]) || i != 4) return false;
+    if (!separator(u"-/.年") || !readDigits(v, i, 2, parts[1]) || !separator(u"-/.月") || !readDigits(v, i, 2, parts[2]))
+        return false;
+    if (i < v.size() && v[i] == u'日') ++i;
+    if (i == v.size()) return true;
+    const qsizetype spaces = i;
+    while (i < v.size() && (v[i] == u' ' || v[i] == u'T')) ++i;
+    if (i == spaces || !readDigits(v, i, 2, parts[3]) || !separator(u":") || !readDigits(v, i, 2, parts[4])) return false;
+    if (i == v.size()) return true;
+    if (!separator(u":") || !readDigits(v, i, 2, parts[5])) return false;
+    if (i == v.size()) return true;
+    if (v[i] != u'.') return false;
+    const qsizetype point = ++i;
+    while (i < v.size() && isAsciiDigit(v[i])) ++i;
+    return i > point && i == v.size();
+}
+
+// An amount of ASCII digits with at most one point between digits: a text
+// that the plain pattern of parseAmount takes and the grouped one does not,
+// and short enough that its number is neither out of range nor read
+// differently by any correct reader of decimals.
+bool readPlainAmount(QStringView v, double& number) {
+    if (v.isEmpty() || v.size() > 20) return false;
+    std::array<char, 24> ascii;
+    qsizetype points = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'.') {
+            if (++points > 1 || i == 0 || i + 1 == v.size()) return false;
+        } else if (!isAsciiDigit(c)) {
+            return false;
+        }
+        ascii[size_t(i)] = char(c.unicode());
+    }
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + v.size(), number);
+    return error == std::errc() && end == ascii.data() + v.size();
+}
+
+void appendJsonByte(std::string& out, unsigned char c) {
+    switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default:
+        if (c < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", unsigned(c));
+            out += code;
+        } else {
+            out += char(c);
+        }
+    }
+}
+
+// A text as Json::dump() writes it: quoted, UTF-8, the quote, the
+// backslash and control characters escaped.
+void appendJsonText(std::string& out, const QString& text) {
+    out += '"';
+    bool ascii = true;
+    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (const QChar c : text) appendJsonByte(out, static_cast<unsigned char>(c.unicode()));
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        for (const char c : utf8) appendJsonByte(out, static_cast<unsigned char>(c));
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 64> digits;
+    const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), size_t(end - digits.data()));
+}
+
+void appendJsonNumber(std::string& out, qint64 value) {
+    std::array<char, 24> digits;
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), size_t(result.ptr - digits.data()));
+}
+
+// The local times of one reading, as QDateTime(date, time) gives them.
+// A day that runs its 86,400 seconds on one offset from UTC, with no clock
+// change within three hours of it, has each of its times at its midnight
+// and the seconds since: its midnight is kept. The times of other days go
+// to Qt each. Kept for one reading, as the time zone may change between two.
+class ImportLocalDays {
+public:
+    // The zone as the environment names it now, as Qt reads it.
+    ImportLocalDays() { tzset(); }
+
+    qint64 secondsOf(QDate date, QTime time) {
+        auto known = _midnights.constFind(date.toJulianDay());
+        if (known == _midnights.constEnd()) known = _midnights.insert(date.toJulianDay(), evenMidnight(date));
+        if (!*known) return converted(date, time);
+        _last = {date, time};
+        _guessIsLast = false;
+        return **known + time.msecsSinceStartOfDay() / 1000;
+    }
+
+    // Qt's conversion. A clock time that comes twice (the clock going back)
+    // is resolved by the C library from its guess of the conversion before,
+    // so the conversion of the time before is made again when this reading
+    // did without it.
+    qint64 converted(QDate date, QTime time, qint64 addSeconds = 0) {
+        if (!_guessIsLast && _last) QDateTime(_last->first, _last->second).toSecsSinceEpoch();
+        const QDateTime local(date, time);
+        const qint64 seconds = addSeconds ? local.addSecs(addSeconds).toSecsSinceEpoch() : local.toSecsSinceEpoch();
+        _last = {date, time};
+        _guessIsLast = true;
+        return seconds;
+    }
+
+private:
+    // Found from UTC to local time only: a conversion the other way would
+    // move the C library's guess.
+    static std::optional<qint64> evenMidnight(QDate date) {
+        const auto offsetAt = [](qint64 seconds) {
+            const time_t at = time_t(seconds);
+            tm local{};
+            return localtime_r(&at, &local) ? qint64(local.tm_gmtoff) : qint64(-1);
+        };
+        const qint64 wall = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400;
+        const qint64 first = wall - offsetAt(wall - offsetAt(wall));
+        auto is = [](qint64 seconds, QDate day, QTime time) {
+            const time_t at = time_t(seconds);
+            tm local{};
+            return localtime_r(&at, &local) && QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) == day &&
+                   QTime(local.tm_hour, local.tm_min, local.tm_sec) == time;
+        };
+        if (!is(first - 1, date.addDays(-1), QTime(23, 59, 59)) || !is(first, date, QTime(0, 0)) ||
+            !is(first + 86399, date, QTime(23, 59, 59)) || !is(first + 86400, date.addDays(1), QTime(0, 0)))
+            return std::nullopt;
+        const qint64 offset = offsetAt(first);
+        for (const qint64 at : {first - 3 * 3600, first + 12 * 3600, first + 86400 + 3 * 3600})
+            if (offsetAt(at) != offset) return std::nullopt;
+        return first;
+    }
+
+    QHash<qint64, std::optional<qint64>> _midnights;
+    std::optional<std::pair<QDate, QTime>> _last;  // the time read before
+    bool _guessIsLast = true;                      // whether Qt converted it last
+};
+
+std::optional<qint64> importTimeOf(const QString& text, ImportLocalDays* local) {
+    const QString value = text.trimmed();
+    int parts[6];
+    if (readPlainDateTime(value, parts)) {
+        const QDate date(parts[0], parts[1], parts[2]);
+        const QTime time(parts[3], parts[4], parts[5]);
+        if (!date.isValid() || !time.isValid()) return std::nullopt;
+        return local ? local->secondsOf(date, time) : QDateTime(date, time).toSecsSinceEpoch();
+    }
+    static const QRegularExpression dateTime(QStringLiteral(
+        "^(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d+)?)?)?$"));
+    const QRegularExpressionMatch match = dateTime.match(value);
+    if (match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+        if (!date.isValid() || !time.isValid()) return std::nullopt;
+        return local ? local->converted(date, time) : QDateTime(date, time).toSecsSinceEpoch();
+    }
+    // A spreadsheet's date number: days since 1899-12-30, the fraction the
+    // time of day, in local time.
+    static const QRegularExpression serial(QStringLiteral("^\\d{1,7}(\\.\\d+)?$"));
+    if (serial.match(value).hasMatch()) {
+        const double days = value.toDouble();
+        if (days < 1 || days > 2958465) return std::nullopt;
+        const qint64 whole = qint64(std::floor(days));
+        const qint64 seconds = qint64(std::llround((days - double(whole)) * 86400.0));
+        const QDate date = QDate(1899, 12, 30).addDays(whole);
+        if (local) return local->converted(date, QTime(0, 0), seconds);
+        return QDateTime(date, QTime(0, 0)).addSecs(seconds).toSecsSinceEpoch();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+void ImportRecord::appendJson(std::string& out) const {
+    out += "{\"type\":";
+    appendJsonNumber(out, qint64(type));
+    out += ",\"money\":";
+    appendJsonNumber(out, money);
+    out += ",\"time\":";
+    appendJsonNumber(out, time);
+    const std::pair<const char*, const QString*> texts[] = {{",\"cate\":", &category},     {",\"sub\":", &subCategory},
+                                                           {",\"act\":", &account},       {",\"act2\":", &targetAccount},
+                                                           {",\"remark\":", &remark},     {",\"tags\":", &tags}};
+    for (const auto& [key, text] : texts) {
+        if (text->isEmpty()) continue;
+        out += key;
+        appendJsonText(out, *text);
+    }
+    if (transfee != 0) {
+        out += ",\"fee\":";
+        appendJsonNumber(out, transfee);
+    }
+    if (flag != 0) {
+        out += ",\"flag\":";
+        appendJsonNumber(out, qint64(flag));
+    }
+    if (reimbursed) out += ",\"bx\":1";
+    out += '}';
+}
+
+std::string ImportRecord::arrayJson(const std::vector<ImportRecord>& records) {
+    std::string out;
+    out.reserve(records.size() * 128 + 2);
+    out += '[';
+    for (const ImportRecord& record : records) {
+        if (out.size() > 1) out += ',';
+        record.appendJson(out);
+    }
+    out += ']';
+    return out;
+}
 
 Json ImportRecord::toJson() const {
     Json j;
@@ -127,6 +388,7 @@ std::optional<double> ImportSheetParser::parseAmount(const QString& text) {
         negative = value.startsWith(u'-');
         value.remove(0, 1);
     }
+    if (double number = 0; readPlainAmount(value, number)) return negative ? -number : number;
     static const QRegularExpression plain(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d{1,3})?$"));
     static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
     if (grouped.match(value).hasMatch()) value.remove(u',');
@@ -137,38 +399,16 @@ std::optional<double> ImportSheetParser::parseAmount(const QString& text) {
     return negative ? -number : number;
 }
 
-std::optional<qint64> ImportSheetParser::parseTime(const QString& text) {
-    const QString value = text.trimmed();
-    static const QRegularExpression dateTime(QStringLiteral(
-        "^(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d+)?)?)?$"));
-    const QRegularExpressionMatch match = dateTime.match(value);
-    if (match.hasMatch()) {
-        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-        const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
-        if (!date.isValid() || !time.isValid()) return std::nullopt;
-        return QDateTime(date, time).toSecsSinceEpoch();
-    }
-    // A spreadsheet's date number: days since 1899-12-30, the fraction the
-    // time of day, in local time.
-    static const QRegularExpression serial(QStringLiteral("^\\d{1,7}(\\.\\d+)?$"));
-    if (serial.match(value).hasMatch()) {
-        const double days = value.toDouble();
-        if (days < 1 || days > 2958465) return std::nullopt;
-        const qint64 whole = qint64(std::floor(days));
-        const qint64 seconds = qint64(std::llround((days - double(whole)) * 86400.0));
-        const QDate date = QDate(1899, 12, 30).addDays(whole);
-        return QDateTime(date, QTime(0, 0)).addSecs(seconds).toSecsSinceEpoch();
-    }
-    return std::nullopt;
-}
+std::optional<qint64> ImportSheetParser::parseTime(const QString& text) { return importTimeOf(text, nullptr); }
 
 std::optional<int> ImportSheetParser::parseType(const QString& text) {
     const QString value = text.trimmed();
-    for (const ImportTypeName& name : kImportTypeNames)
-        if (value.compare(QString::fromUtf8(name.text), Qt::CaseInsensitive) == 0) return name.type;
+    for (const auto& [name, type] : importTypeTexts())
+        if (value.compare(name, Qt::CaseInsensitive) == 0) return type;
     // A reimbursable bill's title may carry its category ("报销-餐饮").
-    for (const char* prefix : {"报销-", "報銷-", "Reimb.-"})
-        if (value.startsWith(QString::fromUtf8(prefix), Qt::CaseInsensitive)) return 5;
+    static const QString prefixes[] = {QStringLiteral("报销-"), QStringLiteral("報銷-"), QStringLiteral("Reimb.-")};
+    for (const QString& prefix : prefixes)
+        if (value.startsWith(prefix, Qt::CaseInsensitive)) return 5;
     return std::nullopt;
 }
 
@@ -214,12 +454,18 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
     const ImportRow& header = table.rows[headerIndex];
     auto titleOf = [&header](int column) { return headerText(header.cells.at(column)); };
 
+    // The column of each field, -1 for one the file lacks.
+    std::array<int, size_t(ImportField::State) + 1> columnOf;
+    columnOf.fill(-1);
+    for (const auto& [field, column] : columns) columnOf[size_t(field)] = column;
+    ImportLocalDays days;
+
     for (size_t i = headerIndex + 1; i < table.rows.size(); ++i) {
         const ImportRow& row = table.rows[i];
         auto cell = [&](ImportField field) -> QString {
-            const auto it = columns.find(field);
-            if (it == columns.end() || it->second >= int(row.cells.size())) return QString();
-            return cellText(row.cells.at(it->second));
+            const int column = columnOf[size_t(field)];
+            if (column < 0 || column >= int(row.cells.size())) return QString();
+            return cellText(row.cells.at(column));
         };
         auto fail = [&](ImportField field, const QString& value, const char* what) {
             out.error = importRowError(row, titleOf(columns.at(field)), value, what);
@@ -235,7 +481,7 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         const QString moneyText = cell(ImportField::Money);
         const auto money = parseAmount(moneyText);
         if (!money) return fail(ImportField::Money, moneyText, "is not an amount");
-        const auto time = parseTime(timeText);
+        const auto time = importTimeOf(timeText, &days);
         if (!time) return fail(ImportField::Time, timeText, "is not a time");
         record.time = *time;
 
@@ -263,12 +509,12 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         record.account = cell(ImportField::Account);
         if (record.account == u'/') record.account.clear();
         record.targetAccount = cell(ImportField::TargetAccount);
-        QStringList remark;
         for (ImportField field : {ImportField::Counterparty, ImportField::Goods, ImportField::Remark}) {
             const QString text = cell(field);
-            if (!text.isEmpty() && text != u'/') remark.append(text);
+            if (text.isEmpty() || text == u'/') continue;
+            if (!record.remark.isEmpty()) record.remark += QLatin1Char(' ');
+            record.remark += text;
         }
-        record.remark = remark.join(QLatin1Char(' '));
         record.tags = cell(ImportField::Tags);
         record.reimbursed = record.type == 5 && cell(ImportField::Reimbursed) == QStringLiteral("是");
         const QString feeText = cell(ImportField::Fee);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "import_file_reader.h"
@@ -26,6 +27,10 @@ struct ImportRecord {
 
     nlohmann::ordered_json toJson() const;
     static ImportRecord fromJson(const nlohmann::ordered_json& json);
+    // Appends toJson().dump() to `out`, written directly.
+    void appendJson(std::string& out) const;
+    // The JSON array of the records, as Json::dump() writes it.
+    static std::string arrayJson(const std::vector<ImportRecord>& records);
 };
 
 // The records of a file, or the first row that cannot be read.
