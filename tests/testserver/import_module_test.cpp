@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QUrl>
 #include <QUuid>
@@ -615,4 +616,90 @@ TEST_F(ImportModuleTest, AnExportReadBackKeepsEveryColumnTheImportReads) {
     }
     DeviceUtils::setAppLocaleSource(nullptr);
     S::load(AppLocale(QStringLiteral("en")));
+}
+
+// Texts with every character JSON escapes (and some it does not) reach the
+// preview and the kept bills as the file has them.
+TEST_F(ImportModuleTest, EveryCharacterOfATextComesBackAsTheFileHasIt) {
+    const std::vector<QString> remarks = {
+        QStringLiteral("quote \" and backslash \\ and slash /"),
+        QStringLiteral("tab\tinside, newline\ninside, return\rinside"),
+        QString::fromUtf8("bell \x07, escape \x1b, unit \x1f, delete \x7f, backspace \b, feed \f."),
+        QString::fromUtf8("汉字 and emoji 😀 and \xe2\x80\xa8 a line separator"),
+        QStringLiteral("\\u0041 is no escape here, nor \\n"),
+    };
+    QByteArray file = utf8Bom(kOwnHeader);
+    for (size_t i = 0; i < remarks.size(); ++i) {
+        QString quoted = remarks[i];
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        file += QStringLiteral("\r\nzt%1,2024-03-0%2 08:30:00,餐饮,早餐,支出,%3.25,CNY,现金,,\"%4\",,,,,,t\\%1#\"x\",,")
+                    .arg(i + 1)
+                    .arg(i + 1)
+                    .arg(i + 10)
+                    .arg(quoted)
+                    .toUtf8();
+    }
+    const json submitted = submit(upload(file), 1);
+    ASSERT_EQ(submitted["ec"], 200) << submitted.dump();
+    const json& preview = submitted["data"]["pack"]["billlist"];
+    ASSERT_EQ(preview.size(), remarks.size());
+    for (size_t i = 0; i < remarks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QString::fromStdString(preview[i]["remark"].get<std::string>()), remarks[i]);
+        EXPECT_EQ(preview[i]["tagstr"], QStringLiteral("t\\%1#\"x\"").arg(i + 1).toStdString());
+        EXPECT_EQ(preview[i]["money"], double(i + 10) + 0.25);
+    }
+    ASSERT_EQ(confirm(submitted["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+    std::vector<QString> kept;
+    std::map<qint64, json> byTime;
+    for (const auto& [id, bill] : pulled().first) byTime[bill["time"].get<qint64>()] = bill;
+    for (const auto& [time, bill] : byTime) kept.push_back(QString::fromStdString(bill["remark"].get<std::string>()));
+    EXPECT_EQ(kept, remarks);
+}
+
+// A file's times are local times of the server's zone, on days with a
+// clock change too (an hour, half an hour, at midnight, back and forth):
+// each is the time Qt gives the same date and clock time.
+TEST_F(ImportModuleTest, TimesAreReadInTheServersZoneAcrossClockChanges) {
+    struct Zone {
+        const char* tz;
+        std::vector<const char*> days;
+    };
+    const Zone zones[] = {
+        {"Europe/Berlin", {"2024-03-31", "2024-10-27", "2024-06-01"}},
+        {"America/Sao_Paulo", {"2018-11-04", "2019-02-16", "2018-11-03"}},
+        {"Australia/Lord_Howe", {"2024-04-07", "2024-10-06"}},
+        {"America/St_Johns", {"2024-03-10", "2024-11-03"}},
+    };
+    for (const Zone& zone : zones) {
+        SCOPED_TRACE(zone.tz);
+        ScopedTimeZone scoped(zone.tz);
+        QByteArray file = utf8Bom(kOwnHeader);
+        std::vector<qint64> expected;
+        for (const char* day : zone.days) {
+            for (int minute = 0; minute < 24 * 60; minute += 45) {
+                const QDate date = QDate::fromString(QString::fromLatin1(day), Qt::ISODate);
+                const QTime time(minute / 60, minute % 60, minute % 7);
+                file += QStringLiteral("\r\nzt%1,%2 %3,餐饮,早餐,支出,1.0,CNY,现金,,,,,,,,,,")
+                            .arg(expected.size() + 1)
+                            .arg(date.toString(Qt::ISODate), time.toString(QStringLiteral("HH:mm:ss")))
+                            .toUtf8();
+                expected.push_back(QDateTime(date, time).toSecsSinceEpoch());
+            }
+        }
+        ASSERT_LE(expected.size(), 100u) << "the preview shows them all";
+        // The server and its reader take the zone from the environment.
+        std::unique_ptr<TestServer> zoned = std::make_unique<TestServer>();
+        ASSERT_TRUE(zoned->isRunning()) << zoned->error().toStdString();
+        json submitted;
+        {
+            std::swap(_server, zoned);
+            const auto back = qScopeGuard([&] { std::swap(_server, zoned); });
+            submitted = submit(upload(file), 1);
+        }
+        ASSERT_EQ(submitted["ec"], 200) << submitted.dump();
+        std::vector<qint64> times;
+        for (const json& bill : submitted["data"]["pack"]["billlist"]) times.push_back(bill["time"].get<qint64>());
+        EXPECT_EQ(times, expected);
+    }
 }
