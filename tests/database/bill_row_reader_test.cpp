@@ -307,19 +307,24 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
 // and the statistics' own list give the bills of the JSON path, through
 // each of its ways of handing a bill out.
 TEST_F(BillRowReaderTest, ReaderGivesTheJsonPathsBillsForAnyColumnsInAnyOrder) {
-    const char* const cases[] = {
-        "SELECT id, userid, bookid, type, money, status, cateid, time, extra, packid, username, images "
-        "FROM user_bill ORDER BY id",
-        "SELECT images, username, packid, extra, time, cateid, status, money, type, bookid, userid, id "
-        "FROM user_bill ORDER BY id",
-        "SELECT time, money, id, type, userid, status, remark, descinfo FROM user_bill ORDER BY id",
-        "SELECT *, createtime AS updatetime, descinfo AS remark FROM user_bill ORDER BY id",
-        "SELECT *, money AS remark, time AS packid FROM user_bill ORDER BY id",
-        "SELECT id, userid, type, money, status, time, extra, extra AS images FROM user_bill ORDER BY id",
+    // `readable`: the JSON path reads most rows (else it throws on most).
+    const struct {
+        const char* sql;
+        bool readable;
+    } cases[] = {
+        {"SELECT id, userid, bookid, type, money, status, cateid, time, extra, packid, username, images "
+         "FROM user_bill ORDER BY id", true},
+        {"SELECT images, username, packid, extra, time, cateid, status, money, type, bookid, userid, id "
+         "FROM user_bill ORDER BY id", true},
+        {"SELECT time, money, id, type, userid, status, remark, descinfo FROM user_bill ORDER BY id", true},
+        {"SELECT *, createtime AS updatetime, descinfo AS remark, status AS platform FROM user_bill ORDER BY id", true},
+        {"SELECT *, time AS packid FROM user_bill ORDER BY id", true},
+        {"SELECT *, money AS remark FROM user_bill ORDER BY id", false},
+        {"SELECT id, userid, type, money, status, time, extra, extra AS images FROM user_bill ORDER BY id", false},
     };
-    for (const char* sql : cases) {
-        SCOPED_TRACE(sql);
-        SqliteStatement statement(db(), QString::fromLatin1(sql));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqliteStatement statement(db(), QString::fromLatin1(c.sql));
         const BillRowReader reader(statement);
         EXPECT_TRUE(reader.direct());
         int rows = 0;
@@ -345,7 +350,9 @@ TEST_F(BillRowReaderTest, ReaderGivesTheJsonPathsBillsForAnyColumnsInAnyOrder) {
                     error = e.what();
                 }
                 EXPECT_EQ(error, jsonError);
-                if (error.empty()) EXPECT_EQ(got, expected);
+                if (error.empty()) {
+                    EXPECT_EQ(got, expected);
+                }
             };
             check("read", [&] {
                 const std::optional<Bill> b = reader.read();
@@ -365,7 +372,9 @@ TEST_F(BillRowReaderTest, ReaderGivesTheJsonPathsBillsForAnyColumnsInAnyOrder) {
             });
         }
         EXPECT_EQ(rows, 72);
-        EXPECT_GT(read, 60);
+        if (c.readable) {
+            EXPECT_GT(read, 60);
+        }
     }
 }
 
