@@ -67,11 +67,9 @@ class Lookups {
 public:
     // The entries stay valid only until the next lookup, which may add one.
     const SharedOptional<Category>& category(qint64 id) {
-        auto it = _categories.find(id);
-        if (it == _categories.end()) {
-            it = _categories.insert(id, SharedOptional<Category>(_categoryRows.findById(_categoryLookup, id)));
-        }
-        return *it;
+        const auto known = _categories.constFind(id);
+        if (known != _categories.constEnd()) return *known;
+        return *_categories.insert(id, SharedOptional<Category>(_categoryRows.findById(_categoryLookup, id)));
     }
 
     const std::optional<Tag>& tag(const QString& id) {
@@ -86,18 +84,16 @@ public:
     // The tags found of these ids, in their order (none: not one found).
     // Bills with the same ids share one list.
     const std::optional<QList<Tag>>& tagList(const QStringList& ids) {
-        auto it = _tagLists.find(ids);
-        if (it == _tagLists.end()) {
-            std::optional<QList<Tag>> list;
-            for (const QString& id : ids) {
-                const std::optional<Tag>& found = tag(id);
-                if (!found) continue;
-                if (!list) list.emplace();
-                list->append(*found);
-            }
-            it = _tagLists.insert(ids, std::move(list));
+        const auto known = _tagLists.constFind(ids);
+        if (known != _tagLists.constEnd()) return *known;
+        std::optional<QList<Tag>> list;
+        for (const QString& id : ids) {
+            const std::optional<Tag>& found = tag(id);
+            if (!found) continue;
+            if (!list) list.emplace();
+            list->append(*found);
         }
-        return *it;
+        return *_tagLists.insert(ids, std::move(list));
     }
 
 private:
@@ -273,7 +269,7 @@ BillDao::List BillDao::_listFromStatement(SqliteStatement& statement, bool withC
     return _loadBills(0, withCategory, options, [&](Ptr& bill) {
         if (!statement.step()) return false;
         try {
-            bill = reader.readShared();
+            bill = reader.readInBlock();
         } catch (const std::exception& e) {
             logUnreadableRow(statement.row(), e);
             bill = nullptr;

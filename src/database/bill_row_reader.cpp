@@ -69,14 +69,26 @@ BillRowReader::BillRowReader(const SqliteStatement& statement) : _statement(stat
     }
     for (const Column c : kBillRowReaderRequired) known = known && _index[size_t(c)] >= 0;
     _direct = known;
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (_index[size_t(c)] >= 0) _present[size_t(_presentCount++)] = Column(c);
+    }
 }
 
 const QString& BillRowReader::RecentTexts::get(std::string_view text) {
+    // Most rows repeat the text of the row before.
+    if (last < entries.size() && entries[last].text == text) return entries[last].value;
     const size_t hash = std::hash<std::string_view>{}(text);
-    for (const Entry& e : entries) {
-        if (e.hash == hash && e.text == text) return e.value;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].hash == hash && entries[i].text == text) {
+            last = i;
+            return entries[i].value;
+        }
     }
-    if (entries.size() < kSize) return entries.emplace_back(Entry{hash, std::string(text), billRowQString(text)}).value;
+    if (entries.size() < kSize) {
+        last = entries.size();
+        return entries.emplace_back(Entry{hash, std::string(text), billRowQString(text)}).value;
+    }
+    last = next;
     Entry& e = entries[next];
     next = (next + 1) % kSize;
     e.hash = hash;
@@ -104,6 +116,24 @@ std::shared_ptr<Bill> BillRowReader::readShared() const {
     return bill ? std::make_shared<Bill>(std::move(*bill)) : nullptr;
 }
 
+std::shared_ptr<Bill> BillRowReader::readInBlock() const {
+    if (!_block || _block->size() == _block->capacity()) {
+        _block = std::make_shared<std::vector<Bill>>();
+        _block->reserve(kBillsPerBlock);
+    }
+    Bill& bill = _block->emplace_back();
+    bool read = false;
+    try {
+        read = readInto(bill);
+    } catch (...) {
+        _block->pop_back();
+        throw;
+    }
+    if (read) return std::shared_ptr<Bill>(_block, &bill);
+    _block->pop_back();
+    return nullptr;
+}
+
 bool BillRowReader::readInto(Bill& bill) const {
     if (_direct) {
         if (_readDirect(bill)) return true;
@@ -117,83 +147,111 @@ bool BillRowReader::readInto(Bill& bill) const {
 
 bool BillRowReader::_readDirect(Bill& b) const {
     sqlite3_stmt* stmt = _statement.handle();
-    // Each column's value and kind, fetched from the statement once per
-    // row; the value is then read as it is. Both arrays are filled whole by
-    // the loop (no zeroing first: it cost more than the rest of the loop).
-    std::array<sqlite3_value*, kColumnCount> values;
-    std::array<int, kColumnCount> kinds;
-    for (size_t c = 0; c < kColumnCount; ++c) {
-        values[c] = _index[c] < 0 ? nullptr : sqlite3_column_value(stmt, _index[c]);
-        kinds[c] = values[c] ? sqlite3_value_type(values[c]) : SQLITE_NULL;
-    }
-    const auto type = [&](Column c) { return kinds[size_t(c)]; };
-    const auto value = [&](Column c) { return values[size_t(c)]; };
-    const auto int64 = [&](Column c) { return qint64(sqlite3_value_int64(value(c))); };
+    // Only the statement's columns are read, each once, in the order of
+    // the columns; the bill is new, so a column the statement lacks keeps
+    // the value Bill() gives, which is the one its null reads as.
+    const auto int64 = [](sqlite3_value* v) { return qint64(sqlite3_value_int64(v)); };
     // A whole number column: the value, the default for null, or false
     // (another kind: the JSON path decides).
-    const auto readInt = [&](Column c, qint64& out, qint64 whenNull) {
-        switch (type(c)) {
-        case SQLITE_INTEGER: out = int64(c); return true;
+    const auto readInt = [&](sqlite3_value* v, int kind, qint64& out, qint64 whenNull) {
+        switch (kind) {
+        case SQLITE_INTEGER: out = int64(v); return true;
         case SQLITE_NULL: out = whenNull; return true;
         default: return false;
         }
     };
-    const auto readInt32 = [&](Column c, int& out, int whenNull) {
-        qint64 v = 0;
-        if (!readInt(c, v, whenNull)) return false;
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-        out = int(v);
+    const auto readInt32 = [&](sqlite3_value* v, int kind, int& out) {
+        qint64 n = 0;
+        if (!readInt(v, kind, n, 0)) return false;
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+        out = int(n);
         return true;
     };
-    const auto readText = [&](Column c, std::optional<QString>& out) {
-        switch (type(c)) {
-        case SQLITE_TEXT: out = _sharedText(c, billRowText(value(c))); return true;
+    const auto readText = [&](Column c, sqlite3_value* v, int kind, std::optional<QString>& out) {
+        switch (kind) {
+        case SQLITE_TEXT: out = _sharedText(c, billRowText(v)); return true;
         case SQLITE_NULL: out.reset(); return true;
         default: return false;
         }
     };
 
-    // Required columns may not be null.
-    if (type(kId) != SQLITE_INTEGER || type(kType) != SQLITE_INTEGER || type(kStatus) != SQLITE_INTEGER ||
-        type(kTime) != SQLITE_INTEGER || type(kUserId) != SQLITE_TEXT) {
-        return false;
+    sqlite3_value* extra = nullptr;
+    int extraKind = SQLITE_NULL;
+    sqlite3_value* images = nullptr;
+    int imagesKind = SQLITE_NULL;
+    for (qsizetype i = 0; i < _presentCount; ++i) {
+        const Column c = _present[size_t(i)];
+        sqlite3_value* v = sqlite3_column_value(stmt, _index[size_t(c)]);
+        const int kind = sqlite3_value_type(v);
+        bool ok = true;
+        switch (c) {
+        // Required columns may not be null.
+        case kId:
+            ok = kind == SQLITE_INTEGER;
+            b.id = int64(v);
+            break;
+        case kUserId:
+            ok = kind == SQLITE_TEXT;
+            if (ok) b.userid = _sharedText(kUserId, billRowText(v));
+            break;
+        case kType: ok = kind == SQLITE_INTEGER && readInt32(v, kind, b.type); break;
+        case kStatus: ok = kind == SQLITE_INTEGER && readInt32(v, kind, b.status); break;
+        case kTime:
+            ok = kind == SQLITE_INTEGER;
+            b.time = int64(v);
+            break;
+        case kMoney:
+            switch (kind) {
+            case SQLITE_INTEGER: b.money = double(int64(v)); break;
+            case SQLITE_FLOAT:
+                b.money = sqlite3_value_double(v);
+                ok = std::isfinite(b.money);
+                break;
+            default: ok = false;
+            }
+            break;
+        case kBookId: ok = readInt(v, kind, b.bookId, -1); break;
+        case kCateId:
+            if (kind == SQLITE_INTEGER) {
+                b.cateid = int64(v);
+            } else {
+                ok = kind == SQLITE_NULL;
+            }
+            break;
+        case kCreateTime: ok = readInt(v, kind, b.createtime, 0); break;
+        case kUpdateTime: ok = readInt(v, kind, b.updatetime, 0); break;
+        case kAssetId: ok = readInt(v, kind, b.assetid, -1); break;
+        case kFromId: ok = readInt(v, kind, b.fromid, -1); break;
+        case kTargetId: ok = readInt(v, kind, b.targetid, -1); break;
+        case kPackId: ok = readInt(v, kind, b.packId, -1); break;
+        case kPlatform: ok = readInt32(v, kind, b.platform); break;
+        case kRemark: ok = readText(c, v, kind, b.remark); break;
+        case kDescInfo: ok = readText(c, v, kind, b.descinfo); break;
+        case kFromAct: ok = readText(c, v, kind, b.fromact); break;
+        case kTargetAct: ok = readText(c, v, kind, b.targetact); break;
+        case kUserName: ok = readText(c, v, kind, b.userName); break;
+        case kBookName: ok = readText(c, v, kind, b.bookName); break;
+        // Decoded last, once the plain columns are known to be sound.
+        case kExtra:
+            extra = v;
+            extraKind = kind;
+            break;
+        case kImages:
+            images = v;
+            imagesKind = kind;
+            break;
+        case kColumnCount: break;
+        }
+        if (!ok) return false;
     }
-    b.id = int64(kId);
-    b.userid = _sharedText(kUserId, billRowText(value(kUserId)));
-    if (!readInt(kBookId, b.bookId, -1)) return false;
-    if (!readInt32(kType, b.type, 0) || !readInt32(kStatus, b.status, 0)) return false;
-    if (!readText(kRemark, b.remark)) return false;
-    switch (type(kMoney)) {
-    case SQLITE_INTEGER: b.money = double(int64(kMoney)); break;
-    case SQLITE_FLOAT:
-        b.money = sqlite3_value_double(value(kMoney));
-        if (!std::isfinite(b.money)) return false;
-        break;
-    default: return false;
-    }
-    if (type(kCateId) == SQLITE_INTEGER) {
-        b.cateid = int64(kCateId);
-    } else if (type(kCateId) != SQLITE_NULL) {
-        return false;
-    }
-    b.time = int64(kTime);
-    if (!readInt(kCreateTime, b.createtime, 0) || !readInt(kUpdateTime, b.updatetime, 0)) return false;
-    if (!readInt(kAssetId, b.assetid, -1) || !readInt(kFromId, b.fromid, -1) || !readInt(kTargetId, b.targetid, -1)) {
-        return false;
-    }
-    if (!readText(kDescInfo, b.descinfo) || !readText(kFromAct, b.fromact) || !readText(kTargetAct, b.targetact)) {
-        return false;
-    }
-    if (!readInt(kPackId, b.packId, -1) || !readInt32(kPlatform, b.platform, 0)) return false;
-    if (!readText(kUserName, b.userName) || !readText(kBookName, b.bookName)) return false;
 
     // The JSON texts: decoded as the JSON form decodes them; any fault is
     // left to the JSON path, which names it.
     try {
-        switch (type(kExtra)) {
+        switch (extraKind) {
         case SQLITE_NULL: break;
         case SQLITE_TEXT: {
-            const std::string_view text = billRowText(value(kExtra));
+            const std::string_view text = billRowText(extra);
             // "null" is what a bill without extra data writes.
             if (text == "null" || billRowBlank(text)) break;
             // Many bills carry the same extra text (the same tags): it is
@@ -203,22 +261,22 @@ bool BillRowReader::_readDirect(Bill& b) const {
                 b.extra = *known;
                 break;
             }
-            std::optional<BillExtra> extra;
+            std::optional<BillExtra> decoded;
             if (auto map = json_utils::string_to_map(json_utils::parseText(text, "map"))) {
-                extra = BillExtra::fromJson(*map);
+                decoded = BillExtra::fromJson(*map);
             }
-            b.extra = extra;
+            b.extra = decoded;
             if (_extras.size() >= kMaxExtras) _extras.clear();
-            _extras.insert(QByteArray(text.data(), qsizetype(text.size())), std::move(extra));
+            _extras.insert(QByteArray(text.data(), qsizetype(text.size())), std::move(decoded));
             break;
         }
         default: return false;
         }
-        if (_index[kImages] >= 0) {
-            switch (type(kImages)) {
+        if (images) {
+            switch (imagesKind) {
             case SQLITE_NULL: b.images = QStringList(); break;
             case SQLITE_TEXT: {
-                const std::string_view text = billRowText(value(kImages));
+                const std::string_view text = billRowText(images);
                 if (text == "null" || billRowBlank(text)) {
                     b.images = QStringList();
                     break;

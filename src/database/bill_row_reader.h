@@ -36,6 +36,10 @@ public:
     // The same bill, made in place in its shared handle (null for none),
     // which is what the lists keep.
     std::shared_ptr<Bill> readShared() const;
+    // The same bill as readShared, made in a block of bills that the next
+    // bills read this way share: one allocation a block instead of one a
+    // bill, for a list of many. A block lives while any of its bills does.
+    std::shared_ptr<Bill> readInBlock() const;
     // The same bill, read into a bill as Bill() makes it (a list's new
     // element): true, or false where read() gives none, with the bill then
     // left in no particular state. Throws where read() throws.
@@ -64,6 +68,7 @@ private:
         };
         std::vector<Entry> entries;
         size_t next = 0;
+        size_t last = 0;  // the entry found or made last
 
         const QString& get(std::string_view text);
     };
@@ -74,6 +79,9 @@ private:
 
     const SqliteStatement& _statement;
     std::array<int, kColumnCount> _index{};
+    // The columns the statement has, in the order of Column.
+    std::array<Column, kColumnCount> _present{};
+    qsizetype _presentCount = 0;
     bool _direct = false;
     mutable std::array<RecentTexts, kColumnCount> _texts;
     // The extra data of the rows read so far by their JSON text (none: a
@@ -82,4 +90,8 @@ private:
     // kept, up to kMaxExtras; a read of more different texts starts over.
     static constexpr qsizetype kMaxExtras = 4096;
     mutable QHash<QByteArray, std::optional<BillExtra>> _extras;
+    // The block readInBlock fills; its room is never grown, so the bills in
+    // it stay where they are.
+    static constexpr size_t kBillsPerBlock = 64;
+    mutable std::shared_ptr<std::vector<Bill>> _block;
 };

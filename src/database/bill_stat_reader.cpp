@@ -24,11 +24,9 @@ constexpr const char* kBillStatColumns =
 class BillStatCategories {
 public:
     const SharedOptional<Category>& category(qint64 id) {
-        auto it = _categories.find(id);
-        if (it == _categories.end()) {
-            it = _categories.insert(id, SharedOptional<Category>(_rows.findById(_lookup, SqlValue(id))));
-        }
-        return *it;
+        const auto known = _categories.constFind(id);
+        if (known != _categories.constEnd()) return *known;
+        return *_categories.insert(id, SharedOptional<Category>(_rows.findById(_lookup, SqlValue(id))));
     }
 
 private:

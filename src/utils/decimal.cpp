@@ -44,29 +44,12 @@ double scaledToDouble(u128 q, int n) {
 
 }  // namespace
 
-double Decimal::round(double value, int decimals) {
-    if (!std::isfinite(value) || value == 0.0) return value;
-    if (decimals < 0) decimals = 0;
-    if (decimals > 22) decimals = 22;
+namespace {
 
+// The exact path of rounding: the binary value's digits, for halves and
+// large values.
+double roundExactly(double value, int decimals) {
     const bool negative = std::signbit(value);
-    // Amounts of everyday size: the scaled value is off the exact one by at
-    // most kFastLimit * 2^-53 (below 5e-7), so unless it lies near a half,
-    // rounding it gives the digit the exact value gives. Halves and larger
-    // values take the exact path below.
-    constexpr double kFastLimit = 4e9;
-    constexpr double kNearHalf = 1e-5;
-    const double scaledValue = std::fabs(value) * kPowersOfTen[decimals];
-    if (scaledValue < kFastLimit) {
-        const double whole = std::floor(scaledValue);
-        const double fraction = scaledValue - whole;  // exact below 2^52
-        if (std::fabs(fraction - 0.5) > kNearHalf) {
-            const double q = fraction > 0.5 ? whole + 1 : whole;
-            // As the exact path: one correctly rounded division.
-            const double magnitude = q / kPowersOfTen[decimals];
-            return negative ? -magnitude : magnitude;
-        }
-    }
     int exponent = 0;
     // |value| = mantissa * 2^(exponent - 53), mantissa a 53-bit integer.
     const double fraction = std::frexp(std::fabs(value), &exponent);
@@ -88,9 +71,41 @@ double Decimal::round(double value, int decimals) {
     return negative ? -magnitude : magnitude;
 }
 
-double Decimal::add(double a, double b) { return round(a + b, 2); }
+// Rounding as Decimal::round describes it; inlined where the places are a
+// constant (the sums' 2), whose everyday amounts take the short path.
+inline double roundTo(double value, int decimals) {
+    if (!std::isfinite(value) || value == 0.0) return value;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 22) decimals = 22;
 
-double Decimal::sub(double a, double b) { return round(a - b, 2); }
+    const bool negative = std::signbit(value);
+    // Amounts of everyday size: the scaled value is off the exact one by at
+    // most kFastLimit * 2^-53 (below 5e-7), so unless it lies near a half,
+    // rounding it gives the digit the exact value gives. Halves and larger
+    // values take the exact path.
+    constexpr double kFastLimit = 4e9;
+    constexpr double kNearHalf = 1e-5;
+    const double scaledValue = std::fabs(value) * kPowersOfTen[decimals];
+    if (scaledValue < kFastLimit) {
+        const double whole = std::floor(scaledValue);
+        const double fraction = scaledValue - whole;  // exact below 2^52
+        if (std::fabs(fraction - 0.5) > kNearHalf) {
+            const double q = fraction > 0.5 ? whole + 1 : whole;
+            // As the exact path: one correctly rounded division.
+            const double magnitude = q / kPowersOfTen[decimals];
+            return negative ? -magnitude : magnitude;
+        }
+    }
+    return roundExactly(value, decimals);
+}
+
+}  // namespace
+
+double Decimal::round(double value, int decimals) { return roundTo(value, decimals); }
+
+double Decimal::add(double a, double b) { return roundTo(a + b, 2); }
+
+double Decimal::sub(double a, double b) { return roundTo(a - b, 2); }
 
 double Decimal::multiple(double a, double b) { return round(a * b, 2); }
 

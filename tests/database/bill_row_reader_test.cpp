@@ -302,4 +302,80 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
     }
 }
 
+// A reader reads only the columns its statement has: any choice and order
+// of them, a column named twice (the later one counts, as in the JSON form)
+// and the statistics' own list give the bills of the JSON path, through
+// each of its ways of handing a bill out.
+TEST_F(BillRowReaderTest, ReaderGivesTheJsonPathsBillsForAnyColumnsInAnyOrder) {
+    // `readable`: the JSON path reads most rows (else it throws on most).
+    const struct {
+        const char* sql;
+        bool readable;
+    } cases[] = {
+        {"SELECT id, userid, bookid, type, money, status, cateid, time, extra, packid, username, images "
+         "FROM user_bill ORDER BY id", true},
+        {"SELECT images, username, packid, extra, time, cateid, status, money, type, bookid, userid, id "
+         "FROM user_bill ORDER BY id", true},
+        {"SELECT time, money, id, type, userid, status, remark, descinfo FROM user_bill ORDER BY id", true},
+        {"SELECT *, createtime AS updatetime, descinfo AS remark, status AS platform FROM user_bill ORDER BY id", true},
+        {"SELECT *, time AS packid FROM user_bill ORDER BY id", true},
+        {"SELECT *, money AS remark FROM user_bill ORDER BY id", false},
+        {"SELECT id, userid, type, money, status, time, extra, extra AS images FROM user_bill ORDER BY id", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqliteStatement statement(db(), QString::fromLatin1(c.sql));
+        const BillRowReader reader(statement);
+        EXPECT_TRUE(reader.direct());
+        int rows = 0;
+        int read = 0;
+        while (statement.step()) {
+            ++rows;
+            std::optional<Bill> fromJson;
+            std::string jsonError;
+            try {
+                fromJson = Bill::fromJson(statement.row());
+            } catch (const std::exception& e) {
+                jsonError = e.what();
+            }
+            const std::string expected = fromJson ? billRowReaderDump(*fromJson) : std::string();
+            read += fromJson ? 1 : 0;
+            const auto check = [&](const char* way, auto readBill) {
+                SCOPED_TRACE(way);
+                std::string got;
+                std::string error;
+                try {
+                    got = readBill();
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+                EXPECT_EQ(error, jsonError);
+                if (error.empty()) {
+                    EXPECT_EQ(got, expected);
+                }
+            };
+            check("read", [&] {
+                const std::optional<Bill> b = reader.read();
+                return b ? billRowReaderDump(*b) : std::string();
+            });
+            check("readShared", [&] {
+                const std::shared_ptr<Bill> b = reader.readShared();
+                return b ? billRowReaderDump(*b) : std::string();
+            });
+            check("readInBlock", [&] {
+                const std::shared_ptr<Bill> b = reader.readInBlock();
+                return b ? billRowReaderDump(*b) : std::string();
+            });
+            check("readInto", [&] {
+                Bill b;
+                return reader.readInto(b) ? billRowReaderDump(b) : std::string();
+            });
+        }
+        EXPECT_EQ(rows, 72);
+        if (c.readable) {
+            EXPECT_GT(read, 60);
+        }
+    }
+}
+
 }  // namespace

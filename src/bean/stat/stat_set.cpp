@@ -85,12 +85,16 @@ void StatSet::setFlag(double both, double notBudget, double notCount) {
 
 namespace {
 
-// copy and copyIntoRounded: every sum through this set's add operation for it;
-// kSkipZero leaves out the adds of 0, which change no rounded sum.
+// copy and copyIntoRounded: every sum through each target's add operation
+// for it, the targets one after the other for each sum (each target sees its
+// adds in the same order as a merge into it alone); kSkipZero leaves out the
+// adds of 0, which change no rounded sum.
 template <bool kSkipZero>
-void statSetMerge(StatSet& s, const StatSet& o) {
-    const auto plus = [&s](void (StatSet::*add)(double), double v) {
-        if (!kSkipZero || v != 0) (s.*add)(v);
+void statSetMerge(StatSet* const* targets, qsizetype count, const StatSet& o) {
+    // Inlined: a bill's set is mostly zero sums, each then a compare alone.
+    const auto plus = [targets, count](void (StatSet::*add)(double), double v) __attribute__((always_inline)) {
+        if (kSkipZero && v == 0) return;
+        for (qsizetype i = 0; i < count; ++i) (targets[i]->*add)(v);
     };
     plus(&StatSet::addIncomeIn, o.incomeIn);
     plus(&StatSet::addBaoxiaoIn, o.baoxiaoIn);
@@ -118,10 +122,13 @@ void statSetMerge(StatSet& s, const StatSet& o) {
     plus(&StatSet::addTransferFee, o.transferFee);
     plus(&StatSet::addZhaiwuLixiSpend, o.zhaiwuLixiSpend);
     // Counted at 0 too.
-    if (kSkipZero && o.totalBaoXiao == 0) ++s.totalBaoXiaoCount;
-    else s.addTotalBaoXiao(o.totalBaoXiao);
-    if (kSkipZero && o.notBaoXiao == 0) ++s.notBaoXiaoCount;
-    else s.addNotBaoXiao(o.notBaoXiao);
+    for (qsizetype i = 0; i < count; ++i) {
+        StatSet& s = *targets[i];
+        if (kSkipZero && o.totalBaoXiao == 0) ++s.totalBaoXiaoCount;
+        else s.addTotalBaoXiao(o.totalBaoXiao);
+        if (kSkipZero && o.notBaoXiao == 0) ++s.notBaoXiaoCount;
+        else s.addNotBaoXiao(o.notBaoXiao);
+    }
     plus(&StatSet::addHasBaoXiao, o.hasBaoXiao);
     plus(&StatSet::addBaoxiaoWithRefund, o.baoxiaoWithRefund);
     plus(&StatSet::addTransfer, o.transfer);
@@ -132,14 +139,24 @@ void statSetMerge(StatSet& s, const StatSet& o) {
     plus(&StatSet::addTotalFlagBoth, o.totalFlagBoth);
     plus(&StatSet::addTotalFlagNotBudget, o.totalFlagNotBudget);
     plus(&StatSet::addTotalFlagNotCount, o.totalFlagNotCount);
-    s.addImageCount(o.imageCount);
+    for (qsizetype i = 0; i < count; ++i) targets[i]->addImageCount(o.imageCount);
 }
 
 }  // namespace
 
-void StatSet::copy(const StatSet& o) { statSetMerge<false>(*this, o); }
+void StatSet::copy(const StatSet& o) {
+    StatSet* const self = this;
+    statSetMerge<false>(&self, 1, o);
+}
 
-void StatSet::copyIntoRounded(const StatSet& o) { statSetMerge<true>(*this, o); }
+void StatSet::copyIntoRounded(const StatSet& o) {
+    StatSet* const self = this;
+    statSetMerge<true>(&self, 1, o);
+}
+
+void StatSet::copyIntoRounded(StatSet* const* targets, qsizetype count, const StatSet& o) {
+    statSetMerge<true>(targets, count, o);
+}
 
 void StatSet::plusFields(const StatSet& o, int sign) {
     static constexpr double StatSet::*kSums[] = {

@@ -115,6 +115,9 @@ public:
     // adding 0 leaves such a sum as it is, so the other set's zero sums are
     // skipped (their counters still move where copy moves them).
     void copyIntoRounded(const StatSet& other);
+    // copyIntoRounded of the other set into each of `count` distinct sets,
+    // the other set's fields read once.
+    static void copyIntoRounded(StatSet* const* targets, qsizetype count, const StatSet& other);
 
     // Adds sign times every sum and every counter of the other set, field by
     // field and without the rules: what a holder that received both sets'

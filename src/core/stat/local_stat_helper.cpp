@@ -207,6 +207,7 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     _parentCache.clear();
     _memberIndex.clear();
     _members.clear();
+    _lastMember = -1;
     _loginUserId = AccountManager::instance().getLoginUserId();
     if (const auto& user = AccountManager::instance().user()) _loginUserName = user->name;
 
@@ -275,12 +276,15 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
 
         // Every set here starts at zero and takes only these merges.
         const BillStatItem item = BillStatItem::fromBill2(bill, false, wanted);
-        if (openDay) openDay->statSet.copyIntoRounded(item.statSet);
-        if (openMonth) openMonth->statSet.copyIntoRounded(item.statSet);
-        if (openYear) openYear->statSet.copyIntoRounded(item.statSet);
-        total.copyIntoRounded(item.statSet);
-
-        _onAddMemberStat(item.statSet, bill.userid, bill.userName);
+        // The bill's set goes into its group's, the total and its member's.
+        StatSet* targets[5];
+        qsizetype targetCount = 0;
+        if (openDay) targets[targetCount++] = &openDay->statSet;
+        if (openMonth) targets[targetCount++] = &openMonth->statSet;
+        if (openYear) targets[targetCount++] = &openYear->statSet;
+        targets[targetCount++] = &total;
+        targets[targetCount++] = &_memberOf(bill.userid, bill.userName).statSet;
+        StatSet::copyIntoRounded(targets, targetCount, item.statSet);
 
         double amount = 0;
         CateMap* parents = nullptr;
@@ -449,8 +453,10 @@ void LocalStatHelper::_outputSubCateList(CateMap& parents, SubMaps& subs) {
     }
 }
 
-void LocalStatHelper::_onAddMemberStat(const StatSet& contribution, const QString& userId,
-                                       const std::optional<QString>& userName) {
+MemberStat& LocalStatHelper::_memberOf(const QString& userId, const std::optional<QString>& userName) {
+    // Bills of one member come in runs: the member of the bill before, with
+    // the same name, is the one found and named as before.
+    if (_lastMember >= 0 && userId == _lastMemberUserId && userName == _lastMemberUserName) return _members[_lastMember];
     auto found = _memberIndex.constFind(userId);
     if (found == _memberIndex.constEnd()) {
         found = _memberIndex.insert(userId, _members.size());
@@ -461,5 +467,8 @@ void LocalStatHelper::_onAddMemberStat(const StatSet& contribution, const QStrin
     if ((!name || name->isEmpty()) && !userId.isEmpty() && userId == _loginUserId) name = _loginUserName;
     member.userid = userId;
     member.userName = name && !name->isEmpty() ? *name : QStringLiteral("None");
-    member.statSet.copyIntoRounded(contribution);
+    _lastMember = *found;
+    _lastMemberUserId = userId;
+    _lastMemberUserName = userName;
+    return member;
 }

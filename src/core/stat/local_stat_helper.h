@@ -80,12 +80,16 @@ private:
     static CategoryStat& __process_single_cate_stat(const Bill& bill, double amount, CateMap& map);
     static Category _buildEmptyParentCategory(qint64 parentId, qint64 billType);
     static void _outputSubCateList(CateMap& parents, SubMaps& subs);
-    void _onAddMemberStat(const StatSet& contribution, const QString& userId, const std::optional<QString>& userName);
+    // The member of a bill, its id and name set from the bill.
+    MemberStat& _memberOf(const QString& userId, const std::optional<QString>& userName);
     std::optional<Category> _parentCategory(const Bill& bill, qint64 parentId);
 
     QHash<qint64, std::optional<Category>> _parentCache;
     QHash<QString, qsizetype> _memberIndex;
     QList<MemberStat> _members;
+    qsizetype _lastMember = -1;
+    QString _lastMemberUserId;
+    std::optional<QString> _lastMemberUserName;
     QString _loginUserId;
     std::optional<QString> _loginUserName;
 };
