@@ -15,6 +15,7 @@
 #include "core/config/user_api_configs.h"
 #include "database/asset_dao.h"
 #include "generated/l10n/s.h"
+#include "utils/date_utils.h"
 #include "utils/device_utils.h"
 #include "utils/logger.h"
 
@@ -85,8 +86,7 @@ QString formatDateAndSecond(const QDate& date, int second) {
 // The local time's offset from UTC over one UTC day, taken when it is the
 // same at the day's first and last second (every day but those a clock
 // change falls on), so that the rows of a day look the time zone up twice
-// instead of once each: every look-up asks the C library, which checks
-// the zone's file on the disk again.
+// instead of once each.
 class CsvLocalTimes {
 public:
     QString format(qint64 seconds) {
@@ -96,9 +96,9 @@ public:
         const qint64 day = floorDays(seconds);
         if (day != _day) {
             _day = day;
-            const int first = QDateTime::fromSecsSinceEpoch(day * kSecondsPerDay).offsetFromUtc();
-            const int last = QDateTime::fromSecsSinceEpoch(day * kSecondsPerDay + kSecondsPerDay - 1).offsetFromUtc();
-            _offset = first == last ? std::optional<int>(first) : std::nullopt;
+            const qint64 first = offsetAt(day * kSecondsPerDay);
+            const qint64 last = offsetAt(day * kSecondsPerDay + kSecondsPerDay - 1);
+            _offset = first == last ? std::optional<qint64>(first) : std::nullopt;
         }
         if (!_offset) return CsvExporter::formatTime(seconds);
         const qint64 local = seconds + *_offset;
@@ -109,11 +109,18 @@ public:
     }
 
 private:
+    // The clock's offset as Qt would give it, read without Qt's check of the
+    // zone's file where the C library's years allow.
+    static qint64 offsetAt(qint64 seconds) {
+        if (const std::optional<qint64> offset = date_utils::localOffsetAt(seconds)) return *offset;
+        return QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc();
+    }
+
     static constexpr qint64 kUnixEpochJulianDay = 2440588;
     static constexpr qint64 kFirstSecond = -62167219200 - 2 * kSecondsPerDay;  // about 0000-01-01
     static constexpr qint64 kLastSecond = 253402300799 + 2 * kSecondsPerDay;   // about 9999-12-31
     qint64 _day = std::numeric_limits<qint64>::min();
-    std::optional<int> _offset;
+    std::optional<qint64> _offset;
 };
 
 namespace {
@@ -217,7 +224,7 @@ QStringList CsvExporter::_parseData(const CsvExportTexts& texts, const Bill& bil
     cells.append(wrapBillId(bill.id));
     cells.append(times ? times->format(bill.time) : formatTime(bill.time));
     // Category and second-level category.
-    const auto nameOf = [](const std::optional<Category>& category) {
+    const auto nameOf = [](const auto& category) {
         return category && category->name ? *category->name : QString();
     };
     if (bill.parentCategory) {

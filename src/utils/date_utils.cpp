@@ -129,16 +129,14 @@ bool isSameMonth(qint64 a, qint64 b) {
 
 bool isSameDay(qint64 a, qint64 b) { return toDate(a).date() == toDate(b).date(); }
 
-namespace {
-
-constexpr qint64 kSecondsPerDay = 86400;
-
-// The local clock's offset from UTC at the time, in seconds (see
-// localDateOf); none outside localtime_r's years.
 std::optional<qint64> localOffsetAt(qint64 time) {
     if (const std::optional<tm> local = localClockOf(time)) return qint64(local->tm_gmtoff);
     return std::nullopt;
 }
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
 
 }  // namespace
 

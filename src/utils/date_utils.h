@@ -34,6 +34,9 @@ qint64 toTime(const QDateTime& date);
 // rereading of the zone on every call (a file status query each time), for
 // loops that date many times.
 QDate localDateOf(qint64 time);
+// The local clock's offset from UTC at a time, in seconds, read the same way
+// as localDateOf; none outside localtime_r's years (1970 to 2038).
+std::optional<qint64> localOffsetAt(qint64 time);
 
 // 00:00:00 and 23:59:59 of the time's local day.
 qint64 getStartOfDay(qint64 time);
