@@ -11,6 +11,7 @@
 #include "account_flow_fixture.h"
 #include "core/kv/kv.h"
 #include "database/user_log_dao.h"
+#include "support/run_events_until.h"
 
 namespace accountflowtest {
 namespace {
@@ -81,8 +82,9 @@ TEST_F(AccountInfoTest, NicknameIsStoredWhenTheServerTakesIt) {
     ASSERT_TRUE(_server->script({{"path", "user/update"}, {"ec", 500}, {"em", "busy"}, {"times", 1}}));
     EXPECT_TRUE(presenter.onSetName(QStringLiteral(" New ")));
     EXPECT_EQ(presenter.shownNickname(), QStringLiteral("New"));
-    QTRY_COMPARE_WITH_TIMEOUT(requestsTo("user/update").size(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains(QStringLiteral("busy")), 5000);
+    runEventsUntil([] { return requestsTo("user/update").size() == 1; });
+    ASSERT_EQ(requestsTo("user/update").size(), 1);
+    ASSERT_TRUE(runEventsUntil([this] { return toasts.texts.contains(QStringLiteral("busy")); }));
     EXPECT_EQ(AccountManager::instance().user()->name, QStringLiteral("Old"));
 
     EXPECT_TRUE(QCoro::waitFor(AccountInfoPresenterImpl::updateInfo(QStringLiteral("New"), std::nullopt)));
@@ -110,7 +112,8 @@ TEST_F(AccountInfoTest, AvatarCommitSendsTheLastOneAndUndoesARefusal) {
         presenter.commitAvatar();
     }
     EXPECT_EQ(AccountManager::instance().user()->avatar, QStringLiteral("https://x/a3.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(requestsTo("user/update").size(), 2, 5000);
+    runEventsUntil([] { return requestsTo("user/update").size() == 2; });
+    ASSERT_EQ(requestsTo("user/update").size(), 2);
     const auto v = Json::parse(field(requestsTo("user/update").back(), "v").toStdString());
     EXPECT_EQ(v, (Json{{"avatar", "https://x/a3.png"}}));
     bool logged = false;
@@ -224,7 +227,7 @@ TEST_F(AccountInfoTest, DeleteByScriptedBridges) {
         ASSERT_TRUE(_server->script({{"path", "account/cancelthirdaccount"}, {"ec", 200}, {"times", 1}}));
         bridge->answer({0, QStringLiteral("auth-code"), bridge->states.value(1), QStringLiteral("wb-uid"),
                         QStringLiteral("wb-token")});
-        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        ASSERT_TRUE(runEventsUntil([&done] { return done; }));
         EXPECT_FALSE(AccountManager::instance().isLogin());
         const Json sent = requestsTo("account/cancelthirdaccount").back();
         EXPECT_EQ(field(sent, "pt"), QString::number(c.platform));

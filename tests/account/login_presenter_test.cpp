@@ -9,6 +9,7 @@
 #include "core/kv/kv.h"
 #include "database/book_dao.h"
 #include "database/category_dao.h"
+#include "support/run_events_until.h"
 
 namespace accountflowtest {
 namespace {
@@ -132,8 +133,8 @@ TEST_F(LoginPresenterTest, WeChatLoginGoesThroughTheScriptedBridgeOnce) {
     // The server takes only the codes of its QR page: its refusal leaves
     // nothing held.
     bridge->answer({0, QStringLiteral("wx-code"), bridge->states.front(), {}, {}});
-    QTRY_VERIFY_WITH_TIMEOUT(!requestsTo("account/loginwx").isEmpty(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!presenter.isBusy(LoginPresenterImpl::kBusyWeChat), 5000);
+    ASSERT_TRUE(runEventsUntil([] { return !requestsTo("account/loginwx").isEmpty(); }));
+    ASSERT_TRUE(runEventsUntil([&presenter] { return !presenter.isBusy(LoginPresenterImpl::kBusyWeChat); }));
     EXPECT_FALSE(AccountManager::instance().isLogin());
     // The same answer again is a replay: nothing is sent.
     bridge->answer({0, QStringLiteral("wx-code"), bridge->states.front(), {}, {}});

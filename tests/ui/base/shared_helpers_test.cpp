@@ -9,6 +9,7 @@
 
 #include "imageupload/network_image_cache.h"
 #include "responsive/responsive.h"
+#include "support/run_events_until.h"
 #include "support/test_home.h"
 #include "ui/base/account_input_decoration.h"
 #include "ui/base/animation_utils.h"
@@ -219,7 +220,7 @@ TEST_F(SharedHelpersTest, AvatarDecodesTheCachedPictureAtItsShownSize) {
     QWidget* page = pushPage();
     AvatarLayout* avatar = base::buildAvatarLayout(url, page);
     EXPECT_EQ(avatar->size(), QSize(80, 80));
-    QTRY_VERIFY_WITH_TIMEOUT(!avatar->picture().isNull(), 5000);
+    ASSERT_TRUE(runEventsUntil([avatar] { return !avatar->picture().isNull(); }));
     EXPECT_EQ(avatar->picture().size(), AvatarLayout::decodeSize(Responsive::devicePixelRatio(avatar)));
     const QImage drawn = avatar->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)).green(), 0xB8);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "account/account_manager.h"
 #include "bean/bill.h"
 #include "bean/billlist/home_page_data_list.h"
 #include "bean/book.h"
@@ -84,6 +85,13 @@ protected:
         DBProvider::db().close();
         KV::resetForTests();
         KV::init();
+        // The account holder installs itself as the login session when first
+        // asked (the dashboard's category stats ask it): made here, before
+        // the fixture's session goes back in, it cannot log the user out
+        // halfway through a test.
+        AccountManager::resetForTests();
+        AccountManager::instance();
+        LoginSession::install(&session);
         session.userId = QStringLiteral("u1");
         KV::setLoginUserIdSource([this] { return session.userId; });
         UserApiConfigs::resetForTests();
@@ -119,6 +127,7 @@ protected:
         UserApiConfigs::resetForTests();
         CurrencyHelper::resetBaseCurrency();
         DBProvider::db().close();
+        AccountManager::resetForTests();
         KV::setLoginUserIdSource({});
         KV::resetForTests();
     }

@@ -14,6 +14,7 @@
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "support/run_events_until.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
 #include "ui/budget/budget_manage_page.h"
@@ -301,7 +302,6 @@ TEST_F(BudgetWidgetsTest, CompareChartTouchAndEmptyCases) {
 
 TEST_F(BudgetWidgetsTest, DesktopBudgetCardInTheDashboardColumn) {
     seedJune();
-    BookManager::instance();
     publishHome({bdBill(2, 0, 20, cate(11), bdLocalSecs(2024, 6, 21, 9)), bdBill(4, 0, 70, cate(10), bdLocalSecs(2024, 6, 21, 10)),
                  bdBill(3, 0, 150, cate(20), bdLocalSecs(2024, 6, 5)), bdBill(1, 0, 30, cate(10), bdLocalSecs(2024, 6, 3)),
                  bdBill(5, 1, 3000, cate(30), bdLocalSecs(2024, 6, 10))},
@@ -316,7 +316,9 @@ TEST_F(BudgetWidgetsTest, DesktopBudgetCardInTheDashboardColumn) {
         nav()->push(page);
         settle();
         // The budget set loads in the background: wait for it.
-        QTRY_VERIFY_WITH_TIMEOUT(dash->budgetCard()->isVisible(), 5000);
+        ASSERT_TRUE(runEventsUntil([dash] { return dash->budgetCard()->isVisible(); }));
+        ASSERT_NE(dash->compareChart(), nullptr);
+        ASSERT_NE(dash->budgetTable(), nullptr);
         ASSERT_TRUE(dash->budgetEntry()->isVisible());
         ASSERT_TRUE(dash->compareChart()->isVisible());
         ASSERT_TRUE(dash->budgetTable()->isVisible());

@@ -10,6 +10,7 @@
 #include "database/book_dao.h"
 #include "database/book_member_dao.h"
 #include "support/qt_printers.h"
+#include "support/run_events_until.h"
 #include "ui/book/list/book_item_widget.h"
 #include "ui/chart/chart_support.h"
 #include "ui/home/home_parts_fixture.h"
@@ -52,11 +53,11 @@ protected:
         return page;
     }
     static void waitLoads(BillStatPage* page, int count) {
-        QTRY_VERIFY_WITH_TIMEOUT(page->presenter().delivered() >= count, 5000);
+        ASSERT_TRUE(runEventsUntil([page, count] { return page->presenter().delivered() >= count; }));
         flush();
     }
     static void waitBooks(BillStatFilterList* list) {
-        QTRY_VERIFY_WITH_TIMEOUT(!list->bookList()->books().isEmpty(), 5000);
+        ASSERT_TRUE(runEventsUntil([list] { return !list->bookList()->books().isEmpty(); }));
         flush();
     }
 };

@@ -36,16 +36,21 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QScrollArea(parent) {
     auto* budgetColumn = new QVBoxLayout(_budgetCard);
     budgetColumn->setContentsMargins(16, 12, 16, 16);
     budgetColumn->setSpacing(12);
+    // The entry loads the home budget set; the compare chart and the table
+    // under it are made once there are budgets to show.
     _budget = new HomeBudgetWidgetPC(_budgetCard);
     budgetColumn->addWidget(_budget);
-    _compare = new BudgetCategoryCompareChart(_budgetCard);
-    budgetColumn->addWidget(_compare);
-    _table = new BudgetCategoryListTableWidget(_budgetCard);
-    budgetColumn->addWidget(_table);
     column->addWidget(_budgetCard);
-    const auto showBudgetCard = [this] {
+    const auto showBudgetCard = [this, budgetColumn] {
         const auto& set = homeBudgetDataProvider().value();
-        _budgetCard->setVisible(set && set->hasSet());
+        const bool shown = set && set->hasSet();
+        if (shown && !_compare) {
+            _compare = new BudgetCategoryCompareChart(_budgetCard);
+            budgetColumn->addWidget(_compare);
+            _table = new BudgetCategoryListTableWidget(_budgetCard);
+            budgetColumn->addWidget(_table);
+        }
+        _budgetCard->setVisible(shown);
     };
     _budgetListener = homeBudgetDataProvider().addListener(showBudgetCard);
     showBudgetCard();

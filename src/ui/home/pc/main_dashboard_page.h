@@ -12,7 +12,8 @@ class BudgetCategoryListTableWidget;
 // The desktop home's dashboard column, scrolling: the summary tiles, the
 // bar chart card, the category card, and one budget card holding the
 // desktop budget entry, the compare chart and the category table (hidden
-// while the home budget set has no budgets), then the list footer.
+// while the home budget set has no budgets; the chart and the table are made
+// when it first has some), then the list footer.
 class MainDashBoardPage : public QScrollArea {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     DailyBarChartDashBoard* barChart() const { return _bars; }
     CategoryPieChartDashBoard* pieCard() const { return _pie; }
     HomeBudgetWidgetPC* budgetEntry() const { return _budget; }
+    // Null until the budget card has first been shown.
     BudgetCategoryCompareChart* compareChart() const { return _compare; }
     BudgetCategoryListTableWidget* budgetTable() const { return _table; }
     QWidget* budgetCard() const { return _budgetCard; }
