@@ -43,6 +43,17 @@ std::string billRowReaderDump(const Bill& b) {
     return j.dump(1);
 }
 
+// The bill the JSON path makes of the statement's current row, or the
+// error it throws.
+std::optional<Bill> jsonPathBill(const SqliteStatement& statement, std::string& error) {
+    try {
+        return Bill::fromJson(statement.row());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return std::nullopt;
+}
+
 class BillRowReaderTest : public dbtest::DbFixture {
 protected:
     void SetUp() override {
@@ -268,13 +279,8 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
         int rows = 0;
         while (statement.step()) {
             ++rows;
-            std::optional<Bill> fromJson;
             std::string jsonError;
-            try {
-                fromJson = Bill::fromJson(statement.row());
-            } catch (const std::exception& e) {
-                jsonError = e.what();
-            }
+            const std::optional<Bill> fromJson = jsonPathBill(statement, jsonError);
             std::optional<Bill> direct;
             std::string directError;
             try {
@@ -331,13 +337,8 @@ TEST_F(BillRowReaderTest, ReaderGivesTheJsonPathsBillsForAnyColumnsInAnyOrder) {
         int read = 0;
         while (statement.step()) {
             ++rows;
-            std::optional<Bill> fromJson;
             std::string jsonError;
-            try {
-                fromJson = Bill::fromJson(statement.row());
-            } catch (const std::exception& e) {
-                jsonError = e.what();
-            }
+            const std::optional<Bill> fromJson = jsonPathBill(statement, jsonError);
             const std::string expected = fromJson ? billRowReaderDump(*fromJson) : std::string();
             read += fromJson ? 1 : 0;
             const auto check = [&](const char* way, auto readBill) {
