@@ -116,16 +116,23 @@ void PieChartView::_layoutLabels(const QPointF& centre, double outer, double inn
         const double width = metrics.horizontalAdvance(label.text);
         const double mid = slice->startAngle() + slice->angleSpan() / 2;
         // Inside when the text fits along the ring's middle with 5 pixels
-        // to spare on each side and the ring is taller than a line.
+        // to spare on each side, the ring is taller than a line and both
+        // ends of the text's middle line lie on the ring: text is drawn
+        // level, so on the ring's sides a label runs across it, into the
+        // hole and out past its edge.
         const double arc = slice->angleSpan() * M_PI / 180.0 * middle;
-        if (outer - inner >= line + 2 && arc >= width + 10) {
-            const QPointF at = pieAt(centre, middle, mid);
+        const QPointF at = pieAt(centre, middle, mid);
+        const auto onRing = [&](double dx) {
+            const double r = std::hypot(at.x() + dx - centre.x(), at.y() - centre.y());
+            return r >= inner + 2 && r <= outer - 2;
+        };
+        if (outer - inner >= line + 2 && arc >= width + 10 && onRing(-width / 2) && onRing(width / 2)) {
             _labels[i].inside = true;
             _labels[i].rect = QRectF(at.x() - width / 2, at.y() - line / 2, width, line);
             continue;
         }
-        const QPointF at = pieAt(centre, outer + 5, mid);
-        (at.x() >= centre.x() ? right : left).append({i, at.y(), mid, slice->value()});
+        const QPointF beside = pieAt(centre, outer + 5, mid);
+        (beside.x() >= centre.x() ? right : left).append({i, beside.y(), mid, slice->value()});
     }
     // Beside the ring, one column a side: labels keep their slice's height
     // where they can and move apart where they would touch; when a side has

@@ -108,7 +108,10 @@ TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
         EXPECT_EQ(pie->slices().at(0).label, QStringLiteral("Food 12.50%"));
         EXPECT_GT(pie->holeSizeNow(), 0.4);
         EXPECT_LT(pie->holeSizeNow(), 0.72) << "the hole stays inside the pie";
-        EXPECT_TRUE(pie->labelInside(1)) << "the large slice holds its label";
+        // Its text is wider than the ring: drawn level on it, it would run
+        // past the ring's edges, white on the page; it goes beside the ring.
+        EXPECT_FALSE(pie->labelRect(1).isEmpty()) << "the large slice keeps its label";
+        EXPECT_FALSE(pie->labelInside(1)) << "a label wider than the ring is not drawn over its edges";
         delete pie;
     }
 }
