@@ -109,18 +109,13 @@ ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
         return records != json.end() && records->is_array() && records->empty() ? reading : damaged();
     try {
         reading.parse.records.reserve(records->size());
-        // Kept as the server reads it again, nothing of the child's beside:
-        // the array of the records' own JSON, written one by one.
-        std::string kept = "[";
         for (const Json& record : *records) {
             if (!record.is_object()) return damaged();
-            ImportRecord read = ImportRecord::fromJson(record);
-            if (kept.size() > 1) kept += ',';
-            read.appendJson(kept);
-            reading.parse.records.push_back(std::move(read));
+            reading.parse.records.push_back(ImportRecord::fromJson(record));
         }
-        kept += ']';
-        reading.recordsText = std::move(kept);
+        // Kept as the server reads it again, nothing of the child's beside:
+        // the array of the records' own JSON.
+        reading.recordsText = ImportRecord::arrayJson(reading.parse.records);
         reading.parse.skipped = int(json.value("skipped", qint64(0)));
     } catch (const Json::exception&) {
         return damaged();

@@ -228,18 +228,21 @@ private:
     // Found from UTC to local time only: a conversion the other way would
     // move the C library's guess.
     static std::optional<qint64> evenMidnight(QDate date) {
-        const auto offsetAt = [](qint64 seconds) {
+        const auto clockAt = [](qint64 seconds) {
             const time_t at = time_t(seconds);
             tm local{};
-            return localtime_r(&at, &local) ? qint64(local.tm_gmtoff) : qint64(-1);
+            return localtime_r(&at, &local) ? std::optional<tm>(local) : std::nullopt;
+        };
+        const auto offsetAt = [&clockAt](qint64 seconds) {
+            const std::optional<tm> local = clockAt(seconds);
+            return local ? qint64(local->tm_gmtoff) : qint64(-1);
         };
         const qint64 wall = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400;
         const qint64 first = wall - offsetAt(wall - offsetAt(wall));
-        auto is = [](qint64 seconds, QDate day, QTime time) {
-            const time_t at = time_t(seconds);
-            tm local{};
-            return localtime_r(&at, &local) && QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) == day &&
-                   QTime(local.tm_hour, local.tm_min, local.tm_sec) == time;
+        const auto is = [&clockAt](qint64 seconds, QDate day, QTime time) {
+            const std::optional<tm> local = clockAt(seconds);
+            return local && QDate(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday) == day &&
+                   QTime(local->tm_hour, local->tm_min, local->tm_sec) == time;
         };
         if (!is(first - 1, date.addDays(-1), QTime(23, 59, 59)) || !is(first, date, QTime(0, 0)) ||
             !is(first + 86399, date, QTime(23, 59, 59)) || !is(first + 86400, date.addDays(1), QTime(0, 0)))
