@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -92,6 +93,22 @@ protected:
     }
 };
 
+// Brings the page to its final layout before the window paints the newly
+// loaded period, so that the period is painted once.
+// - The new period changes the size of the cards, the calendar and the list,
+//   and each changed size asks the layout above it to run again on the next
+//   turn (the dashboard's scroll bar comes or goes, and the cards are then
+//   measured again at the new width). Those passes run now; a pass finds
+//   nothing once the layout is final.
+// - A widget that is shown (a new body, a scroll bar) asks for its repaint
+//   by a posted event. Arriving after the window's next paint, those requests
+//   would repaint everything shown a second time; taken now, they are part of
+//   that paint.
+void settleBeforePaint() {
+    for (int pass = 0; pass < 6; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
 }  // namespace
 
 HomePageForPC::HomePageForPC(QWidget* parent) : QWidget(parent) {
@@ -150,6 +167,7 @@ QCoro::Task<> HomePageForPC::_autoRefresh(bool forceSync) {
     const DateFilter filter = homeTimeProvider().value();
     co_await HomePageDataLoader().loadData(homeDataProvider(), filter);
     if (!self) co_return;
+    settleBeforePaint();
     if (forceSync || DataSyncerV2::instance().needAutoRefreshByTime()) co_await DataSyncerV2::instance().startSync();
 }
 
@@ -214,6 +232,11 @@ void HomePageForPC::_buildBody() {
     _bodyKind = kind;
     if (_body) {
         _body->hide();
+        // Hiding it marked its area for the next paint. A deleted widget
+        // marks its area in the page once more, and the deletion comes after
+        // that paint: the whole new body would be painted a second time. A
+        // hidden widget of no size marks nothing.
+        _body->setGeometry(QRect());
         _body->deleteLater();
     }
     QWidget* body = nullptr;
