@@ -163,7 +163,8 @@ TEST_F(ImportReadingTest, AStatementInGbkOrGb18030IsReadAsItsText) {
 
 // The reader the limits tests start instead of the server's own: the
 // first word of the file says how it misbehaves; any other file waits for
-// the test's word ("go" beside the script) before the real reader reads it.
+// the test's word ("go" beside the script) before the real reader
+// (zelto-import-reader) reads it.
 QString writeReaderScript(const QString& dir) {
     const QString path = QDir(dir).filePath(QStringLiteral("reader.sh"));
     QFile script(path);
@@ -180,8 +181,8 @@ QString writeReaderScript(const QString& dir) {
                             "  *) touch \"$dir/started\"\n"
                             "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
                             "     exec '") +
-                 QByteArray(ZELTO_SERVER_PATH) + QByteArray("' \"$@\" ;;\n"
-                                                          "esac\n"));
+                 QByteArray(ZELTO_IMPORT_READER_PATH) + QByteArray("' \"$@\" ;;\n"
+                                                                 "esac\n"));
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
