@@ -252,6 +252,21 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     EXPECT_EQ(submit(statementText(10).toUtf8(), 66)["ec"], 200);
 }
 
+// A reader program that is not there (a server copied without the one
+// built beside it) is a refusal too, and leaves no file behind.
+TEST_F(ImportReadingTest, AReaderThatCannotStartIsAPlainRefusal) {
+    QTemporaryDir temporary;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    start({QStringLiteral("--import-reader"), temporary.filePath(QStringLiteral("no-such-reader"))});
+    qputenv("TMPDIR", oldTemp);
+    const json reply = submit(statementText(3).toUtf8(), 66);
+    EXPECT_EQ(reply["ec"], 400) << reply.dump();
+    EXPECT_EQ(reply["em"], "The server cannot read files now");
+    EXPECT_TRUE(pingAnswers());
+    EXPECT_EQ(readerFilesIn(temporary.path()), QStringList());
+}
+
 TEST_F(ImportReadingTest, OthersAreAnsweredWhileAFileIsRead) {
     QTemporaryDir scripts;
     const QString reader = writeReaderScript(scripts.path());
