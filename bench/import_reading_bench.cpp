@@ -27,7 +27,7 @@ ImportReading importBenchReadInProcess(const QByteArray& file, int platform) {
 
 ImportReading importBenchReadInChild(const QByteArray& file, int platform) {
     ImportLimits limits;
-    limits.reader = QStringLiteral(ZELTO_SERVER_PATH);
+    limits.reader = QStringLiteral(ZELTO_IMPORT_READER_PATH);
     ImportReading reading;
     QEventLoop loop;
     ImportReader reader(limits);

@@ -163,7 +163,8 @@ TEST_F(ImportReadingTest, AStatementInGbkOrGb18030IsReadAsItsText) {
 
 // The reader the limits tests start instead of the server's own: the
 // first word of the file says how it misbehaves; any other file waits for
-// the test's word ("go" beside the script) before the real reader reads it.
+// the test's word ("go" beside the script) before the real reader
+// (zelto-import-reader) reads it.
 QString writeReaderScript(const QString& dir) {
     const QString path = QDir(dir).filePath(QStringLiteral("reader.sh"));
     QFile script(path);
@@ -180,8 +181,8 @@ QString writeReaderScript(const QString& dir) {
                             "  *) touch \"$dir/started\"\n"
                             "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
                             "     exec '") +
-                 QByteArray(ZELTO_SERVER_PATH) + QByteArray("' \"$@\" ;;\n"
-                                                          "esac\n"));
+                 QByteArray(ZELTO_IMPORT_READER_PATH) + QByteArray("' \"$@\" ;;\n"
+                                                                 "esac\n"));
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -249,6 +250,21 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     EXPECT_EQ(large["ec"], 400) << large.dump().substr(0, 300);
     EXPECT_EQ(large["em"], "The file's bills take more than the 64 KB the server keeps for one import");
     EXPECT_EQ(submit(statementText(10).toUtf8(), 66)["ec"], 200);
+}
+
+// A reader program that is not there (a server copied without the one
+// built beside it) is a refusal too, and leaves no file behind.
+TEST_F(ImportReadingTest, AReaderThatCannotStartIsAPlainRefusal) {
+    QTemporaryDir temporary;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    start({QStringLiteral("--import-reader"), temporary.filePath(QStringLiteral("no-such-reader"))});
+    qputenv("TMPDIR", oldTemp);
+    const json reply = submit(statementText(3).toUtf8(), 66);
+    EXPECT_EQ(reply["ec"], 400) << reply.dump();
+    EXPECT_EQ(reply["em"], "The server cannot read files now");
+    EXPECT_TRUE(pingAnswers());
+    EXPECT_EQ(readerFilesIn(temporary.path()), QStringList());
 }
 
 TEST_F(ImportReadingTest, OthersAreAnsweredWhileAFileIsRead) {

@@ -38,7 +38,7 @@ struct ImportTable {
 // message, never cut short.
 //
 // Pure functions of the bytes. The server runs them only in the child
-// process of ImportReader, never in its own memory.
+// process of ImportReader (zelto-import-reader), never in its own memory.
 class ImportFileReader {
 public:
     static constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;

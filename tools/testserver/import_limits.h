@@ -12,8 +12,9 @@ class QCommandLineParser;
 //                          keeps them (default 32768); the reader's answer
 //                          may be a little larger, the waiting packs of a
 //                          user twice that, those of all users eight times
-//   --import-reader PATH   the program that reads the files (default: this
-//                          one, with --read-import)
+//   --import-reader PATH   the program that reads the files (default:
+//                          zelto-import-reader beside this one), started
+//                          with --read-import FILE --platform N
 struct ImportLimits {
     qint64 memoryBytes = qint64(1024) * 1024 * 1024;
     int timeMs = 20000;

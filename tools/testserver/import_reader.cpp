@@ -7,20 +7,19 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <csignal>
 #include <cstdio>
-#include <new>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include "bean/json_nesting.h"
-#include "import_platforms.h"
+#include "import_reader_child.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Whether the reader program runs under AddressSanitizer: this build's own
-// program, or the one a program built without it starts.
+// Whether the reader program runs under AddressSanitizer. It is built with
+// the server, so it is when this code is, or when a program built without
+// the checks (a benchmark of the sanitizer build) starts that build's reader.
 #if defined(__SANITIZE_ADDRESS__) || defined(ZELTO_READER_SANITIZED)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -36,56 +35,13 @@ constexpr bool kAddressSanitizer = false;
 // What the server keeps of the child's complaints for its own log.
 constexpr qsizetype kMaxErrorBytes = 2048;
 
-bool writeAll(const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
-        if (n <= 0) return false;
-        written += size_t(n);
-    }
-    return true;
-}
-
-int readImportChild(const QString& path, const ImportPlatformDef& platform) {
-    Json answer;
-    const ImportTable table = ImportFileReader::readFile(path);
-    if (!table.ok()) {
-        answer["error"] = table.error.toStdString();
-    } else {
-        const ImportParse parse = ImportSheetParser::parse(table, platform);
-        if (!parse.error.isEmpty()) {
-            answer["error"] = parse.error.toStdString();
-        } else {
-            // {"records":[...],"skipped":N}, written as the tree of it would be.
-            std::string text = "{\"records\":" + ImportRecord::arrayJson(parse.records);
-            text += ",\"skipped\":" + std::to_string(parse.skipped) + "}";
-            return writeAll(text) ? 0 : 1;
-        }
-    }
-    return writeAll(answer.dump(-1, ' ', false, Json::error_handler_t::replace)) ? 0 : 1;
+// The reader program the server starts unless told another: the one built
+// beside it.
+QString defaultReaderProgram() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zelto-import-reader");
 }
 
 }  // namespace
-
-int ImportReader::childMain(const QStringList& arguments) {
-    // zelto-server --read-import FILE --platform N
-    if (arguments.size() != 5 || arguments.at(1) != QLatin1String("--read-import") ||
-        arguments.at(3) != QLatin1String("--platform")) {
-        std::fprintf(stderr, "zelto-server: --read-import FILE --platform N\n");
-        return 2;
-    }
-    bool numbered = false;
-    const ImportPlatformDef* platform = ImportPlatforms::find(arguments.at(4).toLongLong(&numbered));
-    if (!numbered || !platform) {
-        std::fprintf(stderr, "zelto-server: no such import platform\n");
-        return 2;
-    }
-    try {
-        return readImportChild(arguments.at(2), *platform);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemoryExit;
-    }
-}
 
 ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
     ImportReading reading;
@@ -197,9 +153,12 @@ void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
     });
     connect(&_process, &QProcess::finished, this, &ImportReader::onFinished);
     connect(&_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) fail(QStringLiteral("The server cannot read files now"));
+        if (error != QProcess::FailedToStart) return;
+        std::fprintf(stderr, "zelto-server: cannot start the import reader %s: %s\n", qPrintable(_process.program()),
+                     qPrintable(_process.errorString()));
+        fail(QStringLiteral("The server cannot read files now"));
     });
-    const QString program = _limits.reader.isEmpty() ? QCoreApplication::applicationFilePath() : _limits.reader;
+    const QString program = _limits.reader.isEmpty() ? defaultReaderProgram() : _limits.reader;
     _clock.start(_limits.timeMs);
     _process.start(program, {QStringLiteral("--read-import"), _file.fileName(), QStringLiteral("--platform"),
                              QString::number(platform)});
@@ -225,7 +184,7 @@ void ImportReader::onFinished(int exitCode, QProcess::ExitStatus status) {
     QString why = _stoppedFor;
     if (why.isEmpty() && crashed && (exitCode == SIGXCPU || exitCode == SIGKILL))
         why = QStringLiteral("The file took too long to read (more than %1 s)").arg((_limits.timeMs + 999) / 1000);
-    if (why.isEmpty() && !crashed && exitCode == kOutOfMemoryExit)
+    if (why.isEmpty() && !crashed && exitCode == import_reader_child::kOutOfMemoryExit)
         why = QStringLiteral("The file needs more memory to read than the server gives an import");
     if (why.isEmpty() && (crashed || exitCode != 0))
         why = QStringLiteral("The file could not be read: its reader stopped");

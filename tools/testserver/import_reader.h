@@ -19,11 +19,12 @@ struct ImportReading {
     std::string recordsText;
 };
 
-// Reads one uploaded file in a child process of this program
-// (`zelto-server --read-import FILE --platform N`), so that no fault of a
-// parsing library reaches the server's memory. The child runs with limits
-// on its memory, its time and its output and may write no file; the server
-// takes its answer as data. A child that crashes, is stopped at a limit or
+// Reads one uploaded file in a child process, the reader program built
+// beside the server (`zelto-import-reader --read-import FILE --platform N`,
+// see import_reader_child.h), so that no fault of a parsing library reaches
+// the server's memory. The child runs with limits on its memory, its time
+// and its output and may write no file; the server takes its answer as
+// data. A child that crashes, is stopped at a limit or
 // answers what is no answer is a refusal that says so.
 //
 // Lives on the event loop: `done` runs there once, never from start(),
@@ -37,13 +38,8 @@ public:
 
     void start(const QByteArray& bytes, int platform, Done done);
 
-    // The child's side: reads the file for the platform and writes the
-    // answer to standard output. Gives the exit code.
-    static int childMain(const QStringList& arguments);
     // The records of the child's answer (run off the event loop).
     static ImportReading takeAnswer(const QByteArray& answer);
-
-    static constexpr int kOutOfMemoryExit = 3;
 
 private:
     void onOutput();

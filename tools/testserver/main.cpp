@@ -7,12 +7,10 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "import_reader.h"
 #include "module_registry.h"
 #include "outbox.h"
 #include "server_options.h"
@@ -51,12 +49,6 @@ int main(int argc, char** argv) {
     // Every file the server makes (its data, SQLite's files beside it, the
     // outbox) is its owner's alone.
     ::umask(077);
-    // The reader of one uploaded import file, started by the server itself.
-    if (argc > 1 && std::strcmp(argv[1], "--read-import") == 0) {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-        return ImportReader::childMain(arguments);
-    }
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<ServerOptions> options = ServerOptions::parse(app.arguments(), &error);

@@ -1,0 +1,68 @@
+#include "import_reader_child.h"
+
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <unistd.h>
+
+#include "import_file_reader.h"
+#include "import_platforms.h"
+#include "import_sheet_parser.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool writeAll(std::string_view text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
+        if (n <= 0) return false;
+        written += size_t(n);
+    }
+    return true;
+}
+
+int readImportChild(const QString& path, const ImportPlatformDef& platform) {
+    Json answer;
+    const ImportTable table = ImportFileReader::readFile(path);
+    if (!table.ok()) {
+        answer["error"] = table.error.toStdString();
+    } else {
+        const ImportParse parse = ImportSheetParser::parse(table, platform);
+        if (!parse.error.isEmpty()) {
+            answer["error"] = parse.error.toStdString();
+        } else {
+            // {"records":[...],"skipped":N}, written as the tree of it would
+            // be, the records' text as it is (a copy of it would touch as
+            // many fresh pages again).
+            const std::string records = ImportRecord::arrayJson(parse.records);
+            const bool written = writeAll("{\"records\":") && writeAll(records) &&
+                                 writeAll(",\"skipped\":" + std::to_string(parse.skipped) + "}");
+            return written ? 0 : 1;
+        }
+    }
+    return writeAll(answer.dump(-1, ' ', false, Json::error_handler_t::replace)) ? 0 : 1;
+}
+
+}  // namespace
+
+int import_reader_child::run(const QStringList& arguments) {
+    // zelto-import-reader --read-import FILE --platform N
+    if (arguments.size() != 5 || arguments.at(1) != QLatin1String("--read-import") ||
+        arguments.at(3) != QLatin1String("--platform")) {
+        std::fprintf(stderr, "zelto-import-reader: --read-import FILE --platform N\n");
+        return 2;
+    }
+    bool numbered = false;
+    const ImportPlatformDef* platform = ImportPlatforms::find(arguments.at(4).toLongLong(&numbered));
+    if (!numbered || !platform) {
+        std::fprintf(stderr, "zelto-import-reader: no such import platform\n");
+        return 2;
+    }
+    try {
+        return readImportChild(arguments.at(2), *platform);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryExit;
+    }
+}
