@@ -46,6 +46,15 @@ QStringList ThemeStyle::fontFamilies(const ThemeData& t, const QString& localeNa
     return {t.fontFamily, QStringLiteral("Open Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
 }
 
+QString ThemeStyle::cssFontFamilies(const QStringList& families) {
+    QStringList named;
+    for (const QString& family : families) {
+        // The generic family is a keyword; the others are quoted names.
+        named.append(family == QLatin1String("sans-serif") ? family : QLatin1Char('"') + family + QLatin1Char('"'));
+    }
+    return named.join(QStringLiteral(", "));
+}
+
 QFont ThemeStyle::font(const ThemeData& t, const QString& localeName) {
     QFont font;
     font.setFamilies(fontFamilies(t, localeName));
@@ -55,14 +64,9 @@ QFont ThemeStyle::font(const ThemeData& t, const QString& localeName) {
 
 QString ThemeStyle::styleSheet(const ThemeData& t, const QString& localeName) {
     const ColorScheme& s = t.colorScheme;
-    QStringList families = fontFamilies(t, localeName);
-    for (QString& family : families) {
-        // The generic family is a keyword; the others are quoted names.
-        if (family != QLatin1String("sans-serif")) family = QLatin1Char('"') + family + QLatin1Char('"');
-    }
     QString qss;
     qss += QStringLiteral("QWidget { font-family: %1; font-size: %2px; }\n")
-               .arg(families.join(QStringLiteral(", ")))
+               .arg(cssFontFamilies(fontFamilies(t, localeName)))
                .arg(t.bodyMedium.size);
     qss += QStringLiteral("QMainWindow, QWidget#ZeltoPageStack { background: %1; }\n").arg(css(t.scaffoldBackground));
     qss += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px; }\n")

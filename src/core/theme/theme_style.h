@@ -24,6 +24,8 @@ public:
     // characters the Latin one lacks, so their own texts never read the
     // large CJK font.
     static QStringList fontFamilies(const ThemeData& theme, const QString& localeName);
+    // The families as a style sheet's font-family value.
+    static QString cssFontFamilies(const QStringList& families);
     // "rgba(r, g, b, a)" for a style sheet.
     static QString css(const QColor& color);
 };
