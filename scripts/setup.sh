@@ -15,7 +15,7 @@ PACKAGES=(
   qt6-httpserver-dev
   libzip-dev libfreexl-dev
   qt6-webengine-dev
-  fonts-noto-cjk fonts-noto-color-emoji
+  fonts-noto-cjk fonts-noto-color-emoji fonts-open-sans
   fonts-material-design-icons-iconfont
 )
 

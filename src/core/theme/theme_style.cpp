@@ -40,18 +40,33 @@ QPalette ThemeStyle::palette(const ThemeData& t) {
     return p;
 }
 
-QFont ThemeStyle::font(const ThemeData& t) {
+QStringList ThemeStyle::fontFamilies(const ThemeData& t, const QString& localeName) {
+    const bool chinese = localeName.isEmpty() || localeName.startsWith(QLatin1String("zh"));
+    if (chinese) return {t.fontFamily, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+    return {t.fontFamily, QStringLiteral("Open Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+}
+
+QString ThemeStyle::cssFontFamilies(const QStringList& families) {
+    QStringList named;
+    for (const QString& family : families) {
+        // The generic family is a keyword; the others are quoted names.
+        named.append(family == QLatin1String("sans-serif") ? family : QLatin1Char('"') + family + QLatin1Char('"'));
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+QFont ThemeStyle::font(const ThemeData& t, const QString& localeName) {
     QFont font;
-    font.setFamilies({t.fontFamily, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    font.setFamilies(fontFamilies(t, localeName));
     font.setPixelSize(t.bodyMedium.size);
     return font;
 }
 
-QString ThemeStyle::styleSheet(const ThemeData& t) {
+QString ThemeStyle::styleSheet(const ThemeData& t, const QString& localeName) {
     const ColorScheme& s = t.colorScheme;
     QString qss;
-    qss += QStringLiteral("QWidget { font-family: \"%1\", \"Noto Sans CJK SC\", sans-serif; font-size: %2px; }\n")
-               .arg(t.fontFamily)
+    qss += QStringLiteral("QWidget { font-family: %1; font-size: %2px; }\n")
+               .arg(cssFontFamilies(fontFamilies(t, localeName)))
                .arg(t.bodyMedium.size);
     qss += QStringLiteral("QMainWindow, QWidget#ZeltoPageStack { background: %1; }\n").arg(css(t.scaffoldBackground));
     qss += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px; }\n")

@@ -18,9 +18,10 @@ namespace {
 constexpr int kBxGroupPad = 16;
 constexpr int kBxGroupArrow = 20;
 
-QFont bxGroupFont(const ThemeData& theme, int pixelSize, int weight = QFont::Normal) {
+QFont bxGroupFont(int pixelSize, int weight = QFont::Normal) {
+    // The application's font: the theme's family, then the faces that
+    // draw the characters it lacks.
     QFont f;
-    if (!theme.fontFamily.isEmpty()) f.setFamily(theme.fontFamily);
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     return f;
@@ -64,9 +65,9 @@ void BaoxiaoMonthGroupWidget::paint(QPainter* p, const QRect& card, const BillGr
     }
     BillItemDelegate::paintCheckBox(p, checkBoxRect(card), checked, theme);
 
-    const QFont titleFont = bxGroupFont(theme, 14, QFont::DemiBold);
-    const QFont smallFont = bxGroupFont(theme, 12);
-    const QFont amountFont = bxGroupFont(theme, 15, QFont::DemiBold);
+    const QFont titleFont = bxGroupFont(14, QFont::DemiBold);
+    const QFont smallFont = bxGroupFont(12);
+    const QFont amountFont = bxGroupFont(15, QFont::DemiBold);
     const int titleH = QFontMetrics(titleFont).height();
     const int smallH = QFontMetrics(smallFont).height();
     const int arrowLeft = card.right() + 1 - kBxGroupPad - kBxGroupArrow;

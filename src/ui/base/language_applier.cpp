@@ -6,6 +6,8 @@
 
 #include "core/functions/functions.h"
 #include "core/locale/language_manager.h"
+#include "core/theme/theme_helper.h"
+#include "core/theme/theme_style.h"
 #include "generated/l10n/app_localization_delegate.h"
 #include "generated/l10n/s.h"
 #include "ui/base/overlay_route.h"
@@ -51,6 +53,12 @@ OverlayRoute* showLanguageDialog(QWidget* context) {
     for (qsizetype i = 0; i < choices.size(); ++i) {
         auto* row = new ZTSimpleDialogOption(choices.at(i).name, {}, true);
         const LanguageChoice choice = choices.at(i);
+        // A Chinese name is drawn whole in the faces of the Chinese
+        // interface, whatever the interface's own language.
+        if (choice.locale.languageCode == QLatin1String("zh")) {
+            const QStringList faces = ThemeStyle::fontFamilies(CurrentTheme::instance().theme(), choice.locale.toString());
+            row->setStyleSheet(QStringLiteral("font-family: %1;").arg(ThemeStyle::cssFontFamilies(faces)));
+        }
         // A supported choice closes the dialog.
         row->setOnTap([row, choice] {
             if (chooseLanguage(choice)) OverlayRoute::closeRouteOf(row);

@@ -15,7 +15,11 @@ MainApp::MainApp(MainWindow* window) : QObject(window), _window(window) {
     window->navigator()->setHomePage(_view);
     _view->initState();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &MainApp::build);
-    connect(&LanguageProvider::instance(), &LanguageProvider::changed, this, &MainApp::build);
+    // After the language applier's own connection: the new catalog is loaded.
+    connect(&LanguageProvider::instance(), &LanguageProvider::changed, this, [this] {
+        _theme->followLanguage();
+        build();
+    });
 }
 
 MainApp::~MainApp() = default;

@@ -1,5 +1,6 @@
 #include "ui/base/toast_layer.h"
 
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -120,8 +121,19 @@ void ToastLayer::place() {
     if (!_toast) return;
     const int maxWidth = std::max(80, width() - 48);
     _toast->setMaximumWidth(maxWidth);
-    QSize hint = _toast->sizeHint();
-    if (hint.width() > maxWidth) hint = QSize(maxWidth, _toast->heightForWidth(maxWidth));
+    // As wide as the text's longest line, at most the window less its
+    // margins, then as high as the lines need at that width. A word-wrapped
+    // label's own size hint would try narrower widths first and break a
+    // text that fits on one line.
+    _toast->ensurePolished();
+    const QFontMetrics metrics(_toast->font());
+    int widest = 0;
+    for (const QString& line : _toast->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QMargins margins = _toast->contentsMargins();
+    // One pixel over the advance, so that a line that just fits is not wrapped.
+    const int boxWidth = std::min(maxWidth, widest + margins.left() + margins.right() + 1);
+    const QSize hint(boxWidth, _toast->heightForWidth(boxWidth));
     int y = (height() - hint.height()) / 2;
     if (_gravity == ToastGravity::Top) y = 64;
     else if (_gravity == ToastGravity::Bottom) y = height() - hint.height() - 64;

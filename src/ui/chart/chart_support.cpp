@@ -58,16 +58,23 @@ void placeTooltip(QLabel* tooltip, const QPointF& anchor, int gap) {
     QWidget* parent = tooltip->parentWidget();
     if (!parent) return;
     // As wide as its longest line, at most 120, then as high as it needs.
+    tooltip->ensurePolished();
     QFont font = tooltip->font();
     font.setPixelSize(12);
     const QFontMetrics metrics(font);
     int widest = 0;
     for (const QString& line : tooltip->text().split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    // Lines that fit stay whole; longer ones wrap inside the 120.
-    tooltip->setWordWrap(widest + 16 + 8 > 120);
-    tooltip->setMaximumWidth(120);
-    tooltip->adjustSize();
+    // Lines that fit stay whole; longer ones wrap inside the 120. A wrapped
+    // tooltip takes the whole 120 and the height its text needs there: a
+    // word-wrapped label's own size hint tries narrower widths first, which
+    // would break a short text into a tall column of words.
+    constexpr int kMaxWidth = 120;
+    const bool wraps = widest + 16 + 8 > kMaxWidth;
+    tooltip->setWordWrap(wraps);
+    tooltip->setMaximumWidth(kMaxWidth);
+    if (wraps) tooltip->resize(kMaxWidth, tooltip->heightForWidth(kMaxWidth));
+    else tooltip->adjustSize();
     const QSize size = tooltip->size();
     int x = int(anchor.x() - size.width() / 2.0);
     int y = int(anchor.y()) - gap - size.height();

@@ -17,9 +17,9 @@
 namespace currency_rows {
 
 QFont font(int pixelSize, int weight) {
-    const ThemeData& theme = base::theme();
+    // The application's font: the theme's family, then the faces that
+    // draw the characters it lacks.
     QFont f;
-    if (!theme.fontFamily.isEmpty()) f.setFamily(theme.fontFamily);
     f.setPixelSize(pixelSize);
     if (weight > 0) f.setWeight(QFont::Weight(weight));
     return f;

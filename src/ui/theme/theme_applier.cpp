@@ -8,6 +8,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "core/theme/theme_style.h"
+#include "generated/intl/messages_all.h"
 
 ThemeApplier::ThemeApplier(QWidget* window, QObject* parent) : QObject(parent), _window(window) {
     connect(&CurrentTheme::instance(), &CurrentTheme::themeChanged, this, &ThemeApplier::apply);
@@ -16,11 +17,17 @@ ThemeApplier::ThemeApplier(QWidget* window, QObject* parent) : QObject(parent), 
 
 void ThemeApplier::apply() {
     const ThemeData& theme = CurrentTheme::instance().theme();
+    const QString localeName = zelto::intl::currentLocaleName();
+    _families = ThemeStyle::fontFamilies(theme, localeName);
     QApplication::setPalette(ThemeStyle::palette(theme));
-    QApplication::setFont(ThemeStyle::font(theme));
-    qApp->setStyleSheet(ThemeStyle::styleSheet(theme));
+    QApplication::setFont(ThemeStyle::font(theme, localeName));
+    qApp->setStyleSheet(ThemeStyle::styleSheet(theme, localeName));
     if (_window) {
         _window->setPalette(ThemeStyle::palette(theme));
         WindowChrome::current().setDarkFrame(_window->windowHandle(), CurrentTheme::instance().frameDark());
     }
+}
+
+void ThemeApplier::followLanguage() {
+    if (ThemeStyle::fontFamilies(CurrentTheme::instance().theme(), zelto::intl::currentLocaleName()) != _families) apply();
 }

@@ -47,7 +47,11 @@ TEST_F(ToastLayerTest, ToastLooksBlackOverTheWindowAndDialogs) {
     for (const ShellLook& look : kShellLooks) {
         openWindow(look.size);
         setDark(look.dark);
-        gotoPage(nav(), new QLabel(QStringLiteral("Page under the toast")));
+        // The page's text stays at its top, clear of the toast's edge, so the
+        // pixel looked at below shows the toast over the page's background.
+        auto* under = new QLabel(QStringLiteral("Page under the toast"));
+        under->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        gotoPage(nav(), under);
         functions::toast(QStringLiteral("Saved. The bill is in this month's list."));
         flush();
         QLabel* toast = window->toastLayer()->currentToast();

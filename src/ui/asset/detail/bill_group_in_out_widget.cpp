@@ -22,9 +22,10 @@ namespace {
 constexpr int kInOutPadH = 16;
 constexpr int kInOutArrow = 20;
 
-QFont billGroupInOutFont(const ThemeData& theme, int pixelSize, int weight = QFont::Normal) {
+QFont billGroupInOutFont(int pixelSize, int weight = QFont::Normal) {
+    // The application's font: the theme's family, then the faces that
+    // draw the characters it lacks.
     QFont f;
-    if (!theme.fontFamily.isEmpty()) f.setFamily(theme.fontFamily);
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     return f;
@@ -44,8 +45,7 @@ QString BillGroupInOutWidget::periodText(const AbsBillGroup& group) {
 }
 
 QRect BillGroupInOutWidget::figuresRect(const QRect& card, const AbsBillGroup& group) {
-    const ThemeData& theme = base::theme();
-    const QFontMetrics fm(billGroupInOutFont(theme, 12));
+    const QFontMetrics fm(billGroupInOutFont(12));
     const QString sign = billGroupInOutSign(group);
     const int width = qMax(fm.horizontalAdvance(InOutDetails::inflowText(group.statSet.getInflow(), sign)),
                            fm.horizontalAdvance(InOutDetails::outflowText(group.statSet.getOutflow(), sign))) + 4;
@@ -65,8 +65,8 @@ void BillGroupInOutWidget::paint(QPainter* p, const QRect& card, const AbsBillGr
     const int left = card.left() + kInOutPadH;
     const int titleWidth = figures.left() - 8 - left;
     const QString period = periodText(group);
-    const QFont titleFont = billGroupInOutFont(theme, 14, QFont::DemiBold);
-    const QFont smallFont = billGroupInOutFont(theme, 12);
+    const QFont titleFont = billGroupInOutFont(14, QFont::DemiBold);
+    const QFont smallFont = billGroupInOutFont(12);
     p->setPen(theme.textMain);
     p->setFont(titleFont);
     const int titleHeight = QFontMetrics(titleFont).height();

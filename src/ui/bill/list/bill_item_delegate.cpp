@@ -37,9 +37,10 @@ QPainterPath billRowRoundedPath(const QRectF& r, const CornerRadii& c) {
     return p;
 }
 
-QFont billRowFont(const ThemeData& theme, int pixelSize, int weight = 0) {
+QFont billRowFont(int pixelSize, int weight = 0) {
+    // The application's font: the theme's family, then the faces that
+    // draw the characters it lacks.
     QFont f;
-    if (!theme.fontFamily.isEmpty()) f.setFamily(theme.fontFamily);
     f.setPixelSize(pixelSize);
     if (weight > 0) f.setWeight(QFont::Weight(weight));
     return f;
@@ -180,16 +181,16 @@ void BillItemDelegate::paintGroupHeader(QPainter* p, const QRect& card, const Bi
     p->fillPath(shape, theme.cardColor);
     if (hovered) p->fillPath(shape, base::withOpacity(theme.textMain, 0.04));
     const QRect inner = card.adjusted(kRowPadLeft, 0, -kRowPadRight, 0);
-    const QFont titleFont = billRowFont(theme, 14, 600);
+    const QFont titleFont = billRowFont(14, 600);
     if (header.hint) {
         billRowText(p, QRect(inner.left(), inner.top() + 2, inner.width(), 18), header.title, titleFont, theme.textMain);
-        billRowText(p, QRect(inner.left(), inner.top() + 19, inner.width(), 15), *header.hint, billRowFont(theme, 11),
+        billRowText(p, QRect(inner.left(), inner.top() + 19, inner.width(), 15), *header.hint, billRowFont(11),
                     theme.hintColor);
         return;
     }
     const int used = billRowText(p, inner, header.title, titleFont, theme.textMain);
     billRowText(p, QRect(inner.left() + used + 8, inner.top(), inner.width() - used - 8, inner.height()), header.total,
-                billRowFont(theme, 12), theme.textSubtitle, Qt::AlignRight);
+                billRowFont(12), theme.textSubtitle, Qt::AlignRight);
 }
 
 void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillItemRow& row, const ThemeData& theme,
@@ -241,14 +242,14 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
     const int width = right - x;
 
     // Amount texts.
-    const QFont moneyFont = billRowFont(theme, row.money.main.pixelSize, row.money.main.weight);
+    const QFont moneyFont = billRowFont(row.money.main.pixelSize, row.money.main.weight);
     const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.money.main.text) + 2, width / 2);
-    const QFont captionFont = billRowFont(theme, 12);
+    const QFont captionFont = billRowFont(12);
     const QColor caption = theme.textCaption;
     const QColor secondColor = row.money.second && row.money.second->color.isValid() ? row.money.second->color : caption;
 
     // Title (struck through when reimbursed) and the not-synchronised mark.
-    QFont titleFont = billRowFont(theme, 15, 500);
+    QFont titleFont = billRowFont(15, 500);
     titleFont.setStrikeOut(row.titleStruck);
     int titleRight = right - moneyWidth - 8;
     int moneyTop = top;
@@ -261,7 +262,7 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
                                       theme.textMain);
     if (row.notSync) {
         billRowText(p, QRect(x + titleUsed + 4, titleLine.top(), titleRight - x - titleUsed - 4, kTitleLine),
-                    S::current().bill_item_not_sync(), billRowFont(theme, 11), theme.colorScheme.error);
+                    S::current().bill_item_not_sync(), billRowFont(11), theme.colorScheme.error);
     }
     billRowText(p, QRect(right - moneyWidth, moneyTop, moneyWidth, moneyHeight), row.money.main.text, moneyFont,
                 row.money.main.color, Qt::AlignRight);
@@ -276,7 +277,7 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
         int ix = x;
         const int iconRight = row.arrangement == BillRowArrangement::IconLineOnly ? right - moneyWidth - 8 : right;
         const int mid = lineTwoTop + kIconLine / 2;
-        const QFont labelFont = billRowFont(theme, 10);
+        const QFont labelFont = billRowFont(10);
         if (row.iconFlagLabel)
             ix += billRowChip(p, ix, mid, iconRight - ix, *row.iconFlagLabel, labelFont, theme.hintColor,
                               base::withOpacity(theme.hintColor, 0.15), false) + 4;
@@ -304,7 +305,7 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
         const bool appendMoney = row.arrangement == BillRowArrangement::IconLineAndMoneyLine && row.money.second;
         const QString second = appendMoney ? row.money.second->text : QString();
         const int secondWidth = appendMoney ? QFontMetrics(captionFont).horizontalAdvance(second) : 0;
-        const QFont remarkFont = billRowFont(theme, theme.bodySmall.size > 0 ? theme.bodySmall.size : 12);
+        const QFont remarkFont = billRowFont(theme.bodySmall.size > 0 ? theme.bodySmall.size : 12);
         if (row.remark) {
             int remarkRight = iconRight;
             if (appendMoney && !row.moneyLineFillsRest) remarkRight = qMax(ix, iconRight - secondWidth - 8);
@@ -327,7 +328,7 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
     if (row.hasBottomLine()) {
         const int mid = card.top() + kBillRowHeight + kBottomLineHeight / 2 - 6;
         int bx = x;
-        const QFont labelFont = billRowFont(theme, 10);
+        const QFont labelFont = billRowFont(10);
         if (row.bookName)
             bx += billRowChip(p, bx, mid, right - bx, *row.bookName, labelFont, theme.hintColor, QColor(), true) + 4;
         if (row.bottomFlagLabel)
@@ -352,14 +353,14 @@ void BillItemDelegate::paintInstallmentPlanRow(QPainter* p, const QRect& card, c
     p->setPen(Qt::NoPen);
     p->setBrush(row.isCurrent ? theme.colorScheme.secondary : theme.hintColor);
     p->drawEllipse(QRectF(x, mid - 14, 28, 28));
-    billRowText(p, QRect(x, mid - 14, 28, 28), QString::number(row.number), billRowFont(theme, 12, 700), Qt::white,
+    billRowText(p, QRect(x, mid - 14, 28, 28), QString::number(row.number), billRowFont(12, 700), Qt::white,
                 Qt::AlignHCenter);
     x += 28 + 10;
-    const QFont moneyFont = billRowFont(theme, 16, 500);
+    const QFont moneyFont = billRowFont(16, 500);
     const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.moneyText) + 2, (right - x) / 2);
     const int textRight = right - moneyWidth - 8;
     const int top = card.top() + 8;
-    billRowText(p, QRect(x, top, textRight - x, 20), row.title, billRowFont(theme, 15, 500), theme.textMain);
+    billRowText(p, QRect(x, top, textRight - x, 20), row.title, billRowFont(15, 500), theme.textMain);
     int lx = x;
     if (row.thumbnailKey) {
         const QPixmap pm = BillImageSource::current().thumbnail(
@@ -367,21 +368,21 @@ void BillItemDelegate::paintInstallmentPlanRow(QPainter* p, const QRect& card, c
         if (!pm.isNull()) p->drawPixmap(QRect(lx, top + 24, 12, 12), pm);
         lx += 16;
     }
-    const int descWidth = row.description ? qMin(QFontMetrics(billRowFont(theme, 12)).horizontalAdvance(*row.description) + 2,
+    const int descWidth = row.description ? qMin(QFontMetrics(billRowFont(12)).horizontalAdvance(*row.description) + 2,
                                                  (right - x) * 4 / 10)
                                           : 0;
-    billRowText(p, QRect(lx, top + 21, right - descWidth - 8 - lx, 18), row.dateLine, billRowFont(theme, 12),
+    billRowText(p, QRect(lx, top + 21, right - descWidth - 8 - lx, 18), row.dateLine, billRowFont(12),
                 theme.textCaption);
     int tx = x;
     for (const QString& tag : row.tagNames) {
         if (textRight - tx < 24) break;
-        tx += billRowChip(p, tx, top + 46, textRight - tx, tag, billRowFont(theme, 10), theme.chipLabel,
+        tx += billRowChip(p, tx, top + 46, textRight - tx, tag, billRowFont(10), theme.chipLabel,
                           theme.chipBackground, false) + 4;
     }
     const QColor color = base::getBillColor(row.billType, theme.isDark, theme.textMain);
     billRowText(p, QRect(right - moneyWidth, top, moneyWidth, 22), row.moneyText, moneyFont, color, Qt::AlignRight);
     if (row.description)
-        billRowText(p, QRect(right - descWidth, top + 22, descWidth, 18), *row.description, billRowFont(theme, 12),
+        billRowText(p, QRect(right - descWidth, top + 22, descWidth, 18), *row.description, billRowFont(12),
                     theme.textCaption, Qt::AlignRight);
 }
 
@@ -398,10 +399,10 @@ void BillItemDelegate::paintImportRow(QPainter* p, const QRect& card, const Impo
     p->setBrush(color);
     p->drawEllipse(QRectF(x, top + 8, 5, 5));
     x += 15;
-    const QFont moneyFont = billRowFont(theme, 16, 500);
+    const QFont moneyFont = billRowFont(16, 500);
     const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.moneyText) + 2, (right - x) / 2);
     const int textRight = right - moneyWidth - 8;
-    QFont titleFont = billRowFont(theme, 16, 500);
+    QFont titleFont = billRowFont(16, 500);
     titleFont.setStrikeOut(row.titleStruck);
     billRowText(p, QRect(x, top, textRight - x, 22), row.title, titleFont, theme.textMain);
     int lx = x;
@@ -418,21 +419,21 @@ void BillItemDelegate::paintImportRow(QPainter* p, const QRect& card, const Impo
         lx += 26;
     }
     if (row.flagLabel)
-        lx += billRowChip(p, lx, lineMid, textRight - lx, *row.flagLabel, billRowFont(theme, 10), theme.hintColor,
+        lx += billRowChip(p, lx, lineMid, textRight - lx, *row.flagLabel, billRowFont(10), theme.hintColor,
                           base::withOpacity(theme.hintColor, 0.15), false) + 4;
-    const int descWidth = row.description ? qMin(QFontMetrics(billRowFont(theme, 12)).horizontalAdvance(*row.description) + 2,
+    const int descWidth = row.description ? qMin(QFontMetrics(billRowFont(12)).horizontalAdvance(*row.description) + 2,
                                                  (right - x) * 4 / 10)
                                           : 0;
-    billRowText(p, QRect(lx, lineMid - 9, right - descWidth - 8 - lx, 18), row.dateLine, billRowFont(theme, 12),
+    billRowText(p, QRect(lx, lineMid - 9, right - descWidth - 8 - lx, 18), row.dateLine, billRowFont(12),
                 theme.textCaption);
     int tx = x;
     for (const QString& tag : row.tagNames) {
         if (textRight - tx < 24) break;
-        tx += billRowChip(p, tx, top + 58, textRight - tx, tag, billRowFont(theme, 10), theme.chipLabel,
+        tx += billRowChip(p, tx, top + 58, textRight - tx, tag, billRowFont(10), theme.chipLabel,
                           theme.chipBackground, false) + 2;
     }
     billRowText(p, QRect(right - moneyWidth, top, moneyWidth, 22), row.moneyText, moneyFont, color, Qt::AlignRight);
     if (row.description)
-        billRowText(p, QRect(right - descWidth, top + 24, descWidth, 18), *row.description, billRowFont(theme, 12),
+        billRowText(p, QRect(right - descWidth, top + 24, descWidth, 18), *row.description, billRowFont(12),
                     theme.textCaption, Qt::AlignRight);
 }
