@@ -239,24 +239,26 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
     // runs triggers opens a statement journal, and the bill search index's
     // full-text table writes out what it has gathered at each one, so a
     // statement per bill left the index in a piece per bill to merge.
-    std::optional<SqliteStatement> insert;
-    QStringList insertColumns;
-    qsizetype insertRows = 0;
+    // The statements stay prepared on the connection from one batch to the
+    // next (each page of a pull writes the same shape of rows).
     std::vector<BoundRow> group;
     const auto writeGroup = [&] {
         if (group.empty()) return;
         const QStringList& columns = group.front().columns;
-        if (!insert || insertRows != qsizetype(group.size()) || columns != insertColumns) {
-            insert.emplace(db, insertSql(table, columns, qsizetype(group.size())));
-            insertColumns = columns;
-            insertRows = qsizetype(group.size());
-        } else {
-            insert->reset();
-        }
+        const qsizetype rows = qsizetype(group.size());
+        const QString key = table + QLatin1Char('|') + columns.join(QLatin1Char(',')) + QLatin1Char('|') +
+                            QString::number(rows);
+        SqliteStatement& insert = db.cachedStatement(key, [&] { return insertSql(table, columns, rows); });
+        // Reset however the run ends: the bound copies of the values are
+        // freed, and a failed run is not left pending on the connection.
+        const struct ResetAfter {
+            SqliteStatement& statement;
+            ~ResetAfter() { statement.reset(); }
+        } resetAfter{insert};
         int index = 1;
         for (const BoundRow& bound : group)
-            for (const SqlValue& value : bound.values) insert->bind(index++, value);
-        insert->execute();
+            for (const SqlValue& value : bound.values) insert.bind(index++, value);
+        insert.execute();
         group.clear();
     };
     while (std::optional<DbRow> row = next()) {
@@ -267,7 +269,6 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
         if (qsizetype(group.size()) >= std::min(kMaxRowsPerInsert, kMaxValuesPerInsert / width)) writeGroup();
     }
     writeGroup();
-    insert.reset();
     transaction.commit();
 }
 
