@@ -708,6 +708,34 @@ TEST_F(BillDaoTest, SearchIndexFollowsEveryWrite) {
     expectSearchIndexInStep();
 }
 
+// A bill saved over another (INSERT OR REPLACE) leaves the index holding
+// the new remark, whatever the two remarks are: none, too short to index,
+// the same, the same in other letters, or another one; also when one batch
+// writes the bill twice.
+TEST_F(BillDaoTest, SearchIndexFollowsEveryRemarkABillIsSavedOverWith) {
+    const std::optional<QString> remarks[] = {std::nullopt, QString(), QStringLiteral("ab"), QStringLiteral("Lake trip"),
+                                              QStringLiteral("LAKE trip"), QStringLiteral("Sea trip")};
+    qint64 id = 0;
+    for (const std::optional<QString>& from : remarks) {
+        for (const std::optional<QString>& to : remarks) {
+            SCOPED_TRACE((from.value_or("(none)") + QStringLiteral(" -> ") + to.value_or("(none)")).toStdString());
+            Bill bill = makeBill(++id, 100);
+            bill.remark = from;
+            save({bill});
+            bill.remark = to;
+            save({bill});
+            expectSearchIndexInStep();
+            // Twice in one batch: the second row is the one kept.
+            Bill twice = makeBill(++id, 100);
+            twice.remark = to;
+            Bill first = twice;
+            first.remark = from;
+            save({first, makeBill(1000 + id, 100), twice});
+            expectSearchIndexInStep();
+        }
+    }
+}
+
 TEST_F(BillDaoTest, CancelledReimbursementsGoWithTheirSources) {
     auto received = [](qint64 id, qint64 source, const QString& user = QStringLiteral("u1")) {
         Bill b = makeBill(id, id, Bill::kTypeBaoxiaoed, Bill::kStatusSynced, user);
