@@ -421,21 +421,24 @@ QSet<qint64> BillDao::_unpushedAmong(const QList<qint64>& ids, bool changedOnly)
     QSet<qint64> found;
     for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
         const qsizetype count = std::min(kIdsPerStatement, ids.size() - start);
-        const QStringList marks(count, QStringLiteral("?"));
         SqlArgs args;
         args.reserve(count + 2);
         for (qsizetype i = 0; i < count; ++i) args.append(ids[start + i]);
-        QString sql = QStringLiteral("SELECT id FROM user_bill WHERE id IN (") + marks.join(QLatin1Char(',')) +
-                      QStringLiteral(") AND ");
-        if (changedOnly) {
-            sql += QStringLiteral("status=?");
-            args.append(Bill::kStatusChanged);
-        } else {
-            sql += QStringLiteral("(status=? OR status=?)");
-            args.append(Bill::kStatusChanged);
-            args.append(Bill::kStatusDeleted);
-        }
-        SqliteStatement statement(database(), sql);
+        args.append(Bill::kStatusChanged);
+        if (!changedOnly) args.append(Bill::kStatusDeleted);
+        // Kept prepared on the connection: every page of a pull asks this
+        // of its bills.
+        const QString key = QStringLiteral("user_bill unpushed|%1|%2").arg(count).arg(changedOnly);
+        SqliteStatement& statement = database().cachedStatement(key, [&] {
+            return QStringLiteral("SELECT id FROM user_bill WHERE id IN (") +
+                   QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(") AND ") +
+                   (changedOnly ? QStringLiteral("status=?") : QStringLiteral("(status=? OR status=?)"));
+        });
+        // Reset however the reading ends, so no read stays open.
+        const struct ResetAfter {
+            SqliteStatement& statement;
+            ~ResetAfter() { statement.reset(); }
+        } resetAfter{statement};
         statement.bindAll(args);
         while (statement.step()) found.insert(statement.columnInt64(0));
     }
