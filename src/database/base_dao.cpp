@@ -63,11 +63,7 @@ void baseDaoCheckFinite(const QString& table, const QString& column, const SqlVa
                               .arg(table, column, value.toString()));
 }
 
-// The columns and values of one row, ready for an INSERT.
-struct BoundRow {
-    QStringList columns;
-    SqlArgs values;
-};
+using BoundRow = BaseDaoCore::BoundRow;
 
 BoundRow bindRow(const QString& table, const DbRow& row, const DbTable* schema) {
     if (!row.is_object()) throw DbError::misuse(QStringLiteral("A row must be a JSON object"));
@@ -219,6 +215,15 @@ std::optional<DbRow> BaseDaoCore::KeyLookup::find(const SqlValue& key) {
     return row;
 }
 
+BaseDaoCore::BoundRow BaseDaoCore::bindDbRow(const DbRow& row) const {
+    const QString table = getTableName();
+    return bindRow(table, row, DbSchema::table(table));
+}
+
+void BaseDaoCore::checkFinite(const QString& table, const QString& column, const SqlValue& value) {
+    baseDaoCheckFinite(table, column, value);
+}
+
 bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {
     const QString table = getTableName();
     const BoundRow bound = bindRow(table, row, DbSchema::table(table));
@@ -228,7 +233,6 @@ bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {
 
 void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& clearFirst) const {
     const QString table = getTableName();
-    const DbTable* schema = DbSchema::table(table);
     SqliteConnection& db = database();
     SqliteTransaction transaction(db);
     if (clearFirst) deleteAll(clearFirst->wheres, clearFirst->args, clearFirst->whereEquals);
@@ -261,8 +265,8 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
         insert.execute();
         group.clear();
     };
-    while (std::optional<DbRow> row = next()) {
-        BoundRow bound = bindRow(table, *row, schema);
+    while (std::optional<BoundRow> row = next()) {
+        BoundRow bound = std::move(*row);
         if (!group.empty() && bound.columns != group.front().columns) writeGroup();
         group.push_back(std::move(bound));
         const qsizetype width = std::max<qsizetype>(1, group.front().columns.size());

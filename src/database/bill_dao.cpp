@@ -317,6 +317,40 @@ BillDao::Ptr BillDao::findById(qint64 id, bool withCategory, bool withTags) cons
     return bill;
 }
 
+BillDao::BoundRow BillDao::boundRow(const Bill& bill) const {
+    // Bill::toDbJson()'s keys in its order. None of its null values is of
+    // a NOT NULL column, and it gives every NOT NULL column without a
+    // default, so the row is bound as it is.
+    static const QStringList kColumns = {
+        QStringLiteral("id"),         QStringLiteral("userid"),     QStringLiteral("bookid"),
+        QStringLiteral("type"),       QStringLiteral("remark"),     QStringLiteral("money"),
+        QStringLiteral("status"),     QStringLiteral("cateid"),     QStringLiteral("time"),
+        QStringLiteral("createtime"), QStringLiteral("updatetime"), QStringLiteral("assetid"),
+        QStringLiteral("fromid"),     QStringLiteral("targetid"),   QStringLiteral("descinfo"),
+        QStringLiteral("extra"),      QStringLiteral("fromact"),    QStringLiteral("targetact"),
+        QStringLiteral("packid"),     QStringLiteral("platform"),   QStringLiteral("username"),
+        QStringLiteral("bookname"),   QStringLiteral("images")};
+    SqlArgs values;
+    values.reserve(kColumns.size());
+    values << SqlValue(bill.id) << SqlValue(bill.userid) << SqlValue(bill.bookId) << SqlValue(bill.type)
+           << SqlValue(bill.remark) << SqlValue(bill.money) << SqlValue(bill.status) << SqlValue(bill.cateid) << SqlValue(bill.time)
+           << SqlValue(bill.createtime) << SqlValue(bill.updatetime) << SqlValue(bill.assetid) << SqlValue(bill.fromid)
+           << SqlValue(bill.targetid) << SqlValue(bill.descinfo)
+           << SqlValue(bill.extra ? bill.extra->toJson().dump() : std::string("null")) << SqlValue(bill.fromact)
+           << SqlValue(bill.targetact) << SqlValue(bill.packId) << SqlValue(bill.platform) << SqlValue(bill.userName)
+           << SqlValue(bill.bookName);
+    if (bill.hasImages()) {
+        Json images = Json::array();
+        for (const QString& key : *bill.images) images.push_back(key.toStdString());
+        values << SqlValue(images.dump());
+    } else {
+        values << SqlValue();
+    }
+    // Checked once the texts are made, as the JSON row is.
+    checkFinite(getTableName(), kColumns[5], values[5]);
+    return {kColumns, std::move(values)};
+}
+
 void BillDao::saveAll(const List& bills) const {
     CategoryRows::List categories;
     QSet<qint64> seen;
