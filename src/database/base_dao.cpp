@@ -63,11 +63,7 @@ void baseDaoCheckFinite(const QString& table, const QString& column, const SqlVa
                               .arg(table, column, value.toString()));
 }
 
-// The columns and values of one row, ready for an INSERT.
-struct BoundRow {
-    QStringList columns;
-    SqlArgs values;
-};
+using BoundRow = BaseDaoCore::BoundRow;
 
 BoundRow bindRow(const QString& table, const DbRow& row, const DbTable* schema) {
     if (!row.is_object()) throw DbError::misuse(QStringLiteral("A row must be a JSON object"));
@@ -219,6 +215,15 @@ std::optional<DbRow> BaseDaoCore::KeyLookup::find(const SqlValue& key) {
     return row;
 }
 
+BaseDaoCore::BoundRow BaseDaoCore::bindDbRow(const DbRow& row) const {
+    const QString table = getTableName();
+    return bindRow(table, row, DbSchema::table(table));
+}
+
+void BaseDaoCore::checkFinite(const QString& table, const QString& column, const SqlValue& value) {
+    baseDaoCheckFinite(table, column, value);
+}
+
 bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {
     const QString table = getTableName();
     const BoundRow bound = bindRow(table, row, DbSchema::table(table));
@@ -228,7 +233,6 @@ bool BaseDaoCore::insertOrReplaceRow(const DbRow& row) const {
 
 void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& clearFirst) const {
     const QString table = getTableName();
-    const DbTable* schema = DbSchema::table(table);
     SqliteConnection& db = database();
     SqliteTransaction transaction(db);
     if (clearFirst) deleteAll(clearFirst->wheres, clearFirst->args, clearFirst->whereEquals);
@@ -239,35 +243,36 @@ void BaseDaoCore::writeRows(const RowSource& next, const std::optional<Scope>& c
     // runs triggers opens a statement journal, and the bill search index's
     // full-text table writes out what it has gathered at each one, so a
     // statement per bill left the index in a piece per bill to merge.
-    std::optional<SqliteStatement> insert;
-    QStringList insertColumns;
-    qsizetype insertRows = 0;
+    // The statements stay prepared on the connection from one batch to the
+    // next (each page of a pull writes the same shape of rows).
     std::vector<BoundRow> group;
     const auto writeGroup = [&] {
         if (group.empty()) return;
         const QStringList& columns = group.front().columns;
-        if (!insert || insertRows != qsizetype(group.size()) || columns != insertColumns) {
-            insert.emplace(db, insertSql(table, columns, qsizetype(group.size())));
-            insertColumns = columns;
-            insertRows = qsizetype(group.size());
-        } else {
-            insert->reset();
-        }
+        const qsizetype rows = qsizetype(group.size());
+        const QString key = table + QLatin1Char('|') + columns.join(QLatin1Char(',')) + QLatin1Char('|') +
+                            QString::number(rows);
+        SqliteStatement& insert = db.cachedStatement(key, [&] { return insertSql(table, columns, rows); });
+        // Reset however the run ends: the bound copies of the values are
+        // freed, and a failed run is not left pending on the connection.
+        const struct ResetAfter {
+            SqliteStatement& statement;
+            ~ResetAfter() { statement.reset(); }
+        } resetAfter{insert};
         int index = 1;
         for (const BoundRow& bound : group)
-            for (const SqlValue& value : bound.values) insert->bind(index++, value);
-        insert->execute();
+            for (const SqlValue& value : bound.values) insert.bind(index++, value);
+        insert.execute();
         group.clear();
     };
-    while (std::optional<DbRow> row = next()) {
-        BoundRow bound = bindRow(table, *row, schema);
+    while (std::optional<BoundRow> row = next()) {
+        BoundRow bound = std::move(*row);
         if (!group.empty() && bound.columns != group.front().columns) writeGroup();
         group.push_back(std::move(bound));
         const qsizetype width = std::max<qsizetype>(1, group.front().columns.size());
         if (qsizetype(group.size()) >= std::min(kMaxRowsPerInsert, kMaxValuesPerInsert / width)) writeGroup();
     }
     writeGroup();
-    insert.reset();
     transaction.commit();
 }
 

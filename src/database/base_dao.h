@@ -101,9 +101,23 @@ public:
 
     static SqliteConnection& database();
 
+    // The columns and values of one row as an INSERT binds them.
+    struct BoundRow {
+        QStringList columns;
+        SqlArgs values;
+    };
+
 protected:
+    // The row's columns and values as written: a NOT NULL column the row
+    // gives null or nothing for takes its neutral value. Throws DbError for
+    // a row that is not an object, has no columns or has an amount that is
+    // not finite.
+    BoundRow bindDbRow(const DbRow& row) const;
+    // Refuses (throws DbError) an infinite or NaN real of the column.
+    static void checkFinite(const QString& table, const QString& column, const SqlValue& value);
+
     // Hands out the rows of a batch one by one; none at the end.
-    using RowSource = std::function<std::optional<DbRow>()>;
+    using RowSource = std::function<std::optional<BoundRow>()>;
     struct Scope {
         QStringList wheres;
         SqlArgs args;
@@ -130,6 +144,9 @@ public:
     virtual Ptr parseFromDB(const DbRow& row) const = 0;
     // The record's row: one column per key.
     virtual DbRow toDbRow(const T& record) const { return record.toDbJson(); }
+    // The record's row as a batch write binds it: toDbRow() read column by
+    // column, unless a DAO writes the same columns and values directly.
+    virtual BoundRow boundRow(const T& record) const { return bindDbRow(toDbRow(record)); }
 
     // parseDB of listAllRaw.
     List listAll(const QStringList& wheres = {}, const SqlArgs& args = {}, const QueryOptions& options = {},
@@ -194,10 +211,10 @@ private:
     }
 
     RowSource sourceOf(const List& records) const {
-        return [this, &records, i = qsizetype(0)]() mutable -> std::optional<DbRow> {
+        return [this, &records, i = qsizetype(0)]() mutable -> std::optional<BoundRow> {
             while (i < records.size()) {
                 const Ptr& record = records[i++];
-                if (record) return toDbRow(*record);
+                if (record) return boundRow(*record);
             }
             return std::nullopt;
         };

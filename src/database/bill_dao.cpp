@@ -317,6 +317,40 @@ BillDao::Ptr BillDao::findById(qint64 id, bool withCategory, bool withTags) cons
     return bill;
 }
 
+BillDao::BoundRow BillDao::boundRow(const Bill& bill) const {
+    // Bill::toDbJson()'s keys in its order. None of its null values is of
+    // a NOT NULL column, and it gives every NOT NULL column without a
+    // default, so the row is bound as it is.
+    static const QStringList kColumns = {
+        QStringLiteral("id"),         QStringLiteral("userid"),     QStringLiteral("bookid"),
+        QStringLiteral("type"),       QStringLiteral("remark"),     QStringLiteral("money"),
+        QStringLiteral("status"),     QStringLiteral("cateid"),     QStringLiteral("time"),
+        QStringLiteral("createtime"), QStringLiteral("updatetime"), QStringLiteral("assetid"),
+        QStringLiteral("fromid"),     QStringLiteral("targetid"),   QStringLiteral("descinfo"),
+        QStringLiteral("extra"),      QStringLiteral("fromact"),    QStringLiteral("targetact"),
+        QStringLiteral("packid"),     QStringLiteral("platform"),   QStringLiteral("username"),
+        QStringLiteral("bookname"),   QStringLiteral("images")};
+    SqlArgs values;
+    values.reserve(kColumns.size());
+    values << SqlValue(bill.id) << SqlValue(bill.userid) << SqlValue(bill.bookId) << SqlValue(bill.type)
+           << SqlValue(bill.remark) << SqlValue(bill.money) << SqlValue(bill.status) << SqlValue(bill.cateid) << SqlValue(bill.time)
+           << SqlValue(bill.createtime) << SqlValue(bill.updatetime) << SqlValue(bill.assetid) << SqlValue(bill.fromid)
+           << SqlValue(bill.targetid) << SqlValue(bill.descinfo)
+           << SqlValue(bill.extra ? bill.extra->toJson().dump() : std::string("null")) << SqlValue(bill.fromact)
+           << SqlValue(bill.targetact) << SqlValue(bill.packId) << SqlValue(bill.platform) << SqlValue(bill.userName)
+           << SqlValue(bill.bookName);
+    if (bill.hasImages()) {
+        Json images = Json::array();
+        for (const QString& key : *bill.images) images.push_back(key.toStdString());
+        values << SqlValue(images.dump());
+    } else {
+        values << SqlValue();
+    }
+    // Checked once the texts are made, as the JSON row is.
+    checkFinite(getTableName(), kColumns[5], values[5]);
+    return {kColumns, std::move(values)};
+}
+
 void BillDao::saveAll(const List& bills) const {
     CategoryRows::List categories;
     QSet<qint64> seen;
@@ -421,21 +455,24 @@ QSet<qint64> BillDao::_unpushedAmong(const QList<qint64>& ids, bool changedOnly)
     QSet<qint64> found;
     for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
         const qsizetype count = std::min(kIdsPerStatement, ids.size() - start);
-        const QStringList marks(count, QStringLiteral("?"));
         SqlArgs args;
         args.reserve(count + 2);
         for (qsizetype i = 0; i < count; ++i) args.append(ids[start + i]);
-        QString sql = QStringLiteral("SELECT id FROM user_bill WHERE id IN (") + marks.join(QLatin1Char(',')) +
-                      QStringLiteral(") AND ");
-        if (changedOnly) {
-            sql += QStringLiteral("status=?");
-            args.append(Bill::kStatusChanged);
-        } else {
-            sql += QStringLiteral("(status=? OR status=?)");
-            args.append(Bill::kStatusChanged);
-            args.append(Bill::kStatusDeleted);
-        }
-        SqliteStatement statement(database(), sql);
+        args.append(Bill::kStatusChanged);
+        if (!changedOnly) args.append(Bill::kStatusDeleted);
+        // Kept prepared on the connection: every page of a pull asks this
+        // of its bills.
+        const QString key = QStringLiteral("user_bill unpushed|%1|%2").arg(count).arg(changedOnly);
+        SqliteStatement& statement = database().cachedStatement(key, [&] {
+            return QStringLiteral("SELECT id FROM user_bill WHERE id IN (") +
+                   QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(") AND ") +
+                   (changedOnly ? QStringLiteral("status=?") : QStringLiteral("(status=? OR status=?)"));
+        });
+        // Reset however the reading ends, so no read stays open.
+        const struct ResetAfter {
+            SqliteStatement& statement;
+            ~ResetAfter() { statement.reset(); }
+        } resetAfter{statement};
         statement.bindAll(args);
         while (statement.step()) found.insert(statement.columnInt64(0));
     }

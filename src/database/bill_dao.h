@@ -131,6 +131,9 @@ public:
     QString getTableName() const override;
     // Bill::fromJson of the row; throws for a row it cannot read.
     Ptr parseFromDB(const DbRow& row) const override;
+    // The columns and values of the bill's toDbJson() as a batch write
+    // binds them, taken from the bill without the JSON object.
+    BoundRow boundRow(const Bill& bill) const override;
 
     // time, packid, id, all in one direction: newest first unless asc.
     static QList<OrderByCol> billOrderCols(bool asc = false);

@@ -708,6 +708,134 @@ TEST_F(BillDaoTest, SearchIndexFollowsEveryWrite) {
     expectSearchIndexInStep();
 }
 
+// A bill saved over another (INSERT OR REPLACE) leaves the index holding
+// the new remark, whatever the two remarks are: none, too short to index,
+// the same, the same in other letters, or another one; also when one batch
+// writes the bill twice.
+TEST_F(BillDaoTest, SearchIndexFollowsEveryRemarkABillIsSavedOverWith) {
+    const std::optional<QString> remarks[] = {std::nullopt, QString(), QStringLiteral("ab"), QStringLiteral("Lake trip"),
+                                              QStringLiteral("LAKE trip"), QStringLiteral("Sea trip")};
+    qint64 id = 0;
+    for (const std::optional<QString>& from : remarks) {
+        for (const std::optional<QString>& to : remarks) {
+            SCOPED_TRACE((from.value_or("(none)") + QStringLiteral(" -> ") + to.value_or("(none)")).toStdString());
+            Bill bill = makeBill(++id, 100);
+            bill.remark = from;
+            save({bill});
+            bill.remark = to;
+            save({bill});
+            expectSearchIndexInStep();
+            // Twice in one batch: the second row is the one kept.
+            Bill twice = makeBill(++id, 100);
+            twice.remark = to;
+            Bill first = twice;
+            first.remark = from;
+            save({first, makeBill(1000 + id, 100), twice});
+            expectSearchIndexInStep();
+        }
+    }
+}
+
+// A batch write binds a bill's values straight from the bill; the row it
+// stores is the row of its JSON form (written through insertOrReplace),
+// value for value and type for type, whatever the bill holds, and a bill
+// with an amount that is not finite is refused by both with the same error.
+TEST_F(BillDaoTest, BatchWriteStoresTheRowOfTheBillsJsonForm) {
+    const QString columns = QStringLiteral("id, userid, type, remark, money, status, cateid, time, createtime, updatetime, "
+                                           "assetid, fromid, targetid, descinfo, extra, fromact, targetact, packid, bookid, "
+                                           "images, platform, username, bookname, tags");
+    QString quotedColumns;
+    for (const QString& c : columns.split(QStringLiteral(", ")))
+        quotedColumns += (quotedColumns.isEmpty() ? QString() : QStringLiteral(" || '|' || ")) + QStringLiteral("typeof(") +
+                         c + QStringLiteral(") || ':' || quote(") + c + QLatin1Char(')');
+    const auto stored = [&](qint64 id) {
+        SqliteStatement s(db(), QStringLiteral("SELECT ") + quotedColumns + QStringLiteral(" FROM user_bill WHERE id=?"));
+        s.bind(1, id);
+        return s.step() ? s.columnText(0) : QStringLiteral("(none)");
+    };
+    const QString lone = QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDFFF);
+    const QString controls = QStringLiteral("a\"b\\c") + QChar(0) + QChar(0x1F) + QChar(0x2028) + QStringLiteral("\U0001F600");
+    struct Case {
+        const char* name;
+        std::function<void(Bill&)> change;
+    };
+    const Case cases[] = {
+        {"defaults", [](Bill&) {}},
+        {"extreme numbers",
+         [](Bill& b) {
+             b.money = -0.0;
+             b.type = std::numeric_limits<int>::min();
+             b.status = std::numeric_limits<int>::max();
+             b.time = std::numeric_limits<qint64>::min();
+             b.createtime = std::numeric_limits<qint64>::max();
+             b.packId = 0;
+             b.cateid = 0;
+             b.platform = -1;
+         }},
+        {"a whole amount", [](Bill& b) { b.money = 3.0; b.assetid = 5; b.updatetime = 1; }},
+        {"smallest amount", [](Bill& b) { b.money = std::numeric_limits<double>::denorm_min(); }},
+        {"largest amount", [](Bill& b) { b.money = std::numeric_limits<double>::max(); }},
+        {"empty texts",
+         [](Bill& b) {
+             b.userid = QString();
+             b.remark = QString();
+             b.descinfo = QStringLiteral("");
+             b.fromact = QString();
+             b.images = QStringList{};
+         }},
+        {"hostile texts",
+         [&](Bill& b) {
+             b.userid = controls;
+             b.remark = lone + controls;
+             b.descinfo = lone;
+             b.fromact = controls;
+             b.targetact = QStringLiteral("'); DROP TABLE user_bill; --");
+             b.userName = QString(5000, QLatin1Char('w'));
+             b.bookName = QStringLiteral("\u4E66");
+             b.images = QStringList{controls, lone, QString()};
+         }},
+        {"extra data and a category",
+         [](Bill& b) {
+             BillExtra extra;
+             extra.transfee = 0.1;
+             extra.tagIDs = QStringList{"t1", "t\"2"};
+             b.extra = extra;
+             b.category = makeCategory(11, QStringLiteral("Food"));
+             b.cateid = 11;
+         }},
+    };
+    qint64 id = 7000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bill bill = makeBill(++id, 1700000000);
+        c.change(bill);
+        _dao.insertOrReplace(bill);
+        const QString jsonRow = stored(bill.id);
+        db().execute(QStringLiteral("DELETE FROM user_bill WHERE id=?"), {bill.id});
+        save({bill});
+        EXPECT_EQ(stored(bill.id), jsonRow);
+        EXPECT_NE(jsonRow, QStringLiteral("(none)"));
+    }
+    for (const double money : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()}) {
+        Bill bill = makeBill(++id, 1700000000);
+        bill.money = money;
+        const auto errorOf = [](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (const DbError& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QStringLiteral("(saved)");
+        };
+        const QString single = errorOf([&] { _dao.insertOrReplace(bill); });
+        EXPECT_TRUE(single.contains(QLatin1String("user_bill.money is not a finite number"))) << single.toStdString();
+        EXPECT_EQ(errorOf([&] { save({makeBill(++id, 1700000000), bill}); }), single);
+        EXPECT_EQ(stored(bill.id), QStringLiteral("(none)"));
+        EXPECT_EQ(stored(id), QStringLiteral("(none)"));
+    }
+}
+
 TEST_F(BillDaoTest, CancelledReimbursementsGoWithTheirSources) {
     auto received = [](qint64 id, qint64 source, const QString& user = QStringLiteral("u1")) {
         Bill b = makeBill(id, id, Bill::kTypeBaoxiaoed, Bill::kStatusSynced, user);

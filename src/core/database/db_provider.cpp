@@ -520,24 +520,34 @@ static SqliteStatement dbProviderSearchIndexRows(SqliteConnection& db, const QSt
     return statement;
 }
 
-// Whether the file's search index is the one this program makes: every
-// part there, each as this program writes it. An index an earlier build
-// made differently is made again.
-static bool dbProviderSearchIndexIsCurrent(SqliteConnection& db) {
+// Whether the search index's parts in the file are exactly the ones the
+// statements make, each as written (one statement makes each part).
+static bool dbProviderSearchIndexIs(SqliteConnection& db, const QStringList& creates) {
     SqliteStatement statement = dbProviderSearchIndexRows(db, QStringLiteral("sql"));
     QStringList stored;
     while (statement.step()) stored.append(statement.columnText(0));
-    // One statement makes each part, so all of them stored as written means
-    // every part is there.
-    for (const QString& create : DbSchema::searchIndexCreateSql())
+    if (stored.size() != creates.size()) return false;
+    for (const QString& create : creates)
         if (!stored.contains(create)) return false;
     return true;
 }
 
 void DBProvider::_createSearchIndex(SqliteConnection& db) {
-    if (dbProviderSearchIndexIsCurrent(db)) return;
+    // The index is the one this program makes: every part there, each as
+    // this program writes it.
+    if (dbProviderSearchIndexIs(db, DbSchema::searchIndexCreateSql())) return;
     try {
         SqliteTransaction step(db);
+        if (dbProviderSearchIndexIs(db, DbSchema::formerSearchIndexCreateSql())) {
+            // The former triggers kept the index in step: only the
+            // triggers are made again, and the index stays as it is.
+            for (const QString& sql : DbSchema::searchIndexTriggerDropSql()) _execute_sql(db, sql);
+            for (const QString& sql : DbSchema::searchIndexCreateSql().mid(1)) _execute_sql(db, sql);
+            step.commit();
+            return;
+        }
+        // An index an earlier build made otherwise, or one with only some
+        // of its parts, is made again whole.
         for (const QString& sql : DbSchema::searchIndexDropSql()) _execute_sql(db, sql);
         for (const QString& sql : DbSchema::searchIndexCreateSql()) _execute_sql(db, sql);
         _execute_sql(db, DbSchema::searchIndexFillSql());

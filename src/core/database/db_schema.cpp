@@ -332,8 +332,16 @@ constexpr DbIndex kIndexes[] = {
 constexpr const char* kRetiredIndexes[] = {"idx_user_bill_assetid",   "idx_user_bill_fromid",      "idx_user_bill_targetid",
                                            "idx_user_bill_from_time", "idx_user_bill_target_time", "idx_user_bill_packid"};
 
-constexpr const char* kSearchIndexObjects[] = {"bill_search", "bill_search_insert", "bill_search_update",
-                                               "bill_search_delete"};
+constexpr const char* kSearchIndexObjects[] = {"bill_search", "bill_search_insert", "bill_search_replace",
+                                               "bill_search_update", "bill_search_delete"};
+
+// The insert trigger of the builds that kept one trigger for every insert;
+// with the other parts as they are now, it kept the index in step too.
+constexpr const char* kFormerSearchInsertTrigger =
+    "CREATE TRIGGER bill_search_insert AFTER INSERT ON user_bill BEGIN "
+    "DELETE FROM bill_search WHERE rowid=new.id AND remark IS NOT new.remark; "
+    "INSERT INTO bill_search (rowid, remark) SELECT new.id, new.remark "
+    "WHERE length(new.remark)>=3 AND NOT EXISTS (SELECT 1 FROM bill_search WHERE rowid=new.id); END";
 
 }  // namespace
 
@@ -346,14 +354,26 @@ std::span<const char* const> DbSchema::searchIndexObjects() { return kSearchInde
 // (whose removed row fires no delete trigger) leaves nothing of the former
 // remark behind; an entry is made only for a remark long enough to hold a
 // trigram. The index keeps no column sizes: nothing ranks its matches.
+//
+// An insert looks for the bill's entry in the index's content table (its
+// rowid is "id", the remark "c0"), an ordinary table, and only a bill that
+// has an entry with another remark opens the index itself. Every look-up
+// through the index table prepares a statement of its own while another
+// one is open, which made a new bill's insert cost twice what it does now.
+// The two insert triggers never both change the index, in either order.
 QStringList DbSchema::searchIndexCreateSql() {
     return {
         QStringLiteral("CREATE VIRTUAL TABLE bill_search USING fts5(remark, tokenize = 'trigram case_sensitive 0', "
                        "columnsize = 0)"),
-        QStringLiteral("CREATE TRIGGER bill_search_insert AFTER INSERT ON user_bill BEGIN "
-                       "DELETE FROM bill_search WHERE rowid=new.id AND remark IS NOT new.remark; "
+        QStringLiteral("CREATE TRIGGER bill_search_insert AFTER INSERT ON user_bill "
+                       "WHEN NOT EXISTS (SELECT 1 FROM bill_search_content WHERE id=new.id) BEGIN "
                        "INSERT INTO bill_search (rowid, remark) SELECT new.id, new.remark "
-                       "WHERE length(new.remark)>=3 AND NOT EXISTS (SELECT 1 FROM bill_search WHERE rowid=new.id); END"),
+                       "WHERE length(new.remark)>=3; END"),
+        QStringLiteral("CREATE TRIGGER bill_search_replace AFTER INSERT ON user_bill "
+                       "WHEN EXISTS (SELECT 1 FROM bill_search_content WHERE id=new.id AND c0 IS NOT new.remark) BEGIN "
+                       "DELETE FROM bill_search WHERE rowid=new.id; "
+                       "INSERT INTO bill_search (rowid, remark) SELECT new.id, new.remark "
+                       "WHERE length(new.remark)>=3; END"),
         QStringLiteral("CREATE TRIGGER bill_search_update AFTER UPDATE OF id, remark ON user_bill "
                        "WHEN old.id IS NOT new.id OR old.remark IS NOT new.remark BEGIN "
                        "DELETE FROM bill_search WHERE rowid=old.id; "
@@ -365,15 +385,27 @@ QStringList DbSchema::searchIndexCreateSql() {
     };
 }
 
+QStringList DbSchema::formerSearchIndexCreateSql() {
+    QStringList former = searchIndexCreateSql();
+    former.removeAt(2);
+    former[1] = QLatin1String(kFormerSearchInsertTrigger);
+    return former;
+}
+
+QStringList DbSchema::searchIndexTriggerDropSql() {
+    QStringList drops;
+    for (const char* name : kSearchIndexObjects)
+        if (qstrcmp(name, searchIndexTable) != 0) drops.append(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
+    return drops;
+}
+
 QString DbSchema::searchIndexFillSql() {
     return QStringLiteral("INSERT INTO bill_search (rowid, remark) SELECT id, remark FROM user_bill "
                           "WHERE length(remark)>=3");
 }
 
 QStringList DbSchema::searchIndexDropSql() {
-    return {QStringLiteral("DROP TRIGGER IF EXISTS bill_search_insert"),
-            QStringLiteral("DROP TRIGGER IF EXISTS bill_search_update"),
-            QStringLiteral("DROP TRIGGER IF EXISTS bill_search_delete"), QStringLiteral("DROP TABLE IF EXISTS bill_search")};
+    return searchIndexTriggerDropSql() << QStringLiteral("DROP TABLE IF EXISTS bill_search");
 }
 
 QString DbIndex::createSql() const {

@@ -86,4 +86,10 @@ public:
     static QString searchIndexFillSql();
     // Drops every part that exists.
     static QStringList searchIndexDropSql();
+    // Drops the triggers alone.
+    static QStringList searchIndexTriggerDropSql();
+    // The parts as the builds before the current triggers made them, each
+    // part of which kept the index in step as the current ones do: a file
+    // with exactly these gets the current triggers, and its index is kept.
+    static QStringList formerSearchIndexCreateSql();
 };

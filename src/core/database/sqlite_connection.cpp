@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "core/database/db_error.h"
@@ -71,7 +72,31 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, bo
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db, path));
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(_db); }
+SqliteConnection::~SqliteConnection() {
+    // Finalized first: the connection then closes at once.
+    _cached.clear();
+    sqlite3_close_v2(_db);
+}
+
+SqliteStatement* SqliteConnection::_findCached(const QString& key) {
+    for (auto it = _cached.begin(); it != _cached.end(); ++it) {
+        if (it->key != key) continue;
+        std::rotate(it, it + 1, _cached.end());
+        SqliteStatement& statement = *_cached.back().statement;
+        statement.reset();
+        return &statement;
+    }
+    return nullptr;
+}
+
+SqliteStatement& SqliteConnection::_keepCached(const QString& key, SqliteStatement statement) {
+    // A batch write of one table uses one or two statements (its full
+    // groups and the last one); a few tables' worth are kept.
+    constexpr size_t kKept = 6;
+    if (_cached.size() >= kKept) _cached.erase(_cached.begin());
+    _cached.push_back({key, std::make_unique<SqliteStatement>(std::move(statement))});
+    return *_cached.back().statement;
+}
 
 DbError SqliteConnection::lastError(int rc, const QString& sql) const {
     QString message = QString::fromUtf8(sqlite3_errmsg(_db));

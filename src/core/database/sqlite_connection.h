@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "core/database/sqlite_statement.h"
 
@@ -31,6 +32,20 @@ public:
     // of rows it changed.
     int execute(const QString& sql, const SqlArgs& args = {});
 
+    // A statement kept prepared on this connection under the key: made from
+    // the text makeSql() gives the first time the key is asked for, then
+    // handed out again reset, its bindings cleared. The statements of the
+    // last few keys asked for are kept, and are finalized with the
+    // connection. For a long statement run again and again whose text costs
+    // more to build and parse than its values cost to bind (the many-row
+    // INSERT of a batch write). The caller binds and runs it before anything
+    // else can ask for the same key.
+    template <class MakeSql>
+    SqliteStatement& cachedStatement(const QString& key, MakeSql&& makeSql) {
+        if (SqliteStatement* kept = _findCached(key)) return *kept;
+        return _keepCached(key, SqliteStatement(*this, makeSql()));
+    }
+
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int changes() const;
     qint64 lastInsertRowId() const;
@@ -55,7 +70,15 @@ public:
 private:
     friend class SqliteTransaction;
     SqliteConnection(sqlite3* db, const QString& path) : _db(db), _path(path) {}
+    SqliteStatement* _findCached(const QString& key);
+    SqliteStatement& _keepCached(const QString& key, SqliteStatement statement);
 
+    struct CachedStatement {
+        QString key;
+        std::unique_ptr<SqliteStatement> statement;
+    };
+    // The last one asked for at the back.
+    std::vector<CachedStatement> _cached;
     sqlite3* _db;
     QString _path;
     int _savepointDepth = 0;

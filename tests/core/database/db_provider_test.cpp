@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "bean/asset.h"
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
+#include "core/database/db_schema.h"
 #include "core/database/sqlite_connection.h"
 #include "database/asset_bill_reader.h"
 #include "database/bill_dao.h"
@@ -741,6 +743,41 @@ TEST_F(DbProviderTest, OpeningAFileMakesTheSearchIndexOnce) {
             EXPECT_EQ(indexFinds("rental"), QStringList{c.partial ? "1|Canoe Rental" : "1|Kayak RENTAL"});
         }
     }
+}
+
+// A file whose search index has the triggers of the builds before the
+// current ones keeps its index: only the triggers are made again, and the
+// index, which those triggers kept in step, still finds what it found.
+TEST_F(DbProviderTest, FormerSearchTriggersAreReplacedWithoutRefillingTheIndex) {
+    DBProvider::db().close();
+    QFile::remove(dbPath());
+    makeOldFile(dbPath(), 939);
+    DBProvider::db().database();
+    DBProvider::db().close();
+    // The parts as a former build left them, and a bill those triggers
+    // indexed.
+    QString former = QStringLiteral("DROP TRIGGER bill_search_insert; DROP TRIGGER bill_search_replace; ") +
+                     DbSchema::formerSearchIndexCreateSql().at(1) + QLatin1Char(';');
+    former += QStringLiteral("INSERT OR REPLACE INTO user_bill (id, money, remark) VALUES (2, 1, 'Kayak RENTAL');");
+    dbtest::exec(dbPath(), former);
+    logger::captureForTests(false);
+    logger::captureForTests(true);
+    SqliteConnection& db = DBProvider::db().database();
+    for (const QString& line : logger::capturedLines())
+        EXPECT_FALSE(line.contains(QLatin1String("CREATE VIRTUAL TABLE bill_search"))) << line.toStdString();
+    QStringList expected = DbSchema::searchIndexCreateSql();
+    std::sort(expected.begin(), expected.end());
+    QStringList stored;
+    SqliteStatement parts(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='bill_search' OR "
+                                             "(type='trigger' AND tbl_name='user_bill') ORDER BY sql"));
+    while (parts.step()) stored.append(parts.columnText(0));
+    EXPECT_EQ(stored, expected);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO user_bill (id, money, remark) VALUES (3, 1, 'Canoe rental')"));
+    DBProvider::db().close();
+    EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT rowid, remark FROM bill_search WHERE bill_search MATCH "
+                                                     "'\"rental\"' ORDER BY rowid")),
+              (QStringList{"2|Kayak RENTAL", "3|Canoe rental"}));
+    dbtest::exec(dbPath(), QStringLiteral("INSERT INTO bill_search (bill_search) VALUES ('integrity-check')"));
 }
 
 // The indexes of a bill's source, target and pack hold only the bills with
