@@ -78,6 +78,8 @@ SqliteConnection::~SqliteConnection() {
     sqlite3_close_v2(_db);
 }
 
+void SqliteConnection::releaseCachedStatements() { _cached.clear(); }
+
 SqliteStatement* SqliteConnection::_findCached(const QString& key) {
     for (auto it = _cached.begin(); it != _cached.end(); ++it) {
         if (it->key != key) continue;

@@ -45,6 +45,11 @@ public:
         if (SqliteStatement* kept = _findCached(key)) return *kept;
         return _keepCached(key, SqliteStatement(*this, makeSql()));
     }
+    // Finalizes the kept statements (a many-row INSERT with the triggers it
+    // runs holds a few hundred kilobytes): for the end of a run of batch
+    // writes, such as a pull, so that an idle program keeps none of them.
+    void releaseCachedStatements();
+    qsizetype cachedStatementCount() const { return qsizetype(_cached.size()); }
 
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int changes() const;

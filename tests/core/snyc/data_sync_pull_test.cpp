@@ -64,6 +64,8 @@ TEST_F(DataSyncPullTest, BillsPushedFromOneDatabaseArePulledIntoAnEmptyOneUnchan
         EXPECT_EQ(pulled->toJson().dump(), expected.toJson().dump());
     }
     EXPECT_EQ(_syncEvents, QList<int>{150});
+    // The pages' many-row statements are not kept once the pull is over.
+    EXPECT_EQ(BillDao::database().cachedStatementCount(), 0);
     ASSERT_TRUE(storedTimes());
     EXPECT_GT(dataSyncerV2().getLastSyncTimeInSec(), 0);
 

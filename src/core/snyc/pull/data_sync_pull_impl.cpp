@@ -9,6 +9,7 @@
 #include "bean/user_log.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
+#include "core/database/sqlite_connection.h"
 #include "core/network/api/sync_api.h"
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
@@ -66,6 +67,8 @@ QCoro::Task<PullResult> DataSyncPullImpl::start() {
         functions::toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
         result = PullResult::fail();
     }
+    // The pages' statements were kept for the next page only.
+    BillDao::database().releaseCachedStatements();
     isRunning = false;
     co_return result;
 }
