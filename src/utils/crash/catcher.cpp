@@ -179,9 +179,10 @@ void catcherHook() {
     g_catcherReportWritten = 0;
     g_catcherInSignal = 0;
     // Loads the unwinder now: its first use may allocate, which a signal
-    // handler must not.
-    void* warmUp[2];
-    ::backtrace(warmUp, 2);
+    // handler must not. No frame is asked for: walking even one would read
+    // the program's unwind tables, which would then stay resident for nothing.
+    void* warmUp[1];
+    ::backtrace(warmUp, 0);
     // A stack of its own, so that a stack overflow is reported too.
     constexpr size_t kAltStackSize = 64 * 1024;
     if (!state.altStack) state.altStack = std::malloc(kAltStackSize);
