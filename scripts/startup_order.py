@@ -18,7 +18,7 @@ Run it after changes to what the program does at start, on the folders the start
 measured on (an empty one and the benchmark's 100,000-bill profile). A function the
 list does not name runs just the same, from among the others.
 
-Needs valgrind, Xvfb and xdpyinfo (ZELTO_EXTRA_PACKAGES="valgrind xvfb x11-utils" scripts/setup.sh).
+Installs what it needs on first use (valgrind, Xvfb, xdpyinfo) through scripts/setup.sh.
 """
 import collections, glob, os, re, shutil, subprocess, sys, tempfile, threading, time
 
@@ -145,6 +145,8 @@ def main():
     if len(sys.argv) < 3:
         raise SystemExit(__doc__)
     build = os.path.abspath(sys.argv[1])
+    subprocess.run(["bash", os.path.join(ROOT, "scripts", "setup.sh")], check=True,
+                   env=dict(os.environ, ZELTO_EXTRA_PACKAGES="valgrind xvfb x11-utils"))
     ran = set()
     if sys.argv[2] == "--traces":
         dumps = sys.argv[3:]
