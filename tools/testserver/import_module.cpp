@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -354,7 +355,9 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
         return notFound(QStringLiteral("uploaded file"));
     if (qint64(object->get_ref<const std::string&>().size()) > (ImportFileReader::kMaxFileBytes / 3 + 1) * 4)
         return refuse(QStringLiteral("The file is larger than 20 MB"));
-    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(object->get<std::string>()));
+    // Decoded from the stored text itself, not from two copies of it.
+    const std::string& stored = object->get_ref<const std::string&>();
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(stored.data(), qsizetype(stored.size())));
     if (bytes.size() > ImportFileReader::kMaxFileBytes) return refuse(QStringLiteral("The file is larger than 20 MB"));
 
     const QString hash = importFileHash(bytes);
@@ -405,11 +408,19 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     Json preview = Json::array();
     const QString name = importDisplayName(textField(request, "filename"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // A file names the same few categories and accounts row after row: each
+    // is looked at once, as a second look would note no name the first did
+    // not.
+    std::set<std::tuple<int, QString, QString>> categoriesSeen;
+    QSet<QString> accountsSeen;
     for (size_t i = 0; i < parse.records.size(); ++i) {
         const ImportRecord& r = parse.records[i];
-        categories.resolve(r, uid, *book, nullptr, &missing);
+        if (const auto type = categoryTypeOf(r.type); type && categoriesSeen.emplace(*type, r.category, r.subCategory).second)
+            categories.resolve(r, uid, *book, nullptr, &missing);
         for (const QString* account : {&r.account, &r.targetAccount}) {
             if (account->isEmpty() || (assetId > 0 && account == &r.account)) continue;
+            if (accountsSeen.contains(*account)) continue;
+            accountsSeen.insert(*account);
             if (accounts.insert(importUtf8(*account)).second) newAccounts.append(*account);
         }
         if (r.type == 0) ++spend;
