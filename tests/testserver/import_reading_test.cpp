@@ -4,6 +4,7 @@
 // files whose few bytes would unpack to gigabytes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include <QDir>
@@ -162,9 +163,10 @@ TEST_F(ImportReadingTest, AStatementInGbkOrGb18030IsReadAsItsText) {
 }
 
 // The reader the limits tests start instead of the server's own: the
-// first word of the file says how it misbehaves; any other file waits for
-// the test's word ("go" beside the script) before the real reader
-// (zelto-import-reader) reads it.
+// first word of the file says how it misbehaves ("answer" answers the
+// rest of the file as it is); any other file waits for the test's word
+// ("go" beside the script) before the real reader (zelto-import-reader)
+// reads it.
 QString writeReaderScript(const QString& dir) {
     const QString path = QDir(dir).filePath(QStringLiteral("reader.sh"));
     QFile script(path);
@@ -178,6 +180,7 @@ QString writeReaderScript(const QString& dir) {
                             "  nomemory*) exit 3 ;;\n"
                             "  garbage*) printf '{\"records\":[{\"type\":\"x\"}]}'; exit 0 ;;\n"
                             "  env*) printf '{\"error\":\"secrets: %s\"}' \"$(env | grep -c ZELTO_TS_)\"; exit 0 ;;\n"
+                            "  answer*) tail -c +7 \"$2\"; exit 0 ;;\n"
                             "  *) touch \"$dir/started\"\n"
                             "     while [ ! -e \"$dir/go\" ]; do sleep 0.02; done\n"
                             "     exec '") +
@@ -250,6 +253,99 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     EXPECT_EQ(large["ec"], 400) << large.dump().substr(0, 300);
     EXPECT_EQ(large["em"], "The file's bills take more than the 64 KB the server keeps for one import");
     EXPECT_EQ(submit(statementText(10).toUtf8(), 66)["ec"], 200);
+}
+
+// The pack of a reply, without what differs from one pack to the next.
+json packContent(const json& reply) {
+    if (reply.value("ec", 0) != 200) return {{"ec", reply.value("ec", 0)}, {"em", reply.value("em", json())}};
+    json pack = reply["data"]["pack"];
+    pack.erase("id");
+    pack.erase("time");
+    for (json& bill : pack["billlist"]) {
+        bill.erase("createtime");
+        bill.erase("updatetime");
+    }
+    return pack;
+}
+
+// The server reads the reader's answer in the form the reader writes it
+// without a tree of it, and any other form as JSON: the same answer, once
+// as written and once after a space (the same JSON, read the other way),
+// makes the same pack, refusal and bills.
+TEST_F(ImportReadingTest, AReadersAnswerMeansTheSameReadEitherWay) {
+    QTemporaryDir scripts;
+    const QString reader = writeReaderScript(scripts.path());
+    ASSERT_FALSE(reader.isEmpty());
+    start({QStringLiteral("--import-reader"), reader});
+
+    const std::string full =
+        R"({"type":0,"money":12.5,"time":1709289600,"cate":"餐饮","sub":"早餐","act":"现金","act2":"银行卡",)"
+        R"("remark":"a \"quoted\" \\ line\nbreak\t\u0001 😀 \u00e9\u4e2d\/","tags":"a#b","fee":-1.25,"flag":3,"bx":1})";
+    const struct Case {
+        const char* name;
+        std::string records;
+        std::string skipped = "0";
+    } cases[] = {
+        {"every field", full},
+        {"few fields, many records", R"({"type":1,"money":0.5,"time":1},{"type":5,"money":1e-5,"time":-7,"remark":"x"},)"
+                                     R"({"type":2,"money":1E+2,"time":0,"act":"A","act2":"B"})",
+         "12"},
+        {"zeros and signs", R"({"type":-0,"money":-0.0,"time":-0,"fee":0.0,"flag":0},{"type":-5,"money":-3.25e-2,"time":-1})",
+         "-0"},
+        {"the longest numbers read directly", R"({"type":123456789,"money":123456789.125,"time":999999999999999999})"},
+        {"longer numbers", R"({"type":1234567890,"money":5e-324,"time":9999999999999999999})", "99999999999999999999"},
+        {"numbers of another kind", R"({"type":1.5,"money":3,"time":2.5e3,"flag":true,"bx":true})"},
+        {"out of range", R"({"type":0,"money":1e400,"time":1})"},
+        {"empty and absent texts", R"({"type":0,"money":1.0,"time":1,"cate":"","remark":""})"},
+        {"texts of other kinds", R"({"type":0,"money":1.0,"time":1,"cate":null,"remark":5,"tags":["a"]})"},
+        {"a surrogate pair", R"({"type":0,"money":1.0,"time":1,"remark":"\ud83d\ude00"})"},
+        {"a lone surrogate", R"({"type":0,"money":1.0,"time":1,"remark":"\ud800"})"},
+        {"an overlong byte sequence", "{\"type\":0,\"money\":1.0,\"time\":1,\"remark\":\"\xC0\x80\"}"},
+        {"an encoded surrogate", "{\"type\":0,\"money\":1.0,\"time\":1,\"remark\":\"\xED\xA0\x80\"}"},
+        {"a cut sequence", "{\"type\":0,\"money\":1.0,\"time\":1,\"remark\":\"\xE4\xB8\"}"},
+        {"a control character", "{\"type\":0,\"money\":1.0,\"time\":1,\"remark\":\"a\tb\"}"},
+        {"a leading zero", R"({"type":01,"money":1.0,"time":1})"},
+        {"a key twice", R"({"type":0,"type":1,"money":1.0,"time":1,"cate":"a","cate":"b"})"},
+        {"keys in another order", R"({"money":2.0,"type":1,"time":1,"sub":"s","cate":"c"})"},
+        {"no records", ""},
+        {"a record that is no object", R"({"type":0,"money":1.0,"time":1},[1])"},
+        {"a reimbursement mark other than 1", R"({"type":0,"money":1.0,"time":1,"bx":10})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = R"({"records":[)" + c.records + R"(],"skipped":)" + c.skipped + "}";
+        const json direct = submit(QByteArray("answer") + QByteArray::fromStdString(answer), 66);
+        const json parsed = submit(QByteArray("answer ") + QByteArray::fromStdString(answer), 66);
+        EXPECT_EQ(packContent(direct), packContent(parsed)) << direct.dump().substr(0, 400);
+    }
+    // Trailing text is no answer either way.
+    const std::string answer = R"({"records":[)" + full + R"(],"skipped":0})";
+    EXPECT_EQ(submit(QByteArray("answer") + QByteArray::fromStdString(answer) + "x", 66)["em"],
+              "The file could not be read: its reader gave no answer the server takes");
+
+    // The bills kept are the same as well.
+    const json direct = submit(QByteArray("answer") + QByteArray::fromStdString(answer), 66);
+    const json parsed = submit(QByteArray("answer ") + QByteArray::fromStdString(answer), 66);
+    ASSERT_EQ(direct["ec"], 200) << direct.dump();
+    ASSERT_EQ(parsed["ec"], 200) << parsed.dump();
+    std::map<qint64, json> kept;  // by pack
+    for (const json* reply : {&direct, &parsed}) {
+        const qint64 pack = (*reply)["data"]["pack"]["id"].get<qint64>();
+        ASSERT_EQ(post(QStringLiteral("import/confirmresult"), {{"uid", _uid}, {"v", "1"}, {"did", QString::number(pack)}})["ec"],
+                  200);
+        kept[pack] = json::array();
+    }
+    const json pulled = post(QStringLiteral("syncv2/pull"),
+                             {{"uid", _uid}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}});
+    ASSERT_EQ(pulled["ec"], 200) << pulled.dump().substr(0, 300);
+    for (json bill : pulled["data"]["changes"]) {
+        const qint64 pack = bill.value("packid", qint64(0));
+        for (const char* varying : {"id", "packid", "createtime", "updatetime"}) bill.erase(varying);
+        if (kept.count(pack)) kept[pack].push_back(bill);
+    }
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.begin()->second.size(), 1u);
+    EXPECT_EQ(kept.begin()->second, std::next(kept.begin())->second);
 }
 
 // A reader program that is not there (a server copied without the one

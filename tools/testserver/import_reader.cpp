@@ -5,8 +5,14 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -41,6 +47,222 @@ QString defaultReaderProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/zelto-import-reader");
 }
 
+// The answer of a reading in the very form the reader writes it
+// ({"records":[{"type":..,"money":..,"time":..,"cate":"..",...}],"skipped":N},
+// its keys in ImportRecord's order, no space), read straight into records
+// without a tree of it. Whatever it takes, it reads into the values that
+// the JSON reading below gives the same text; any other text (another
+// order, a space, a number of another kind, an escape it does not know, a
+// byte that is no UTF-8, an error, no records) it leaves to that reading.
+class ReaderAnswerScan {
+public:
+    explicit ReaderAnswerScan(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) {}
+
+    std::optional<ImportReading> read() {
+        ImportReading reading;
+        if (!literal("{\"records\":[")) return std::nullopt;
+        // The records' text is written as each is read, as arrayJson()
+        // writes it, from the UTF-8 of the answer.
+        std::string& out = reading.recordsText;
+        out.reserve(size_t(_end - _p));
+        out += '[';
+        do {
+            if (reading.parse.records.size() >= size_t(ImportFileReader::kMaxRows)) return std::nullopt;
+            ImportRecord& record = reading.parse.records.emplace_back();
+            if (!readRecord(record)) return std::nullopt;
+            if (out.size() > 1) out += ',';
+            record.appendJson(out, _utf8.data());
+        } while (literal(","));
+        out += ']';
+        if (!literal("],\"skipped\":")) return std::nullopt;
+        const auto skipped = integer(18);
+        if (!skipped || !literal("}") || _p != _end) return std::nullopt;
+        reading.parse.skipped = int(*skipped);
+        return reading;
+    }
+
+private:
+    bool literal(std::string_view text) {
+        if (size_t(_end - _p) < text.size() || std::memcmp(_p, text.data(), text.size()) != 0) return false;
+        _p += text.size();
+        return true;
+    }
+
+    bool readRecord(ImportRecord& r) {
+        if (!literal("{\"type\":")) return false;
+        const auto type = integer(9);
+        if (!type || !literal(",\"money\":") || !decimal(r.money) || !literal(",\"time\":")) return false;
+        const auto time = integer(18);
+        if (!time) return false;
+        r.type = int(*type);
+        r.time = *time;
+        const std::pair<std::string_view, QString*> texts[] = {
+            {",\"cate\":", &r.category}, {",\"sub\":", &r.subCategory}, {",\"act\":", &r.account},
+            {",\"act2\":", &r.targetAccount}, {",\"remark\":", &r.remark}, {",\"tags\":", &r.tags}};
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            _utf8[i] = std::string_view();
+            if (literal(texts[i].first) && !text(*texts[i].second, i)) return false;
+        }
+        if (literal(",\"fee\":") && !decimal(r.transfee)) return false;
+        if (literal(",\"flag\":")) {
+            const auto flag = integer(9);
+            if (!flag) return false;
+            r.flag = int(*flag);
+        }
+        if (literal(",\"bx\":1")) r.reimbursed = true;
+        return literal("}");
+    }
+
+    // A JSON integer of at most `digits` digits, so that it is exact in
+    // any of the record's integer fields.
+    std::optional<qint64> integer(int digits) {
+        const char* p = _p;
+        const bool negative = p < _end && *p == '-';
+        if (negative) ++p;
+        const char* const first = p;
+        qint64 value = 0;
+        while (p < _end && *p >= '0' && *p <= '9' && p - first < digits) value = value * 10 + (*p++ - '0');
+        if (p == first || (*first == '0' && p - first > 1)) return std::nullopt;
+        if (p < _end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E')) return std::nullopt;
+        _p = p;
+        return negative ? -value : value;
+    }
+
+    // A JSON number with a fraction or an exponent, as the reader writes
+    // every amount, read to the nearest double as the JSON reading does.
+    bool decimal(double& value) {
+        const char* p = _p;
+        auto digits = [&p, this] {
+            const char* const first = p;
+            while (p < _end && *p >= '0' && *p <= '9') ++p;
+            return p - first;
+        };
+        if (p < _end && *p == '-') ++p;
+        const char* const whole = p;
+        const auto wholeDigits = digits();
+        if (wholeDigits == 0 || (*whole == '0' && wholeDigits > 1)) return false;
+        bool exact = true;
+        if (p < _end && *p == '.') {
+            ++p;
+            if (digits() == 0) return false;
+            exact = false;
+        }
+        if (p < _end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < _end && (*p == '+' || *p == '-')) ++p;
+            if (digits() == 0) return false;
+            exact = false;
+        }
+        if (exact) return false;
+        const auto [end, error] = std::from_chars(_p, p, value);
+        if (error != std::errc() || end != p || !std::isfinite(value)) return false;
+        _p = p;
+        return true;
+    }
+
+    // A JSON string of well-formed UTF-8 and the usual escapes, its UTF-8
+    // kept as the record's text `field`.
+    bool text(QString& value, size_t field) {
+        if (!literal("\"")) return false;
+        const char* const start = _p;
+        std::string& unescaped = _unescaped[field];
+        unescaped.clear();
+        const char* run = start;  // the first byte not yet in `unescaped`
+        bool escaped = false;
+        while (true) {
+            if (_p == _end) return false;
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                unescaped.append(run, size_t(_p - run));
+                escaped = true;
+                if (!escape(unescaped)) return false;
+                run = _p;
+            } else if (c < 0x80) {
+                ++_p;
+            } else if (!utf8Sequence()) {
+                return false;
+            }
+        }
+        if (escaped) {
+            unescaped.append(run, size_t(_p - run));
+            _utf8[field] = unescaped;
+        } else {
+            _utf8[field] = std::string_view(start, size_t(_p - start));
+        }
+        value = QString::fromUtf8(_utf8[field].data(), qsizetype(_utf8[field].size()));
+        ++_p;
+        return true;
+    }
+
+    // One escape at the backslash, appended as its bytes: the short ones,
+    // and \uXXXX of a character outside the surrogates.
+    bool escape(std::string& out) {
+        if (_end - _p < 2) return false;
+        const char c = _p[1];
+        const char* const shortOnes = "\"\\/bfnrt";
+        const char* const meanings = "\"\\/\b\f\n\r\t";
+        if (const char* found = c ? std::strchr(shortOnes, c) : nullptr) {
+            out += meanings[found - shortOnes];
+            _p += 2;
+            return true;
+        }
+        if (c != 'u' || _end - _p < 6) return false;
+        unsigned code = 0;
+        for (int i = 2; i < 6; ++i) {
+            const char h = _p[i];
+            const int digit = h >= '0' && h <= '9' ? h - '0'
+                              : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                              : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return false;
+            code = code * 16 + unsigned(digit);
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) return false;
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+        _p += 6;
+        return true;
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes at _p.
+    bool utf8Sequence() {
+        const auto at = [this](int i) { return static_cast<unsigned char>(_p[i]); };
+        const unsigned char lead = at(0);
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead == 0xE0) length = 3, low = 0xA0;
+        else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) length = 3;
+        else if (lead == 0xED) length = 3, high = 0x9F;
+        else if (lead == 0xF0) length = 4, low = 0x90;
+        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+        else if (lead == 0xF4) length = 4, high = 0x8F;
+        else return false;
+        if (_end - _p < length || at(1) < low || at(1) > high) return false;
+        for (int i = 2; i < length; ++i)
+            if (at(i) < 0x80 || at(i) > 0xBF) return false;
+        _p += length;
+        return true;
+    }
+
+    const char* _p;
+    const char* const _end;
+    // The UTF-8 of the texts of the record read last, the escaped ones
+    // unescaped.
+    std::array<std::string_view, 6> _utf8;
+    std::array<std::string, 6> _unescaped;
+};
+
 }  // namespace
 
 ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
@@ -51,6 +273,7 @@ ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
         return reading;
     };
     const std::string_view text(answer.constData(), size_t(answer.size()));
+    if (auto scanned = ReaderAnswerScan(text).read()) return std::move(*scanned);
     if (json_nesting::nestsDeeperThan(text, 4)) return damaged();
     const Json json = Json::parse(text, nullptr, false);
     if (!json.is_object()) return damaged();
@@ -197,7 +420,9 @@ void ImportReader::onFinished(int exitCode, QProcess::ExitStatus status) {
     }
     // The answer is read off the event loop; the reader stays until then.
     auto* watcher = new QFutureWatcher<ImportReading>(this);
-    connect(watcher, &QFutureWatcher<ImportReading>::finished, this, [this, watcher] { finish(watcher->result()); });
+    // The reading is moved out of the future, not copied: it holds every record.
+    connect(watcher, &QFutureWatcher<ImportReading>::finished, this,
+            [this, watcher] { finish(watcher->future().takeResult()); });
     watcher->setFuture(QtConcurrent::run(&ImportReader::takeAnswer, std::exchange(_output, QByteArray())));
 }
 

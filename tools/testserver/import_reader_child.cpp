@@ -1,6 +1,7 @@
 #include "import_reader_child.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
 #include <string_view>
 #include <unistd.h>
@@ -12,6 +13,29 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Whether the program runs under AddressSanitizer, whose leak check runs
+// as the program ends normally.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Ends the reading once its answer is written: the system takes back the
+// process's memory at once, where freeing the table's and the records'
+// texts one by one would keep the server waiting for the exit. A sanitizer
+// build ends as programs do, so that its leak check still sees the reading.
+int answered(int code) {
+    if (!kSanitized) ::_exit(code);
+    return code;
+}
 
 bool writeAll(std::string_view text) {
     size_t written = 0;
@@ -39,10 +63,10 @@ int readImportChild(const QString& path, const ImportPlatformDef& platform) {
             const std::string records = ImportRecord::arrayJson(parse.records);
             const bool written = writeAll("{\"records\":") && writeAll(records) &&
                                  writeAll(",\"skipped\":" + std::to_string(parse.skipped) + "}");
-            return written ? 0 : 1;
+            return answered(written ? 0 : 1);
         }
     }
-    return writeAll(answer.dump(-1, ' ', false, Json::error_handler_t::replace)) ? 0 : 1;
+    return answered(writeAll(answer.dump(-1, ' ', false, Json::error_handler_t::replace)) ? 0 : 1);
 }
 
 }  // namespace
@@ -60,6 +84,12 @@ int import_reader_child::run(const QStringList& arguments) {
         std::fprintf(stderr, "zelto-import-reader: no such import platform\n");
         return 2;
     }
+    // The answer of a file of 10,000 bills is above a megabyte: a pipe of
+    // that size takes it in one write or two instead of the twenty that its
+    // usual 64 KB would need, each waiting for the server to read. (Not a
+    // pipe, or one the system keeps smaller: the writes are as many as they
+    // must be.)
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     try {
         return readImportChild(arguments.at(2), *platform);
     } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -161,19 +162,47 @@ void appendJsonByte(std::string& out, unsigned char c) {
     }
 }
 
-// A text as Json::dump() writes it: quoted, UTF-8, the quote, the
-// backslash and control characters escaped.
-void appendJsonText(std::string& out, const QString& text) {
+bool isJsonPlainByte(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
+
+// A text of UTF-8 as Json::dump() writes it: quoted, the quote, the
+// backslash and control characters escaped, the runs between them as they
+// are.
+void appendJsonUtf8(std::string& out, std::string_view utf8) {
     out += '"';
-    bool ascii = true;
-    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        for (const QChar c : text) appendJsonByte(out, static_cast<unsigned char>(c.unicode()));
-    } else {
-        const QByteArray utf8 = text.toUtf8();
-        for (const char c : utf8) appendJsonByte(out, static_cast<unsigned char>(c));
+    size_t run = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (isJsonPlainByte(c)) continue;
+        out.append(utf8.data() + run, i - run);
+        appendJsonByte(out, c);
+        run = i + 1;
     }
+    out.append(utf8.data() + run, utf8.size() - run);
     out += '"';
+}
+
+// A text as Json::dump() writes it, in UTF-8.
+void appendJsonText(std::string& out, const QString& text) {
+    const qsizetype size = text.size();
+    if (size <= 64) {
+        // A short text of plain ASCII, the most of a file's cells, is its
+        // characters as bytes.
+        std::array<char, 64> ascii;
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c >= 0x80 || !isJsonPlainByte(static_cast<unsigned char>(c))) break;
+            ascii[size_t(i)] = char(c);
+        }
+        if (i == size) {
+            out += '"';
+            out.append(ascii.data(), size_t(size));
+            out += '"';
+            return;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    appendJsonUtf8(out, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 void appendJsonNumber(std::string& out, double value) {
@@ -293,7 +322,9 @@ std::optional<qint64> importTimeOf(const QString& text, ImportLocalDays* local) 
 
 }  // namespace
 
-void ImportRecord::appendJson(std::string& out) const {
+void ImportRecord::appendJson(std::string& out) const { appendJson(out, nullptr); }
+
+void ImportRecord::appendJson(std::string& out, const std::string_view* utf8Texts) const {
     out += "{\"type\":";
     appendJsonNumber(out, qint64(type));
     out += ",\"money\":";
@@ -303,10 +334,12 @@ void ImportRecord::appendJson(std::string& out) const {
     const std::pair<const char*, const QString*> texts[] = {{",\"cate\":", &category},     {",\"sub\":", &subCategory},
                                                            {",\"act\":", &account},       {",\"act2\":", &targetAccount},
                                                            {",\"remark\":", &remark},     {",\"tags\":", &tags}};
-    for (const auto& [key, text] : texts) {
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const auto& [key, text] = texts[i];
         if (text->isEmpty()) continue;
         out += key;
-        appendJsonText(out, *text);
+        if (utf8Texts) appendJsonUtf8(out, utf8Texts[i]);
+        else appendJsonText(out, *text);
     }
     if (transfee != 0) {
         out += ",\"fee\":";
@@ -463,6 +496,7 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
     for (const auto& [field, column] : columns) columnOf[size_t(field)] = column;
     ImportLocalDays days;
 
+    out.records.reserve(table.rows.size() - headerIndex - 1);
     for (size_t i = headerIndex + 1; i < table.rows.size(); ++i) {
         const ImportRow& row = table.rows[i];
         auto cell = [&](ImportField field) -> QString {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import_file_reader.h"
@@ -29,6 +30,9 @@ struct ImportRecord {
     static ImportRecord fromJson(const nlohmann::ordered_json& json);
     // Appends toJson().dump() to `out`, written directly.
     void appendJson(std::string& out) const;
+    // The same, with the UTF-8 of the six texts given, in the order of the
+    // fields (category, subCategory, account, targetAccount, remark, tags).
+    void appendJson(std::string& out, const std::string_view* utf8Texts) const;
     // The JSON array of the records, as Json::dump() writes it.
     static std::string arrayJson(const std::vector<ImportRecord>& records);
 };

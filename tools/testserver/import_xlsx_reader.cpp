@@ -1,42 +1,46 @@
 // The xlsx reader of ImportFileReader: the archive is opened in memory with
-// libzip, its parts are read with QXmlStreamReader.
+// libzip (loaded at the first xlsx file, see ZipLibrary), its parts are
+// read with QXmlStreamReader.
 #include "import_file_reader.h"
 
 #include <QXmlStreamReader>
 #include <memory>
-#include <zip.h>
+
+#include "zip_library.h"
 
 namespace {
 
 struct ZipArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    const ZipLibrary* zip;
+    void operator()(zip_t* archive) const { zip->zip_discard(archive); }
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipArchiveCloser>;
 
 // The part's bytes; none when the archive has no such part. A part that
 // unpacks to more than the bound is refused (its stated size is not
 // trusted: reading stops one byte past the bound).
-std::optional<QByteArray> xlsxPart(zip_t* archive, const QString& name, QString& error) {
-    zip_file_t* file = zip_fopen(archive, name.toUtf8().constData(), 0);
+std::optional<QByteArray> xlsxPart(const ZipArchive& archive, const QString& name, QString& error) {
+    const ZipLibrary& zip = *archive.get_deleter().zip;
+    zip_file_t* file = zip.zip_fopen(archive.get(), name.toUtf8().constData(), 0);
     if (!file) return std::nullopt;
     QByteArray bytes;
     char buffer[64 * 1024];
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        const zip_int64_t got = zip.zip_fread(file, buffer, sizeof buffer);
         if (got < 0) {
             error = QStringLiteral("The xlsx file is damaged (%1)").arg(name);
-            zip_fclose(file);
+            zip.zip_fclose(file);
             return std::nullopt;
         }
         if (got == 0) break;
         if (bytes.size() + got > ImportFileReader::kMaxXmlBytes) {
             error = QStringLiteral("The xlsx file unpacks to more than the server reads");
-            zip_fclose(file);
+            zip.zip_fclose(file);
             return std::nullopt;
         }
         bytes.append(buffer, qsizetype(got));
     }
-    zip_fclose(file);
+    zip.zip_fclose(file);
     return bytes;
 }
 
@@ -69,7 +73,7 @@ int xlsxColumnOf(QStringView reference) {
 }
 
 // The path of the first sheet, from the workbook and its relations.
-QString xlsxFirstSheet(zip_t* archive, QString& error) {
+QString xlsxFirstSheet(const ZipArchive& archive, QString& error) {
     const auto workbook = xlsxPart(archive, QStringLiteral("xl/workbook.xml"), error);
     const auto relations = xlsxPart(archive, QStringLiteral("xl/_rels/workbook.xml.rels"), error);
     if (!workbook || !relations) return QStringLiteral("xl/worksheets/sheet1.xml");
@@ -99,24 +103,26 @@ QString xlsxFirstSheet(zip_t* archive, QString& error) {
 }  // namespace
 
 ImportTable ImportFileReader::readXlsx(const QByteArray& bytes) {
+    const ZipLibrary* zip = ZipLibrary::get();
+    if (!zip) return ImportTable::failed(QStringLiteral("The server cannot read xlsx files now"));
     zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zipError);
+    zip->zip_error_init(&zipError);
+    zip_source_t* source = zip->zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zipError);
     if (!source) {
-        zip_error_fini(&zipError);
+        zip->zip_error_fini(&zipError);
         return ImportTable::failed(QStringLiteral("The xlsx file cannot be opened"));
     }
-    ZipArchive archive(zip_open_from_source(source, ZIP_RDONLY, &zipError));
-    zip_error_fini(&zipError);
+    ZipArchive archive(zip->zip_open_from_source(source, ZIP_RDONLY, &zipError), ZipArchiveCloser{zip});
+    zip->zip_error_fini(&zipError);
     if (!archive) {
-        zip_source_free(source);
+        zip->zip_source_free(source);
         return ImportTable::failed(QStringLiteral("The file is not an xlsx workbook"));
     }
 
     QString error;
     QStringList shared;
     qint64 sharedChars = 0;
-    if (const auto strings = xlsxPart(archive.get(), QStringLiteral("xl/sharedStrings.xml"), error)) {
+    if (const auto strings = xlsxPart(archive, QStringLiteral("xl/sharedStrings.xml"), error)) {
         QXmlStreamReader xml(*strings);
         while (!xml.atEnd()) {
             xml.readNext();
@@ -137,8 +143,8 @@ ImportTable ImportFileReader::readXlsx(const QByteArray& bytes) {
     }
     if (!error.isEmpty()) return ImportTable::failed(error);
 
-    const QString sheetName = xlsxFirstSheet(archive.get(), error);
-    const auto sheet = xlsxPart(archive.get(), sheetName, error);
+    const QString sheetName = xlsxFirstSheet(archive, error);
+    const auto sheet = xlsxPart(archive, sheetName, error);
     if (!error.isEmpty()) return ImportTable::failed(error);
     if (!sheet) return ImportTable::failed(QStringLiteral("The xlsx file has no sheet"));
 
