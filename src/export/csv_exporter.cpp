@@ -580,6 +580,8 @@ QFuture<bool> CsvExporter::finish() { return writer().commit(); }
 
 QFuture<bool> CsvExporter::abandon() { return writer().cancel(); }
 
+QByteArray CsvExporter::rowsOf(const BillPtrs& bills) const { return _rowsOf(*_cells, bills); }
+
 QByteArray CsvExporter::_rowsOf(const Cells& cells, const BillPtrs& bills) {
     CsvBytes out(bills.size() * 128);
     CsvLocalTimes times;

@@ -69,6 +69,9 @@ public:
     QFuture<bool> finish();
     // Drops what was written; the target stays as it was.
     QFuture<bool> abandon();
+    // The bytes appendBills writes for the bills (each row after a line
+    // end), built on the calling thread.
+    QByteArray rowsOf(const BillPtrs& bills) const;
 
     // --- cells ---------------------------------------------------------------
     static QStringList getCsvTitle();
