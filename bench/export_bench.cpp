@@ -188,7 +188,7 @@ void BM_ExportCsv(benchmark::State& state) {
 BENCHMARK(BM_ExportCsv)->ArgName("local0_all1")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The writer's share alone: the rows of every bill of the three books built
-// into UTF-8 text in memory, from bills already read.
+// into UTF-8 bytes in memory as the file gets them, from bills already read.
 void BM_ExportCsvRowsOnly(benchmark::State& state) {
     ExportBenchDatabase::instance();
     BillExportQuery query;
@@ -199,14 +199,7 @@ void BM_ExportCsvRowsOnly(benchmark::State& state) {
     const BillDao::List bills = reader.next();
     const CsvExporter exporter(QStringLiteral("/unused.csv"));
     qsizetype bytes = 0;
-    for (auto _ : state) {
-        QString text;
-        for (const auto& bill : bills) {
-            text += QStringLiteral("\r\n");
-            CsvExporter::appendRow(text, exporter.parseData(*bill), true);
-        }
-        bytes = text.toUtf8().size();
-    }
+    for (auto _ : state) bytes = exporter.rowsOf(bills).size();
     state.counters["bills"] = double(bills.size());
     state.counters["MB"] = double(bytes) / 1e6;
 }

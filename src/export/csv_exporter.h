@@ -38,8 +38,6 @@ struct CsvExportTexts {
     QString typeTitle(int type) const;
 };
 
-class CsvLocalTimes;
-
 // Writes bills as CSV: UTF-8 with a byte-order mark, the 18 fixed Chinese
 // titles, then one row per bill in the order given; rows are separated by
 // CR LF with none after the last. A cell is quoted only when it holds a
@@ -49,7 +47,9 @@ class CsvLocalTimes;
 //
 // The rows can be written in one call (startExport) or in batches
 // (begin, appendBills, finish) so that a long list never sits in memory
-// whole; the text is built and written on the writer's thread.
+// whole; the rows are built as UTF-8 bytes straight from the bills and
+// written on the writer's thread. parseData, appendRow and buildCsvText
+// give the same text cell by cell as QStrings.
 class CsvExporter : public BaseExporter<QList<Bill>> {
 public:
     using BillPtrs = QList<std::shared_ptr<Bill>>;
@@ -69,6 +69,9 @@ public:
     QFuture<bool> finish();
     // Drops what was written; the target stays as it was.
     QFuture<bool> abandon();
+    // The bytes appendBills writes for the bills (each row after a line
+    // end), built on the calling thread.
+    QByteArray rowsOf(const BillPtrs& bills) const;
 
     // --- cells ---------------------------------------------------------------
     static QStringList getCsvTitle();
@@ -87,6 +90,8 @@ public:
     // or the debt or loan of a debt bill). A name the bill carries wins
     // over the asset table's.
     static std::pair<QString, QString> parseAccounts(const CsvExportTexts& texts, const Bill& bill);
+    // The ids of the assets of those two cells (-1 or 0: none).
+    static std::pair<qint64, qint64> accountIds(const Bill& bill);
     // The bill's time in local time, "yyyy-MM-dd HH:mm:ss".
     static QString formatTime(qint64 seconds);
 
@@ -106,14 +111,17 @@ public:
 
     const CsvExportTexts& texts() const { return *_texts; }
 
+    // The texts as the cells the rows write them, made once an exporter.
+    struct Cells;
+
 private:
     // The rows of the bills, each after a line end, in UTF-8.
-    static QByteArray _rowsOf(const CsvExportTexts& texts, const BillPtrs& bills);
-    // With times, the time column comes from it (the rows of one export).
-    static QStringList _parseData(const CsvExportTexts& texts, const Bill& bill, CsvLocalTimes* times);
+    static QByteArray _rowsOf(const Cells& cells, const BillPtrs& bills);
+    static QStringList _parseData(const CsvExportTexts& texts, const Bill& bill);
     static QString _parseUserName(const CsvExportTexts& texts, const Bill& bill);
 
     // Shared with the writer's thread, which may still be building rows
     // while the exporter goes.
     std::shared_ptr<const CsvExportTexts> _texts;
+    std::shared_ptr<const Cells> _cells;
 };

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include <qcoro/qcorotask.h>
 
@@ -365,6 +368,115 @@ TEST(CsvExporterFile, TimesAreLocalAcrossClockChanges) {
     const QList<QByteArray> lines = readExportFile(path).split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) written.append(QString::fromUtf8(lines[i].split(',').value(1)));
     EXPECT_EQ(written, expected);
+}
+
+// The rows of a file are built as bytes straight from the bills; they must
+// be the text the cells give (parseData, appendRow), byte for byte, for
+// texts that need quotes, the formula guard or more than ASCII, for every
+// kind of bill and amount, in zones with and without clock changes.
+TEST(CsvExporterFile, TheRowsAreTheTextOfTheirCells) {
+    const QString texts[] = {
+        QString(), QStringLiteral("lunch"), QStringLiteral("  two  spaces "), QString::fromUtf8("午饭 / 面条"),
+        QStringLiteral("a,b"), QStringLiteral("a\"b"), QStringLiteral("\""), QStringLiteral("line\nbreak"),
+        QStringLiteral("cr\rinside"), QStringLiteral("tab\tinside"), QStringLiteral("=SUM(A1:A9)"),
+        QStringLiteral("+86"), QStringLiteral("-5 off"), QStringLiteral("@user"), QStringLiteral("\tindented"),
+        QStringLiteral("\rstart"), QStringLiteral("=HYPERLINK(\"x\",\"y\")"), QString::fromUtf8("=午饭,\"x\""),
+        QString::fromUtf8("😀 emoji, \"q\""), QString(QChar(0xD800)) + QStringLiteral("lone"),
+        QStringLiteral("x") + QString(QChar(0xDC00)), QString::fromUtf8("\xC2\x85nel"), QStringLiteral("#"),
+        QString(QChar(0)) + QStringLiteral("nul"), QStringLiteral(","),
+    };
+    const double moneys[] = {0, -0.0, 0.1, -3.25, 0.1 + 0.2, 123456789.12, 99999999999.99, 9999999999999.99,
+                             1e13, 1e20, 1e21, -1e21, 1.5e300, 0.000001, 1.5e-7, 5e-324, 0.01, 0.29, 1.005,
+                             9007199254740993.0, 100.10, 2.675, 0.005, 0.015, 999999.999,
+                             std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
+    const qint64 times[] = {0, -1, 86399, 1711846800, 1729990800, -62167219201, 253402300800, 1712345678};
+    CsvExportTexts names = englishTexts();
+    names.typeTitles.insert(Bill::kTypeIncome, QString::fromUtf8("收入,\"x\""));
+    names.typeTitles.insert(Bill::kTypeTransfer, QStringLiteral("=Transfer"));
+    names.loginUserName = QStringLiteral("-Ann,");
+    names.assetNames = {{11, QStringLiteral("Cash")}, {12, QString::fromUtf8("银行,\"x\"")}, {13, QStringLiteral("+Loan")}};
+    QList<Bill> bills;
+    int i = 0;
+    for (const QString& text : texts) {
+        for (int variant = 0; variant < 4; ++variant, ++i) {
+            Bill b = csvBill(i - 3, moneys[i % std::size(moneys)]);
+            if (i == 1) b.id = std::numeric_limits<qint64>::min();
+            b.userid = variant == 2 ? QStringLiteral("someone") : QStringLiteral("me");
+            b.time = times[i % std::size(times)] + i * 3607;
+            b.type = QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 20, 21, 22, 8, 99}[i % 16];
+            if (variant != 3) b.remark = text;
+            b.assetid = 11 + i % 4;
+            b.fromid = 11 + (i + 1) % 4;
+            b.targetid = 11 + (i + 2) % 4;
+            if (variant & 1) b.fromact = text;
+            if (variant == 2) b.targetact = text;
+            if (variant == 1) b.userName = text;
+            if (variant != 3) {
+                b.category = Category(variant == 2 ? std::optional<QString>() : std::optional<QString>(text), 0);
+                if (variant == 1) b.parentCategory = Category(text + QStringLiteral("p"), 0);
+                if (variant == 2) b.parentCategory = Category(std::nullopt, 0);
+            }
+            if (variant != 0) {
+                b.extra.emplace();
+                b.extra->transfee = QList<double>{0, 2.5, -5, 0.01, 1e-7, -1e22}[i % 6];
+                b.extra->flag = i % 4;
+                b.extra->baoxiaoed = i % 3 == 0 ? 1 : 0;
+                if (i % 5 == 0) b.extra->bxsid = 100 + i;
+                if (i % 7 == 0) b.extra->refundsid = 200 + i;
+                if (i % 3 == 1) {
+                    CurrencyExtra currency;
+                    currency.srcSymbol = i % 2 ? text : QString();
+                    b.extra->curr = currency;
+                }
+                QList<Tag> tags;
+                for (int k = 0; k < variant; ++k) {
+                    Tag tag;
+                    tag.name = k == 0 ? text : QStringLiteral("t%1").arg(k);
+                    tags.append(tag);
+                }
+                if (variant == 3) tags.prepend(Tag());
+                b.tagList = tags;
+            }
+            if (variant == 2) b.images = QStringList{text, QStringLiteral("http://x/%1").arg(i), QString()};
+            if (variant == 1) b.images = QStringList{};
+            bills.append(b);
+        }
+    }
+    // Amounts: whole cents of every size, and doubles of every magnitude.
+    std::mt19937_64 random(74);
+    for (int k = 0; k < 4000; ++k) {
+        const qint64 cents = qint64(random() % 100000000000000ULL) >> (k % 40);
+        bills.append(csvBill(10000 + k, (k % 2 ? -1 : 1) * double(cents) / 100));
+        double any = 0;
+        const quint64 bits = random();
+        std::memcpy(&any, &bits, sizeof any);
+        bills.append(csvBill(20000 + k, any));
+    }
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Shanghai"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone scoped(zone);
+        for (const bool chinese : {false, true}) {
+            TestHome home;
+            const QString path = home.file(QStringLiteral("rows.csv"));
+            names.chinese = chinese;
+            CsvExporter exporter(path, names);
+            const QByteArray expected = QByteArray("\xEF\xBB\xBF") + exporter.buildCsvText(bills).toUtf8();
+            ASSERT_TRUE(QCoro::waitFor(exporter.startExport(bills)));
+            const QByteArray written = readExportFile(path);
+            EXPECT_EQ(written.size(), expected.size());
+            // The first line that differs, readably.
+            const QList<QByteArray> writtenLines = written.split('\n');
+            const QList<QByteArray> expectedLines = expected.split('\n');
+            for (qsizetype line = 0; line < qMin(writtenLines.size(), expectedLines.size()); ++line) {
+                if (writtenLines[line] != expectedLines[line]) {
+                    ADD_FAILURE() << "line " << line << ": " << writtenLines[line].toStdString() << " instead of "
+                                  << expectedLines[line].toStdString();
+                    break;
+                }
+            }
+            EXPECT_TRUE(written == expected);
+        }
+    }
 }
 
 TEST(CsvExporterFile, AFileThatCannotBeWrittenLeavesNothingBehind) {
