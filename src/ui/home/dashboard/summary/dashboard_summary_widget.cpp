@@ -17,6 +17,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/decoration_widgets.h"
 #include "ui/widget/zt_widget_support.h"
+#include "ui/widget/zt_wrap_label.h"
 #include "utils/date_utils.h"
 
 namespace {
@@ -68,10 +69,8 @@ DashboardSummaryWidget::SubWidget::SubWidget(int kind, QWidget* parent) : QWidge
     row->addWidget(_icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    _label = new QLabel(this);
-    _label->setWordWrap(true);
-    _value = new QLabel(this);
-    _value->setWordWrap(true);
+    _label = new ZTWrapLabel(this);
+    _value = new ZTWrapLabel(this);
     texts->addWidget(_label);
     texts->addWidget(_value);
     row->addLayout(texts, 1);
