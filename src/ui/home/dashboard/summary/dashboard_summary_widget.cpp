@@ -77,9 +77,12 @@ DashboardSummaryWidget::SubWidget::SubWidget(int kind, QWidget* parent) : QWidge
 }
 
 void DashboardSummaryWidget::SubWidget::setValue(const QString& label, const QString& value, const QColor& color) {
-    _color = color;
     const ThemeData& t = base::theme();
-    _icon->setPixmap(summaryTileIcon(_kind, color));
+    // The picture is drawn again only for a new colour; the theme's and the
+    // language's first calls, and a reload, give the same one.
+    if (!_iconDrawn || color != _color) _icon->setPixmap(summaryTileIcon(_kind, color));
+    _iconDrawn = true;
+    _color = color;
     _label->setText(label);
     base::styleLabel(_label, 12, 0, t.textSubtitle);
     _value->setText(value);
