@@ -31,10 +31,11 @@ foreach(line IN LISTS lines)
       set_tests_properties(\"\${suite}\" PROPERTIES COST 100)
     endif()
     # LeakSanitizer's thread tracer faults on the dynamic thread-local
-    # storage of the picture plugins this suite loads at run time; the
-    # suite keeps AddressSanitizer's memory checks, only its leak check
-    # at exit is off.
-    if(suite STREQUAL \"ImageCodecTest\")
+    # storage of the picture plugins these suites load at run time (the
+    # main thread's entry of a plugin is read as a range it cannot map);
+    # the suites keep AddressSanitizer's memory checks, only their leak
+    # check at exit is off.
+    if(suite STREQUAL \"ImageCodecTest\" OR suite STREQUAL \"BookCoverImagesTest\")
       set_tests_properties(\"\${suite}\" PROPERTIES ENVIRONMENT
         \"QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1\")
     endif()

@@ -29,6 +29,7 @@
 #include "core/home/home_budget_data_provider.h"
 #include "core/home/home_budget_refresh_provider.h"
 #include "core/home/home_data_provider.h"
+#include "core/home/home_page_data_loader.h"
 #include "core/home/home_switch_providers.h"
 #include "core/home/home_time_provider.h"
 #include "core/home/main_bill_list_rules.h"
@@ -71,6 +72,10 @@
 #include <QFile>
 
 namespace {
+
+// A home load that answers at once with the given list (none: it publishes
+// nothing).
+QCoro::Task<std::shared_ptr<HomePageDataList>> readyHomeLoad(std::shared_ptr<HomePageDataList> list) { co_return list; }
 
 using namespace main_bill_list;
 
@@ -636,6 +641,47 @@ TEST_F(HomePageViewsTest, TheDesktopHomeShowsALoggedOutUsersBills) {
         delays.advance(0);
         flush();
         EXPECT_EQ(pc->bodyKind(), HomePageForPC::BodyKind::Welcome);
+        nav()->pop();
+        flush();
+    }
+}
+
+// Logged out, the desktop home builds its body once its first load has
+// answered, so the welcome panel is never made and thrown away for a month
+// that holds bills; a load that publishes nothing (it failed) still ends the
+// wait with the welcome panel.
+TEST_F(HomePageViewsTest, TheLoggedOutDesktopBodyWaitsForTheFirstLoad) {
+    using Kind = HomePageForPC::BodyKind;
+    const DateFilter month = DateFilter::newMonthFilter();
+    auto empty = std::make_shared<HomePageDataList>(month);
+    auto withBill = std::make_shared<HomePageDataList>(month);
+    withBill->refresh(QList<Bill>{bill(1, Bill::kTypeSpend, 20, homeDay(18, 9))}, month);
+    const struct {
+        const char* name;
+        std::shared_ptr<HomePageDataList> published;
+        Kind kind;
+    } cases[] = {
+        {"bills", withBill, Kind::BillsWithLoginHint},
+        {"empty month", empty, Kind::Welcome},
+        {"nothing published", nullptr, Kind::Welcome},
+    };
+    const struct LoaderReset {
+        ~LoaderReset() { HomePageDataLoader::setLoaderForTests({}); }
+    } loaderReset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetHomeProvidersForTests();
+        const std::shared_ptr<HomePageDataList> published = c.published;
+        HomePageDataLoader::setLoaderForTests([published](DateFilter) { return readyHomeLoad(published); });
+        auto* pc = new HomePageForPC;
+        nav()->push(pc);
+        flush();
+        EXPECT_EQ(pc->body(), nullptr);
+        delays.advance(0);
+        flush();
+        ASSERT_NE(pc->body(), nullptr);
+        EXPECT_EQ(pc->bodyKind(), c.kind);
+        EXPECT_EQ(qobject_cast<LoginTipsWidget*>(pc->body()) != nullptr, c.kind == Kind::Welcome);
         nav()->pop();
         flush();
     }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include "core/theme/theme_helper.h"
 #include "ui/widget/zt_widget_support.h"
@@ -111,6 +112,16 @@ QPixmap LeftSideItemWidget::navIcon(const QString& path, int size, const QColor&
     return pixmap;
 }
 
+QPixmap LeftSideItemWidget::_iconIn(int size, const QColor& color) const {
+    const QString key = QStringLiteral("zelto-nav:") + _icon + QLatin1Char(':') + QString::number(size) +
+                        QLatin1Char(':') + QString::number(color.rgba(), 16);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = navIcon(_icon, size, color);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void LeftSideItemWidget::tap() {
     if (_onTap) _onTap(_key);
 }
@@ -132,7 +143,7 @@ void LeftSideItemWidget::_buildPC(QPainter& p) {
     }
     const QColor iconColor = _selected ? t.colorScheme.secondary : t.hintColor;
     const QColor textColor = _selected ? t.colorScheme.secondary : t.textMain;
-    p.drawPixmap(QPointF(box.left() + 12, box.center().y() - 10), navIcon(_icon, 20, iconColor));
+    p.drawPixmap(QPointF(box.left() + 12, box.center().y() - 10), _iconIn(20, iconColor));
     QFont f = font();
     f.setPixelSize(14);
     f.setWeight(_selected ? QFont::DemiBold : QFont::Normal);
@@ -146,7 +157,7 @@ void LeftSideItemWidget::_buildMobile(QPainter& p) {
     const ThemeData& t = base::theme();
     if (_hovered || hasFocus()) p.fillRect(rect(), base::withOpacity(t.textMain, 0.05));
     const QColor color = _selected ? t.colorScheme.secondary : t.textMain;
-    p.drawPixmap(QPointF(20, height() / 2.0 - 12), navIcon(_icon, 24, _selected ? color : t.hintColor));
+    p.drawPixmap(QPointF(20, height() / 2.0 - 12), _iconIn(24, _selected ? color : t.hintColor));
     QFont f = font();
     f.setPixelSize(15);
     p.setFont(f);

@@ -38,6 +38,9 @@ protected:
 private:
     void _buildPC(QPainter& p);
     void _buildMobile(QPainter& p);
+    // The navigation picture through the application's picture cache: every
+    // entry of every navigation column draws one of a few pictures.
+    QPixmap _iconIn(int size, const QColor& color) const;
 
     QString _title;
     QString _key;

@@ -229,7 +229,8 @@ void CalendarDailyGrid::paintEvent(QPaintEvent*) {
         painter.setPen(selected ? theme.colorScheme.secondary : theme.textMain);
         painter.drawText(QRect(r.left(), top, r.width(), dayMetrics.height()), Qt::AlignCenter, QString::number(day));
         values.paint(painter, QRect(r.left() + 2, top + dayMetrics.height(), r.width() - 4,
-                                    r.bottom() - top - dayMetrics.height()));
+                                    r.bottom() - top - dayMetrics.height()),
+                     &_fitter);
     }
 }
 

@@ -127,6 +127,7 @@ private:
 
     CalendarDashBoardDaily* _calendar;
     CalendarValueItemBuilderDetails _builder;
+    CalendarLineFitter _fitter;
     int _pressedCell = -1;
     bool _swallowRelease = false;
     quint64 _pendingTap = 0;

@@ -9,7 +9,19 @@
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 
-void CalendarValueItem::paint(QPainter& painter, const QRect& rect) const {
+const QString& CalendarLineFitter::fitted(const QString& text, const QFont& font, const QFontMetrics& metrics,
+                                          int width) {
+    if (font != _font || _fitted.size() >= kKept) {
+        _fitted.clear();
+        _font = font;
+    }
+    const std::pair<int, QString> key(width, text);
+    auto it = _fitted.find(key);
+    if (it == _fitted.end()) it = _fitted.insert(key, metrics.elidedText(text, Qt::ElideRight, width));
+    return it.value();
+}
+
+void CalendarValueItem::paint(QPainter& painter, const QRect& rect, CalendarLineFitter* fitter) const {
     if (lines.isEmpty()) return;
     QFont font = painter.font();
     font.setPixelSize(kFontSize);
@@ -20,8 +32,10 @@ void CalendarValueItem::paint(QPainter& painter, const QRect& rect) const {
     for (const Line& line : lines) {
         if (y + metrics.height() > rect.bottom() + 1) break;
         painter.setPen(line.color);
-        painter.drawText(QRect(rect.left(), y, rect.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
-                         metrics.elidedText(line.text, Qt::ElideRight, rect.width()));
+        const QRect box(rect.left(), y, rect.width(), metrics.height());
+        const int flags = Qt::AlignHCenter | Qt::AlignVCenter;
+        if (fitter) painter.drawText(box, flags, fitter->fitted(line.text, font, metrics, rect.width()));
+        else painter.drawText(box, flags, metrics.elidedText(line.text, Qt::ElideRight, rect.width()));
         y += metrics.height();
     }
 }

@@ -20,6 +20,7 @@
 #include "ui/home/home_parts.h"
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/zt_widget_support.h"
+#include "ui/widget/zt_wrap_label.h"
 #include "utils/date_utils.h"
 
 namespace {
@@ -118,8 +119,7 @@ LoginTipsRow::LoginTipsRow(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 10, 10);
-    auto* text = new QLabel(S::current().login_tip_without_login_hint(), this);
-    text->setWordWrap(true);
+    auto* text = new ZTWrapLabel(S::current().login_tip_without_login_hint(), this);
     row->addWidget(text, 1);
     row->addWidget(mainBillRowsArrow(this));
     base::followTheme(this, [text] { base::styleLabel(text, 12, 400, base::theme().textSubtitle); });
@@ -178,8 +178,7 @@ LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     QLabel* welcome = nullptr;
     if (small) {
-        welcome = new QLabel(s.common_welcome_for_small(), card);
-        welcome->setWordWrap(true);
+        welcome = new ZTWrapLabel(s.common_welcome_for_small(), card);
         column->addWidget(welcome);
     }
     struct Tip {
@@ -203,8 +202,7 @@ LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = new QLabel(tip.title, row);
-        auto* hint = new QLabel(tip.hint, row);
-        hint->setWordWrap(true);
+        auto* hint = new ZTWrapLabel(tip.hint, row);
         texts->addWidget(title);
         texts->addWidget(hint);
         line->addLayout(texts, 1);
@@ -221,8 +219,7 @@ LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
     tryIt->setObjectName(QStringLiteral("LoginTipsTry"));
     tryIt->setCursor(Qt::PointingHandCursor);
     tryIt->setMinimumHeight(44);
-    auto* note = new QLabel(s.login_tip_without_login_hint(), card);
-    note->setWordWrap(true);
+    auto* note = new ZTWrapLabel(s.login_tip_without_login_hint(), card);
     note->setAlignment(Qt::AlignHCenter);
     column->addWidget(login);
     column->addSpacing(4);

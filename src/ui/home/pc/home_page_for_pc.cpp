@@ -124,6 +124,7 @@ HomePageForPC::HomePageForPC(QWidget* parent) : QWidget(parent) {
         _refreshButton->updateRefreshState(syncStateProvider().state().isSyncing);
     });
     home_watch::watch(this, homeDataProvider(), [this] {
+        _periodAnswered = true;
         _buildBody();
         _updateNewBill();
     });
@@ -167,6 +168,10 @@ QCoro::Task<> HomePageForPC::_autoRefresh(bool forceSync) {
     const DateFilter filter = homeTimeProvider().value();
     co_await HomePageDataLoader().loadData(homeDataProvider(), filter);
     if (!self) co_return;
+    // A load that published nothing (a newer one took its place, or it
+    // failed) still answers for the body the page waited with.
+    _periodAnswered = true;
+    _buildBody();
     settleBeforePaint();
     if (forceSync || DataSyncerV2::instance().needAutoRefreshByTime()) co_await DataSyncerV2::instance().startSync();
 }
@@ -228,6 +233,12 @@ void HomePageForPC::_buildBody() {
     const BodyKind kind = bodyKindFor(loggedIn, homeDataProvider().value(),
                                       DateFilter::newMonthFilter());
     if (_bodyBuilt && kind == _bodyKind) return;
+    // Before the first load has answered, the empty month of the home data
+    // says nothing about the user's bills: a welcome panel built now would be
+    // laid out and replaced unseen by the bills the load brings (the load
+    // runs on the page's first turn, before the window paints). The body
+    // waits for the answer, unless the home data was already read.
+    if (!_bodyBuilt && kind == BodyKind::Welcome && !_periodAnswered && !homeDataProvider().source()) return;
     _bodyBuilt = true;
     _bodyKind = kind;
     if (_body) {

@@ -63,4 +63,7 @@ private:
     bool _refreshScheduled = false;
     BodyKind _bodyKind = BodyKind::Welcome;
     bool _bodyBuilt = false;
+    // A load of the home data has been published or has ended since the page
+    // was made.
+    bool _periodAnswered = false;
 };

@@ -17,6 +17,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/decoration_widgets.h"
 #include "ui/widget/zt_widget_support.h"
+#include "ui/widget/zt_wrap_label.h"
 #include "utils/date_utils.h"
 
 namespace {
@@ -68,19 +69,20 @@ DashboardSummaryWidget::SubWidget::SubWidget(int kind, QWidget* parent) : QWidge
     row->addWidget(_icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    _label = new QLabel(this);
-    _label->setWordWrap(true);
-    _value = new QLabel(this);
-    _value->setWordWrap(true);
+    _label = new ZTWrapLabel(this);
+    _value = new ZTWrapLabel(this);
     texts->addWidget(_label);
     texts->addWidget(_value);
     row->addLayout(texts, 1);
 }
 
 void DashboardSummaryWidget::SubWidget::setValue(const QString& label, const QString& value, const QColor& color) {
-    _color = color;
     const ThemeData& t = base::theme();
-    _icon->setPixmap(summaryTileIcon(_kind, color));
+    // The picture is drawn again only for a new colour; the theme's and the
+    // language's first calls, and a reload, give the same one.
+    if (!_iconDrawn || color != _color) _icon->setPixmap(summaryTileIcon(_kind, color));
+    _iconDrawn = true;
+    _color = color;
     _label->setText(label);
     base::styleLabel(_label, 12, 0, t.textSubtitle);
     _value->setText(value);

@@ -36,6 +36,7 @@ public:
         QLabel* _icon = nullptr;
         QLabel* _label = nullptr;
         QLabel* _value = nullptr;
+        bool _iconDrawn = false;
     };
 
     explicit DashboardSummaryWidget(QWidget* parent = nullptr);
