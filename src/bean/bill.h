@@ -193,3 +193,8 @@ private:
 };
 
 size_t qHash(const Bill& bill, size_t seed = 0);
+
+// A bill holds no pointer into itself (its members are values, Qt's shared
+// containers and heap boxes), so a list of bills grows by moving its memory
+// instead of moving every bill one by one.
+Q_DECLARE_TYPEINFO(Bill, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #include "database/bill_stat_reader.h"
 
 #include <QHash>
+#include <array>
 #include <exception>
 #include <optional>
 
@@ -24,15 +25,30 @@ constexpr const char* kBillStatColumns =
 class BillStatCategories {
 public:
     const SharedOptional<Category>& category(qint64 id) {
-        const auto known = _categories.constFind(id);
-        if (known != _categories.constEnd()) return *known;
-        return *_categories.insert(id, SharedOptional<Category>(_rows.findById(_lookup, SqlValue(id))));
+        // Bills name a few dozen categories in no order: a slot per low
+        // bits of the id answers most of them without hashing.
+        Recent& recent = _recent[size_t(id) % kRecentSlots];
+        if (recent.category && recent.id == id) return *recent.category;
+        auto known = _categories.constFind(id);
+        if (known == _categories.constEnd()) {
+            // A new entry can move the others: the slots start over.
+            _recent.fill(Recent());
+            known = _categories.insert(id, SharedOptional<Category>(_rows.findById(_lookup, SqlValue(id))));
+        }
+        recent = {id, &*known};
+        return *known;
     }
 
 private:
+    static constexpr size_t kRecentSlots = 64;
+    struct Recent {
+        qint64 id = 0;
+        const SharedOptional<Category>* category = nullptr;
+    };
     CategoryDao _rows;
     BaseDaoCore::KeyLookup _lookup{_rows};
     QHash<qint64, SharedOptional<Category>> _categories;
+    std::array<Recent, kRecentSlots> _recent{};
 };
 
 // The refund and reimbursement bills of one book read so far, by id; a
@@ -71,21 +87,6 @@ QString billStatConditions(const BillStatQuery& query, qint64 bookId, SqlArgs& a
     }
     args << bookId << query.start << query.end;
     return where + QStringLiteral("bookid=? AND time>=? AND time<=?");
-}
-
-// At most how many bills the books hold in the period: the book-and-time
-// index counted alone, without a look at the rows.
-qsizetype billStatUpperCount(const BillStatQuery& query) {
-    qsizetype count = 0;
-    for (const qint64 bookId : query.bookIds) {
-        SqlArgs args;
-        args << bookId << query.start << query.end;
-        SqliteStatement statement(BaseDaoCore::database(),
-                                  QStringLiteral("SELECT count(*) FROM user_bill WHERE bookid=? AND time>=? AND time<=?"));
-        statement.bindAll(args);
-        if (statement.step()) count += qsizetype(statement.columnInt64(0));
-    }
-    return count;
 }
 
 void billStatReadBook(const BillStatQuery& query, qint64 bookId, BillStatCategories& categories,
@@ -136,7 +137,6 @@ void billStatReadBook(const BillStatQuery& query, qint64 bookId, BillStatCategor
 
 QList<Bill> BillStatReader::read(const BillStatQuery& query) {
     QList<Bill> bills;
-    bills.reserve(billStatUpperCount(query));
     BillStatCategories categories;
     for (const qint64 bookId : query.bookIds) billStatReadBook(query, bookId, categories, bills);
     // The statistics keep their bills: room for the bills left out goes.

@@ -78,7 +78,6 @@ inline double roundTo(double value, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 22) decimals = 22;
 
-    const bool negative = std::signbit(value);
     // Amounts of everyday size: the scaled value is off the exact one by at
     // most kFastLimit * 2^-53 (below 5e-7), so unless it lies near a half,
     // rounding it gives the digit the exact value gives. Halves and larger
@@ -90,10 +89,16 @@ inline double roundTo(double value, int decimals) {
         const double whole = std::floor(scaledValue);
         const double fraction = scaledValue - whole;  // exact below 2^52
         if (std::fabs(fraction - 0.5) > kNearHalf) {
-            const double q = fraction > 0.5 ? whole + 1 : whole;
-            // As the exact path: one correctly rounded division.
+            // Up or down without a branch: for a sum of amounts, whose
+            // scaled value lies just above or just below a whole number,
+            // which one it is cannot be foreseen, and a mispredicted branch
+            // cost more than the rest of the rounding.
+            const double q = whole + double(fraction > 0.5);
+            // As the exact path: one correctly rounded division. The
+            // magnitude is +0 or above, so it takes the value's sign bit as
+            // negating it would.
             const double magnitude = q / kPowersOfTen[decimals];
-            return negative ? -magnitude : magnitude;
+            return std::copysign(magnitude, value);
         }
     }
     return roundExactly(value, decimals);

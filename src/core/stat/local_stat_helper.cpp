@@ -104,18 +104,39 @@ void localStatAddByKind(const Bill& bill, double amount, StatSet& set) {
 
 }  // namespace
 
+std::array<std::pair<qint64, qsizetype>, LocalStatHelper::IdPositions::kSlots>
+LocalStatHelper::IdPositions::_emptySlots() {
+    std::array<std::pair<qint64, qsizetype>, kSlots> slots;
+    slots.fill({0, -1});
+    return slots;
+}
+
+qsizetype LocalStatHelper::IdPositions::find(qint64 id) {
+    std::pair<qint64, qsizetype>& slot = recent[size_t(id) % kSlots];
+    if (slot.second >= 0 && slot.first == id) return slot.second;
+    const auto found = index.constFind(id);
+    if (found == index.constEnd()) return -1;
+    slot = {id, *found};
+    return *found;
+}
+
+void LocalStatHelper::IdPositions::insert(qint64 id, qsizetype position) {
+    index.insert(id, position);
+    recent[size_t(id) % kSlots] = {id, position};
+}
+
 template <typename MakeCategory>
 CategoryStat& LocalStatHelper::CateMap::getOrCreate(qint64 id, const MakeCategory& category) {
-    const auto found = index.constFind(id);
-    if (found != index.constEnd()) return stats[*found];
+    const qsizetype found = index.find(id);
+    if (found >= 0) return stats[found];
     index.insert(id, stats.size());
     stats.append(CategoryStat(category()));
     return stats.last();
 }
 
 LocalStatHelper::CateMap& LocalStatHelper::SubMaps::forParent(qint64 parentId) {
-    const auto found = index.constFind(parentId);
-    if (found != index.constEnd()) return maps[*found];
+    const qsizetype found = index.find(parentId);
+    if (found >= 0) return maps[found];
     index.insert(parentId, maps.size());
     maps.append(CateMap());
     return maps.last();
@@ -234,6 +255,8 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     SubMaps spendSubs;
     SubMaps incomeSubs;
 
+    bool membersApart = false;
+
     // Series by month or year look at the month of a bill alone.
     LocalStatDays days(series != LocalStatSeries::day);
     for (const Bill* billPointer : bills) {
@@ -283,7 +306,16 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
         if (openMonth) targets[targetCount++] = &openMonth->statSet;
         if (openYear) targets[targetCount++] = &openYear->statSet;
         targets[targetCount++] = &total;
-        targets[targetCount++] = &_memberOf(bill.userid, bill.userName).statSet;
+        // While every bill is one member's, that member's set takes exactly
+        // the total's merges, from zero as the total: it is the total, set
+        // once the second member shows (before that member's first bill)
+        // or at the end.
+        MemberStat& member = _memberOf(bill.userid, bill.userName);
+        if (!membersApart && _members.size() > 1) {
+            _members.first().statSet = total;
+            membersApart = true;
+        }
+        if (membersApart) targets[targetCount++] = &member.statSet;
         StatSet::copyIntoRounded(targets, targetCount, item.statSet);
 
         double amount = 0;
@@ -311,6 +343,7 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
         if (parents && amount > 0) _processCateStat(bill, amount, *parents, *subs);
     }
 
+    if (!membersApart && !_members.isEmpty()) _members.first().statSet = total;
     result.statSet = total;
     const S& s = S::current();
     const auto appendAverage = [&](std::shared_ptr<TimeGroupStat> average, qint64 count) {
@@ -447,9 +480,9 @@ Category LocalStatHelper::_buildEmptyParentCategory(qint64 parentId, qint64 bill
 void LocalStatHelper::_outputSubCateList(CateMap& parents, SubMaps& subs) {
     for (CategoryStat& parent : parents.stats) {
         if (!parent.cateName || !parent.cateName->id) continue;
-        const auto found = subs.index.constFind(*parent.cateName->id);
-        if (found == subs.index.constEnd()) continue;
-        parent.subList = subs.maps.at(*found).stats;
+        const qsizetype found = subs.index.find(*parent.cateName->id);
+        if (found < 0) continue;
+        parent.subList = subs.maps.at(found).stats;
     }
 }
 

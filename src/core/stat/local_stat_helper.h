@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "bean/bill.h"
 #include "bean/filter/base_filter.h"
@@ -60,15 +62,28 @@ public:
 
 private:
     // A map that keeps its entries in insertion order.
-    struct CateMap {
+    // Positions by id: a slot per low bits of the id in front of the hash,
+    // as bills name a few dozen categories in no order.
+    struct IdPositions {
+        static constexpr size_t kSlots = 64;
         QHash<qint64, qsizetype> index;
+        std::array<std::pair<qint64, qsizetype>, kSlots> recent = _emptySlots();
+        // The position of the id, -1 when it has none.
+        qsizetype find(qint64 id);
+        void insert(qint64 id, qsizetype position);
+
+    private:
+        static std::array<std::pair<qint64, qsizetype>, kSlots> _emptySlots();
+    };
+    struct CateMap {
+        IdPositions index;
         QList<CategoryStat> stats;
         // The stat of the id, made of category() when missing.
         template <typename MakeCategory>
         CategoryStat& getOrCreate(qint64 id, const MakeCategory& category);
     };
     struct SubMaps {
-        QHash<qint64, qsizetype> index;  // parent id to the position in maps
+        IdPositions index;  // parent id to the position in maps
         QList<CateMap> maps;
         CateMap& forParent(qint64 parentId);
     };

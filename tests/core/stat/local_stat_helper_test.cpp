@@ -357,6 +357,48 @@ TEST_F(LocalStatHelperTest, MembersAndCurrencies) {
     EXPECT_EQ(mineUsdOnly.bills.at(0).id, 4);
 }
 
+// Each member's sums are those of its own bills alone: with one member in
+// the period, with a second one from its first bill on, and with members
+// taking turns.
+TEST_F(LocalStatHelperTest, EachMemberHasTheSumsOfItsOwnBills) {
+    struct MemberCase {
+        const char* name;
+        QStringList users;  // of the bills, newest first
+    };
+    const QString third = QStringLiteral("u3");
+    const QList<MemberCase> cases = {
+        {"one member", {kStatMe, kStatMe, kStatMe}},
+        {"a second member after three bills", {kStatMe, kStatMe, kStatMe, kStatOther, kStatOther}},
+        {"the second member first", {kStatOther, kStatMe, kStatMe}},
+        {"members taking turns", {kStatMe, kStatOther, kStatMe, third, kStatOther, kStatMe, third}},
+    };
+    const DateFilter month = DateFilter::create(2024, 3);
+    BookFilter books;
+    books.addBook(Book(kStatShared, kStatMe));
+    for (const MemberCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Bill> bills;
+        for (qsizetype i = 0; i < c.users.size(); ++i) {
+            // Spending and income of amounts whose sums round.
+            const int type = i % 3 == 1 ? Bill::kTypeIncome : Bill::kTypeSpend;
+            bills << bill(100 + i, type, 0.1 * double(i + 1) + 0.07, statAt(2024, 3, 28 - int(i)), 0, kStatShared,
+                          c.users.at(i));
+        }
+        const TimeRangeStatistics stats = LocalStatHelper().processStat(month, books, nullptr, bills);
+        ASSERT_TRUE(stats.memberStats);
+        ASSERT_EQ(stats.memberStats->size(), QSet<QString>(c.users.begin(), c.users.end()).size());
+        for (const MemberStat& member : *stats.memberStats) {
+            QList<Bill> own;
+            for (const Bill& b : bills) {
+                if (b.userid == member.userid) own << b;
+            }
+            const TimeRangeStatistics alone = LocalStatHelper().processStat(month, books, nullptr, own);
+            EXPECT_FALSE(member.statSet == StatSet()) << member.userid.toStdString();
+            EXPECT_TRUE(member.statSet == alone.statSet) << member.userid.toStdString();
+        }
+    }
+}
+
 // The home's ring counts the bills where the home holds them: the same
 // statistics as of copies, also for two books given out of time order.
 TEST_F(LocalStatHelperTest, HeldBillsGiveTheStatisticsOfCopies) {
