@@ -7,7 +7,9 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <qcoro/qcoronetworkreply.h>
@@ -19,6 +21,7 @@
 #include "core/network/api_retry_interceptor.h"
 #include "core/network/host_policy.h"
 #include "core/network/proxy/proxy_http_overrides.h"
+#include "core/network/request_sent_notice.h"
 #include "core/network/security.h"
 #include "core/network/shared_http_client.h"
 #include "core/server_host_config.h"
@@ -101,6 +104,33 @@ struct DeleteLater {
     void operator()(QObject* object) const {
         if (object) object->deleteLater();
     }
+};
+
+// A form body that marks its notice once the client has read the last of
+// it: the client reads a body on the posting thread and sends what it read
+// from its own, so from then on the request goes out whatever this thread
+// does.
+class NoticedBody final : public QIODevice {
+public:
+    NoticedBody(QByteArray data, std::shared_ptr<RequestSentNotice> notice)
+        : _data(std::move(data)), _notice(std::move(notice)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return _data.size(); }
+
+protected:
+    qint64 readData(char* out, qint64 maxSize) override {
+        const qint64 count = std::max<qint64>(0, std::min<qint64>(maxSize, _data.size() - pos()));
+        if (count > 0) memcpy(out, _data.constData() + pos(), size_t(count));
+        if (pos() + count >= _data.size()) _notice->markDone();
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray _data;
+    const std::shared_ptr<RequestSentNotice> _notice;
 };
 
 }  // namespace
@@ -268,13 +298,25 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
     logger::logd(QStringLiteral("POST request: url=") + request._path + QStringLiteral("  baseUrl=") +
                  HostPolicy::forLog(baseUrl));
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(httpRequest, request._formBody()));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    if (request.sentNotice) {
+        auto* body = new NoticedBody(request._formBody(), request.sentNotice);
+        reply.reset(client->post(httpRequest, body));
+        body->setParent(reply.get());
+    } else {
+        reply.reset(client->post(httpRequest, request._formBody()));
+    }
     QPointer<QNetworkReply> watched = reply.get();
 
     // The connect time-out runs until the request is sent, the receive
     // time-out from then on, restarted whenever data arrives.
     bool timedOut = false;
     bool sent = false;
+    RequestSentNotice* const notice = request.sentNotice.get();
+    const auto markSent = [&sent, notice] {
+        sent = true;
+        if (notice) notice->markDone();
+    };
     auto* timer = new QTimer(reply.get());
     timer->setSingleShot(true);
     timer->setInterval(timeOutMs);
@@ -285,21 +327,23 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
             if (watched) watched->abort();
         });
     });
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, timer, [timer, &sent] {
-        sent = true;
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, timer, [timer, markSent] {
+        markSent();
         timer->start();
     });
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, timer, [timer, &sent](qint64 done, qint64 total) {
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, timer, [timer, &sent, markSent](qint64 done, qint64 total) {
         if (done < total || sent) return;
-        sent = true;
+        markSent();
         timer->start();
     });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, timer, [&sent] { sent = true; });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, timer, [markSent] { markSent(); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, timer, [timer] { timer->start(); });
     QObject::connect(reply.get(), &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start();
 
     co_await reply.get();
+    // Sent or not, the request has nothing more to send.
+    if (notice) notice->markDone();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
