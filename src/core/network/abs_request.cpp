@@ -21,6 +21,7 @@
 #include "core/network/api_retry_interceptor.h"
 #include "core/network/host_policy.h"
 #include "core/network/proxy/proxy_http_overrides.h"
+#include "core/network/reply_envelope_reader.h"
 #include "core/network/request_sent_notice.h"
 #include "core/network/security.h"
 #include "core/network/shared_http_client.h"
@@ -391,23 +392,38 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
     if (json_utils::nestsDeeperThan(text))
         throw RequestFailure{{FailureKind::Unreadable,
                               QStringLiteral("the reply is nested deeper than %1 levels").arg(json_utils::kMaxNesting)}};
+    // A parser with a reader of its own takes "data" as the text is read;
+    // the others read it from the tree of the whole reply.
+    const std::unique_ptr<ReplyDataReader> dataReader = parser ? parser->streamReader() : nullptr;
+    std::optional<ReplyEnvelopeReader> envelope;
     nlohmann::ordered_json reply;
     try {
-        reply = nlohmann::ordered_json::parse(text.begin(), text.end());
+        if (dataReader)
+            envelope.emplace(text, *dataReader);
+        else
+            reply = nlohmann::ordered_json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         // Never the library's text: it quotes the reply, tokens included.
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply is ") + json_utils::describeError(e)}};
     }
-    if (!reply.is_object())
+    if (envelope ? !envelope->isObject() : !reply.is_object())
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply is not a JSON object")}};
-    const auto ecIt = reply.find("ec");
-    const std::optional<int> ecValue = ecIt == reply.end() ? std::nullopt : resultCodeOf(*ecIt);
+    const auto memberOf = [&](const char* key) -> const nlohmann::ordered_json* {
+        if (envelope) {
+            const std::optional<nlohmann::ordered_json>& value = key == std::string_view("ec") ? envelope->ec() : envelope->em();
+            return value ? &*value : nullptr;
+        }
+        const auto it = reply.find(key);
+        return it == reply.end() ? nullptr : &*it;
+    };
+    const nlohmann::ordered_json* const ecMember = memberOf("ec");
+    const std::optional<int> ecValue = ecMember ? resultCodeOf(*ecMember) : std::nullopt;
     if (!ecValue)
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply has no integer \"ec\" in the int range")}};
     const int ec = *ecValue;
     std::optional<QString> em;
-    if (const auto emIt = reply.find("em"); emIt != reply.end() && emIt->is_string())
-        em = QString::fromStdString(emIt->get<std::string>());
+    if (const nlohmann::ordered_json* emMember = memberOf("em"); emMember && emMember->is_string())
+        em = QString::fromStdString(emMember->get<std::string>());
 
     APIResult result;
     result.ec = ec;
@@ -416,12 +432,16 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
     if (ec == APIResult::kSuccess) {
         if (em.has_value() && !em->isEmpty() && !silent) functions::toast(*em);
         // Moved out of the reply, never copied: the data may be large.
-        const auto dataIt = reply.find("data");
-        nlohmann::ordered_json data = dataIt != reply.end() ? std::move(*dataIt) : nlohmann::ordered_json();
+        nlohmann::ordered_json data;
+        if (!envelope) {
+            const auto dataIt = reply.find("data");
+            if (dataIt != reply.end()) data = std::move(*dataIt);
+        }
+        const bool readAsItCame = envelope && envelope->hasData();
         if (parser) {
             ParsedReply parsed;
             try {
-                parsed = parser->parseReply(data);
+                parsed = readAsItCame ? dataReader->finish() : parser->parseReply(data);
             } catch (const nlohmann::json::exception& e) {
                 parsed.error = json_utils::describeError(e);
             } catch (const std::exception& e) {
@@ -430,6 +450,7 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
             if (!parsed.ok()) throw RequestFailure{{FailureKind::Unreadable, *parsed.error}};
             result.data = std::move(parsed.data);
         }
+        if (readAsItCame) data = dataReader->takeRest();
         if (!data.is_null()) result.json = std::move(data);
         return result;
     }
