@@ -142,6 +142,11 @@ TEST(SyncResultPullStreamTest, EachBillReadsAsItsTreeReads) {
         const std::string text = page("[" + item + "]");
         EXPECT_EQ(viaStream(text), viaTree(text));
     }
+    // The server's bills take the reading without a tree: that is the
+    // reading compared here.
+    Bill::PlainMembers members;
+    for (const auto& [key, value] : Json::parse(serverBill()).items()) members.emplace_back(key, value);
+    ASSERT_TRUE(Bill::fromPlainMembers(members).has_value());
     // All of them in one page, in order.
     std::string all;
     for (const std::string& item : items) all += (all.empty() ? "" : ",") + item;
