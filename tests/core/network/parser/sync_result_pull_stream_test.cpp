@@ -144,8 +144,9 @@ TEST(SyncResultPullStreamTest, EachBillReadsAsItsTreeReads) {
     }
     // The server's bills take the reading without a tree: that is the
     // reading compared here.
+    const Json server = Json::parse(serverBill());
     Bill::PlainMembers members;
-    for (const auto& [key, value] : Json::parse(serverBill()).items()) members.emplace_back(key, value);
+    for (const auto& [key, value] : server.items()) members.emplace_back(key, value);
     ASSERT_TRUE(Bill::fromPlainMembers(members).has_value());
     // All of them in one page, in order.
     std::string all;
