@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "bean/asset.h"
@@ -93,6 +95,125 @@ std::optional<Bill> Bill::fromJson(const Json& map) {
     b.userName = optText(map, "username");
     b.bookName = optText(map, "bookname");
     b.images = BillExtra::parseJsonImages(map);
+    return b;
+}
+
+namespace {
+
+// The keys Bill::fromJson reads, in the order of toJson (the order a server
+// writes them in, which the reading below tries first).
+enum PlainKey {
+    kKeyId, kKeyUserid, kKeyBookid, kKeyType, kKeyRemark, kKeyMoney, kKeyStatus, kKeyCateid, kKeyTime,
+    kKeyCreatetime, kKeyUpdatetime, kKeyAssetid, kKeyFromid, kKeyTargetid, kKeyDescinfo, kKeyCategory, kKeyExtra,
+    kKeyFromact, kKeyTargetact, kKeyPackid, kKeyPlatform, kKeyUsername, kKeyBookname, kKeyImages, kPlainKeyCount
+};
+
+constexpr std::string_view kPlainKeys[kPlainKeyCount] = {
+    "id",       "userid",    "bookid",   "type",     "remark",   "money",    "status",     "cateid",
+    "time",     "createtime", "updatetime", "assetid", "fromid", "targetid", "descinfo",   "category",
+    "extra",    "fromact",   "targetact", "packid",  "platform", "username", "bookname",   "images"};
+
+// The key's place in kPlainKeys, trying `expected` first; kPlainKeyCount
+// for a key fromJson does not read.
+int plainKeyOf(std::string_view key, int expected) {
+    if (expected < kPlainKeyCount && kPlainKeys[expected] == key) return expected;
+    for (int i = 0; i < kPlainKeyCount; ++i)
+        if (kPlainKeys[i] == key) return i;
+    return kPlainKeyCount;
+}
+
+// A JSON integer that fits a qint64, as json_utils' strict readers take it.
+std::optional<qint64> plainInteger(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<quint64>();
+        if (u > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(u);
+    }
+    if (value.is_number_integer()) return value.get<qint64>();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Bill> Bill::fromPlainMembers(const PlainMembers& members) {
+    const Json* found[kPlainKeyCount] = {};
+    int expected = 0;
+    for (const auto& [key, value] : members) {
+        const int at = plainKeyOf(key, expected);
+        if (at == kPlainKeyCount) continue;  // fromJson never reads it
+        if (found[at]) return std::nullopt;  // the map keeps the later one
+        found[at] = &value;
+        expected = at + 1;
+    }
+    // Each reading gives none unless the value is one fromJson surely reads
+    // to the same: absent or null where that means the default, else the
+    // usual kind.
+    const auto absent = [&found](int key) { return !found[key] || found[key]->is_null(); };
+    const auto integer = [&found](int key) -> std::optional<qint64> { return found[key] ? plainInteger(*found[key]) : std::nullopt; };
+    const auto int32 = [&integer](int key) -> std::optional<int> {
+        const std::optional<qint64> v = integer(key);
+        if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+        return int(*v);
+    };
+    bool plain = true;
+    const auto text = [&](int key) -> std::optional<QString> {
+        if (absent(key)) return std::nullopt;
+        if (!found[key]->is_string()) {
+            plain = false;
+            return std::nullopt;
+        }
+        return QString::fromStdString(found[key]->get_ref<const std::string&>());
+    };
+    const auto integerOr = [&](int key, qint64 defaultValue) -> qint64 {
+        if (absent(key)) return defaultValue;
+        const std::optional<qint64> v = integer(key);
+        if (!v) plain = false;
+        return v.value_or(defaultValue);
+    };
+
+    if (!absent(kKeyExtra) || !absent(kKeyCategory) || (found[kKeyImages] && !found[kKeyImages]->is_null()))
+        return std::nullopt;
+    const std::optional<qint64> id = integer(kKeyId);
+    const std::optional<int> type = int32(kKeyType);
+    const std::optional<int> status = int32(kKeyStatus);
+    const std::optional<qint64> time = integer(kKeyTime);
+    const Json* money = found[kKeyMoney];
+    const Json* userid = found[kKeyUserid];
+    if (!id || !type || !status || !time || !money || !money->is_number() || !userid || !userid->is_string())
+        return std::nullopt;
+    Bill b;
+    b.money = money->get<double>();
+    if (!std::isfinite(b.money)) return std::nullopt;
+    b.id = *id;
+    b.type = *type;
+    b.status = *status;
+    b.time = *time;
+    b.userid = QString::fromStdString(userid->get_ref<const std::string&>());
+    b.bookId = integerOr(kKeyBookid, -1);
+    b.remark = text(kKeyRemark);
+    if (!absent(kKeyCateid)) {
+        b.cateid = integer(kKeyCateid);
+        if (!b.cateid) plain = false;
+    }
+    b.createtime = integerOr(kKeyCreatetime, 0);
+    b.updatetime = integerOr(kKeyUpdatetime, 0);
+    b.assetid = integerOr(kKeyAssetid, -1);
+    b.fromid = integerOr(kKeyFromid, -1);
+    b.targetid = integerOr(kKeyTargetid, -1);
+    b.descinfo = text(kKeyDescinfo);
+    b.fromact = text(kKeyFromact);
+    b.targetact = text(kKeyTargetact);
+    b.packId = integerOr(kKeyPackid, -1);
+    if (!absent(kKeyPlatform)) {
+        const std::optional<int> platform = int32(kKeyPlatform);
+        if (!platform) plain = false;
+        b.platform = platform.value_or(0);
+    }
+    b.userName = text(kKeyUsername);
+    b.bookName = text(kKeyBookname);
+    // fromJson reads images given as null as none given: an empty list.
+    if (found[kKeyImages]) b.images = QStringList();
+    if (!plain) return std::nullopt;
     return b;
 }
 

@@ -6,6 +6,9 @@
 #include <QtGlobal>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bean/bill_extra.h"
 #include "bean/boxed_optional.h"
@@ -108,6 +111,15 @@ public:
     // when a required key is missing or has the wrong kind, when "bookid" is
     // a text that is not a decimal integer, or when nested data is broken.
     static std::optional<Bill> fromJson(const nlohmann::ordered_json& map);
+    // The members of a bill's map in their order, each a plain value (no
+    // list, no map), as a reader of a text gathers them.
+    using PlainMembers = std::vector<std::pair<std::string, nlohmann::ordered_json>>;
+    // What fromJson gives for the map of these members, read without
+    // building the map; none where this reading is not sure to give what
+    // fromJson gives (a key given twice, a required one missing, a value of
+    // another kind than the usual, extra data, a category or images given),
+    // and fromJson of the map is then what reads them.
+    static std::optional<Bill> fromPlainMembers(const PlainMembers& members);
     nlohmann::ordered_json toJson() const override;
     nlohmann::ordered_json toDbJson() const override;
     QString toString() const;

@@ -7,7 +7,9 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <qcoro/qcoronetworkreply.h>
@@ -19,6 +21,8 @@
 #include "core/network/api_retry_interceptor.h"
 #include "core/network/host_policy.h"
 #include "core/network/proxy/proxy_http_overrides.h"
+#include "core/network/reply_envelope_reader.h"
+#include "core/network/request_sent_notice.h"
 #include "core/network/security.h"
 #include "core/network/shared_http_client.h"
 #include "core/server_host_config.h"
@@ -101,6 +105,33 @@ struct DeleteLater {
     void operator()(QObject* object) const {
         if (object) object->deleteLater();
     }
+};
+
+// A form body that marks its notice once the client has read the last of
+// it: the client reads a body on the posting thread and sends what it read
+// from its own, so from then on the request goes out whatever this thread
+// does.
+class NoticedBody final : public QIODevice {
+public:
+    NoticedBody(QByteArray data, std::shared_ptr<RequestSentNotice> notice)
+        : _data(std::move(data)), _notice(std::move(notice)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return _data.size(); }
+
+protected:
+    qint64 readData(char* out, qint64 maxSize) override {
+        const qint64 count = std::max<qint64>(0, std::min<qint64>(maxSize, _data.size() - pos()));
+        if (count > 0) memcpy(out, _data.constData() + pos(), size_t(count));
+        if (pos() + count >= _data.size()) _notice->markDone();
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray _data;
+    const std::shared_ptr<RequestSentNotice> _notice;
 };
 
 }  // namespace
@@ -268,13 +299,25 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
     logger::logd(QStringLiteral("POST request: url=") + request._path + QStringLiteral("  baseUrl=") +
                  HostPolicy::forLog(baseUrl));
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(httpRequest, request._formBody()));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    if (request.sentNotice) {
+        auto* body = new NoticedBody(request._formBody(), request.sentNotice);
+        reply.reset(client->post(httpRequest, body));
+        body->setParent(reply.get());
+    } else {
+        reply.reset(client->post(httpRequest, request._formBody()));
+    }
     QPointer<QNetworkReply> watched = reply.get();
 
     // The connect time-out runs until the request is sent, the receive
     // time-out from then on, restarted whenever data arrives.
     bool timedOut = false;
     bool sent = false;
+    RequestSentNotice* const notice = request.sentNotice.get();
+    const auto markSent = [&sent, notice] {
+        sent = true;
+        if (notice) notice->markDone();
+    };
     auto* timer = new QTimer(reply.get());
     timer->setSingleShot(true);
     timer->setInterval(timeOutMs);
@@ -285,21 +328,23 @@ QCoro::Task<APIResult> AbsRequest::_send(AbsRequest request, std::optional<int> 
             if (watched) watched->abort();
         });
     });
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, timer, [timer, &sent] {
-        sent = true;
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, timer, [timer, markSent] {
+        markSent();
         timer->start();
     });
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, timer, [timer, &sent](qint64 done, qint64 total) {
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, timer, [timer, &sent, markSent](qint64 done, qint64 total) {
         if (done < total || sent) return;
-        sent = true;
+        markSent();
         timer->start();
     });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, timer, [&sent] { sent = true; });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, timer, [markSent] { markSent(); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, timer, [timer] { timer->start(); });
     QObject::connect(reply.get(), &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start();
 
     co_await reply.get();
+    // Sent or not, the request has nothing more to send.
+    if (notice) notice->markDone();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -347,23 +392,38 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
     if (json_utils::nestsDeeperThan(text))
         throw RequestFailure{{FailureKind::Unreadable,
                               QStringLiteral("the reply is nested deeper than %1 levels").arg(json_utils::kMaxNesting)}};
+    // A parser with a reader of its own takes "data" as the text is read;
+    // the others read it from the tree of the whole reply.
+    const std::unique_ptr<ReplyDataReader> dataReader = parser ? parser->streamReader() : nullptr;
+    std::optional<ReplyEnvelopeReader> envelope;
     nlohmann::ordered_json reply;
     try {
-        reply = nlohmann::ordered_json::parse(text.begin(), text.end());
+        if (dataReader)
+            envelope.emplace(text, *dataReader);
+        else
+            reply = nlohmann::ordered_json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         // Never the library's text: it quotes the reply, tokens included.
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply is ") + json_utils::describeError(e)}};
     }
-    if (!reply.is_object())
+    if (envelope ? !envelope->isObject() : !reply.is_object())
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply is not a JSON object")}};
-    const auto ecIt = reply.find("ec");
-    const std::optional<int> ecValue = ecIt == reply.end() ? std::nullopt : resultCodeOf(*ecIt);
+    const auto memberOf = [&](const char* key) -> const nlohmann::ordered_json* {
+        if (envelope) {
+            const std::optional<nlohmann::ordered_json>& value = key == std::string_view("ec") ? envelope->ec() : envelope->em();
+            return value ? &*value : nullptr;
+        }
+        const auto it = reply.find(key);
+        return it == reply.end() ? nullptr : &*it;
+    };
+    const nlohmann::ordered_json* const ecMember = memberOf("ec");
+    const std::optional<int> ecValue = ecMember ? resultCodeOf(*ecMember) : std::nullopt;
     if (!ecValue)
         throw RequestFailure{{FailureKind::Unreadable, QStringLiteral("the reply has no integer \"ec\" in the int range")}};
     const int ec = *ecValue;
     std::optional<QString> em;
-    if (const auto emIt = reply.find("em"); emIt != reply.end() && emIt->is_string())
-        em = QString::fromStdString(emIt->get<std::string>());
+    if (const nlohmann::ordered_json* emMember = memberOf("em"); emMember && emMember->is_string())
+        em = QString::fromStdString(emMember->get<std::string>());
 
     APIResult result;
     result.ec = ec;
@@ -372,12 +432,16 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
     if (ec == APIResult::kSuccess) {
         if (em.has_value() && !em->isEmpty() && !silent) functions::toast(*em);
         // Moved out of the reply, never copied: the data may be large.
-        const auto dataIt = reply.find("data");
-        nlohmann::ordered_json data = dataIt != reply.end() ? std::move(*dataIt) : nlohmann::ordered_json();
+        nlohmann::ordered_json data;
+        if (!envelope) {
+            const auto dataIt = reply.find("data");
+            if (dataIt != reply.end()) data = std::move(*dataIt);
+        }
+        const bool readAsItCame = envelope && envelope->hasData();
         if (parser) {
             ParsedReply parsed;
             try {
-                parsed = parser->parseReply(data);
+                parsed = readAsItCame ? dataReader->finish() : parser->parseReply(data);
             } catch (const nlohmann::json::exception& e) {
                 parsed.error = json_utils::describeError(e);
             } catch (const std::exception& e) {
@@ -386,6 +450,7 @@ APIResult AbsRequest::_parseAPIResponse(int statusCode, const QByteArray& body) 
             if (!parsed.ok()) throw RequestFailure{{FailureKind::Unreadable, *parsed.error}};
             result.data = std::move(parsed.data);
         }
+        if (readAsItCame) data = dataReader->takeRest();
         if (!data.is_null()) result.json = std::move(data);
         return result;
     }

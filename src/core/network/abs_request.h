@@ -15,6 +15,8 @@
 #include "core/network/api_request_helper.h"
 #include "core/network/parser/abs_parser.h"
 
+class RequestSentNotice;
+
 // One call to the application's API server: a path "module/action", form
 // fields, extra headers, a reply parser, an error handler and a silent
 // flag. post() sends it as a signed form POST to the current API host and
@@ -98,6 +100,9 @@ public:
     std::shared_ptr<ReplyParser> parser;
     RequestErrorHandler errorHandler;
     bool silent = false;
+    // When set, marked once the request has gone out to the server, or has
+    // ended without (see RequestSentNotice).
+    std::shared_ptr<RequestSentNotice> sentNotice;
 
 protected:
     AbsRequest() = default;

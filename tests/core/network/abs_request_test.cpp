@@ -21,6 +21,7 @@
 #include "core/network/common_request.h"
 #include "core/network/parser/json_value_parser.h"
 #include "core/network/parser/login_data_parser.h"
+#include "core/network/request_sent_notice.h"
 #include "core/network/security.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
@@ -609,6 +610,39 @@ TEST_F(RequestFrameTest, RefusedConnectionToastsUnlessSilent) {
             silent ? QStringList() : QStringList{QStringLiteral("Request failed, please ensure the network connection is normal")};
         EXPECT_EQ(_toasts.texts, expected);
     }
+}
+
+// A request that tells when it has gone out sends the same form, and tells
+// it also when it never could go out: a caller waiting for it goes on.
+TEST_F(RequestFrameTest, ASentNoticeIsMarkedOnceTheFormLeavesOrTheRequestFails) {
+    _server.body = R"({"ec":200,"em":"","data":null})";
+    CommonRequest plain = bookList();
+    plain.param(QStringLiteral("name"), QStringLiteral("a&b=c d"));
+    CommonRequest noticed = plain;
+    noticed.sentNotice = std::make_shared<RequestSentNotice>();
+    EXPECT_EQ(post(plain).ec, 200);
+    QCoro::Task<APIResult> running = noticed.post();
+    QCoro::waitFor(RequestSentNotice::waitFor(noticed.sentNotice));
+    EXPECT_TRUE(noticed.sentNotice->isDone());
+    EXPECT_EQ(QCoro::waitFor(std::move(running)).ec, 200);
+    ASSERT_EQ(_server.requests.size(), 2u);
+    EXPECT_EQ(_server.requests[1].body, _server.requests[0].body);
+    EXPECT_EQ(_server.requests[1].header("Content-Type"), _server.requests[0].header("Content-Type"));
+    EXPECT_EQ(_server.requests[1].header("Content-Length"), _server.requests[0].header("Content-Length"));
+
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    qputenv("ZELTO_API_HOST", QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8());
+    CommonRequest refused = bookList();
+    refused.silent = true;
+    refused.sentNotice = std::make_shared<RequestSentNotice>();
+    QCoro::Task<APIResult> failing = refused.post();
+    QCoro::waitFor(RequestSentNotice::waitFor(refused.sentNotice));
+    EXPECT_EQ(QCoro::waitFor(std::move(failing)).ec, -1);
 }
 
 TEST(ApiRequestHelperTest, InnerCodeHandlers) {

@@ -14,7 +14,9 @@ struct APIResult {
     int ec = kTransportFailure;
     // The server's message; after a server error, the text that was shown.
     std::optional<QString> em;
-    // The reply's "data", on success only.
+    // The reply's "data", on success only; from a parser that read it as
+    // the reply was read (ReplyParser::streamReader), what of it that
+    // parser did not take into its result.
     std::optional<nlohmann::ordered_json> json;
     // On success the parser's result (empty without a parser); after a
     // server error an empty JSON object; after a transport failure empty.

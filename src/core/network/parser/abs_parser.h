@@ -4,6 +4,7 @@
 #include <QString>
 #include <any>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -37,10 +38,32 @@ struct ParsedReply {
     bool ok() const { return !error; }
 };
 
+// Reads the "data" of a reply from the events of the reply's parse, as the
+// text is read, instead of from the JSON tree of all of it: for replies too
+// large to be worth building a tree of (a page of a pull holds a hundred
+// bills). Gets the events of every "data" member of the reply (a repeated
+// one starts it again); what it reads counts only for a successful reply.
+class ReplyDataReader : public nlohmann::json_sax<nlohmann::ordered_json> {
+public:
+    // A later "data" member of the reply: the one before it is forgotten.
+    virtual void restart() = 0;
+    // What ReplyParser::parseReply gives for the data whose events came.
+    virtual ParsedReply finish() = 0;
+    // The data as APIResult::json keeps it: what of it the reader did not
+    // take into its result as it went (null when the data was null).
+    virtual nlohmann::ordered_json takeRest() = 0;
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 // The part of every parser that does not depend on the result type.
 class ReplyParser {
 public:
     virtual ~ReplyParser();
+
+    // A reader of "data" as the reply is read, for parsers that have one;
+    // none reads it from the reply's tree with parseReply.
+    virtual std::unique_ptr<ReplyDataReader> streamReader() { return nullptr; }
 
     // When set and not empty, a "data" object that holds this key is read
     // from its member of that name instead of as a whole.

@@ -26,17 +26,26 @@ SyncResultPull SyncResultPull::fromJson(const Json& map) {
     if (has(map, "changes") && !member(map, "changes").is_null()) {
         const Json& list = member(map, "changes");
         if (!list.is_array()) throw JsonReadError(QStringLiteral("changes"), QStringLiteral("expected a list"));
-        QList<Bill> changes;
-        for (const Json& item : list) {
-            try {
-                if (auto bill = Bill::fromJson(item)) changes.append(*bill);
-            } catch (const std::exception& e) {
-                result.unreadable.append({QString::fromStdString(item.dump(-1, ' ', false, Json::error_handler_t::replace)),
-                                          QString::fromUtf8(e.what()), bookOfPulledItem(item)});
-            }
-        }
-        result.changes = changes;
+        result.changes.emplace();
+        for (const Json& item : list) result.readChange(item);
     }
+    result.readRest(map);
+    return result;
+}
+
+void SyncResultPull::readChange(const Json& item) {
+    if (!changes) changes.emplace();
+    try {
+        if (auto bill = Bill::fromJson(item)) changes->append(std::move(*bill));
+    } catch (const std::exception& e) {
+        unreadable.append({QString::fromStdString(item.dump(-1, ' ', false, Json::error_handler_t::replace)),
+                           QString::fromUtf8(e.what()), bookOfPulledItem(item)});
+    }
+}
+
+void SyncResultPull::readRest(const Json& map) {
+    requireMap(map, "pull result");
+    SyncResultPull& result = *this;
     if (!has(map, "deletes")) parser_detail::missing("deletes");
     const Json& deletes = member(map, "deletes");
     if (!deletes.is_array()) throw JsonReadError(QStringLiteral("deletes"), QStringLiteral("expected a list"));
@@ -66,5 +75,4 @@ SyncResultPull SyncResultPull::fromJson(const Json& map) {
         requireMap(times, "lasttimes");
         p.lastTimes = times;
     }
-    return result;
 }

@@ -42,4 +42,11 @@ public:
     // wrong kind; a bill that cannot be read is kept in `unreadable`, a
     // category that cannot be read is logged and skipped.
     static SyncResultPull fromJson(const nlohmann::ordered_json& map);
+
+    // The two parts of fromJson, for a reader that reads "changes" item by
+    // item as the reply is read. readChange takes one item of the list (a
+    // bill, an unreadable item, or nothing for a null one); readRest the
+    // map's other members, with the same errors as fromJson.
+    void readChange(const nlohmann::ordered_json& item);
+    void readRest(const nlohmann::ordered_json& map);
 };

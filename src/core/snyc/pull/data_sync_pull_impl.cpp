@@ -11,6 +11,7 @@
 #include "core/kv/kv.h"
 #include "core/database/sqlite_connection.h"
 #include "core/network/api/sync_api.h"
+#include "core/network/request_sent_notice.h"
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
 #include "database/user_log_dao.h"
@@ -119,9 +120,16 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
         // A first pull waits between its pages; the next page is asked for
         // only after the wait.
         const int pause = goesOn && firstPull ? _pauseMinMs + (_pauseSpreadMs > 0 ? int(zelto::random::below(quint32(_pauseSpreadMs))) : 0) : 0;
-        if (goesOn && pause <= 0)
+        if (goesOn && pause <= 0) {
+            auto sent = std::make_shared<RequestSentNotice>();
             nextPage.emplace(_requestPage(userId, pulled->params.bookId, stored, pulled->params.pageOffset,
-                                          pulled->params.pageSign));
+                                          pulled->params.pageSign, sent));
+            // The client takes the request's body from this thread's event
+            // loop: without this wait the request would go out only once the
+            // page is stored, and the server would make the next page after
+            // the store instead of during it.
+            co_await RequestSentNotice::waitFor(sent);
+        }
         const PageOutcome page = _storePage(*pulled);
         if (page.failed) {
             failed = true;
@@ -172,9 +180,10 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
 
 QCoro::Task<APIResult> DataSyncPullImpl::_requestPage(const QString& userId, qint64 bookId,
                                                       const nlohmann::ordered_json& lastTimes, int pageOffset,
-                                                      const std::optional<QString>& pageSign) {
+                                                      const std::optional<QString>& pageSign,
+                                                      std::shared_ptr<RequestSentNotice> sentNotice) {
     logger::logd(QStringLiteral("==========拉取翻页参数，curBookId=%1 pageOffset=%2").arg(bookId).arg(pageOffset));
-    return SyncApi().pull(userId, bookId, lastTimes, pageOffset, pageSign);
+    return SyncApi().pull(userId, bookId, lastTimes, pageOffset, pageSign, std::move(sentNotice));
 }
 
 DataSyncPullImpl::PageOutcome DataSyncPullImpl::_storePage(const SyncResultPull& page) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "core/network/api/api_result.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "core/snyc/pull/i_pull.h"
+
+class RequestSentNotice;
 
 // Pulls the bills changed on the server page by page, book by book, from
 // the last-change times stored for the login user ("syncbook_times_v3"),
@@ -39,10 +42,12 @@ private:
         QList<UnreadablePullItem> unreadable;
     };
     QCoro::Task<PullResult> _pullNewData();
-    // Asks for one page; the request is under way when this returns.
+    // Asks for one page; the request is made when this returns, and has
+    // gone out once sentNotice (when given) is marked.
     static QCoro::Task<APIResult> _requestPage(const QString& userId, qint64 bookId,
                                                const nlohmann::ordered_json& lastTimes, int pageOffset,
-                                               const std::optional<QString>& pageSign);
+                                               const std::optional<QString>& pageSign,
+                                               std::shared_ptr<RequestSentNotice> sentNotice = nullptr);
     // Stores one page read from its reply (a failure is shown and logged).
     static PageOutcome _storePage(const SyncResultPull& page);
     nlohmann::ordered_json _getBookLastSyncTimes() const;
