@@ -122,17 +122,6 @@ int plainKeyOf(std::string_view key, int expected) {
     return kPlainKeyCount;
 }
 
-// A JSON integer that fits a qint64, as json_utils' strict readers take it.
-std::optional<qint64> plainInteger(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<quint64>();
-        if (u > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
-        return qint64(u);
-    }
-    if (value.is_number_integer()) return value.get<qint64>();
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<Bill> Bill::fromPlainMembers(const PlainMembers& members) {
@@ -149,7 +138,7 @@ std::optional<Bill> Bill::fromPlainMembers(const PlainMembers& members) {
     // to the same: absent or null where that means the default, else the
     // usual kind.
     const auto absent = [&found](int key) { return !found[key] || found[key]->is_null(); };
-    const auto integer = [&found](int key) -> std::optional<qint64> { return found[key] ? plainInteger(*found[key]) : std::nullopt; };
+    const auto integer = [&found](int key) -> std::optional<qint64> { return found[key] ? integerOf(*found[key]) : std::nullopt; };
     const auto int32 = [&integer](int key) -> std::optional<int> {
         const std::optional<qint64> v = integer(key);
         if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;

@@ -27,18 +27,6 @@ double finiteNumber(const Json& v, const char* key) {
     return d;
 }
 
-// Integer value of a JSON integer; unsigned values beyond the signed range
-// do not fit an id and are refused.
-std::optional<qint64> integerOf(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<quint64>();
-        if (u > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
-        return qint64(u);
-    }
-    if (value.is_number_integer()) return value.get<qint64>();
-    return std::nullopt;
-}
-
 qint64 strictInt(const Json& value, const char* key) {
     if (auto v = integerOf(value)) return *v;
     if (value.is_number_integer()) {
@@ -55,6 +43,16 @@ int narrow(qint64 value, const char* key) {
 }
 
 }  // namespace
+
+std::optional<qint64> integerOf(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<quint64>();
+        if (u > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(u);
+    }
+    if (value.is_number_integer()) return value.get<qint64>();
+    return std::nullopt;
+}
 
 JsonReadError::JsonReadError(const QString& key, const QString& problem)
     : std::runtime_error(QStringLiteral("\"%1\": %2").arg(key, problem).toStdString()), _key(key) {}

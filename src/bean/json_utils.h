@@ -101,6 +101,10 @@ std::optional<double> optNumber(const Json& map, const char* key);
 qint64 intOr(const Json& map, const char* key, qint64 defaultValue);
 int int32Or(const Json& map, const char* key, int defaultValue);
 
+// The value of a JSON integer that fits a qint64; an unsigned one beyond
+// the signed range, or any other kind, gives none.
+std::optional<qint64> integerOf(const Json& value);
+
 // An id that may come as a number or as the text of a decimal integer;
 // absent or null gives the default, anything else throws.
 qint64 decimalIntOr(const Json& map, const char* key, qint64 defaultValue);
