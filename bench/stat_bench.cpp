@@ -21,7 +21,7 @@
 #include "core/database/sqlite_transaction.h"
 #include "core/eventbus/event_bus.h"
 #include "core/kv/kv.h"
-#include "core/stat/local_stat_helper.h"
+#include "stat/local_stat_helper.h"
 #include "database/bill_dao.h"
 #include "ui/statistics/bill_stat_page.h"
 #include "ui/statistics/category/single_stat_page.h"

@@ -10,7 +10,7 @@
 #include "account/wechat_auth_helper.h"
 #include "core/app_startup.h"
 #include "core/functions/confirmed_work.h"
-#include "core/home/home_data_provider.h"
+#include "home/home_data_provider.h"
 #include "core/instance_lock.h"
 #include "core/platform/native_method_channel.h"
 #include "core/platform/shortcut_channel_server.h"

@@ -6,7 +6,7 @@
 #include "book/book_manager.h"
 #include "core/config/user_api_configs.h"
 #include "core/functions/functions.h"
-#include "core/home/home_page_initer.h"
+#include "home/home_page_initer.h"
 #include "core/image_host_config.h"
 #include "core/kv/kv.h"
 #include "core/network/api/account_api.h"

@@ -6,7 +6,7 @@
 #include "bean/filter/book_filter.h"
 #include "bean/filter/date_filter.h"
 #include "billentry/submit_bill_presenter_impl.h"
-#include "core/home/range_bill_list_presenter_impl.h"
+#include "home/range_bill_list_presenter_impl.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
 

@@ -7,7 +7,7 @@
 #include "asset/asset_list_texts.h"
 #include "asset/records/balance_sheet.h"
 #include "asset/records/balance_sheet_entry.h"
-#include "core/home/home_switch_providers.h"
+#include "home/home_switch_providers.h"
 #include "currency/currency_test_support.h"
 #include "utils/date_utils.h"
 

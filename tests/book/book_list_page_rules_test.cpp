@@ -10,7 +10,7 @@
 #include "book/book_list_presenter_impl.h"
 #include "book/book_list_test_fixture.h"
 #include "core/config/api_configs.h"
-#include "core/home/home_budget_data_provider.h"
+#include "home/home_budget_data_provider.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
 #include "generated/l10n/s.h"

@@ -17,7 +17,7 @@
 #include "import/import_list_presenter_impl.h"
 #include "import/import_preview_presenter_impl.h"
 #include "import/import_presenter_impl.h"
-#include "core/stat/local_stat_helper.h"
+#include "stat/local_stat_helper.h"
 #include "support/run_events_until.h"
 
 namespace {

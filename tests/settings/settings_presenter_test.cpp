@@ -3,11 +3,11 @@
 #include <QDeadlineTimer>
 
 #include "account/account_flow_fixture.h"
-#include "core/home/home_budget_data_provider.h"
+#include "home/home_budget_data_provider.h"
 #include "core/network/abs_request.h"
-#include "core/home/home_switch_providers.h"
-#include "core/home/weekly_entry_helper.h"
-#include "core/home/weekly_entry_stat_notifier.h"
+#include "home/home_switch_providers.h"
+#include "home/weekly_entry_helper.h"
+#include "home/weekly_entry_stat_notifier.h"
 #include "core/locale/language_manager.h"
 #include "core/theme/theme_helper.h"
 #include "settings/settings_presenter_impl.h"

@@ -9,7 +9,7 @@
 #include "account/account_manager.h"
 #include "asset/records/balance_sheet.h"
 #include "core/config/user_api_configs.h"
-#include "core/home/home_switch_providers.h"
+#include "home/home_switch_providers.h"
 #include "core/network/api/user_api.h"
 #include "generated/l10n/s.h"
 #include "utils/date_utils.h"

@@ -11,7 +11,7 @@
 #include "bean/billlist/abs_bill_group.h"
 #include "book/book_manager.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/weekly_entry_stat_notifier.h"
+#include "home/weekly_entry_stat_notifier.h"
 #include "core/kv/kv.h"
 #include "core/platform/delays.h"
 #include "core/theme/decorations.h"

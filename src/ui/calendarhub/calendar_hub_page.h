@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/eventbus/base_state.h"
-#include "core/stat/calendar_hub_presenter_impl.h"
+#include "stat/calendar_hub_presenter_impl.h"
 
 class BillListView;
 class DateFilterPickWidget;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "core/stat/calendar_hub_presenter_impl.h"
+#include "stat/calendar_hub_presenter_impl.h"
 #include "core/theme/theme_helper.h"
 #include "utils/clock.h"
 

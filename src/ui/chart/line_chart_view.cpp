@@ -17,7 +17,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/stat/stat_chart_models.h"
+#include "stat/stat_chart_models.h"
 #include "core/theme/decorations.h"
 #include "ui/chart/chart_support.h"
 #include "ui/widget/zt_widget_support.h"

@@ -9,7 +9,7 @@
 #include "account/account_manager.h"
 #include "book/book_manager.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/home_header_support.h"
+#include "home/home_header_support.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/app_pages.h"

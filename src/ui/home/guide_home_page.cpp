@@ -11,7 +11,7 @@
 
 #include "bean/common_question.h"
 #include "core/database/db_error.h"
-#include "core/home/guide_questions.h"
+#include "home/guide_questions.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/goto/goto_handler.h"

@@ -7,8 +7,8 @@
 
 #include "account/account_manager.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/home_data_provider.h"
-#include "core/home/home_time_provider.h"
+#include "home/home_data_provider.h"
+#include "home/home_time_provider.h"
 #include "generated/l10n/s.h"
 #include "ui/base/app_pages.h"
 #include "ui/home/home_page_for_mobile.h"

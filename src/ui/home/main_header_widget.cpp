@@ -12,7 +12,7 @@
 #include "bean/billlist/home_page_data_list.h"
 #include "book/book_manager.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/home_data_provider.h"
+#include "home/home_data_provider.h"
 #include "core/theme/font_configs.h"
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/eventbus/base_state.h"
-#include "core/home/home_header_support.h"
+#include "home/home_header_support.h"
 
 class HomePageDataList;
 class MainHeaderWidget;

@@ -11,7 +11,7 @@
 #include "bean/user_log.h"
 #include "core/database/db_error.h"
 #include "core/functions/functions.h"
-#include "core/home/user_log_query.h"
+#include "home/user_log_query.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/home/card_list_support.h"

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/stat/year_card_config.h"
+#include "stat/year_card_config.h"
 
 class QLabel;
 class QScrollArea;

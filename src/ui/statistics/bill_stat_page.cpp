@@ -13,8 +13,8 @@
 
 #include "bean/category.h"
 #include "core/eventbus/event_names.h"
-#include "core/stat/local_stat_helper.h"
-#include "core/stat/stat_filter_providers.h"
+#include "stat/local_stat_helper.h"
+#include "stat/stat_filter_providers.h"
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"

@@ -7,7 +7,7 @@
 #include "bean/filter/date_filter.h"
 #include "bean/stat/time_range_statistics.h"
 #include "core/eventbus/base_state.h"
-#include "core/stat/stat_presenter_impl.h"
+#include "stat/stat_presenter_impl.h"
 
 class BaseChartWrapper;
 class CategoryPieChartWrapper;

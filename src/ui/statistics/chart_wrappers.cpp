@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "account/account_manager.h"
-#include "core/stat/stat_chart_models.h"
+#include "stat/stat_chart_models.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
-#include "core/stat/stat_chart_models.h"
+#include "stat/stat_chart_models.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"

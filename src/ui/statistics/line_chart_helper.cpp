@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/stat/stat_chart_models.h"
+#include "stat/stat_chart_models.h"
 
 namespace line_chart_helper {
 

@@ -7,7 +7,7 @@
 
 #include "bean/filter/currency_filter.h"
 #include "bean/stat/time_range_statistics.h"
-#include "core/stat/stat_presenter_impl.h"
+#include "stat/stat_presenter_impl.h"
 #include "ui/statistics/category_stat_widget.h"
 
 // The rows of the statistics list below its cards: the categories of the

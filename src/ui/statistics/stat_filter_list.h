@@ -12,7 +12,7 @@
 #include "bean/book.h"
 #include "bean/book_member.h"
 #include "book/book_list_presenter_impl.h"
-#include "core/stat/stat_filter_selection.h"
+#include "stat/stat_filter_selection.h"
 
 class BookGridView;
 class QGridLayout;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/stat/stat_filter_providers.h"
+#include "stat/stat_filter_providers.h"
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"

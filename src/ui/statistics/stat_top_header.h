@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bean/stat/time_range_statistics.h"
-#include "core/stat/stat_presenter_impl.h"
+#include "stat/stat_presenter_impl.h"
 
 class QGridLayout;
 class QToolButton;

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "core/functions/functions.h"
-#include "core/home/home_header_support.h"
+#include "home/home_header_support.h"
 #include "core/platform/delays.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "core/snyc/sync_state.h"

@@ -17,7 +17,7 @@
 
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
-#include "core/stat/calendar_hub_presenter_impl.h"
+#include "stat/calendar_hub_presenter_impl.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "core/theme/theme_style.h"

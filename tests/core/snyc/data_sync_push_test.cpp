@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/home/home_budget_refresh_provider.h"
-#include "core/home/weekly_entry_stat_notifier.h"
+#include "home/home_budget_refresh_provider.h"
+#include "home/weekly_entry_stat_notifier.h"
 #include "core/network/api/bill_api.h"
 #include "core/network/shared_http_client.h"
 #include "core/snyc/sync_test_support.h"

@@ -17,7 +17,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/home_switch_providers.h"
+#include "home/home_switch_providers.h"
 #include "core/kv/kv.h"
 #include "core/network/api/asset_api.h"
 #include "database/asset_dao.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/home/home_page_initer.h"
+#include "home/home_page_initer.h"
 #include "core/server_host_config.h"
 #include "utils/package_utils.h"
 #include <gtest/gtest.h>

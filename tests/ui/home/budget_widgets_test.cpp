@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/home/budget_helper.h"
-#include "core/home/home_budget_refresh_provider.h"
+#include "home/budget_helper.h"
+#include "home/home_budget_refresh_provider.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"

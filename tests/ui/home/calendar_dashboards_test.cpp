@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
-#include "core/home/calendar_dashboard_support.h"
-#include "core/home/home_page_data_loader.h"
+#include "home/calendar_dashboard_support.h"
+#include "home/home_page_data_loader.h"
 #include "home_parts_fixture.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"

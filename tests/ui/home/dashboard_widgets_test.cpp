@@ -9,7 +9,7 @@
 #include "bean/stat/base_stat.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
-#include "core/stat/stat_filter_providers.h"
+#include "stat/stat_filter_providers.h"
 #include "ui/base/placeholder_page.h"
 #include "ui/chart/bar_chart_view.h"
 #include "ui/chart/chart_builders.h"

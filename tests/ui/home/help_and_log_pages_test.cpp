@@ -12,7 +12,7 @@
 #include "bean/common_question.h"
 #include "bean/user_log.h"
 #include "core/database/db_provider.h"
-#include "core/home/guide_questions.h"
+#include "home/guide_questions.h"
 #include "core/kv/kv.h"
 #include "core/locale/language_manager.h"
 #include "database/user_log_dao.h"

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/home/home_activity_provider.h"
+#include "home/home_activity_provider.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
 #include "core/network/abs_request.h"

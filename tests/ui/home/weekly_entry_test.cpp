@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/home/weekly_entry_helper.h"
-#include "core/home/weekly_entry_stat_notifier.h"
+#include "home/weekly_entry_helper.h"
+#include "home/weekly_entry_stat_notifier.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "ui/chart/bar_chart_view.h"

@@ -42,7 +42,7 @@
 #include "ui/settings/un_sync_bill_list_page.h"
 #include "ui/tags/manage/tag_manage_page.h"
 #include "ui/category/manage/category_manage_page.h"
-#include "core/home/home_switch_providers.h"
+#include "home/home_switch_providers.h"
 #include "imageupload/network_image_cache.h"
 #include "ui/widget/network_pictures.h"
 #include "ui/widget/option_item.h"

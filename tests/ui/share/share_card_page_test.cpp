@@ -16,7 +16,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/database/db_provider.h"
 #include "core/kv/kv.h"
-#include "core/stat/local_stat_helper.h"
+#include "stat/local_stat_helper.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "imageupload/network_image_cache.h"

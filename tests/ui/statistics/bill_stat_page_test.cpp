@@ -8,7 +8,7 @@
 
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
-#include "core/stat/stat_filter_providers.h"
+#include "stat/stat_filter_providers.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "support/qt_printers.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "bean/book_member.h"
-#include "core/stat/stat_filter_providers.h"
+#include "stat/stat_filter_providers.h"
 #include "database/bill_dao.h"
 #include "core/kv/expire_records.h"
 #include "database/book_dao.h"

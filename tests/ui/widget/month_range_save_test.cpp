@@ -4,7 +4,7 @@
 
 #include "bean/bill.h"
 #include "core/functions/toast_sink.h"
-#include "core/home/range_bill_list_presenter_impl.h"
+#include "home/range_bill_list_presenter_impl.h"
 #include "core/network/abs_request.h"
 #include "database/bill_dao.h"
 #include "database/book_dao.h"

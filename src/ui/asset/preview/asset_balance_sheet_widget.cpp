@@ -10,7 +10,7 @@
 
 #include "asset/records/balance_sheet.h"
 #include "asset/records/balance_sheet_entry.h"
-#include "core/home/home_switch_providers.h"
+#include "home/home_switch_providers.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/assetrecord/assettrend/asset_trend_page.h"

@@ -21,7 +21,7 @@
 #include "ui/asset/preview/asset_balance_sheet_widget.h"
 #include "core/auth/page_lifecycle_listener.h"
 #include "core/config/user_api_configs.h"
-#include "core/home/home_switch_providers.h"
+#include "home/home_switch_providers.h"
 #include "core/eventbus/event_names.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"

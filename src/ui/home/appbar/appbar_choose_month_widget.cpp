@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "core/home/home_header_support.h"
-#include "core/home/home_time_provider.h"
+#include "home/home_header_support.h"
+#include "home/home_time_provider.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/widget/choose_month_sheet.h"

@@ -3,10 +3,10 @@
 #include <QTimer>
 
 #include "core/eventbus/event_names.h"
-#include "core/home/home_budget_data_provider.h"
-#include "core/home/home_budget_loader.h"
-#include "core/home/home_budget_refresh_provider.h"
-#include "core/home/home_time_provider.h"
+#include "home/home_budget_data_provider.h"
+#include "home/home_budget_loader.h"
+#include "home/home_budget_refresh_provider.h"
+#include "home/home_time_provider.h"
 #include "utils/crash/catcher.h"
 #include "utils/logger.h"
 

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "core/home/home_budget_data_provider.h"
+#include "home/home_budget_data_provider.h"
 #include "ui/home/budget/category/budget_category_compare_bar_widget.h"
 #include "ui/home/budget/category/budget_category_compare_chart_builder.h"
 

@@ -10,8 +10,8 @@
 
 #include "bean/book.h"
 #include "book/book_manager.h"
-#include "core/home/budget_helper.h"
-#include "core/home/home_budget_data_provider.h"
+#include "home/budget_helper.h"
+#include "home/home_budget_data_provider.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/home/home_budget_figures.h"
+#include "home/home_budget_figures.h"
 #include "ui/home/budget/base_home_budget_entry_state.h"
 
 class QLabel;

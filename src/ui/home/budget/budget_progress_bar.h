@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/home/home_budget_figures.h"
+#include "home/home_budget_figures.h"
 
 class QVariantAnimation;
 

@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <QTransform>
 
-#include "core/home/home_header_support.h"
-#include "core/home/home_time_provider.h"
+#include "home/home_header_support.h"
+#include "home/home_time_provider.h"
 #include "core/theme/theme_helper.h"
 #include "ui/home/appbar/appbar_choose_month_widget.h"
 #include "ui/widget/zt_widget_support.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "bean/billlist/abs_bill_group.h"
-#include "core/home/home_data_provider.h"
+#include "home/home_data_provider.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "ui/home/calendar/dashboard_calendar_header_view.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/home/calendar_dashboard_support.h"
+#include "home/calendar_dashboard_support.h"
 
 class CalendarMonthGridView;
 class DashBoardCalendarHeaderView;

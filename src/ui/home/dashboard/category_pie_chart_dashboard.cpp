@@ -8,8 +8,8 @@
 
 #include "bean/billlist/home_page_data_list.h"
 #include "book/book_manager.h"
-#include "core/home/home_data_provider.h"
-#include "core/stat/local_stat_helper.h"
+#include "home/home_data_provider.h"
+#include "stat/local_stat_helper.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/decoration_widgets.h"

@@ -9,9 +9,9 @@
 
 #include "account/account_manager.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/home_switch_providers.h"
-#include "core/home/home_time_provider.h"
-#include "core/home/left_side_entries.h"
+#include "home/home_switch_providers.h"
+#include "home/home_time_provider.h"
+#include "home/left_side_entries.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/account/account_info_page.h"

@@ -11,9 +11,9 @@
 
 #include "bean/billlist/abs_bill_group.h"
 #include "core/database/db_error.h"
-#include "core/home/home_data_provider.h"
-#include "core/home/home_header_support.h"
-#include "core/home/home_time_provider.h"
+#include "home/home_data_provider.h"
+#include "home/home_header_support.h"
+#include "home/home_time_provider.h"
 #include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "responsive/responsive.h"

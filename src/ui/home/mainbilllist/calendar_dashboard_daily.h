@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/home/calendar_dashboard_support.h"
+#include "home/calendar_dashboard_support.h"
 #include "ui/home/mainbilllist/calendar_value_item_builder.h"
 
 class CalendarDailyGrid;

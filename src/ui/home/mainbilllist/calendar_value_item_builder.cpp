@@ -5,7 +5,7 @@
 #include <QRect>
 
 #include "bean/billlist/abs_bill_group.h"
-#include "core/home/calendar_dashboard_support.h"
+#include "home/calendar_dashboard_support.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 

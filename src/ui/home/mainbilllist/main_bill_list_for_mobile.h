@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/eventbus/base_state.h"
-#include "core/home/range_bill_list_presenter_impl.h"
+#include "home/range_bill_list_presenter_impl.h"
 
 class BaoXiaoEntryWidget;
 class BillListView;

@@ -15,9 +15,9 @@
 
 #include "account/account_manager.h"
 #include "core/eventbus/event_names.h"
-#include "core/home/home_data_provider.h"
-#include "core/home/home_page_data_loader.h"
-#include "core/home/home_time_provider.h"
+#include "home/home_data_provider.h"
+#include "home/home_page_data_loader.h"
+#include "home/home_time_provider.h"
 #include "core/kv/kv.h"
 #include "core/platform/delays.h"
 #include "core/snyc/data_syncer_v2.h"

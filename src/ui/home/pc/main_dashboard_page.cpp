@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "core/home/home_budget_data_provider.h"
+#include "home/home_budget_data_provider.h"
 #include "core/theme/theme_helper.h"
 #include "ui/home/budget/budget_category_compare_chart_widget.h"
 #include "ui/home/budget/budget_category_list_table_widget.h"

@@ -4,8 +4,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "core/home/home_switch_providers.h"
-#include "core/home/left_side_entries.h"
+#include "home/home_switch_providers.h"
+#include "home/left_side_entries.h"
 #include "ui/asset/preview/asset_list_page.h"
 #include "ui/baoxiao/bx_manage_page.h"
 #include "ui/budget/budget_manage_page.h"

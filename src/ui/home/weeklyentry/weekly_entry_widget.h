@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/home/weekly_entry_helper.h"
+#include "home/weekly_entry_helper.h"
 #include "basics/change_notifier.h"
 
 class QLabel;

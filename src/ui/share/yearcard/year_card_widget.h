@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/stat/year_card_config.h"
+#include "stat/year_card_config.h"
 #include "ui/widget/zt_tap_surface.h"
 
 class QLabel;

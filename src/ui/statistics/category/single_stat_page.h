@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/eventbus/base_state.h"
-#include "core/stat/single_stat_loader.h"
+#include "stat/single_stat_loader.h"
 
 class BarChartView;
 class BillListView;

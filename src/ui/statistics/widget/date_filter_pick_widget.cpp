@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "bean/book_config.h"
-#include "core/stat/date_filter_step.h"
+#include "stat/date_filter_step.h"
 #include "core/theme/theme_helper.h"
 #include "ui/widget/choose_month_sheet.h"
 #include "ui/widget/month_slider.h"

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "core/home/home_budget_figures.h"
+#include "home/home_budget_figures.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"

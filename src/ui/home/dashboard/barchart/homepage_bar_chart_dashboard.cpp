@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "bean/billlist/home_page_data_list.h"
-#include "core/home/home_data_provider.h"
+#include "home/home_data_provider.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/decoration_widgets.h"

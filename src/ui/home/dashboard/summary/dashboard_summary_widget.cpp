@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "bean/billlist/home_page_data_list.h"
-#include "core/home/home_data_provider.h"
+#include "home/home_data_provider.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"

@@ -9,7 +9,7 @@
 
 #include "bean/billlist/abs_bill_group.h"
 #include "bean/billlist/home_page_data_list.h"
-#include "core/home/home_data_provider.h"
+#include "home/home_data_provider.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/bill/list/bill_item_delegate.h"
