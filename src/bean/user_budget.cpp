@@ -1,11 +1,11 @@
 #include "bean/user_budget.h"
 
-#include "account/account_manager.h"
 #include "bean/bill_extra.h"
 #include "bean/json_utils.h"
-#include "book/book_manager.h"
 #include "core/server_host_config.h"
 #include "generated/l10n/s.h"
+#include "utils/current_book.h"
+#include "utils/login_session.h"
 
 using namespace json_utils;
 
@@ -90,8 +90,8 @@ std::optional<QString> UserBudget::buildTypeInfo(const DateFilter& filter) {
 }
 
 UserBudget UserBudget::newFullBudget(const DateFilter& filter, double limit) {
-    return UserBudget(BookManager::instance().getCurrentBookId(), kFlagTotal, limit, buildTypeByFilter(filter),
-                      buildTypeInfo(filter), AccountManager::instance().getLoginUserId());
+    return UserBudget(CurrentBook::current().currentBookId(), kFlagTotal, limit, buildTypeByFilter(filter),
+                      buildTypeInfo(filter), LoginSession::current().loginUserId());
 }
 
 UserBudget UserBudget::newCategoryBudget(const QString& userId, qint64 bookId, int type,

@@ -27,6 +27,12 @@ bool loggedIn() { return AccountManager::instance().isLogin(); }
 
 std::unique_ptr<BookManager> BookManager::_instance;
 
+BookManager::BookManager() { CurrentBook::install(this); }
+
+BookManager::~BookManager() {
+    if (&CurrentBook::current() == this) CurrentBook::install(nullptr);
+}
+
 BookManager& BookManager::instance() {
     if (!_instance) _instance.reset(new BookManager());
     return *_instance;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bean/book.h"
+#include "utils/current_book.h"
 
 // The current book: the book new bills go into and whose bills the home
 // page, statistics and most lists show. It is restored at start-up, after a
@@ -14,8 +15,9 @@
 // default book when the current one is deleted or hidden. The id of each
 // user's current book is kept in the user preference "key_current_bookid".
 //
-// One instance for the process, made on first use. UI thread only.
-class BookManager {
+// One instance for the process, made on first use; it installs itself as
+// the CurrentBook the records read. UI thread only.
+class BookManager final : public CurrentBook {
 public:
     static BookManager& instance();
     // Drops the instance and the sync hook; the next instance() starts with
@@ -24,6 +26,7 @@ public:
     // How the bill sync forgets a deleted book's pull times.
     static void setSyncBookForgetter(std::function<void(qint64 bookId)> forget);
 
+    ~BookManager() override;
     BookManager(const BookManager&) = delete;
     BookManager& operator=(const BookManager&) = delete;
 
@@ -33,6 +36,7 @@ public:
     void init();
     // The current book's id; -1 before init.
     qint64 getCurrentBookId() const;
+    qint64 currentBookId() const override { return getCurrentBookId(); }
     // The current book; none before init.
     const std::optional<Book>& currentBook() const { return _currentBook; }
 
@@ -58,7 +62,7 @@ public:
     Book _getDefaultBook();
 
 private:
-    BookManager() = default;
+    BookManager();
 
     std::optional<Book> _currentBook;
 

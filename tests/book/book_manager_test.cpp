@@ -4,9 +4,11 @@
 #include <QDir>
 
 #include "account/account_fixture.h"
+#include "bean/user_budget.h"
 #include "database/book_dao.h"
 #include "generated/l10n/s.h"
 #include "support/qt_printers.h"
+#include "utils/current_book.h"
 
 namespace {
 
@@ -137,6 +139,21 @@ TEST_F(BookManagerTest, SwitchingStoresAnnouncesAndToasts) {
     EXPECT_EQ(bookManager().currentBook()->name, QStringLiteral("Fresh"));
     EXPECT_FALSE(bookManager().updateCurrentBook(book(42, "u1", "Other")));
     EXPECT_EQ(bookManager().getCurrentBookId(), 43);
+}
+
+// The records read the current book and the user through the seams the
+// managers install, never the managers themselves.
+TEST_F(BookManagerTest, RecordsSeeTheCurrentBookThroughItsSeam) {
+    loginU1();
+    ASSERT_TRUE(bookManager().switchBook(book(42, "u1"), false));
+    EXPECT_EQ(CurrentBook::current().currentBookId(), 42);
+    const UserBudget total = UserBudget::newFullBudget(DateFilter::create(2024, 3), 80);
+    EXPECT_EQ(total.bookId, 42);
+    EXPECT_EQ(total.userid, QStringLiteral("u1"));
+
+    BookManager::resetForTests();
+    EXPECT_EQ(CurrentBook::current().currentBookId(), -1);
+    EXPECT_EQ(UserBudget::newFullBudget(DateFilter::create(2024, 3), 80).bookId, -1);
 }
 
 TEST_F(BookManagerTest, DeletingTheCurrentBookFallsBackThenAnnounces) {

@@ -8,7 +8,7 @@
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
-#include "database/base_dao.h"
+#include "core/database/sqlite_statement.h"
 #include "utils/logger.h"
 
 namespace {
@@ -50,11 +50,12 @@ private:
     std::optional<qint64> _saved;
 };
 
-// Reads rows of the category table, the first table every start-up needs.
-class CategoryProbe final : public BaseDaoCore {
-public:
-    QString getTableName() const override { return QStringLiteral("category"); }
-};
+// Reads a row of the category table, the first table every start-up needs,
+// so a damaged page there is met here rather than by the first page.
+void probeCategoryTable(SqliteConnection& db) {
+    SqliteStatement probe(db, QStringLiteral("SELECT * FROM \"category\" LIMIT 1"));
+    if (probe.step()) (void)probe.row();
+}
 
 }  // namespace
 
@@ -62,8 +63,8 @@ void SqliteMalformedChecker::setSyncHooks(SyncHooks h) { hooks() = std::move(h);
 
 bool SqliteMalformedChecker::checkDBMalformed() {
     try {
-        CategoryProbe().listAllRaw({}, {}, {.limit = 1});
         SqliteConnection& db = DBProvider::db().database();
+        probeCategoryTable(db);
         QStringList faults;
         {
             const SmallCacheWhileChecking smallCache(db);

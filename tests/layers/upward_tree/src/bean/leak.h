@@ -1,0 +1,2 @@
+#include "utils/logger.h"
+#include "book/book_manager.h"

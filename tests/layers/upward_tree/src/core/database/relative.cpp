@@ -1,0 +1,1 @@
+#include "../database/bill_dao.h"

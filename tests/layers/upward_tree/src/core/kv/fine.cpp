@@ -1,0 +1,2 @@
+#include "core/encrypt/aes.h"
+#include "bean/bill.h"

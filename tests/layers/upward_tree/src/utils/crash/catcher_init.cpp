@@ -1,0 +1,1 @@
+#include "utils/crash/crashkit/crash_kit_handler.h"

@@ -1,0 +1,3 @@
+#include <QString>
+
+#include "home/home_data_provider.h"
