@@ -91,15 +91,11 @@ void openCategorySubmit(QWidget* context, const Category& parent, int type) {
 void openChooseAssetSheet(QWidget* context, const QString& title, bool allowNone,
                           std::function<void(const std::optional<Asset>&)> onChosen) {
     // A pick closes the sheet, then the form takes it.
-    auto route = std::make_shared<QPointer<OverlayRoute>>();
     ChooseAssetSheetOptions options;
     options.title = title;
     options.canChooseNull = allowNone;
-    options.callback = [route, onChosen = std::move(onChosen)](const std::optional<Asset>& asset) {
-        if (*route) (*route)->close();
-        if (onChosen) onChosen(asset);
-    };
-    *route = ChooseAssetSheetWidget::show(context, std::move(options));
+    options.callback = std::move(onChosen);
+    ChooseAssetSheetWidget::pick(context, std::move(options));
 }
 
 void openCurrencyConvert(QWidget* context, int billType, const std::optional<Asset>& asset, const CurrencyValues& values,

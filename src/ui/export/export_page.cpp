@@ -321,24 +321,15 @@ void ExportPage::_chooseAsset() {
     if (!_presenter.canChooseFilters()) return;
     const S& s = S::current();
     QPointer<ExportPage> self(this);
-    // Confirming without a change keeps the assets already chosen.
-    auto ticked = std::make_shared<QList<Asset>>(
-        _presenter.state().assetsFilter ? _presenter.state().assetsFilter->assets : QList<Asset>());
-    auto route = std::make_shared<QPointer<OverlayRoute>>();
     ChooseAssetSheetOptions options;
     options.title = s.export_account();
     options.assetStatus = -1;
-    options.multipleSelects = *ticked;
-    options.onMultipleSelected = [ticked](const QList<Asset>& list) { *ticked = list; };
-    ActionItem confirm;
-    confirm.text = s.common_confirm();
-    confirm.highlight = true;
-    confirm.onTap = [self, ticked, route] {
-        if (*route) (*route)->close();
-        if (self) self->_presenter.setAssets(*ticked);
+    // Confirming without a change keeps the assets already chosen.
+    if (_presenter.state().assetsFilter) options.multipleSelects = _presenter.state().assetsFilter->assets;
+    options.onMultipleConfirmed = [self](const QList<Asset>& assets) {
+        if (self) self->_presenter.setAssets(assets);
     };
-    options.actions = QList<ActionItem>{confirm};
-    *route = ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }
 
 void ExportPage::resizeEvent(QResizeEvent* event) {

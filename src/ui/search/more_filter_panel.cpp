@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "account/account_manager.h"
 #include "core/config/user_api_configs.h"
@@ -18,7 +17,6 @@
 #include "generated/l10n/s.h"
 #include "search/search_presenter_impl.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
-#include "ui/base/overlay_route.h"
 #include "ui/search/filter_date_period_button.h"
 #include "ui/tags/common/select_tags_list_tile.h"
 #include "ui/widget/option_item.h"
@@ -317,24 +315,15 @@ void MoreFilterState::_onCallback() {
 }
 
 void MoreFilterState::_chooseAsset() {
-    const S& s = S::current();
-    auto ticked = std::make_shared<QList<Asset>>(_choice.assets());
-    auto route = std::make_shared<QPointer<OverlayRoute>>();
     QPointer<MoreFilterState> self(this);
     ChooseAssetSheetOptions options;
-    options.title = s.export_account();
+    options.title = S::current().export_account();
     options.assetStatus = -1;
-    options.multipleSelects = *ticked;
-    options.onMultipleSelected = [ticked](const QList<Asset>& list) { *ticked = list; };
-    ActionItem confirm;
-    confirm.text = s.common_confirm();
-    confirm.highlight = true;
-    confirm.onTap = [self, ticked, route] {
-        if (*route) (*route)->close();
+    options.multipleSelects = _choice.assets();
+    options.onMultipleConfirmed = [self](const QList<Asset>& assets) {
         if (!self) return;
-        self->_choice.setAssets(*ticked);
+        self->_choice.setAssets(assets);
         self->refresh();
     };
-    options.actions = QList<ActionItem>{confirm};
-    *route = ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }

@@ -37,6 +37,7 @@
 #include "ui/base/placeholder_page.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/server_picker_fixture.h"
+#include "ui/widget/sheet_title_widget.h"
 #include "ui/widget/zt_dialog_react.h"
 #include "utils/date_utils.h"
 
@@ -247,6 +248,85 @@ TEST_F(AssetPagesTest, ChooseAssetSheetAsksTheModeThenPicksByKeyboard) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
     flush();
     EXPECT_FALSE(top<ChooseAssetSheetWidget>());
+}
+
+TEST_F(AssetPagesTest, ChooseAssetSheetOfSeveralHandsOverTheTickedSetOnceOnConfirm) {
+    serverAssets();
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::Hidden).doRefreshHidden(true));
+    QList<QList<Asset>> confirmed;
+    // Opens the sheet with the named assets ticked; the sheet, loaded.
+    const auto open = [&](const QStringList& ticked) -> ChooseAssetSheetWidget* {
+        ChooseAssetSheetOptions options;
+        options.title = QStringLiteral("Related Asset");
+        options.assetStatus = -1;
+        for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(QStringLiteral("u1"), -1))
+            if (ticked.contains(asset->name)) options.multipleSelects.append(*asset);
+        options.onMultipleConfirmed = [&confirmed](const QList<Asset>& assets) { confirmed.append(assets); };
+        ChooseAssetSheetWidget::pick(window.get(), std::move(options));
+        flush();
+        auto* sheet = top<ChooseAssetSheetWidget>();
+        if (sheet) EXPECT_TRUE(waitFor([sheet] { return !sheet->loading(); }));
+        return sheet;
+    };
+    const auto rowOf = [](ChooseAssetSheetWidget* sheet, const QString& name) {
+        for (int i = 0; i < sheet->items().size(); ++i)
+            if (sheet->items().at(i).asset && sheet->items().at(i).asset->name == name) return i;
+        return -1;
+    };
+    const auto confirmOf = [](ChooseAssetSheetWidget* sheet) {
+        const QList<ListSheetActionButton*> buttons = sheet->findChildren<ListSheetActionButton*>();
+        return buttons.size() == 1 && buttons.first()->textLabel() && buttons.first()->textLabel()->text() == "Confirm"
+                   ? buttons.first()
+                   : nullptr;
+    };
+    const auto names = [](const QList<Asset>& assets) {
+        QStringList out;
+        for (const Asset& asset : assets) out << asset.name;
+        return out;
+    };
+
+    // A list with ticks, no mode question or switch, one "Confirm" action;
+    // every status is listed and the given assets start ticked.
+    ChooseAssetSheetWidget* sheet = open({QStringLiteral("Wallet")});
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->showChooseMode());
+    EXPECT_TRUE(sheet->listView()->isVisible());
+    EXPECT_FALSE(sheet->findChild<QToolButton*>(QStringLiteral("ChooseAssetModeSwitch")));
+    ASSERT_TRUE(confirmOf(sheet));
+    ASSERT_GE(rowOf(sheet, QStringLiteral("Old savings")), 0);
+    EXPECT_EQ(names(sheet->selected()), QStringList{QStringLiteral("Wallet")});
+    // Ticks by keyboard and by tap, unticks the preselected one; two clicks
+    // on "Confirm" close the sheet once with the set.
+    sheet->listView()->setFocus();
+    sheet->listView()->setCurrentIndex(sheet->listView()->model()->index(rowOf(sheet, QStringLiteral("Travel card")), 0));
+    QTest::keyClick(sheet->listView(), Qt::Key_Return);
+    sheet->tapItem(rowOf(sheet, QStringLiteral("Old savings")));
+    sheet->tapItem(rowOf(sheet, QStringLiteral("Wallet")));
+    EXPECT_TRUE(confirmed.isEmpty()) << "ticks are no confirmation";
+    ListSheetActionButton* confirm = confirmOf(sheet);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    flush();
+    EXPECT_FALSE(top<ChooseAssetSheetWidget>());
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_EQ(names(confirmed.first()), (QStringList{QStringLiteral("Travel card"), QStringLiteral("Old savings")}));
+
+    // Confirmed untouched: the preselected set; closed without a confirm:
+    // nothing, whatever was ticked.
+    sheet = open({QStringLiteral("Wallet"), QStringLiteral("Transit card")});
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(confirmOf(sheet), Qt::LeftButton);
+    flush();
+    ASSERT_EQ(confirmed.size(), 2);
+    EXPECT_EQ(names(confirmed.last()), (QStringList{QStringLiteral("Wallet"), QStringLiteral("Transit card")}));
+    sheet = open({});
+    ASSERT_TRUE(sheet);
+    sheet->tapItem(rowOf(sheet, QStringLiteral("Wallet")));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
+    flush();
+    EXPECT_FALSE(top<ChooseAssetSheetWidget>());
+    EXPECT_EQ(confirmed.size(), 2);
 }
 
 TEST_F(AssetPagesTest, BankSheetSearchesAfterTheTypingStops) {

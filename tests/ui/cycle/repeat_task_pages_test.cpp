@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "asset/asset_list_presenter_impl.h"
+#include "asset/choose_asset_presenter_impl.h"
 #include "bean/billlist/range_bill_lists.h"
 #include "core/eventbus/event_names.h"
 #include "core/kv/expire_records.h"
@@ -525,6 +527,69 @@ TEST_F(RepeatTaskPagesTest, EachRowOfTheFormOpensItsDialogAtTheFirstClick) {
         topRoute()->close();
         flush();
     }
+}
+
+TEST_F(RepeatTaskPagesTest, EachAccountPickClosesItsSheetAndTheSameAccountTwiceIsRefused) {
+    Asset bank(QStringLiteral("u1"));
+    bank.assetId = 101;
+    bank.name = QStringLiteral("Bank");
+    Asset card = bank;
+    card.assetId = 102;
+    card.name = QStringLiteral("Card");
+    AssetDao().insertOrReplace(bank);
+    AssetDao().insertOrReplace(card);
+    // The stored accounts are fresh: the sheet lists them without the server.
+    functions::recordExpire(QLatin1String(AssetListState::kRefreshKey));
+    KV::saveUserInt(QStringLiteral("choose_asset_mode"), ChooseAssetPresenterImpl::kModeList);
+    auto* form = new RepeatTaskSubmitPage(std::nullopt);
+    nav()->push(form);
+    flush();
+    form->_onTypeChosen(3);
+    flush();
+    ASSERT_TRUE(form->row("second"));
+    const QString unset = form->rowText("second");
+    // Picks the named account in the sheet of the row; false without a sheet.
+    const auto pickIn = [this, form](bool second, const QString& name) {
+        form->showAssetPicker(second);
+        flush();
+        ChooseAssetSheetWidget* sheet = top<ChooseAssetSheetWidget>();
+        if (!sheet || !waitFor([sheet] { return !sheet->loading(); })) return false;
+        for (int i = 0; i < sheet->items().size(); ++i)
+            if (sheet->items().at(i).asset && sheet->items().at(i).asset->name == name) sheet->tapItem(i);
+        flush();
+        return true;
+    };
+    const struct {
+        bool second;
+        const char* account;
+        const char* first;
+        const char* secondText;  // none: still unset
+        const char* toast;       // none: no toast
+    } steps[] = {
+        {false, "Bank", "Bank", nullptr, nullptr},
+        {true, "Bank", "Bank", nullptr, "Transfer in and out accounts cannot be the same"},
+        {true, "Card", "Bank", "Card", nullptr},
+        {false, "Card", "Bank", "Card", "Transfer in and out accounts cannot be the same"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.second ? "second " : "first ") + step.account);
+        const qsizetype toastsBefore = toasts.texts.size();
+        ASSERT_TRUE(pickIn(step.second, QString::fromLatin1(step.account)));
+        EXPECT_FALSE(top<ChooseAssetSheetWidget>()) << "a pick closes the sheet, refused or not";
+        EXPECT_EQ(form->rowText("first"), QString::fromLatin1(step.first));
+        EXPECT_EQ(form->rowText("second"), step.secondText ? QString::fromLatin1(step.secondText) : unset);
+        EXPECT_EQ(toasts.texts.mid(toastsBefore),
+                  step.toast ? QStringList{QString::fromLatin1(step.toast)} : QStringList());
+    }
+    // Closed without a pick: the row keeps its account.
+    form->showAssetPicker(false);
+    flush();
+    ASSERT_TRUE(top<ChooseAssetSheetWidget>());
+    topRoute()->close();
+    flush();
+    EXPECT_EQ(form->rowText("first"), QStringLiteral("Bank"));
+    EXPECT_EQ(form->presenter().state().first->assetId, 101);
+    EXPECT_EQ(form->presenter().state().second->assetId, 102);
 }
 
 TEST_F(RepeatTaskPagesTest, EditedTaskLoadsItsDataPausesResumesAndDeletes) {

@@ -11,17 +11,21 @@
 #include <QTest>
 
 #include "account/account_manager.h"
+#include "asset/asset_list_presenter_impl.h"
 #include "bean/category.h"
 #include "bean/user.h"
 #include "book/book_manager.h"
 #include "core/config/user_api_configs.h"
 #include "core/eventbus/event_bus.h"
+#include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
 #include "core/platform/url_launcher.h"
+#include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/base/app_pages.h"
 #include "ui/common/file_selector.h"
 #include "ui/export/export_bill_type_sheet.h"
@@ -30,6 +34,7 @@
 #include "ui/widget/option_item.h"
 #include "ui/widget/picker_fixture.h"
 #include "ui/widget/process_button.h"
+#include "ui/widget/sheet_title_widget.h"
 
 namespace {
 
@@ -122,6 +127,23 @@ protected:
         EXPECT_TRUE(page->startButton()->hasFocus());
         QTest::keyClick(page->startButton(), Qt::Key_Return);
         return QTest::qWaitFor([page] { return !page->presenter().state().busy; }, 10000);
+    }
+    // Two accounts of the user, one of them hidden.
+    static void localAssets() {
+        AssetDao::List assets;
+        for (const auto& [id, name, status] : {std::tuple{11, "Wallet", Asset::kStatusVisible},
+                                               std::tuple{12, "Old savings", Asset::kStatusHidden}}) {
+            auto a = std::make_shared<Asset>(kExportPageUser);
+            a->assetId = id;
+            a->name = QString::fromLatin1(name);
+            a->icon = QStringLiteral("assettype_11.png");
+            a->type = Asset::kTypeMoney;
+            a->stype = 11;
+            a->money = 100.0 * id;
+            a->status = status;
+            assets.append(a);
+        }
+        AssetDao().saveAll(assets);
     }
     template <typename T>
     T* shown() const {
@@ -299,6 +321,37 @@ TEST_F(ExportPageTest, PicturesInTheFourLooks) {
         press(sheet->rowAt(1), Qt::Key_Return);
         QTest::qWait(400);  // the bottom sheet's slide
     }, [this] {
+        while (topRoute()) topRoute()->close();
+        while (nav()->pageCount() > 1 && nav()->pop()) {}
+    });
+    // The asset filter: accounts of every status, ticks, one "Confirm",
+    // which takes the ticked account as the filter.
+    localAssets();
+    renderLooks(QStringLiteral("export_assets"), [this] {
+        ExportPage* page = openPage();
+        ASSERT_TRUE(page);
+        // The stored list is fresh: no server load, whose failure would toast.
+        functions::recordExpire(QLatin1String(AssetListState::kRefreshKey));
+        press(page->assetRow(), Qt::Key_Return);
+        auto* sheet = shown<ChooseAssetSheetWidget>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->loading(); }, 5000));
+        ASSERT_EQ(sheet->items().size(), 2);
+        sheet->tapItem(1);
+        QTest::qWait(400);
+    }, [this] {
+        ListSheetActionButton* confirm = nullptr;
+        if (auto* sheet = shown<ChooseAssetSheetWidget>())
+            for (auto* button : sheet->findChildren<ListSheetActionButton*>())
+                if (button->textLabel() && button->textLabel()->text() == QStringLiteral("Confirm")) confirm = button;
+        ASSERT_TRUE(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        flush();
+        EXPECT_FALSE(shown<ChooseAssetSheetWidget>());
+        auto* page = qobject_cast<ExportPage*>(nav()->currentPage());
+        ASSERT_TRUE(page && page->presenter().state().assetsFilter);
+        ASSERT_EQ(page->presenter().state().assetsFilter->assets.size(), 1);
+        EXPECT_EQ(page->presenter().state().assetsFilter->assets.first().assetId, 12);
         while (topRoute()) topRoute()->close();
         while (nav()->pageCount() > 1 && nav()->pop()) {}
     });

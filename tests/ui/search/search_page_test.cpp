@@ -14,18 +14,22 @@
 #include <stdexcept>
 
 #include "account/account_manager.h"
+#include "asset/asset_list_presenter_impl.h"
 #include "bean/category.h"
 #include "book/book_manager.h"
 #include "core/config/user_api_configs.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/kv/expire_records.h"
 #include "core/kv/kv.h"
+#include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "search/search_presenter_impl.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/base/app_pages.h"
 #include "ui/bill/bill_list_by_import_pack.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -38,6 +42,7 @@
 #include "ui/search/search_result_list.h"
 #include "ui/statistics/stat_top_header.h"
 #include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/sheet_title_widget.h"
 #include "ui/widget/picker_fixture.h"
 #include "ui/widget/search_widget_in_list.h"
 
@@ -429,6 +434,59 @@ TEST_F(SearchPageTest, ScreenshotsOfTheSearchPage) {
         QTest::keyClicks(page->morePanel()->minField(), QStringLiteral("20"));
         page->morePanel()->chip(QStringLiteral("type"), Bill::kTypeSpend)->click();
     }, closeAll);
+    // The more panel's asset sheet: accounts of every status, ticks, one
+    // "Confirm", which takes the ticked account into the panel.
+    AssetDao::List assets;
+    for (const auto& [id, name, status] : {std::tuple{11, "Wallet", Asset::kStatusVisible},
+                                           std::tuple{12, "Old savings", Asset::kStatusHidden}}) {
+        auto a = std::make_shared<Asset>(kPageUser);
+        a->assetId = id;
+        a->name = QString::fromLatin1(name);
+        a->icon = QStringLiteral("assettype_11.png");
+        a->type = Asset::kTypeMoney;
+        a->stype = 11;
+        a->money = 100.0 * id;
+        a->status = status;
+        assets.append(a);
+    }
+    AssetDao().saveAll(assets);
+    const auto assetSheet = [this]() -> ChooseAssetSheetWidget* {
+        for (auto* sheet : window->findChildren<ChooseAssetSheetWidget*>())
+            if (sheet->isVisible()) return sheet;
+        return nullptr;
+    };
+    renderLooks(QStringLiteral("search_more_assets"), [this, assetSheet] {
+        SearchPage* page = openPage();
+        if (!page) return;
+        page->moreEntry()->click();
+        settle();
+        // The stored list is fresh: no server load, whose failure would toast.
+        functions::recordExpire(QLatin1String(AssetListState::kRefreshKey));
+        page->morePanel()->assetsRow()->setFocus();
+        QTest::keyClick(page->morePanel()->assetsRow(), Qt::Key_Return);
+        flush();
+        ChooseAssetSheetWidget* sheet = assetSheet();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->loading(); }, 5000));
+        ASSERT_EQ(sheet->items().size(), 2);
+        sheet->tapItem(0);
+        QTest::qWait(400);
+    }, [this, closeAll, assetSheet] {
+        ListSheetActionButton* confirm = nullptr;
+        if (auto* sheet = assetSheet())
+            for (auto* button : sheet->findChildren<ListSheetActionButton*>())
+                if (button->textLabel() && button->textLabel()->text() == QStringLiteral("Confirm")) confirm = button;
+        ASSERT_TRUE(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        flush();
+        EXPECT_FALSE(assetSheet());
+        auto* page = qobject_cast<SearchPage*>(nav()->currentPage());
+        ASSERT_TRUE(page);
+        const QList<Asset> chosen = page->morePanel()->choice().assets();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen.first().assetId, 11);
+        closeAll();
+    });
     QList<Bill> batch;
     for (int i = 0; i < 4; ++i) {
         Bill b = pageBill(300 + i, 12.5 * (i + 1), QStringLiteral("imported %1").arg(i), i == 3 ? Bill::kTypeIncome : 0);

@@ -29,10 +29,21 @@ OverlayRoute* ChooseAssetSheetWidget::show(QWidget* context, ChooseAssetSheetOpt
 
 OverlayRoute* ChooseAssetSheetWidget::pick(QWidget* context, ChooseAssetSheetOptions options) {
     auto route = std::make_shared<QPointer<OverlayRoute>>();
-    options.callback = [route, chosen = std::move(options.callback)](const std::optional<Asset>& asset) {
-        if (*route) (*route)->close();
-        if (chosen) chosen(asset);
+    // A choice made once the sheet is closing is dropped.
+    const auto close = [route] {
+        if (!*route || (*route)->isClosed()) return false;
+        (*route)->close();
+        return true;
     };
+    if (options.onMultipleConfirmed) {
+        options.onMultipleConfirmed = [close, confirmed = std::move(options.onMultipleConfirmed)](const QList<Asset>& assets) {
+            if (close()) confirmed(assets);
+        };
+    } else {
+        options.callback = [close, chosen = std::move(options.callback)](const std::optional<Asset>& asset) {
+            if (close() && chosen) chosen(asset);
+        };
+    }
     *route = show(context, std::move(options));
     return *route;
 }
@@ -80,8 +91,21 @@ QWidget* ChooseAssetSheetWidget::buildItem(const ChooseAssetItem&, int) { return
 QList<ActionItem> ChooseAssetSheetWidget::buildActions() {
     if (showChooseMode()) return {};
     if (_options.actions) return *_options.actions;
-    QList<ActionItem> actions;
     QPointer<ChooseAssetSheetWidget> self(this);
+    if (_options.onMultipleConfirmed) {
+        ActionItem confirm;
+        confirm.text = S::current().common_confirm();
+        confirm.highlight = true;
+        confirm.onTap = [self] {
+            if (!self) return;
+            // Copies: the call may close the sheet.
+            const auto confirmed = self->_options.onMultipleConfirmed;
+            const QList<Asset> ticked = self->_selected;
+            confirmed(ticked);
+        };
+        return {confirm};
+    }
+    QList<ActionItem> actions;
     if (supportGrid()) {
         ActionItem modeAction;
         const bool grid = _mode == ChooseAssetPresenterImpl::kModeGrid;
@@ -173,7 +197,7 @@ void ChooseAssetSheetWidget::updateListWidget() {
     if (!_model) return;
     QList<AssetRow> rows;
     rows.reserve(items().size());
-    const bool multiple = bool(_options.onMultipleSelected);
+    const bool multiple = this->multiple();
     for (const ChooseAssetItem& item : items()) {
         AssetRow row;
         if (item.isEmpty) {
@@ -203,15 +227,14 @@ void ChooseAssetSheetWidget::tapItem(int index) {
         _chooseAssetAddType();
         return;
     }
-    if (_options.onMultipleSelected) {
+    if (multiple()) {
         if (!item.asset) return;
         if (isSelected(*item.asset))
             _selected.removeAll(*item.asset);
         else
             _selected.append(*item.asset);
         if (_model) _model->setChecked(index, isSelected(*item.asset));
-        const auto callback = _options.onMultipleSelected;
-        callback(_selected);
+        if (const auto callback = _options.onMultipleSelected) callback(_selected);
         return;
     }
     const auto callback = _options.callback;

@@ -16,9 +16,10 @@ class AssetRowModel;
 class OverlayRoute;
 class QStackedWidget;
 
-// The inputs of the choose-asset sheet. A pick never closes the sheet: the
-// single-choice callback does (it gets none for "No Account"), or, with
-// several choices, the caller's own title action.
+// The inputs of the choose-asset sheet. The sheet never closes itself on a
+// pick: open it with ChooseAssetSheetWidget::pick, which closes it before
+// it hands over the single choice (none for "No Account") or the confirmed
+// set of several.
 struct ChooseAssetSheetOptions {
     std::function<void(const std::optional<Asset>&)> callback;
     std::optional<QString> title;  // none: "Select Account"
@@ -30,6 +31,9 @@ struct ChooseAssetSheetOptions {
     QList<Asset> multipleSelects;
     // Given: several assets can be chosen; every change comes here.
     std::function<void(const QList<Asset>&)> onMultipleSelected;
+    // Given: several assets can be chosen, and the one title action
+    // "Confirm" hands over the ticked set (multipleSelects when untouched).
+    std::function<void(const QList<Asset>&)> onMultipleConfirmed;
     // Given: these replace the sheet's own title actions.
     std::optional<QList<ActionItem>> actions;
 };
@@ -44,11 +48,14 @@ public:
 
     // Opens it with base::showSheet's rules (a dialog on desktop widths).
     static OverlayRoute* show(QWidget* context, ChooseAssetSheetOptions options);
-    // The sheet for one choice that closes on a pick (an asset or "No
-    // Account"), then hands it to the callback.
+    // Opens it, and closes it on a pick (an asset or "No Account") or on
+    // "Confirm" of several, then hands the choice to the callback or to
+    // onMultipleConfirmed; only the first of them counts. Closing it
+    // without a choice calls neither.
     static OverlayRoute* pick(QWidget* context, ChooseAssetSheetOptions options);
 
-    bool supportGrid() const { return !_options.onMultipleSelected; }
+    bool multiple() const { return _options.onMultipleSelected || _options.onMultipleConfirmed; }
+    bool supportGrid() const { return !multiple(); }
     bool showChooseMode() const { return supportGrid() && !_mode; }
     std::optional<int> mode() const { return _mode; }
     const QList<Asset>& selected() const { return _selected; }

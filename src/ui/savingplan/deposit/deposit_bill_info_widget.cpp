@@ -216,12 +216,10 @@ void DepositBillInfoWidget::_chooseAsset(bool debit) {
     QPointer<DepositBillInfoWidget> self(this);
     ChooseAssetSheetOptions sheet;
     sheet.canChooseNull = true;
-    auto route = std::make_shared<QPointer<OverlayRoute>>();
-    sheet.callback = [self, debit, route](const std::optional<Asset>& asset) {
-        if (*route) (*route)->close();
+    sheet.callback = [self, debit](const std::optional<Asset>& asset) {
         if (self) self->chooseAsset(debit, asset);
     };
-    *route = ChooseAssetSheetWidget::show(this, std::move(sheet));
+    ChooseAssetSheetWidget::pick(this, std::move(sheet));
 }
 
 void DepositBillInfoWidget::chooseAsset(bool debit, const std::optional<Asset>& asset) {

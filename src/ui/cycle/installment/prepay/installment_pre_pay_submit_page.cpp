@@ -15,7 +15,6 @@
 #include "generated/l10n/s.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/base/navigation.h"
-#include "ui/base/overlay_route.h"
 #include "ui/common/imagepanel/image_panel_widget.h"
 #include "ui/currency/convertdialog/currency_convert_dialog.h"
 #include "ui/cycle/installment/prepay/installment_pre_pay_preview_page.h"
@@ -242,15 +241,13 @@ void InstallmentPrePaySubmitPage::setTime(const QDateTime& time) {
 void InstallmentPrePaySubmitPage::_chooseFromAsset() {
     hideKeyboard();
     QPointer<InstallmentPrePaySubmitPage> self(this);
-    auto holder = std::make_shared<QPointer<OverlayRoute>>();
     ChooseAssetSheetOptions options;
     options.assetStatus = -1;
     options.excludeIds = {_presenter->excludedAssetId()};
-    options.callback = [self, holder](const std::optional<Asset>& asset) {
-        if (*holder) (*holder)->close();
+    options.callback = [self](const std::optional<Asset>& asset) {
         if (self && asset) self->setRepaymentAsset(*asset);
     };
-    *holder = ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }
 
 void InstallmentPrePaySubmitPage::_showDatePicker() {

@@ -116,16 +116,14 @@ void InstallmentSubmitPage0::setCard(const Asset& card) {
 void InstallmentSubmitPage0::_chooseAccount() {
     if (QWidget* focused = focusWidget()) focused->clearFocus();
     QPointer<InstallmentSubmitPage0> self(this);
-    auto holder = std::make_shared<QPointer<OverlayRoute>>();
     ChooseAssetSheetOptions options;
     options.title = S::current().choose_asset_for_credit();
     options.assetType = Asset::kTypeCredit;
     options.emptyHint = S::current().no_credit_asset_hint();
-    options.callback = [self, holder](const std::optional<Asset>& asset) {
-        if (*holder) (*holder)->close();
+    options.callback = [self](const std::optional<Asset>& asset) {
         if (self && asset) self->setCard(*asset);
     };
-    *holder = ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }
 
 void InstallmentSubmitPage0::_onSave() {

@@ -499,6 +499,7 @@ void RepeatTaskSubmitPage::showAssetPicker(bool second) {
     ChooseAssetSheetOptions options;
     options.title = _presenter->accountPickerTitle(second);
     options.canChooseNull = !RepeatTaskSubmitPresenterImpl::isTransfer(_presenter->state().type);
+    // The pick closes the sheet; a refused one keeps the row as it was.
     options.callback = [self, second](const std::optional<Asset>& asset) {
         if (!self) return;
         if (const std::optional<QString> refusal = self->_presenter->chooseAccount(second, asset)) {
@@ -507,7 +508,7 @@ void RepeatTaskSubmitPage::showAssetPicker(bool second) {
         }
         self->rebuild();
     };
-    ChooseAssetSheetWidget::show(this, std::move(options));
+    ChooseAssetSheetWidget::pick(this, std::move(options));
 }
 
 void RepeatTaskSubmitPage::_showMoneyDialog() {
