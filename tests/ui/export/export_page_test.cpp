@@ -23,6 +23,7 @@
 #include "database/asset_dao.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
+#include "support/asset_fixtures.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
@@ -129,22 +130,7 @@ protected:
         return QTest::qWaitFor([page] { return !page->presenter().state().busy; }, 10000);
     }
     // Two accounts of the user, one of them hidden.
-    static void localAssets() {
-        AssetDao::List assets;
-        for (const auto& [id, name, status] : {std::tuple{11, "Wallet", Asset::kStatusVisible},
-                                               std::tuple{12, "Old savings", Asset::kStatusHidden}}) {
-            auto a = std::make_shared<Asset>(kExportPageUser);
-            a->assetId = id;
-            a->name = QString::fromLatin1(name);
-            a->icon = QStringLiteral("assettype_11.png");
-            a->type = Asset::kTypeMoney;
-            a->stype = 11;
-            a->money = 100.0 * id;
-            a->status = status;
-            assets.append(a);
-        }
-        AssetDao().saveAll(assets);
-    }
+    static void localAssets() { fixtures::saveWalletAndHiddenSavings(kExportPageUser); }
     template <typename T>
     T* shown() const {
         for (T* w : window->findChildren<T*>())

@@ -26,6 +26,7 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "search/search_presenter_impl.h"
+#include "support/asset_fixtures.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
@@ -436,20 +437,7 @@ TEST_F(SearchPageTest, ScreenshotsOfTheSearchPage) {
     }, closeAll);
     // The more panel's asset sheet: accounts of every status, ticks, one
     // "Confirm", which takes the ticked account into the panel.
-    AssetDao::List assets;
-    for (const auto& [id, name, status] : {std::tuple{11, "Wallet", Asset::kStatusVisible},
-                                           std::tuple{12, "Old savings", Asset::kStatusHidden}}) {
-        auto a = std::make_shared<Asset>(kPageUser);
-        a->assetId = id;
-        a->name = QString::fromLatin1(name);
-        a->icon = QStringLiteral("assettype_11.png");
-        a->type = Asset::kTypeMoney;
-        a->stype = 11;
-        a->money = 100.0 * id;
-        a->status = status;
-        assets.append(a);
-    }
-    AssetDao().saveAll(assets);
+    fixtures::saveWalletAndHiddenSavings(kPageUser);
     const auto assetSheet = [this]() -> ChooseAssetSheetWidget* {
         for (auto* sheet : window->findChildren<ChooseAssetSheetWidget*>())
             if (sheet->isVisible()) return sheet;
