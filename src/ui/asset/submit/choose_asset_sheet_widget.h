@@ -46,12 +46,11 @@ class ChooseAssetSheetWidget : public AbsListSheetState<ChooseAssetItem> {
 public:
     explicit ChooseAssetSheetWidget(ChooseAssetSheetOptions options, QWidget* parent = nullptr);
 
-    // Opens it with base::showSheet's rules (a dialog on desktop widths).
-    static OverlayRoute* show(QWidget* context, ChooseAssetSheetOptions options);
-    // Opens it, and closes it on a pick (an asset or "No Account") or on
-    // "Confirm" of several, then hands the choice to the callback or to
-    // onMultipleConfirmed; only the first of them counts. Closing it
-    // without a choice calls neither.
+    // Opens it with base::showSheet's rules (a dialog on desktop widths) and
+    // closes it on a pick (an asset or "No Account") or on "Confirm" of
+    // several, then hands the choice to the callback or to
+    // onMultipleConfirmed; only the first of them counts. Closing it without
+    // a choice calls neither.
     static OverlayRoute* pick(QWidget* context, ChooseAssetSheetOptions options);
 
     bool multiple() const { return _options.onMultipleSelected || _options.onMultipleConfirmed; }
@@ -82,6 +81,9 @@ protected:
     void updateListWidget() override;
 
 private:
+    // Opens it without closing it on a pick: pick's own step.
+    static OverlayRoute* show(QWidget* context, ChooseAssetSheetOptions options);
+
     bool showsLoading() const override;
     bool isSelected(const Asset& asset) const;
 
