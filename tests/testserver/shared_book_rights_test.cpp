@@ -130,16 +130,17 @@ TEST_F(SharedBookRightsTest, WrongInvitationCodesMakeTheNextTryWait) {
     EXPECT_EQ(join(other, QStringLiteral("WRONG999"))["em"], "The invitation code is not valid or has expired");
 }
 
-TEST_F(SharedBookRightsTest, ManyUsersWrongCodesHoldBackTheirClient) {
+TEST_F(SharedBookRightsTest, OtherUsersWrongCodesNeverHoldBackAnother) {
     const QString code = inviteCode();
-    // Twenty wrong codes from one client, each user within his own five.
+    // Twenty wrong codes from the one address every client of a local
+    // server shares, each user within his own five: each is held back
+    // alone.
     for (int u = 0; u < 4; ++u) {
         const Login guesser = registerUser(QStringLiteral("guesser%1@b.c").arg(u));
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(join(guesser, QStringLiteral("WRONG%1%2").arg(u).arg(i, 3, 10, QLatin1Char('0')))["ec"], 400);
+        EXPECT_EQ(join(guesser, code)["em"], "Too many wrong invitation codes. Please try again in 30 seconds");
     }
-    EXPECT_EQ(join(member, code)["em"], "Too many wrong invitation codes. Please try again in 30 seconds");
-    at(kRightsStart + 30000);
     EXPECT_EQ(join(member, code)["ec"], 200);
 }
 

@@ -1,6 +1,7 @@
 // zelto-server, as the program runs it, limits what can be tried or sent
 // again and again: verification codes sent, wrong passwords and wrong
-// invitation codes, per account and per client address, with a wait that
+// invitation codes, per account (never per client address, which every
+// client of a local server shares), with a wait that
 // grows and a reply that says how long. Time moves by restarting the server
 // on its data file with a later clock.
 #include <gtest/gtest.h>
@@ -58,12 +59,13 @@ TEST_F(TryLimitsTest, VerificationCodesForOneAccountComeAtAGrowingInterval) {
     EXPECT_EQ(askCode(QStringLiteral("other@b.c"))["ec"], 200);
 }
 
-TEST_F(TryLimitsTest, OneClientAsksForTenAccountsCodesAndThenWaits) {
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(askCode(QStringLiteral("a%1@b.c").arg(i))["ec"], 200) << i;
-    const Json refused = askCode(QStringLiteral("fresh@b.c"));
-    EXPECT_EQ(refused["ec"], 400);
-    EXPECT_EQ(em(refused), "Too many verification codes were asked for. Please try again in 60 seconds");
-    at(kLimitsStart + 60000);
+TEST_F(TryLimitsTest, OneClientAskingForManyAccountsCodesHoldsBackNoOtherAccount) {
+    // Every client of a local server comes from one address: eleven
+    // accounts' codes from it are eleven accounts' codes, each within its
+    // own bound.
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(askCode(QStringLiteral("a%1@b.c").arg(i))["ec"], 200) << i;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(askCode(QStringLiteral("a0@b.c"))["ec"], 200) << i;
+    EXPECT_EQ(askCode(QStringLiteral("a0@b.c"))["ec"], 400);
     EXPECT_EQ(askCode(QStringLiteral("fresh@b.c"))["ec"], 200);
 }
 
@@ -88,17 +90,33 @@ TEST_F(TryLimitsTest, WrongPasswordsMakeEvenTheRightOneWait) {
     EXPECT_EQ(em(login(QStringLiteral("pw@b.c"), QStringLiteral("wrong"))), "Wrong account or password");
 }
 
-TEST_F(TryLimitsTest, WrongPasswordsAtManyAccountsHoldBackTheirClient) {
+TEST_F(TryLimitsTest, OthersWrongPasswordsNeverHoldBackARightOne) {
+    // Four other people mistype their passwords until they must wait, and
+    // someone tries twenty accounts that no one has, all from the address
+    // every client of the local server shares.
     ASSERT_FALSE(registerUser(QStringLiteral("mine@b.c"), QStringLiteral("right")).uid.isEmpty());
-    for (int i = 0; i < 20; ++i) {
+    for (int person = 0; person < 4; ++person) {
+        const QString account = QStringLiteral("other%1@b.c").arg(person);
+        ASSERT_FALSE(registerUser(account, QStringLiteral("theirs")).uid.isEmpty());
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(login(account, QStringLiteral("wrong"))["ec"], 400);
+        EXPECT_EQ(em(login(account, QStringLiteral("theirs"))), "Too many wrong passwords. Please try again in 30 seconds");
+    }
+    for (int i = 0; i < 19; ++i) {
         SCOPED_TRACE(i);
         const Json wrong = login(QStringLiteral("guess%1@b.c").arg(i), QStringLiteral("x"));
-        EXPECT_EQ(wrong["ec"], 400);
+        EXPECT_EQ(em(wrong), "Wrong account or password");
     }
-    EXPECT_EQ(em(login(QStringLiteral("mine@b.c"), QStringLiteral("right"))),
-              "Too many wrong passwords. Please try again in 30 seconds");
-    at(kLimitsStart + 30000);
     EXPECT_EQ(login(QStringLiteral("mine@b.c"), QStringLiteral("right"))["ec"], 200);
+    // Guessing names is bounded still: from the twentieth a try at an
+    // account no one has waits, and the wait is kept across a restart. Real
+    // accounts log in all the while.
+    EXPECT_EQ(em(login(QStringLiteral("guess20@b.c"), QStringLiteral("x"))),
+              "Wrong account or password. Too many wrong passwords. Please try again in 30 seconds");
+    at(kLimitsStart + 1000);
+    EXPECT_EQ(em(login(QStringLiteral("guess21@b.c"), QStringLiteral("x"))),
+              "Too many wrong passwords. Please try again in 29 seconds");
+    EXPECT_EQ(login(QStringLiteral("mine@b.c"), QStringLiteral("right"))["ec"], 200);
+    EXPECT_EQ(em(login(QStringLiteral("mine@b.c"), QStringLiteral("wrong"))), "Wrong account or password");
 }
 
 TEST_F(TryLimitsTest, OnlyAnEmailAddressOrAPhoneNumberGetsACodeAndEachCodeIsOneLine) {

@@ -62,12 +62,12 @@ AccountModule::AccountModule(ServerState& state, Outbox& outbox, std::function<q
                              std::shared_ptr<WeChatGrants> wechat)
     : EndpointModule(state, {
                                 {"account/login", "v pwd"},
-                                {"account/loginwx", "wxcode"},
+                                {"account/loginwx", "wxcode", "webauth"},
                                 {"account/register", "v"},
                                 {"account/getverifycode", "v t"},
                                 {"account/setpwd", "account code pwd"},
                                 {"account/bindaccount", "uid account code pwd"},
-                                {"account/bindwx", "uid wxcode"},
+                                {"account/bindwx", "uid wxcode", "webauth"},
                                 {"account/bindapple", "uid v"},
                                 {"account/unbind", "uid pt"},
                                 {"account/logout", "uid"},
@@ -111,14 +111,14 @@ QString AccountModule::uidOfAccount(const QString& account) const {
     return uid && uid->is_string() ? QString::fromStdString(uid->get<std::string>()) : QString();
 }
 
-std::optional<ServerReply> AccountModule::refuseCode(const QString& account, int purpose, const QString& code,
-                                                     const QString& address) {
-    if (const qint64 wait = _limits.waitMs(TryLimits::kWrongCodesPerAddress, address))
+std::optional<ServerReply> AccountModule::refuseCode(const QString& account, int purpose, const QString& code) {
+    const QString subject = accountKey(account);
+    if (const qint64 wait = _limits.waitMs(TryLimits::kWrongCodesPerAccount, subject))
         return refuse(QStringLiteral("Too many wrong verification codes. ") + TryLimits::tryAgainIn(wait));
     const QString key = accountCodeKey(purpose, account);
     const Json stored = _state.value(accountModuleName(), QString(), key);
-    auto refusal = [this, &address](const QString& why) {
-        _limits.count(TryLimits::kWrongCodesPerAddress, address);
+    auto refusal = [this, &subject](const QString& why) {
+        _limits.count(TryLimits::kWrongCodesPerAccount, subject);
         return countedRefusal(why);
     };
     if (!stored.is_object()) return refusal(QStringLiteral("Wrong verification code"));
@@ -146,35 +146,31 @@ QString AccountModule::codeDigest(const QString& account, const QString& code) c
         QCryptographicHash::hash((account + _codeDigestText + code).toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-std::optional<ServerReply> AccountModule::refusePassword(const QString& uid, const QString& digest,
-                                                         const QString& address, const QString& wrong) {
-    const QString subject = uid.isEmpty() ? QString() : QStringLiteral("user/") + uid;
-    const qint64 wait = std::max(subject.isEmpty() ? 0 : _limits.waitMs(TryLimits::kWrongPasswordsPerAccount, subject),
-                                 _limits.waitMs(TryLimits::kWrongPasswordsPerAddress, address));
+std::optional<ServerReply> AccountModule::refusePassword(const QString& uid, const QString& digest, const QString& wrong) {
+    // A known account counts its own wrong passwords; tries at accounts no
+    // one has count together, and only for such tries: neither holds back
+    // anyone else's right password.
+    const TryLimits::Policy& policy =
+        uid.isEmpty() ? TryLimits::kWrongPasswordsAtUnknownAccounts : TryLimits::kWrongPasswordsPerAccount;
+    const QString subject = uid.isEmpty() ? TryLimits::kUnknownAccounts : QStringLiteral("user/") + uid;
     // While the wait runs not even the right password is taken.
-    if (wait > 0) return refuse(QStringLiteral("Too many wrong passwords. ") + TryLimits::tryAgainIn(wait));
+    if (const qint64 wait = _limits.waitMs(policy, subject))
+        return refuse(QStringLiteral("Too many wrong passwords. ") + TryLimits::tryAgainIn(wait));
     if (!uid.isEmpty() && passwordAccepted(uid, digest)) {
-        _limits.clear(TryLimits::kWrongPasswordsPerAccount, subject);
+        _limits.clear(policy, subject);
         return std::nullopt;
     }
-    // Tries at accounts no one has count only for the address, so that
-    // they leave no trace per guessed name.
-    if (!subject.isEmpty()) _limits.count(TryLimits::kWrongPasswordsPerAccount, subject);
-    _limits.count(TryLimits::kWrongPasswordsPerAddress, address);
-    const qint64 next = std::max(subject.isEmpty() ? 0 : _limits.waitMs(TryLimits::kWrongPasswordsPerAccount, subject),
-                                 _limits.waitMs(TryLimits::kWrongPasswordsPerAddress, address));
+    _limits.count(policy, subject);
+    const qint64 next = _limits.waitMs(policy, subject);
     return countedRefusal(next > 0 ? wrong + QStringLiteral(". Too many wrong passwords. ") + TryLimits::tryAgainIn(next)
                                    : wrong);
 }
 
-ServerReply AccountModule::sendCode(const QString& account, qint64 purpose, const QString& address) {
+ServerReply AccountModule::sendCode(const QString& account, qint64 purpose) {
     const QString subject = accountKey(account);
-    const qint64 wait = std::max(_limits.waitMs(TryLimits::kCodeSendsPerAccount, subject),
-                                 _limits.waitMs(TryLimits::kCodeSendsPerAddress, address));
-    if (wait > 0)
+    if (const qint64 wait = _limits.waitMs(TryLimits::kCodeSendsPerAccount, subject))
         return refuse(QStringLiteral("Too many verification codes were asked for. ") + TryLimits::tryAgainIn(wait));
     _limits.count(TryLimits::kCodeSendsPerAccount, subject);
-    _limits.count(TryLimits::kCodeSendsPerAddress, address);
     QString code;
     for (int i = 0; i < kCodeDigits; ++i) code.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
     const qint64 now = _clock();
@@ -305,7 +301,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         if (purpose == 1 && !uidOfAccount(account).isEmpty())
             return refuse(QStringLiteral("This account is already registered"));
         if (purpose == 2 && uidOfAccount(account).isEmpty()) return notFound(QStringLiteral("account"));
-        return sendCode(account, purpose, request.clientAddress);
+        return sendCode(account, purpose);
     }
     if (path == QLatin1String("account/register")) {
         const auto v = jsonField(request, "v");
@@ -315,7 +311,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString digest = JsonFields::text(*v, "pwd", QString());
         if (account.isEmpty() || digest.size() != 32) return refuse(QStringLiteral("account and pwd expected"));
         if (!uidOfAccount(account).isEmpty()) return refuse(QStringLiteral("This account is already registered"));
-        if (auto refused = refuseCode(account, 1, JsonFields::text(*v, "code", QString()), request.clientAddress))
+        if (auto refused = refuseCode(account, 1, JsonFields::text(*v, "code", QString())))
             return *refused;
         const QString newUid = QString::number(newId());
         Json user;
@@ -336,8 +332,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
     }
     if (path == QLatin1String("account/login")) {
         const QString found = uidOfAccount(textField(request, "v"));
-        if (auto refused = refusePassword(found, textField(request, "pwd"), request.clientAddress,
-                                          QStringLiteral("Wrong account or password")))
+        if (auto refused = refusePassword(found, textField(request, "pwd"), QStringLiteral("Wrong account or password")))
             return *refused;
         return loginReply(found, request);
     }
@@ -345,7 +340,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString account = textField(request, "account");
         const QString found = uidOfAccount(account);
         if (found.isEmpty()) return notFound(QStringLiteral("account"));
-        if (auto refused = refuseCode(account, 2, textField(request, "code"), request.clientAddress)) return *refused;
+        if (auto refused = refuseCode(account, 2, textField(request, "code"))) return *refused;
         setPassword(found, textField(request, "pwd"));
         return ok();
     }
@@ -356,7 +351,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         const QString account = textField(request, "account").trimmed();
         const QString holder = uidOfAccount(account);
         if (!holder.isEmpty() && holder != uid) return refuse(QStringLiteral("This account is bound to another user"));
-        if (auto refused = refuseCode(account, 3, textField(request, "code"), request.clientAddress)) return *refused;
+        if (auto refused = refuseCode(account, 3, textField(request, "code"))) return *refused;
         user[isEmailAccount(account) ? "email" : "phone"] = account.toStdString();
         _state.put(accountModuleName(), uid, QStringLiteral("profile"), user);
         _state.put(accountModuleName(), QString(), accountKey(account), uid.toStdString());
@@ -394,8 +389,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         return ok();
     }
     if (path == QLatin1String("account/cancelaccount")) {
-        if (auto refused =
-                refusePassword(uid, textField(request, "pwd"), request.clientAddress, QStringLiteral("Wrong password")))
+        if (auto refused = refusePassword(uid, textField(request, "pwd"), QStringLiteral("Wrong password")))
             return *refused;
         removeAccount(uid, user);
         return ok();

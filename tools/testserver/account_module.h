@@ -51,8 +51,8 @@ class WeChatGrants;
 //
 // An account is an e-mail address or a phone number of a sane length
 // (accountAccepted); getverifycode refuses any other. Codes sent, wrong
-// codes and wrong passwords are limited per account and per client address
-// (TryLimits): past the free ones the next waits, longer each time, and the
+// codes and wrong passwords are limited per account, never per client
+// address, and tries at accounts no one has together (TryLimits): past the free ones the next waits, longer each time, and the
 // refusal's "em" says how long.
 class AccountModule final : public EndpointModule {
 public:
@@ -80,19 +80,17 @@ private:
     QString uidOfAccount(const QString& account) const;
     // None when the code is the account's current one for the purpose
     // (which it uses up), else the refusal, which keeps the counted try.
-    std::optional<ServerReply> refuseCode(const QString& account, int purpose, const QString& code,
-                                          const QString& address);
+    std::optional<ServerReply> refuseCode(const QString& account, int purpose, const QString& code);
     // None when the password is the user's; else the refusal, which keeps
     // the counted try. `uid` is empty for an account no one has.
-    std::optional<ServerReply> refusePassword(const QString& uid, const QString& digest, const QString& address,
-                                              const QString& wrong);
+    std::optional<ServerReply> refusePassword(const QString& uid, const QString& digest, const QString& wrong);
     // The WeChat identity of a code of the QR page, once; none (and the
     // refusal in `why`) for any other code.
     std::optional<QString> takeWeChatIdentity(const ServerRequest& request, const char* codeField,
                                               QString* nickname, ServerReply* why);
     // Removes the user and the accounts that lead to them.
     void removeAccount(const QString& uid, const Json& user);
-    ServerReply sendCode(const QString& account, qint64 purpose, const QString& address);
+    ServerReply sendCode(const QString& account, qint64 purpose);
     // The digest the client compares a typed code with.
     QString codeDigest(const QString& account, const QString& code) const;
     bool passwordAccepted(const QString& uid, const QString& digest) const;

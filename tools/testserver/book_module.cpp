@@ -183,16 +183,14 @@ std::optional<qint64> BookModule::bookOfCode(const QString& code) const {
 }
 
 ServerReply BookModule::answerCode(const QString& path, const QString& uid, const ServerRequest& request) {
-    const QString& address = request.clientAddress;
+    // Counted for the user who types them, never for the client address
+    // that every user of a local server shares.
     const QString user = QStringLiteral("user/") + uid;
-    const qint64 wait = std::max(_limits.waitMs(TryLimits::kWrongInvitationsPerUser, user),
-                                 _limits.waitMs(TryLimits::kWrongInvitationsPerAddress, address));
-    if (wait > 0) return refuse(QStringLiteral("Too many wrong invitation codes. ") + TryLimits::tryAgainIn(wait));
+    if (const qint64 wait = _limits.waitMs(TryLimits::kWrongInvitationsPerUser, user); wait > 0) return refuse(QStringLiteral("Too many wrong invitation codes. ") + TryLimits::tryAgainIn(wait));
     const QString code = textField(request, "v").trimmed().toUpper();
     const std::optional<qint64> found = code.size() > 64 ? std::nullopt : bookOfCode(code);
     if (!found) {
         _limits.count(TryLimits::kWrongInvitationsPerUser, user);
-        _limits.count(TryLimits::kWrongInvitationsPerAddress, address);
         ServerReply reply = refuse(QStringLiteral("The invitation code is not valid or has expired"));
         reply.keepChanges = true;  // the try counts
         return reply;

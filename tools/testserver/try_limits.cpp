@@ -26,12 +26,13 @@ QString tryLimitsKey(const TryLimits::Policy& policy, const QString& subject) {
 // codes of someone's account replaces the owner's code at most a few times
 // an hour.
 const TryLimits::Policy TryLimits::kCodeSendsPerAccount{"codes", 3, kMinute, kHour, 24 * kHour};
-const TryLimits::Policy TryLimits::kCodeSendsPerAddress{"codes-from", 10, kMinute, kHour, 24 * kHour};
 const TryLimits::Policy TryLimits::kWrongPasswordsPerAccount{"passwords", 5, 30 * kSecond, kHour, 24 * kHour};
-const TryLimits::Policy TryLimits::kWrongPasswordsPerAddress{"passwords-from", 20, 30 * kSecond, kHour, 24 * kHour};
-const TryLimits::Policy TryLimits::kWrongCodesPerAddress{"code-tries-from", 20, 30 * kSecond, kHour, 24 * kHour};
+// Mistyped names of real people's accounts are among them: more are free.
+const TryLimits::Policy TryLimits::kWrongPasswordsAtUnknownAccounts{"passwords-unknown", 20, 30 * kSecond, kHour,
+                                                                    24 * kHour};
+const TryLimits::Policy TryLimits::kWrongCodesPerAccount{"code-tries", 20, 30 * kSecond, kHour, 24 * kHour};
 const TryLimits::Policy TryLimits::kWrongInvitationsPerUser{"invitations", 5, 30 * kSecond, kHour, 24 * kHour};
-const TryLimits::Policy TryLimits::kWrongInvitationsPerAddress{"invitations-from", 20, 30 * kSecond, kHour, 24 * kHour};
+const QString TryLimits::kUnknownAccounts = QStringLiteral("unknown");
 
 TryLimits::TryLimits(ServerState& state, std::function<qint64()> clock) : _state(state), _clock(std::move(clock)) {}
 

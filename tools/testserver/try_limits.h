@@ -7,7 +7,7 @@ class ServerState;
 
 // Limits on what can be tried or sent again and again: verification codes
 // sent, wrong passwords, wrong verification and invitation codes. Each kind
-// counts per subject (an account, a user, a client address): the first
+// counts per subject (an account, a user): the first
 // `free` count nothing; after them every further one makes the next wait,
 // `firstWaitMs` and then twice as long each time, up to `maxWaitMs`. A
 // subject left alone for `forgetMs` since its last count starts afresh.
@@ -22,13 +22,18 @@ public:
         qint64 forgetMs;
     };
 
+    // Limits count per account or user, never per client address: every
+    // client of a local server comes from the same address, and one
+    // person's mistakes must not hold back another. Tries at accounts no
+    // one has count together (kWrongPasswordsAtUnknownAccounts, the one
+    // subject kUnknownAccounts), so that guessing names is bounded too, and
+    // that count is asked only of tries at such accounts.
     static const Policy kCodeSendsPerAccount;
-    static const Policy kCodeSendsPerAddress;
     static const Policy kWrongPasswordsPerAccount;
-    static const Policy kWrongPasswordsPerAddress;
-    static const Policy kWrongCodesPerAddress;
+    static const Policy kWrongPasswordsAtUnknownAccounts;
+    static const Policy kWrongCodesPerAccount;
     static const Policy kWrongInvitationsPerUser;
-    static const Policy kWrongInvitationsPerAddress;
+    static const QString kUnknownAccounts;
 
     TryLimits(ServerState& state, std::function<qint64()> clock);
 
