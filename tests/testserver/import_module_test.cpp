@@ -703,3 +703,209 @@ TEST_F(ImportModuleTest, TimesAreReadInTheServersZoneAcrossClockChanges) {
         EXPECT_EQ(times, expected);
     }
 }
+
+namespace {
+
+// The first payment platform's statement as it exports it: GBK, a
+// preamble, cells padded with spaces and tabs, a comma after every row's
+// last cell, closing lines. Row 6 is the header.
+const char* const kStatementA =
+    "支付宝交易记录明细查询\r\n"
+    "账号:[someone@example.com]\r\n"
+    "起始日期:[2024-03-01 00:00:00]    终止日期:[2024-04-01 00:00:00]\r\n"
+    "导出时间:[2024-04-02 10:00:00]\r\n"
+    "---------------------------------交易记录明细列表------------------------------------\r\n"
+    "交易时间,交易分类,交易对方,对方账号,商品说明,收/支,金额,收/付款方式,交易状态,交易订单号,商家订单号,备注,\r\n"
+    "2024-03-11 18:20:00\t,餐饮美食    ,面馆,/,牛肉面,支出,25.00,余额宝,交易成功    ,2024031100001\t,M1\t,,\r\n"
+    "2024-03-12 09:00:00\t,退款        ,面馆,/,退款-牛肉面,不计收支,16.03,招商银行信用卡,退款成功    ,2024031200002\t,M1\t,,\r\n"
+    "2024-03-13 10:00:00\t,投资理财    ,某某基金,/,卖出-某某混合A,不计收支,99.34,余额宝,交易成功    ,2024031300003\t,,,\r\n"
+    "2024-03-14 11:00:00\t,信用借还    ,花呗,/,花呗主动还款-2024年03月账单,不计收支,548.58,余额宝,还款成功    ,2024031400004\t,,,\r\n"
+    "2024-03-15 12:00:00\t,日用百货    ,超市,/,纸巾,支出,50.00,花呗,交易关闭    ,2024031500005\t,,,\r\n"
+    "2024-03-16 13:00:00\t,投资理财    ,余额宝,/,余额宝-自动转入,不计收支,200.00,余额,交易成功    ,2024031600006\t,,,\r\n"
+    "2024-03-17 14:00:00\t,其他        ,某人,/,亲情卡,不计收支,30.00,余额,交易成功    ,2024031700007\t,,,\r\n"
+    "2024-03-18 15:00:00\t,收入        ,公司,/,报销款,收入,300.00,余额,交易成功    ,2024031800008\t,,,\r\n"
+    "------------------------------------------------------------------------------------\r\n"
+    "共8笔记录\r\n"
+    "已收入:1笔,300.00元\r\n";
+
+// The second platform's statement: title rows, then the header (row 5).
+Sheet statementB() {
+    return {
+        {"微信支付账单明细"},
+        {"微信昵称：[someone]"},
+        {"起始时间：[2024-03-01 00:00:00] 终止时间：[2024-04-01 00:00:00]"},
+        {"----------------------微信支付账单明细列表--------------------"},
+        {"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)", "支付方式", "当前状态", "交易单号", "商户单号", "备注"},
+        {"2024-03-20 12:00:00", "商户消费", "咖啡店", "拿铁", "支出", "¥32.00", "零钱", "支付成功", "4200001", "10001", "/"},
+        {"2024-03-21 09:00:00", "零钱提现", "招商银行(1234)", "/", "/", "¥100.00", "招商银行(1234)", "提现已到账", "4200002", "/", "服务费¥0.10"},
+        {"2024-03-22 09:00:00", "转入零钱通-来自零钱", "/", "/", "/", "¥500.00", "零钱", "支付成功", "4200003", "/", "/"},
+        {"2024-03-23 09:00:00", "信用卡还款", "招商银行信用卡", "信用卡还款", "/", "¥548.58", "零钱", "支付成功", "4200004", "/", "/"},
+        {"2024-03-24 09:00:00", "微信红包-退款", "朋友", "/", "收入", "¥20.00", "零钱", "已全额退款", "4200005", "/", "/"},
+        {"2024-03-25 09:00:00", "商户消费", "便利店", "水", "支出", "¥15.00", "零钱", "支付失败", "4200006", "10006", "/"},
+        {"2024-03-26 09:00:00", "转账", "朋友", "/", "收入", "¥50.00", "/", "已收钱", "4200007", "/", "/"},
+    };
+}
+
+// The sheet as the platform's CSV: every cell quoted-free, lines ended.
+QByteArray csvOf(const Sheet& sheet, const char* lineEnd = "\n") {
+    QByteArray out;
+    for (const auto& row : sheet) {
+        QStringList cells;
+        for (const import_fixtures::Cell& cell : row) cells.append(std::get<QString>(cell.value));
+        out += cells.join(QLatin1Char(',')).toUtf8() + lineEnd;
+    }
+    return out;
+}
+
+// One bill of a pack's preview, as the row came in.
+struct Outcome {
+    int type;
+    double money;
+    std::string account, target, category;
+};
+
+std::vector<Outcome> outcomesOf(const json& pack) {
+    std::vector<Outcome> out;
+    for (const json& bill : pack["billlist"])
+        out.push_back({bill["type"].get<int>(), bill["money"].get<double>(), bill.value("fromact", std::string()),
+                       bill.value("targetact", std::string()), bill.value("catename", std::string())});
+    return out;
+}
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "{" << o.type << ", " << o.money << ", " << o.account << " -> " << o.target << ", " << o.category << "}";
+}
+bool operator==(const Outcome& a, const Outcome& b) {
+    return a.type == b.type && a.money == b.money && a.account == b.account && a.target == b.target &&
+           a.category == b.category;
+}
+
+}  // namespace
+
+TEST_F(ImportModuleTest, EveryStatementRowComesInAsWhatItIsOrIsCountedOut) {
+    struct Case {
+        const char* name;
+        int platform;
+        QByteArray bytes;
+        std::vector<Outcome> bills;
+        int spend, income, transfer;
+        const char* em;
+    };
+    const std::vector<Outcome> bBills = {
+        {0, 32.0, "零钱", "", "商户消费"},
+        {2, 100.0, "零钱", "招商银行(1234)", ""},
+        {0, 0.1, "零钱", "", "手续费"},  // the withdrawal's fee is spent
+        {2, 500.0, "零钱", "零钱通", ""},
+        {3, 548.58, "零钱", "招商银行信用卡", ""},
+        {1, 20.0, "零钱", "", "微信红包-退款"},
+        {1, 50.0, "", "", "转账"},
+    };
+    const Case cases[] = {
+        {"the first platform's GBK statement", 66, gb18030(kStatementA),
+         {
+             {0, 25.0, "余额宝", "", "餐饮美食"},
+             {1, 16.03, "招商银行信用卡", "", "退款"},  // a refund back to a credit card is income
+             {2, 99.34, "某某基金", "余额宝", ""},       // a fund sold into the purse
+             {3, 548.58, "余额宝", "花呗", ""},          // a credit account repaid
+             {2, 200.0, "余额", "余额宝", ""},           // a move between the user's own purses
+             {1, 300.0, "余额", "", "收入"},
+         },
+         1, 2, 3,
+         "2 rows of the file were left out: 1 closed or failed transaction (row 11); 1 row neither spending nor "
+         "income that could not be placed (row 13)"},
+        {"the second platform's CSV", 102, csvOf(statementB()), bBills, 2, 2, 3,
+         "1 row of the file was left out: 1 closed or failed transaction (row 11)"},
+        {"the second platform's xlsx", 102, import_fixtures::xlsxOf(statementB()), bBills, 2, 2, 3,
+         "1 row of the file was left out: 1 closed or failed transaction (row 11)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_server->reset());
+        const json reply = post("import/submitfile", {{"uid", "7"}, {"bookid", "-1"}, {"v", upload(c.bytes)},
+                                                      {"pt", QString::number(c.platform)}, {"filename", "bills.csv"}});
+        ASSERT_EQ(reply["ec"], 200) << reply.dump();
+        const json& pack = reply["data"]["pack"];
+        EXPECT_EQ(outcomesOf(pack), c.bills);
+        EXPECT_EQ(pack["count"], c.bills.size());
+        EXPECT_EQ(pack["spend_count"], c.spend);
+        EXPECT_EQ(pack["income_count"], c.income);
+        EXPECT_EQ(pack["transfer_count"], c.transfer);
+        // Told in English to a client that asks for it; this one asks for Chinese.
+        EXPECT_NE(reply["em"].get<std::string>().find("行未导入"), std::string::npos) << reply["em"];
+        const auto english = test_signing::signedHeaders("import", "submitfile");
+        QByteArray body = "uid=7&bookid=-1&pt=" + QByteArray::number(c.platform) + "&filename=b.csv&v=" +
+                          QUrl::toPercentEncoding(upload(c.bytes));
+        auto headers = english;
+        headers.append(qMakePair(QByteArray("Clang"), QByteArray("en")));
+        const json inEnglish =
+            json::parse(_server->call("POST", QStringLiteral("import/submitfile"), body, headers).body.toStdString());
+        EXPECT_EQ(inEnglish["em"], c.em);
+    }
+}
+
+TEST_F(ImportModuleTest, ACutFileIsRefusedNamingTheRow) {
+    // Its last line ends in "元", two bytes in GBK, then "\r\n".
+    const QByteArray whole = gb18030(kStatementA);
+    const QString text = QString::fromUtf8(kStatementA);
+    struct Case {
+        const char* name;
+        int platform;
+        QByteArray bytes;
+        const char* em;
+    };
+    // Cut right after the amount of the closed transaction on row 11.
+    const qsizetype closed = text.indexOf(QStringLiteral("50.00,花呗")) + 5;
+    // Cut right before the line end of row 8.
+    const qsizetype lastCell = text.indexOf(QStringLiteral("M1\t,,\r\n2024-03-13")) + 5;
+    const QByteArray b = csvOf(statementB());
+    const Case cases[] = {
+        {"a row shorter than the header", 66, gb18030(text.left(closed).toUtf8().constData()),
+         "Row 11 has 7 of the header's 13 columns: is the file cut short?"},
+        {"a statement that ends inside a row", 66, gb18030(text.left(lastCell).toUtf8().constData()),
+         "Row 8: the file ends inside this row: is it cut short?"},
+        {"a GBK file cut inside its last character", 66, whole.chopped(3),
+         "Row 17: the file ends inside a character: is it cut short?"},
+        {"a UTF-8 file cut inside a character", 102, b.left(b.indexOf("咖啡店") + 2),
+         "Row 6: the file ends inside a character: is it cut short?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json reply = submit(upload(c.bytes), c.platform);
+        EXPECT_EQ(reply["ec"], 400) << reply.dump();
+        EXPECT_EQ(reply["em"], c.em);
+    }
+    EXPECT_TRUE(post("import/packs", {{"uid", "7"}})["data"]["list"].empty());
+}
+
+TEST_F(ImportModuleTest, AStatementImportedBeforeIsKnownByItsRowsInAnyForm) {
+    const Sheet sheet = statementB();
+    const json first = submit(upload(csvOf(sheet)), 102);
+    ASSERT_EQ(first["ec"], 200) << first.dump();
+    ASSERT_EQ(confirm(first["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+    ASSERT_EQ(pulled().first.size(), 7u);
+
+    // The same rows with other line ends, or as the platform's xlsx: the
+    // pack that holds them is named, and nothing is made twice.
+    for (const QByteArray& again : {csvOf(sheet, "\r\n"), import_fixtures::xlsxOf(sheet)}) {
+        const json reply = submit(upload(again), 102);
+        ASSERT_EQ(reply["ec"], 8888) << reply.dump();
+        const json inner = json::parse(reply["em"].get<std::string>(), nullptr, false);
+        EXPECT_EQ(inner["code"], 8001);
+        EXPECT_EQ(inner["msg"], "The rows of this file were imported before, in \"bills.csv\"");
+    }
+    // A later statement that holds some of them brings only the new rows.
+    Sheet later = sheet;
+    later.push_back({"2024-03-27 09:00:00", "商户消费", "书店", "书", "支出", "¥45.00", "零钱", "支付成功", "4200008", "10008", "/"});
+    const json more = submit(upload(csvOf(later)), 102);
+    ASSERT_EQ(more["ec"], 200) << more.dump();
+    EXPECT_EQ(more["data"]["pack"]["count"], 1);
+    EXPECT_NE(more["em"].get<std::string>().find("已在导入记录“bills.csv”中"), std::string::npos) << more["em"];
+    ASSERT_EQ(confirm(more["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+    EXPECT_EQ(pulled().first.size(), 8u);
+
+    // Once its pack is deleted, the statement comes in again.
+    ASSERT_EQ(post("import/deletepack", {{"uid", "7"}, {"did", QString::number(first["data"]["pack"]["id"].get<qint64>())}})["ec"], 200);
+    const json back = submit(upload(import_fixtures::xlsxOf(sheet)), 102);
+    EXPECT_EQ(back["ec"], 200) << back.dump();
+    EXPECT_EQ(back["data"]["pack"]["count"], 7);
+}

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -175,6 +176,8 @@ QString writeReaderScript(const QString& dir) {
                             "dir=\"$(dirname \"$0\")\"\n"
                             "case \"$(head -c 16 \"$2\")\" in\n"
                             "  crash*) kill -SEGV $$ ;;\n"
+                            "  killed*) kill -KILL $$ ;;\n"
+                            "  quit*) exit 7 ;;\n"
                             "  hang*) exec sleep 600 ;;\n"
                             "  flood*) exec head -c 50000000 /dev/zero ;;\n"
                             "  nomemory*) exit 3 ;;\n"
@@ -224,7 +227,10 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     };
     const Case cases[] = {
         {"a reader that never ends", "hang\n", "The file took too long to read (more than 1 s)", true},
-        {"a crash", "crash\n", "The file could not be read: its reader stopped"},
+        {"a crash", "crash\n", "The file could not be read: its reader crashed (signal 11, Segmentation fault)"},
+        {"a reader killed from outside", "killed\n",
+         "The file could not be read: its reader was killed from outside the server (signal 9)"},
+        {"a reader that gives up", "quit\n", "The file could not be read: its reader stopped with exit code 7"},
         {"an answer without end", "flood\n", "The file's bills take more than the 64 KB the server keeps for one import"},
         {"a reader out of memory", "nomemory\n", "The file needs more memory to read than the server gives an import"},
         {"an answer that is no answer", "garbage\n", "The file could not be read: its reader gave no answer the server takes"},
@@ -253,6 +259,58 @@ TEST_F(ImportReadingTest, AReaderThatCrashesOrPassesALimitIsAPlainRefusal) {
     EXPECT_EQ(large["ec"], 400) << large.dump().substr(0, 300);
     EXPECT_EQ(large["em"], "The file's bills take more than the 64 KB the server keeps for one import");
     EXPECT_EQ(submit(statementText(10).toUtf8(), 66)["ec"], 200);
+}
+
+// A server stopped while a reader read left the file in the temporary
+// folder, in earlier versions: the next server takes away such files that
+// are older than any reading, and keeps those of a server reading now.
+TEST_F(ImportReadingTest, AServerClearsImportFilesLeftBehindAtStart) {
+    QTemporaryDir temporary;
+    const QString old = temporary.filePath(QStringLiteral("zelto-import-Ab12Cd"));
+    const QString fresh = temporary.filePath(QStringLiteral("zelto-import-Ef34Gh"));
+    const QString other = temporary.filePath(QStringLiteral("zelto-import-notes.txt"));
+    for (const QString& path : {old, fresh, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a bill");
+    }
+    for (const QString& path : {old, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    start();
+    qputenv("TMPDIR", oldTemp);
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(other)) << "not a name the server gives";
+    // Files go to the reader in memory now: a reading leaves none.
+    EXPECT_EQ(submit(statementText(3).toUtf8(), 66)["ec"], 200);
+    EXPECT_EQ(readerFilesIn(temporary.path()), (QStringList{QStringLiteral("zelto-import-Ef34Gh"), QStringLiteral("zelto-import-notes.txt")}));
+}
+
+// A reader taken over by its file can read nothing but that file: the
+// stand-in confines itself as the server's reader does, then tries to read
+// the outbox (another account's live verification code) and to write
+// beside it.
+TEST_F(ImportReadingTest, AReaderReadsOnlyTheFileItWasGiven) {
+    const QString outbox = _dir.filePath(QStringLiteral("server-outbox.txt"));
+    ASSERT_TRUE(QFile::exists(outbox));
+    start({QStringLiteral("--import-reader"), QStringLiteral(ZELTO_CONFINED_STAND_IN_PATH)});
+    const json reply = submit(outbox.toUtf8(), 66);
+    ASSERT_EQ(reply["ec"], 400) << reply.dump();
+    const std::string em = reply["em"].get<std::string>();
+    if (em.rfind("unconfined:", 0) == 0) GTEST_SKIP() << "this kernel confines no process: " << em;
+    EXPECT_EQ(em, "read: Permission denied; made: Permission denied");
+    EXPECT_FALSE(QFile::exists(_dir.filePath(QStringLiteral("taken.txt"))));
+
+    // The server's own reader reads every kind of file confined so.
+    start();
+    EXPECT_EQ(submit(statementText(3).toUtf8(), 66)["ec"], 200);
+    EXPECT_EQ(submit(import_fixtures::xlsxOf({{"时间", "类型", "金额"}, {"2024-03-20 08:00:00", "支出", "1"}}), 2)["ec"], 200);
+    EXPECT_EQ(submit(import_fixtures::xlsOf({{"时间", "类型", "金额"}, {"2024-03-20 08:00:00", "支出", "1"}}), 2)["ec"], 200);
 }
 
 // The pack of a reply, without what differs from one pack to the next.
@@ -323,29 +381,37 @@ TEST_F(ImportReadingTest, AReadersAnswerMeansTheSameReadEitherWay) {
     EXPECT_EQ(submit(QByteArray("answer") + QByteArray::fromStdString(answer) + "x", 66)["em"],
               "The file could not be read: its reader gave no answer the server takes");
 
-    // The bills kept are the same as well.
+    // The bills kept are the same as well. The second pack holds the rows
+    // of the first: it is kept once the first is gone.
     const json direct = submit(QByteArray("answer") + QByteArray::fromStdString(answer), 66);
     const json parsed = submit(QByteArray("answer ") + QByteArray::fromStdString(answer), 66);
     ASSERT_EQ(direct["ec"], 200) << direct.dump();
     ASSERT_EQ(parsed["ec"], 200) << parsed.dump();
-    std::map<qint64, json> kept;  // by pack
+    std::vector<json> kept;  // the bills of each pack
     for (const json* reply : {&direct, &parsed}) {
-        const qint64 pack = (*reply)["data"]["pack"]["id"].get<qint64>();
-        ASSERT_EQ(post(QStringLiteral("import/confirmresult"), {{"uid", _uid}, {"v", "1"}, {"did", QString::number(pack)}})["ec"],
-                  200);
-        kept[pack] = json::array();
-    }
-    const json pulled = post(QStringLiteral("syncv2/pull"),
-                             {{"uid", _uid}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}});
-    ASSERT_EQ(pulled["ec"], 200) << pulled.dump().substr(0, 300);
-    for (json bill : pulled["data"]["changes"]) {
-        const qint64 pack = bill.value("packid", qint64(0));
-        for (const char* varying : {"id", "packid", "createtime", "updatetime"}) bill.erase(varying);
-        if (kept.count(pack)) kept[pack].push_back(bill);
+        const QString pack = QString::number((*reply)["data"]["pack"]["id"].get<qint64>());
+        ASSERT_EQ(post(QStringLiteral("import/confirmresult"), {{"uid", _uid}, {"v", "1"}, {"did", pack}})["ec"], 200);
+        const json pulled = post(QStringLiteral("syncv2/pull"),
+                                 {{"uid", _uid}, {"bookid", "-1"}, {"lasttimes", "{}"}, {"pageoffset", "0"}});
+        ASSERT_EQ(pulled["ec"], 200) << pulled.dump().substr(0, 300);
+        json bills = json::array();
+        for (json bill : pulled["data"]["changes"]) {
+            if (bill.value("packid", qint64(0)) != pack.toLongLong()) continue;
+            for (const char* varying : {"id", "packid", "createtime", "updatetime"}) bill.erase(varying);
+            // The account and the tags are made anew after the first
+            // pack took its own away: their names count, not their ids.
+            bill.erase("assetid");
+            json extra = json::parse(bill["extra"].get<std::string>());
+            extra["tags"] = extra["tags"].size();
+            bill["extra"] = extra;
+            bills.push_back(bill);
+        }
+        kept.push_back(bills);
+        ASSERT_EQ(post(QStringLiteral("import/deletepack"), {{"uid", _uid}, {"did", pack}})["ec"], 200);
     }
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept.begin()->second.size(), 1u);
-    EXPECT_EQ(kept.begin()->second, std::next(kept.begin())->second);
+    EXPECT_EQ(kept[0].size(), 1u);
+    EXPECT_EQ(kept[0], kept[1]);
 }
 
 // A reader program that is not there (a server copied without the one

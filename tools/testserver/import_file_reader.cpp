@@ -55,21 +55,59 @@ ImportTable ImportFileReader::readFile(const QString& path) {
     return read(bytes);
 }
 
-std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes) {
+namespace {
+
+std::optional<QString> importDecoded(const char* encoding, const QByteArray& data) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid()) return std::nullopt;
+    QString text = decoder.decode(data);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+// The length of the first bytes of a UTF-8 sequence that the bytes end
+// with (a lead byte and fewer continuation bytes than it announces); 0
+// when they end with a whole character.
+int utf8CutTail(const QByteArray& bytes) {
+    for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes.at(bytes.size() - back));
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// The row the text's end is on.
+int rowAtEnd(const QString& text) { return int(text.count(QLatin1Char('\n'))) + 1; }
+
+}  // namespace
+
+std::optional<QString> ImportFileReader::decodeText(const QByteArray& bytes, int* cutRow) {
     QByteArray body = bytes;
     const bool bom = body.startsWith(QByteArrayLiteral("\xEF\xBB\xBF"));
     if (bom) body.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError()) return text;
+    if (auto text = importDecoded("UTF-8", body)) return text;
+    // A file cut inside its last character reads but for its last bytes:
+    // said as such, with the row it is in, not as a file of no text (nor
+    // read as another encoding).
+    if (const int cut = utf8CutTail(body); cut > 0) {
+        if (auto text = importDecoded("UTF-8", body.chopped(cut))) {
+            if (cutRow) *cutRow = rowAtEnd(*text);
+            return std::nullopt;
+        }
+    }
     if (bom) return std::nullopt;
     // GB18030 is no encoding Qt holds itself: the decoder is made by its
     // name, which Qt looks up in ICU. It reads GBK and GB2312 as well.
-    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-    if (!gb.isValid()) return std::nullopt;
-    text = gb.decode(bytes);
-    if (gb.hasError()) return std::nullopt;
-    return text;
+    if (auto text = importDecoded("GB18030", body)) return text;
+    for (int cut = 1; cut <= 3 && cut < body.size(); ++cut) {
+        if (auto text = importDecoded("GB18030", body.chopped(cut))) {
+            if (cutRow) *cutRow = rowAtEnd(*text);
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 QString ImportFileReader::tooMuchTextError() {
@@ -103,13 +141,18 @@ bool ImportFileReader::addCell(ImportTable& table, ImportRow& row, int column, Q
 }
 
 ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
-    const std::optional<QString> decoded = decodeText(bytes);
+    int cutRow = 0;
+    const std::optional<QString> decoded = decodeText(bytes, &cutRow);
+    if (!decoded && cutRow > 0)
+        return ImportTable::failed(
+            QStringLiteral("Row %1: the file ends inside a character: is it cut short?").arg(cutRow));
     if (!decoded) return ImportTable::failed(QStringLiteral("The file is neither UTF-8 nor GB18030 text"));
     const QString& text = *decoded;
     if (text.contains(QChar(u'\0'))) return ImportTable::failed(QStringLiteral("The file is not a CSV text"));
     const QChar separator = csvSeparatorOf(text);
 
     ImportTable table;
+    table.csv = true;
     ImportRow row;
     row.number = 1;
     QString cell;
@@ -194,6 +237,11 @@ ImportTable ImportFileReader::readCsv(const QByteArray& bytes) {
         ++i;
     }
     if (quoted) return ImportTable::failed(QStringLiteral("Row %1: a quoted cell is never closed").arg(row.number));
+    // Text after the last line end: a last row without its line end.
+    const bool unended = size > 0 && chars[size - 1] != u'\n' && chars[size - 1] != u'\r';
+    const int lastNumber = row.number;
+    const size_t rowsBefore = table.rows.size();
     if (!endRow()) return ImportTable::failed(error);
+    if (unended && table.rows.size() > rowsBefore) table.cutRow = lastNumber;
     return table;
 }

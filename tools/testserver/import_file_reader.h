@@ -19,6 +19,11 @@ struct ImportTable {
     QString error;  // empty when the file was read
     // The characters of all its cells, as the reading counts them.
     qint64 chars = 0;
+    // A CSV file, whose rows write every cell of the header.
+    bool csv = false;
+    // The number of the last row when the file ends inside it (a CSV file
+    // without a line end after its last row), else 0.
+    int cutRow = 0;
 
     bool ok() const { return error.isEmpty(); }
     static ImportTable failed(const QString& why) {
@@ -60,8 +65,10 @@ public:
     static ImportTable readXlsFile(const QString& path);
 
     // The CSV text of the bytes: UTF-8 (its byte-order mark dropped) when
-    // they are valid UTF-8, else GB18030; none when neither reads them.
-    static std::optional<QString> decodeText(const QByteArray& bytes);
+    // they are valid UTF-8, else GB18030; none when neither reads them, with
+    // `cutRow` set when they would but for a character cut off at the end
+    // (the number of the row it is in).
+    static std::optional<QString> decodeText(const QByteArray& bytes, int* cutRow = nullptr);
 
     // Adds a cell to the row of the table, checking the bounds; false with
     // the error set when one is passed.

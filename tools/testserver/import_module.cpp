@@ -44,14 +44,91 @@ QString importFileHash(const QByteArray& bytes) {
 QString pendingKey(qint64 packId) { return QStringLiteral("pending/%1").arg(packId); }
 QString madeKey(qint64 packId) { return QStringLiteral("made/%1").arg(packId); }
 QString hashKey(const QString& hash) { return QStringLiteral("hash/") + hash; }
+QString rowsKey(qint64 packId) { return QStringLiteral("rows/%1").arg(packId); }
+
+// What tells a row of a statement again in another file of it (the same
+// rows with other line ends, the xlsx of a CSV): the platform's number of
+// the transaction and its time, or, for a row without a number, what it
+// holds and how many such rows came before it in the file. The first 64
+// bits of their SHA-256, in hexadecimal.
+std::vector<std::string> importRowKeys(const std::vector<ImportRecord>& records, qint64 platform) {
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    std::map<QString, int> seen;
+    for (const ImportRecord& r : records) {
+        QString text;
+        if (!r.number.isEmpty()) {
+            text = QStringLiteral("n|%1|%2|%3").arg(platform).arg(r.number).arg(r.time);
+        } else {
+            text = QStringLiteral("r|%1|%2|%3|%4|").arg(platform).arg(r.time).arg(r.type).arg(r.money, 0, 'f', 2);
+            for (const QString* part : {&r.account, &r.targetAccount, &r.category, &r.subCategory, &r.remark})
+                text += *part + QLatin1Char('|');
+            text += QString::number(seen[text]++);
+        }
+        const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+        keys.push_back(digest.left(8).toHex().toStdString());
+    }
+    return keys;
+}
+
+// "rows 3, 9 and 12", "第 3、9、12 行": the rows named of those left out.
+QString importRowList(const std::vector<int>& rows, int count, bool chinese) {
+    QStringList numbers;
+    for (const int row : rows) numbers.append(QString::number(row));
+    if (chinese) {
+        QString out = QStringLiteral("第 %1 行").arg(numbers.join(QStringLiteral("、")));
+        return count > int(rows.size()) ? out + QStringLiteral("等") : out;
+    }
+    QString out = (count == 1 ? QStringLiteral("row ") : QStringLiteral("rows ")) + numbers.join(QStringLiteral(", "));
+    return count > int(rows.size()) ? out + QStringLiteral(", ...") : out;
+}
+
+// The submission's word on the rows of the file that were left out, for
+// the client's toast; empty when every row came in.
+QString importLeftOutMessage(const ImportParse& parse, int imported, const QString& importedIn, bool chinese) {
+    const int total = parse.skipped + parse.unplaced + imported;
+    if (total == 0) return QString();
+    QStringList parts;
+    if (chinese) {
+        if (parse.skipped)
+            parts.append(QStringLiteral("%1 笔已关闭或失败的交易（%2）").arg(parse.skipped).arg(importRowList(parse.skippedRows, parse.skipped, true)));
+        if (parse.unplaced)
+            parts.append(QStringLiteral("%1 行无法识别的不计收支记录（%2）").arg(parse.unplaced).arg(importRowList(parse.unplacedRows, parse.unplaced, true)));
+        if (imported) parts.append(QStringLiteral("%1 行已在导入记录“%2”中").arg(imported).arg(importedIn));
+        return QStringLiteral("有 %1 行未导入：%2").arg(total).arg(parts.join(QStringLiteral("；")));
+    }
+    if (parse.skipped)
+        parts.append(QStringLiteral("%1 closed or failed %2 (%3)")
+                         .arg(parse.skipped)
+                         .arg(parse.skipped == 1 ? QStringLiteral("transaction") : QStringLiteral("transactions"))
+                         .arg(importRowList(parse.skippedRows, parse.skipped, false)));
+    if (parse.unplaced)
+        parts.append(QStringLiteral("%1 %2 neither spending nor income that could not be placed (%3)")
+                         .arg(parse.unplaced)
+                         .arg(parse.unplaced == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                         .arg(importRowList(parse.unplacedRows, parse.unplaced, false)));
+    if (imported)
+        parts.append(QStringLiteral("%1 %2 imported before, in \"%3\"")
+                         .arg(imported)
+                         .arg(imported == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                         .arg(importedIn));
+    return QStringLiteral("%1 %2 of the file %3 left out: %4")
+        .arg(total)
+        .arg(total == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+        .arg(total == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+        .arg(parts.join(QStringLiteral("; ")));
+}
 
 std::string importUtf8(const QString& text) { return text.toStdString(); }
 
 // The name the pack shows: the last part of what the client sent, without
 // control characters, at most 120 characters.
 // A file of the user's kept packs: the client shows its own sheet for it.
-ServerReply duplicateFileReply() {
-    const Json inner = {{"code", ImportModule::kDuplicateCode}, {"msg", "This file was imported before"}};
+ServerReply duplicateFileReply(const QString& packName = QString()) {
+    const std::string msg = packName.isEmpty()
+                                ? std::string("This file was imported before")
+                                : "The rows of this file were imported before, in \"" + packName.toStdString() + "\"";
+    const Json inner = {{"code", ImportModule::kDuplicateCode}, {"msg", msg}};
     return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
 }
 
@@ -260,7 +337,7 @@ std::pair<int, int> importAccountKind(const QString& name) {
 ImportModule::ImportModule(ServerState& state, SyncModule* bills, const ImportLimits& limits)
     : EndpointModule(state,
                      {
-                         {"import/submitfile", "uid bookid v pt filename"},
+                         {"import/submitfile", "uid bookid v pt filename", "assetid"},
                          {"import/confirmresult", "uid v did"},
                          {"import/packs", "uid"},
                          {"import/deletepack", "uid did"},
@@ -388,15 +465,48 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     SubmitTarget target;
     if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
     if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
-    const ImportParse& parse = reading.parse;
-    if (!parse.error.isEmpty()) return refuse(parse.error);
-    if (parse.records.empty()) return refuse(QStringLiteral("The file holds no bills"));
+    if (!reading.parse.error.isEmpty()) return refuse(reading.parse.error);
+    const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
+
+    // Rows of the user's kept packs are left out: the same statement with
+    // other line ends, or its xlsx after its CSV, would double its bills.
+    // A file of nothing but such rows is a file imported before.
+    const std::map<std::string, qint64> kept = _keptRows(uid);
+    const std::vector<std::string> keys = importRowKeys(reading.parse.records, target.platform->id);
+    std::vector<bool> before(keys.size(), false);
+    int imported = 0;
+    qint64 heldBy = -1;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const auto found = kept.find(keys[i]);
+        if (found == kept.end()) continue;
+        before[i] = true;
+        ++imported;
+        if (heldBy < 0) heldBy = found->second;
+    }
+    const QString heldIn = heldBy > 0 ? _packName(uid, heldBy) : QString();
+    if (imported > 0 && imported == int(keys.size())) return duplicateFileReply(heldIn);
+    ImportParse fresh;
+    std::string freshText;
+    if (imported > 0) {
+        fresh.skipped = reading.parse.skipped;
+        fresh.unplaced = reading.parse.unplaced;
+        fresh.skippedRows = reading.parse.skippedRows;
+        fresh.unplacedRows = reading.parse.unplacedRows;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!before[i]) fresh.records.push_back(reading.parse.records[i]);
+        freshText = ImportRecord::arrayJson(fresh.records);
+    }
+    const ImportParse& parse = imported > 0 ? fresh : reading.parse;
+    const std::string& recordsText = imported > 0 ? freshText : reading.recordsText;
+    const QString leftOut = importLeftOutMessage(parse, imported, heldIn, chinese);
+    if (parse.records.empty())
+        return refuse(leftOut.isEmpty() ? QStringLiteral("The file holds no bills")
+                                        : QStringLiteral("The file holds no bills. ") + leftOut);
     const qint64 assetId = target.assetId;
     const Json& linked = target.linked;
     const auto book = std::optional<qint64>(target.book);
 
     // What the import would create, against the book and accounts as they are.
-    const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     Json tree = _bookCategories(uid, *book, chinese, false);
     ImportCategoryIndex categories(tree);
     std::vector<QStringList> missing(2);
@@ -480,7 +590,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     // and those of all users. The same file's earlier preview goes, then
     // the user's oldest beyond the bounds of a user, then the oldest of
     // anyone's beyond the bound of all.
-    const qint64 bytes = qint64(reading.recordsText.size() + pack.dump().size());
+    const qint64 bytes = qint64(recordsText.size() + pack.dump().size());
     if (bytes > _limits.packBytes) return refuse(_limits.packTooLarge());
     struct Waiting {
         qint64 since;
@@ -525,7 +635,8 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     Json pending;
     pending["pack"] = pack;
     // Kept as text: one string, not a tree of a value for every cell.
-    pending["records"] = reading.recordsText;
+    pending["records"] = recordsText;
+    pending["platform"] = target.platform->id;
     pending["hash"] = importUtf8(hash);
     pending["bookid"] = *book;
     pending["assetid"] = assetId;
@@ -533,6 +644,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     pending["chinese"] = chinese;
     pending["bytes"] = bytes;
     _state.put(importModuleName(), uid, pendingKey(pack["id"].get<qint64>()), pending);
+    if (!leftOut.isEmpty()) return ServerReply::envelope(200, leftOut, Json{{"pack", pack}});
     return ok(Json{{"pack", pack}});
 }
 
@@ -606,8 +718,22 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     if (!records.is_array()) return refuse(QStringLiteral("The pack is damaged"));
     bills.reserve(records.size());
     const std::string linkedName = JsonFields::storedText(linked, "name");
-    for (const Json& stored : records) {
-        const ImportRecord r = ImportRecord::fromJson(stored);
+    std::vector<ImportRecord> rows;
+    rows.reserve(records.size());
+    for (const Json& stored : records) rows.push_back(ImportRecord::fromJson(stored));
+    // Rows that a pack kept since the preview are left out here as well.
+    const std::map<std::string, qint64> kept = _keptRows(uid);
+    const std::vector<std::string> keys = importRowKeys(rows, JsonFields::storedInt(pending, "platform", 0));
+    Json keptKeys = Json::array();
+    qint64 heldBy = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto found = kept.find(keys[i]);
+        if (found != kept.end()) {
+            if (heldBy < 0) heldBy = found->second;
+            continue;
+        }
+        keptKeys.push_back(keys[i]);
+        const ImportRecord& r = rows[i];
         Json bill;
         bill["id"] = newId();
         bill["userid"] = importUtf8(uid);
@@ -646,6 +772,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
         bill["images"] = nullptr;
         bills.push_back(std::move(bill));
     }
+    if (bills.empty()) return duplicateFileReply(heldBy > 0 ? _packName(uid, heldBy) : QString());
 
     _saveCategories(uid, book, tree);
     tags.save();
@@ -655,6 +782,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     Json pack = pending.at("pack");
     pack["billlist"] = Json::array();
     pack["time"] = now;
+    pack["count"] = qint64(bills.size());
     upsertRecord(importModuleName(), uid, QStringLiteral("packs"), pack);
     Json madeCategoryIds = Json::array();
     for (const Json& c : categories.made()) madeCategoryIds.push_back(c["id"]);
@@ -665,6 +793,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
                     {"tags", tags.made()},
                     {"hash", importUtf8(hash)}});
     _state.put(importModuleName(), uid, hashKey(hash), packId);
+    _state.put(importModuleName(), uid, rowsKey(packId), Json{{"keys", keptKeys}});
     return ok(Json{{"cates", categories.made()}});
 }
 
@@ -672,6 +801,7 @@ ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
     if (!removeRecord(importModuleName(), uid, QStringLiteral("packs"), QString::number(packId)))
         return notFound(QStringLiteral("pack"));
     _bills->dropPack(uid, packId);
+    _state.remove(importModuleName(), uid, rowsKey(packId));
     const Json made = _state.value(importModuleName(), uid, madeKey(packId));
     _state.remove(importModuleName(), uid, madeKey(packId));
     if (!made.is_object()) return ok();
@@ -741,4 +871,21 @@ ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
         setCollection(QStringLiteral("asset"), uid, QStringLiteral("assets"), kept);
     }
     return ok();
+}
+
+std::map<std::string, qint64> ImportModule::_keptRows(const QString& uid) const {
+    std::map<std::string, qint64> out;
+    for (const auto& [key, row] : _state.rows(importModuleName(), uid)) {
+        if (!key.startsWith(QLatin1String("rows/"))) continue;
+        const qint64 packId = key.mid(5).toLongLong();
+        if (!row.is_object() || !row.contains("keys") || !row["keys"].is_array()) continue;
+        for (const Json& k : row["keys"])
+            if (k.is_string()) out.emplace(k.get<std::string>(), packId);
+    }
+    return out;
+}
+
+QString ImportModule::_packName(const QString& uid, qint64 packId) const {
+    const Json pack = findRecord(importModuleName(), uid, QStringLiteral("packs"), QString::number(packId));
+    return JsonFields::text(pack, "name", QStringLiteral("import"));
 }

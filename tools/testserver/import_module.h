@@ -79,6 +79,9 @@ private:
     Json _bookCategories(const QString& uid, qint64 book, bool chinese, bool save);
     void _saveCategories(const QString& uid, qint64 book, const Json& list);
     bool _mayUseBook(const QString& uid, qint64 book) const;
+    // The rows of the user's kept packs by their keys, with the pack of each.
+    std::map<std::string, qint64> _keptRows(const QString& uid) const;
+    QString _packName(const QString& uid, qint64 packId) const;
 
     SyncModule* _bills;
     ImportLimits _limits;

@@ -23,6 +23,7 @@ std::vector<ImportPlatformDef> buildImportPlatforms() {
                            F::Remark, F::Reimbursed, F::Fee, F::Coupon, F::Flags, F::Tags};
     const int ownColumns[] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15};
     for (size_t i = 0; i < std::size(ownFields); ++i) own.columns.push_back({ownFields[i], {titles.at(ownColumns[i])}});
+    own.columns.push_back({F::Number, {titles.at(0)}});
     own.required = {F::Time, F::Type, F::Money};
     out.push_back(std::move(own));
 
@@ -62,7 +63,9 @@ std::vector<ImportPlatformDef> buildImportPlatforms() {
         {F::Account, importNames({"收/付款方式", "支付方式"})},
         {F::State, importNames({"交易状态"})},
         {F::Remark, importNames({"备注"})},
+        {F::Number, importNames({"交易订单号", "交易号"})},
     };
+    a.purse = QStringLiteral("余额");
     a.required = {F::Time, F::Type, F::Money};
     out.push_back(std::move(a));
 
@@ -81,7 +84,9 @@ std::vector<ImportPlatformDef> buildImportPlatforms() {
         {F::Account, importNames({"支付方式"})},
         {F::State, importNames({"当前状态"})},
         {F::Remark, importNames({"备注"})},
+        {F::Number, importNames({"交易单号"})},
     };
+    b.purse = QStringLiteral("零钱");
     b.required = {F::Time, F::Type, F::Money};
     out.push_back(std::move(b));
     return out;

@@ -21,7 +21,8 @@ enum class ImportField {
     Coupon,
     Flags,
     Tags,
-    State,  // a payment statement's transaction state
+    State,   // a payment statement's transaction state
+    Number,  // a payment statement's own number of the transaction (kept last)
 };
 
 // One source of import files and how its files name their columns. A
@@ -39,9 +40,14 @@ struct ImportPlatformDef {
     QString icon;
     std::vector<Column> columns;
     std::vector<ImportField> required;
+    // The statement's name of the user's own balance on the platform, where
+    // a withdrawal comes from and a top-up goes.
+    QString purse;
     // A payment statement: its type column says spending, income or
-    // neither, rows of neither (and failed or closed ones) are passed over,
-    // and its bills may be linked to an account of the user.
+    // neither; a row of neither is read by what it says it is (a refund,
+    // a repayment, a move between the user's own accounts), failed and
+    // closed ones are left out, and its bills may be linked to an account
+    // of the user.
     bool statement = false;
 
     // How many rows above the header the search looks at.

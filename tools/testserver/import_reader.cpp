@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFutureWatcher>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <charconv>
@@ -13,8 +16,12 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "bean/json_nesting.h"
 #include "import_reader_child.h"
@@ -48,7 +55,7 @@ QString defaultReaderProgram() {
 }
 
 // The answer of a reading in the very form the reader writes it
-// ({"records":[{"type":..,"money":..,"time":..,"cate":"..",...}],"skipped":N},
+// ({"records":[{"type":..,"money":..,"time":..,"cate":"..",...}],"skipped":N,...},
 // its keys in ImportRecord's order, no space), read straight into records
 // without a tree of it. Whatever it takes, it reads into the values that
 // the JSON reading below gives the same text; any other text (another
@@ -74,10 +81,11 @@ public:
             record.appendJson(out, _utf8.data());
         } while (literal(","));
         out += ']';
-        if (!literal("],\"skipped\":")) return std::nullopt;
-        const auto skipped = integer(18);
-        if (!skipped || !literal("}") || _p != _end) return std::nullopt;
-        reading.parse.skipped = int(*skipped);
+        // The rows left out follow: a small object of their own.
+        if (!literal("],") || _end - _p > 4096) return std::nullopt;
+        const Json rest = Json::parse("{" + std::string(_p, size_t(_end - _p)), nullptr, false);
+        if (!rest.is_object()) return std::nullopt;
+        reading.parse.readLeftOut(rest);
         return reading;
     }
 
@@ -98,7 +106,8 @@ private:
         r.time = *time;
         const std::pair<std::string_view, QString*> texts[] = {
             {",\"cate\":", &r.category}, {",\"sub\":", &r.subCategory}, {",\"act\":", &r.account},
-            {",\"act2\":", &r.targetAccount}, {",\"remark\":", &r.remark}, {",\"tags\":", &r.tags}};
+            {",\"act2\":", &r.targetAccount}, {",\"remark\":", &r.remark}, {",\"tags\":", &r.tags},
+            {",\"no\":", &r.number}};
         for (size_t i = 0; i < std::size(texts); ++i) {
             _utf8[i] = std::string_view();
             if (literal(texts[i].first) && !text(*texts[i].second, i)) return false;
@@ -259,8 +268,8 @@ private:
     const char* const _end;
     // The UTF-8 of the texts of the record read last, the escaped ones
     // unescaped.
-    std::array<std::string_view, 6> _utf8;
-    std::array<std::string, 6> _unescaped;
+    std::array<std::string_view, 7> _utf8;
+    std::array<std::string, 7> _unescaped;
 };
 
 }  // namespace
@@ -284,8 +293,11 @@ ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
     }
     const auto records = json.find("records");
     if (records == json.end() || !records->is_array() || records->empty() ||
-        records->size() > size_t(ImportFileReader::kMaxRows))
-        return records != json.end() && records->is_array() && records->empty() ? reading : damaged();
+        records->size() > size_t(ImportFileReader::kMaxRows)) {
+        if (records == json.end() || !records->is_array() || !records->empty()) return damaged();
+        reading.parse.readLeftOut(json);
+        return reading;
+    }
     try {
         reading.parse.records.reserve(records->size());
         for (const Json& record : *records) {
@@ -295,7 +307,7 @@ ImportReading ImportReader::takeAnswer(const QByteArray& answer) {
         // Kept as the server reads it again, nothing of the child's beside:
         // the array of the records' own JSON.
         reading.recordsText = ImportRecord::arrayJson(reading.parse.records);
-        reading.parse.skipped = int(json.value("skipped", qint64(0)));
+        reading.parse.readLeftOut(json);
     } catch (const Json::exception&) {
         return damaged();
     }
@@ -310,6 +322,20 @@ ImportReader::ImportReader(const ImportLimits& limits, QObject* parent) : QObjec
     });
 }
 
+void ImportReader::removeLeftovers() {
+    const QDir folder(QDir::tempPath());
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    static const QRegularExpression name(QStringLiteral("^zelto-import-[A-Za-z0-9]{6}$"));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("zelto-import-*")}, QDir::Files | QDir::Hidden)) {
+        if (!name.match(file.fileName()).hasMatch() || file.ownerId() != ::getuid() || file.isSymLink()) continue;
+        if (file.lastModified().toUTC() < before) QFile::remove(file.absoluteFilePath());
+    }
+}
+
+void ImportReader::closeFile() {
+    if (_fd >= 0) ::close(std::exchange(_fd, -1));
+}
+
 ImportReader::~ImportReader() {
     _done = nullptr;
     _process.disconnect(this);
@@ -317,13 +343,25 @@ ImportReader::~ImportReader() {
         _process.kill();
         _process.waitForFinished(2000);
     }
+    closeFile();
 }
 
 void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
     _done = std::move(done);
-    // A private file of the server's own naming, removed with the reader.
-    _file.setFileTemplate(QDir::tempPath() + QStringLiteral("/zelto-import-XXXXXX"));
-    if (!_file.open() || _file.write(bytes) != bytes.size() || !_file.flush()) {
+    // The file goes to the child in memory: a file of no folder, which the
+    // child opens through its descriptor (/proc/self/fd/N), which leaves
+    // nothing behind when the server is stopped while it reads, and which
+    // the child cannot change.
+    _fd = ::memfd_create("zelto-import", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    qsizetype written = 0;
+    while (_fd >= 0 && written < bytes.size()) {
+        const ssize_t n = ::write(_fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0) break;
+        written += qsizetype(n);
+    }
+    if (_fd < 0 || written != bytes.size() ||
+        ::fcntl(_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        std::fprintf(stderr, "zelto-server: cannot hold an import file for its reader: %s\n", std::strerror(errno));
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("The server cannot read files now")); });
         return;
     }
@@ -355,10 +393,16 @@ void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
     _process.setStandardInputFile(QProcess::nullDevice());
     const rlim_t memory = rlim_t(_limits.memoryBytes);
     const rlim_t seconds = rlim_t((_limits.timeMs + 999) / 1000);
-    _process.setChildProcessModifier([memory, seconds] {
+    const int fd = _fd;
+    _process.setChildProcessModifier([memory, seconds, fd] {
         // Only what is safe between fork and exec: the child ends with the
         // server, and runs within its limits from its first instruction.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // It keeps the file and its standard streams; no other descriptor
+        // of the server's outlives the exec, whatever opened it.
+        ::close_range(3, unsigned(fd) - 1, CLOSE_RANGE_CLOEXEC);
+        ::close_range(unsigned(fd) + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+        ::fcntl(fd, F_SETFD, 0);
         const rlimit cpu{seconds, seconds + 1};
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (!kAddressSanitizer) {
@@ -383,8 +427,8 @@ void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
     });
     const QString program = _limits.reader.isEmpty() ? defaultReaderProgram() : _limits.reader;
     _clock.start(_limits.timeMs);
-    _process.start(program, {QStringLiteral("--read-import"), _file.fileName(), QStringLiteral("--platform"),
-                             QString::number(platform)});
+    _process.start(program, {QStringLiteral("--read-import"), QStringLiteral("/proc/self/fd/%1").arg(_fd),
+                             QStringLiteral("--platform"), QString::number(platform)});
 }
 
 void ImportReader::onOutput() {
@@ -405,12 +449,21 @@ void ImportReader::onFinished(int exitCode, QProcess::ExitStatus status) {
     onOutput();
     const bool crashed = status == QProcess::CrashExit;
     QString why = _stoppedFor;
-    if (why.isEmpty() && crashed && (exitCode == SIGXCPU || exitCode == SIGKILL))
+    if (why.isEmpty() && crashed && exitCode == SIGXCPU)
         why = QStringLiteral("The file took too long to read (more than %1 s)").arg((_limits.timeMs + 999) / 1000);
+    else if (why.isEmpty() && crashed && exitCode == SIGKILL)
+        why = QStringLiteral("The file could not be read: its reader was killed from outside the server (signal %1)")
+                  .arg(exitCode);
+    else if (why.isEmpty() && crashed)
+        why = QStringLiteral("The file could not be read: its reader crashed (signal %1, %2)")
+                  .arg(exitCode)
+                  .arg(QString::fromLocal8Bit(::strsignal(exitCode)));
     if (why.isEmpty() && !crashed && exitCode == import_reader_child::kOutOfMemoryExit)
         why = QStringLiteral("The file needs more memory to read than the server gives an import");
-    if (why.isEmpty() && (crashed || exitCode != 0))
-        why = QStringLiteral("The file could not be read: its reader stopped");
+    if (why.isEmpty() && !crashed && exitCode == import_reader_child::kUnconfinedExit)
+        why = QStringLiteral("The file could not be read: its reader could not be confined to it");
+    if (why.isEmpty() && exitCode != 0)
+        why = QStringLiteral("The file could not be read: its reader stopped with exit code %1").arg(exitCode);
     if (!why.isEmpty()) {
         const QByteArray first = _errors.left(_errors.indexOf('\n') < 0 ? _errors.size() : _errors.indexOf('\n'));
         std::fprintf(stderr, "zelto-server: an import reader ended (%s %d): %s%s%s\n", crashed ? "signal" : "exit code",
@@ -434,6 +487,6 @@ void ImportReader::fail(const QString& why) {
 
 void ImportReader::finish(ImportReading reading) {
     Done done = std::exchange(_done, nullptr);
-    _file.remove();
+    closeFile();
     if (done) done(std::move(reading));
 }

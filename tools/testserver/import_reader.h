@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -22,10 +21,12 @@ struct ImportReading {
 // Reads one uploaded file in a child process, the reader program built
 // beside the server (`zelto-import-reader --read-import FILE --platform N`,
 // see import_reader_child.h), so that no fault of a parsing library reaches
-// the server's memory. The child runs with limits on its memory, its time
-// and its output and may write no file; the server takes its answer as
-// data. A child that crashes, is stopped at a limit or
-// answers what is no answer is a refusal that says so.
+// the server's memory. The file goes to the child in memory, never to a
+// folder; the child runs with limits on its memory, its time and its
+// output, keeps no descriptor of the server's but the file, and confines
+// itself to reading that file (import_reader_confinement.h); the server
+// takes its answer as data. A child that crashes, is killed, is stopped at
+// a limit or answers what is no answer is a refusal that says which.
 //
 // Lives on the event loop: `done` runs there once, never from start(),
 // and never after the reader was destroyed (which ends the child).
@@ -38,6 +39,11 @@ public:
 
     void start(const QByteArray& bytes, int platform, Done done);
 
+    // Removes the import files that servers stopped while reading left in
+    // the temporary folder: this user's "zelto-import-XXXXXX" files older
+    // than any reading lasts, so that a server reading now keeps its own.
+    static void removeLeftovers();
+
     // The records of the child's answer (run off the event loop).
     static ImportReading takeAnswer(const QByteArray& answer);
 
@@ -46,10 +52,11 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void fail(const QString& why);
     void finish(ImportReading reading);
+    void closeFile();
 
     ImportLimits _limits;
     QProcess _process;
-    QTemporaryFile _file;
+    int _fd = -1;  // the file, in memory
     QTimer _clock;
     QByteArray _output;
     QByteArray _errors;

@@ -8,6 +8,7 @@
 
 #include "import_file_reader.h"
 #include "import_platforms.h"
+#include "import_reader_confinement.h"
 #include "import_sheet_parser.h"
 
 namespace {
@@ -62,7 +63,7 @@ int readImportChild(const QString& path, const ImportPlatformDef& platform) {
             // many fresh pages again).
             const std::string records = ImportRecord::arrayJson(parse.records);
             const bool written = writeAll("{\"records\":") && writeAll(records) &&
-                                 writeAll(",\"skipped\":" + std::to_string(parse.skipped) + "}");
+                                 writeAll("," + parse.leftOutJson() + "}");
             return answered(written ? 0 : 1);
         }
     }
@@ -90,6 +91,19 @@ int import_reader_child::run(const QStringList& arguments) {
     // pipe, or one the system keeps smaller: the writes are as many as they
     // must be.)
     ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    // From here on the reader reads its file and nothing else: a fault of a
+    // parsing library taken over by a file can reach no other.
+    QString why;
+    switch (import_reader_confinement::confineTo(arguments.at(2), &why)) {
+    case import_reader_confinement::Outcome::Confined:
+        break;
+    case import_reader_confinement::Outcome::Unavailable:
+        std::fprintf(stderr, "zelto-import-reader: reading unconfined, as %s\n", qPrintable(why));
+        break;
+    case import_reader_confinement::Outcome::Failed:
+        std::fprintf(stderr, "zelto-import-reader: cannot confine the reading: %s\n", qPrintable(why));
+        return kUnconfinedExit;
+    }
     try {
         return readImportChild(arguments.at(2), *platform);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -76,6 +77,116 @@ const std::vector<std::pair<QString, int>>& importTypeTexts() {
         return out;
     }();
     return texts;
+}
+
+bool isClosedState(const QString& state) {
+    return state.contains(QStringLiteral("关闭")) || state.contains(QStringLiteral("失败")) ||
+           state.contains(QStringLiteral("撤销"));
+}
+
+// The texts of a statement row that say what a row of neither spending nor
+// income is.
+struct StatementRow {
+    QString kind;  // the platform's own kind of transaction
+    QString counterparty;
+    QString goods;
+    QString state;
+    QString remark;
+
+    bool says(const char* word) const {
+        const QString w = QString::fromUtf8(word);
+        return kind.contains(w) || counterparty.contains(w) || goods.contains(w) || state.contains(w);
+    }
+    bool saysAny(std::initializer_list<const char*> words) const {
+        for (const char* word : words)
+            if (says(word)) return true;
+        return false;
+    }
+};
+
+QString statementText(const QString& text) { return text == u'/' ? QString() : text; }
+
+// The other account of a move between the user's own accounts: a purse or
+// fund the row names, else its other party, else its goods.
+QString statementOtherAccount(const StatementRow& row) {
+    for (const char* known : {"零钱通", "余额宝", "余利宝"})
+        if (row.says(known)) return QString::fromUtf8(known);
+    if (!statementText(row.counterparty).isEmpty()) return row.counterparty;
+    return statementText(row.goods);
+}
+
+// The fee a row's remark names ("服务费¥0.10"), as a spending of its own.
+std::optional<double> statementFee(const StatementRow& row) {
+    static const QRegularExpression fee(QStringLiteral("(?:服务费|手续费)[:：]?\\s*[¥￥]?\\s*(\\d+(?:\\.\\d+)?)"));
+    for (const QString* text : {&row.remark, &row.goods}) {
+        const QRegularExpressionMatch match = fee.match(*text);
+        if (!match.hasMatch()) continue;
+        const auto amount = ImportSheetParser::parseAmount(match.captured(1));
+        if (amount && *amount > 0) return amount;
+    }
+    return std::nullopt;
+}
+
+// Places a statement row of neither spending nor income: a refund comes in
+// as income, a repayment of a credit account as a repayment, a withdrawal,
+// a top-up and a move into or out of a purse or fund as a transfer between
+// the user's accounts (with its fee as a spending of its own). False for a
+// row that says nothing of these. `record` holds the row's time, amount,
+// account (the statement's payment column) and remark.
+bool placeNeutralRow(const StatementRow& row, const ImportPlatformDef& platform, ImportRecord& record,
+                     std::optional<ImportRecord>& fee) {
+    const QString paid = record.account;
+    record.category.clear();
+    record.subCategory.clear();
+    if (row.says("退款")) {
+        record.type = 1;
+        record.category = QStringLiteral("退款");
+        return true;
+    }
+    if (row.says("还款")) {
+        record.type = 3;
+        QString card;
+        if (row.says("花呗")) card = QStringLiteral("花呗");
+        else if (row.says("白条")) card = QStringLiteral("白条");
+        else if (statementText(row.counterparty).contains(QStringLiteral("信用卡"))) card = row.counterparty;
+        else if (!statementText(row.counterparty).isEmpty()) card = row.counterparty + QStringLiteral("信用卡");
+        else card = QStringLiteral("信用卡");
+        record.account = paid.isEmpty() ? platform.purse : paid;
+        record.targetAccount = card;
+        return true;
+    }
+    record.type = 2;
+    if (row.says("提现")) {
+        record.account = platform.purse;
+        record.targetAccount = paid.isEmpty() ? QStringLiteral("银行卡") : paid;
+    } else if (row.says("充值")) {
+        record.account = paid.isEmpty() ? QStringLiteral("银行卡") : paid;
+        record.targetAccount = platform.purse;
+    } else if (row.saysAny({"转出", "卖出", "赎回"})) {
+        record.account = statementOtherAccount(row);
+        record.targetAccount = paid;
+    } else if (row.saysAny({"转入", "买入", "申购", "购买"})) {
+        record.account = paid;
+        record.targetAccount = statementOtherAccount(row);
+    } else {
+        return false;
+    }
+    if (record.account.isEmpty()) record.account = platform.purse;
+    if (record.targetAccount.isEmpty() || record.targetAccount == record.account)
+        record.targetAccount = record.account == platform.purse ? QString() : platform.purse;
+    if (record.targetAccount.isEmpty()) return false;
+    if (const auto amount = statementFee(row)) {
+        ImportRecord spent;
+        spent.type = 0;
+        spent.money = *amount;
+        spent.time = record.time;
+        spent.category = QStringLiteral("手续费");
+        spent.account = record.account;
+        spent.remark = record.remark;
+        if (!record.number.isEmpty()) spent.number = record.number + QStringLiteral("/fee");
+        fee = std::move(spent);
+    }
+    return true;
 }
 
 QString importRowError(const ImportRow& row, const QString& column, const QString& value, const char* what) {
@@ -333,7 +444,8 @@ void ImportRecord::appendJson(std::string& out, const std::string_view* utf8Text
     appendJsonNumber(out, time);
     const std::pair<const char*, const QString*> texts[] = {{",\"cate\":", &category},     {",\"sub\":", &subCategory},
                                                            {",\"act\":", &account},       {",\"act2\":", &targetAccount},
-                                                           {",\"remark\":", &remark},     {",\"tags\":", &tags}};
+                                                           {",\"remark\":", &remark},     {",\"tags\":", &tags},
+                                                           {",\"no\":", &number}};
     for (size_t i = 0; i < std::size(texts); ++i) {
         const auto& [key, text] = texts[i];
         if (text->isEmpty()) continue;
@@ -376,6 +488,7 @@ Json ImportRecord::toJson() const {
     if (!targetAccount.isEmpty()) j["act2"] = utf8Of(targetAccount);
     if (!remark.isEmpty()) j["remark"] = utf8Of(remark);
     if (!tags.isEmpty()) j["tags"] = utf8Of(tags);
+    if (!number.isEmpty()) j["no"] = utf8Of(number);
     if (transfee != 0) j["fee"] = transfee;
     if (flag != 0) j["flag"] = flag;
     if (reimbursed) j["bx"] = 1;
@@ -397,6 +510,7 @@ ImportRecord ImportRecord::fromJson(const Json& json) {
     r.targetAccount = text("act2");
     r.remark = text("remark");
     r.tags = text("tags");
+    r.number = text("no");
     r.transfee = json.value("fee", 0.0);
     r.flag = json.value("flag", 0);
     r.reimbursed = json.value("bx", 0) == 1;
@@ -491,7 +605,7 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
     auto titleOf = [&header](int column) { return headerText(header.cells.at(column)); };
 
     // The column of each field, -1 for one the file lacks.
-    std::array<int, size_t(ImportField::State) + 1> columnOf;
+    std::array<int, size_t(ImportField::Number) + 1> columnOf;
     columnOf.fill(-1);
     for (const auto& [field, column] : columns) columnOf[size_t(field)] = column;
     ImportLocalDays days;
@@ -513,6 +627,23 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         // nor an amount.
         const QString timeText = cell(ImportField::Time);
         if (platform.statement && cell(ImportField::Money).isEmpty() && cell(ImportField::Type).isEmpty()) continue;
+        // A CSV row writes every cell of the header, the empty ones too: a
+        // shorter one, or one the file ends inside, is a file cut short,
+        // which would otherwise come in without its last cells (a closed
+        // transaction without its state, as a bill).
+        if (table.csv && row.cells.size() < header.cells.size()) {
+            out.error = QStringLiteral("Row %1 has %2 of the header's %3 columns: is the file cut short?")
+                            .arg(row.number)
+                            .arg(row.cells.size())
+                            .arg(header.cells.size());
+            out.records.clear();
+            return out;
+        }
+        if (platform.statement && row.number == table.cutRow) {
+            out.error = QStringLiteral("Row %1: the file ends inside this row: is it cut short?").arg(row.number);
+            out.records.clear();
+            return out;
+        }
 
         ImportRecord record;
         const QString moneyText = cell(ImportField::Money);
@@ -531,8 +662,9 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
             type = *money < 0 ? 0 : 1;
         }
         const QString state = cell(ImportField::State);
-        if (*type < 0 || state.contains(QStringLiteral("关闭")) || state.contains(QStringLiteral("失败"))) {
+        if (platform.statement && isClosedState(state)) {
             ++out.skipped;
+            if (out.skippedRows.size() < ImportParse::kRowsNamed) out.skippedRows.push_back(row.number);
             continue;
         }
         record.type = *type;
@@ -551,6 +683,22 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
             if (text.isEmpty() || text == u'/') continue;
             if (!record.remark.isEmpty()) record.remark += QLatin1Char(' ');
             record.remark += text;
+        }
+        record.number = cell(ImportField::Number);
+        if (record.number == u'/') record.number.clear();
+        if (*type < 0) {
+            // Neither spending nor income: what the row says it is.
+            const StatementRow texts{cell(ImportField::Category), cell(ImportField::Counterparty), cell(ImportField::Goods),
+                                     state, cell(ImportField::Remark)};
+            std::optional<ImportRecord> fee;
+            if (!placeNeutralRow(texts, platform, record, fee)) {
+                ++out.unplaced;
+                if (out.unplacedRows.size() < ImportParse::kRowsNamed) out.unplacedRows.push_back(row.number);
+                continue;
+            }
+            out.records.push_back(std::move(record));
+            if (fee) out.records.push_back(std::move(*fee));
+            continue;
         }
         record.tags = cell(ImportField::Tags);
         record.reimbursed = record.type == 5 && cell(ImportField::Reimbursed) == QStringLiteral("是");
@@ -573,4 +721,38 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         out.records.push_back(std::move(record));
     }
     return out;
+}
+
+std::string ImportParse::leftOutJson() const {
+    const auto rows = [](const std::vector<int>& numbers) {
+        std::string out = "[";
+        for (size_t i = 0; i < numbers.size() && i < kRowsNamed; ++i) {
+            if (i) out += ',';
+            out += std::to_string(numbers[i]);
+        }
+        return out + ']';
+    };
+    return "\"skipped\":" + std::to_string(skipped) + ",\"unplaced\":" + std::to_string(unplaced) +
+           ",\"skippedrows\":" + rows(skippedRows) + ",\"unplacedrows\":" + rows(unplacedRows);
+}
+
+void ImportParse::readLeftOut(const Json& answer) {
+    const auto count = [&answer](const char* key) {
+        const auto it = answer.find(key);
+        return it != answer.end() && it->is_number_integer() ? int(std::clamp<qint64>(it->get<qint64>(), 0, 1 << 30)) : 0;
+    };
+    const auto rows = [&answer](const char* key) {
+        std::vector<int> out;
+        const auto it = answer.find(key);
+        if (it == answer.end() || !it->is_array()) return out;
+        for (const Json& n : *it) {
+            if (out.size() >= kRowsNamed) break;
+            if (n.is_number_integer() && n.get<qint64>() > 0 && n.get<qint64>() < (1 << 30)) out.push_back(int(n.get<qint64>()));
+        }
+        return out;
+    };
+    skipped = count("skipped");
+    unplaced = count("unplaced");
+    skippedRows = rows("skippedrows");
+    unplacedRows = rows("unplacedrows");
 }

@@ -22,6 +22,10 @@ struct ImportRecord {
     QString targetAccount;
     QString remark;
     QString tags;  // names joined by "#"
+    // The file's own number of the row's transaction (a statement's
+    // transaction number, our export's bill id), that tells it again in
+    // another file of the same account.
+    QString number;
     double transfee = 0;  // a fee above 0, a coupon below
     int flag = 0;
     bool reimbursed = false;
@@ -30,8 +34,9 @@ struct ImportRecord {
     static ImportRecord fromJson(const nlohmann::ordered_json& json);
     // Appends toJson().dump() to `out`, written directly.
     void appendJson(std::string& out) const;
-    // The same, with the UTF-8 of the six texts given, in the order of the
-    // fields (category, subCategory, account, targetAccount, remark, tags).
+    // The same, with the UTF-8 of the seven texts given, in the order of
+    // the fields (category, subCategory, account, targetAccount, remark,
+    // tags, number).
     void appendJson(std::string& out, const std::string_view* utf8Texts) const;
     // The JSON array of the records, as Json::dump() writes it.
     static std::string arrayJson(const std::vector<ImportRecord>& records);
@@ -40,8 +45,21 @@ struct ImportRecord {
 // The records of a file, or the first row that cannot be read.
 struct ImportParse {
     std::vector<ImportRecord> records;
-    int skipped = 0;  // statement rows that are no bill (neither spending nor income, closed)
+    // Statement rows left out: closed or failed transactions (`skipped`),
+    // and rows of neither spending nor income that say nothing this reading
+    // can place (`unplaced`), with the numbers of the first few of each.
+    int skipped = 0;
+    int unplaced = 0;
+    std::vector<int> skippedRows;
+    std::vector<int> unplacedRows;
     QString error;
+
+    static constexpr size_t kRowsNamed = 10;
+    // The trailer of the reader's answer after its records:
+    // "skipped":N,"unplaced":N,"skippedrows":[..],"unplacedrows":[..]
+    std::string leftOutJson() const;
+    // Reads those keys of the answer's object.
+    void readLeftOut(const nlohmann::ordered_json& answer);
 };
 
 // Reads a table by the platform's columns: finds the header below any

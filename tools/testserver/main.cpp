@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "import_reader.h"
 #include "module_registry.h"
 #include "outbox.h"
 #include "server_options.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelto-server: cannot watch for SIGTERM\n");
         return 1;
     }
+    // Import files of earlier servers stopped while a reader read them
+    // (files of a folder then; they go to the reader in memory now).
+    ImportReader::removeLeftovers();
     StandInServer server(*options);
     if (!server.startError().isEmpty()) {
         std::fprintf(stderr, "zelto-server: %s\n", qPrintable(server.startError()));
