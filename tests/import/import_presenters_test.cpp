@@ -116,6 +116,13 @@ TEST_F(ImportPresentersTest, AStartEndsAsItsAnswerSaysAndAlwaysClearsLoading) {
          },
          good, 1, Outcome::refused, QString(), true, true, true},
         {"a pack", {}, good, 1, Outcome::submitted, QStringLiteral("Uploaded, processing..."), true, false, false},
+        // The reply's word on the rows left out is the person's toast.
+        {"a statement with a closed row", {},
+         QByteArray("交易时间,交易分类,交易对方,商品说明,收/支,金额,收/付款方式,交易状态,备注\r\n"
+                    "2024-03-11 18:20:00,餐饮美食,面馆,牛肉面,支出,25.00,余额宝,交易成功,\r\n"
+                    "2024-03-13 10:00:00,日用百货,超市,纸巾,支出,8.80,花呗,交易关闭,\r\n"),
+         66, Outcome::submitted, QStringLiteral("1 row of the file was left out: 1 closed or failed transaction (row 3)"),
+         true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
