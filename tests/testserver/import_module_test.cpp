@@ -724,6 +724,8 @@ const char* const kStatementA =
     "2024-03-16 13:00:00\t,投资理财    ,余额宝,/,余额宝-自动转入,不计收支,200.00,余额,交易成功    ,2024031600006\t,,,\r\n"
     "2024-03-17 14:00:00\t,其他        ,某人,/,亲情卡,不计收支,30.00,余额,交易成功    ,2024031700007\t,,,\r\n"
     "2024-03-18 15:00:00\t,收入        ,公司,/,报销款,收入,300.00,余额,交易成功    ,2024031800008\t,,,\r\n"
+    "2024-03-19 01:00:00\t,投资理财    ,余额宝,/,余额宝-2024.03.18-收益发放,不计收支,0.52,余额宝,交易成功    ,2024031900009\t,,,\r\n"
+    "2024-03-20 10:00:00\t,转账红包    ,招商银行,/,转账到银行卡-本人,不计收支,1000.00,余额,交易成功    ,2024032000010\t,,,\r\n"
     "------------------------------------------------------------------------------------\r\n"
     "共8笔记录\r\n"
     "已收入:1笔,300.00元\r\n";
@@ -809,8 +811,10 @@ TEST_F(ImportModuleTest, EveryStatementRowComesInAsWhatItIsOrIsCountedOut) {
              {3, 548.58, "余额宝", "花呗", ""},          // a credit account repaid
              {2, 200.0, "余额", "余额宝", ""},           // a move between the user's own purses
              {1, 300.0, "余额", "", "收入"},
+             {1, 0.52, "余额宝", "", "理财收益"},      // a purse's yield
+             {2, 1000.0, "余额", "招商银行", ""},      // sent to the user's own bank card
          },
-         1, 2, 3,
+         1, 3, 4,
          "2 rows of the file were left out: 1 closed or failed transaction (row 11); 1 row neither spending nor "
          "income that could not be placed (row 13)"},
         {"the second platform's CSV", 102, csvOf(statementB()), bBills, 2, 2, 3,
@@ -864,7 +868,7 @@ TEST_F(ImportModuleTest, ACutFileIsRefusedNamingTheRow) {
         {"a statement that ends inside a row", 66, gb18030(text.left(lastCell).toUtf8().constData()),
          "Row 8: the file ends inside this row: is it cut short?"},
         {"a GBK file cut inside its last character", 66, whole.chopped(3),
-         "Row 17: the file ends inside a character: is it cut short?"},
+         "Row 19: the file ends inside a character: is it cut short?"},
         {"a UTF-8 file cut inside a character", 102, b.left(b.indexOf("咖啡店") + 2),
          "Row 6: the file ends inside a character: is it cut short?"},
     };

@@ -127,11 +127,11 @@ std::optional<double> statementFee(const StatementRow& row) {
     return std::nullopt;
 }
 
-// Places a statement row of neither spending nor income: a refund comes in
-// as income, a repayment of a credit account as a repayment, a withdrawal,
-// a top-up and a move into or out of a purse or fund as a transfer between
-// the user's accounts (with its fee as a spending of its own). False for a
-// row that says nothing of these. `record` holds the row's time, amount,
+// Places a statement row of neither spending nor income: a refund and a
+// yield come in as income, a repayment of a credit account as a repayment,
+// a withdrawal, a top-up, money sent to a bank card and a move into or out
+// of a purse or fund as a transfer between the user's accounts (with its
+// fee as a spending of its own). False for a row that says nothing of these. `record` holds the row's time, amount,
 // account (the statement's payment column) and remark.
 bool placeNeutralRow(const StatementRow& row, const ImportPlatformDef& platform, ImportRecord& record,
                      std::optional<ImportRecord>& fee) {
@@ -141,6 +141,13 @@ bool placeNeutralRow(const StatementRow& row, const ImportPlatformDef& platform,
     if (row.says("退款")) {
         record.type = 1;
         record.category = QStringLiteral("退款");
+        return true;
+    }
+    // A purse's or fund's yield paid out.
+    if (row.says("收益")) {
+        record.type = 1;
+        record.category = QStringLiteral("理财收益");
+        if (record.account.isEmpty()) record.account = statementOtherAccount(row);
         return true;
     }
     if (row.says("还款")) {
@@ -159,6 +166,11 @@ bool placeNeutralRow(const StatementRow& row, const ImportPlatformDef& platform,
     if (row.says("提现")) {
         record.account = platform.purse;
         record.targetAccount = paid.isEmpty() ? QStringLiteral("银行卡") : paid;
+    } else if (row.says("到银行卡")) {
+        // Money of neither spending nor income sent to a bank card: one of
+        // the user's own.
+        record.account = paid.isEmpty() ? platform.purse : paid;
+        record.targetAccount = statementText(row.counterparty).isEmpty() ? QStringLiteral("银行卡") : row.counterparty;
     } else if (row.says("充值")) {
         record.account = paid.isEmpty() ? QStringLiteral("银行卡") : paid;
         record.targetAccount = platform.purse;
