@@ -864,7 +864,7 @@ TEST_F(ImportModuleTest, ACutFileIsRefusedNamingTheRow) {
     const QByteArray b = csvOf(statementB());
     const Case cases[] = {
         {"a row shorter than the header", 66, gb18030(text.left(closed).toUtf8().constData()),
-         "Row 11 has 7 of the header's 13 columns: is the file cut short?"},
+         "Row 11 has 7 of the header's 12 columns: is the file cut short?"},
         {"a statement that ends inside a row", 66, gb18030(text.left(lastCell).toUtf8().constData()),
          "Row 8: the file ends inside this row: is it cut short?"},
         {"a GBK file cut inside its last character", 66, whole.chopped(3),

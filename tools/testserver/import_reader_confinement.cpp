@@ -121,8 +121,11 @@ import_reader_confinement::Outcome import_reader_confinement::confineTo(const QS
     };
     const long abi = createRuleset(nullptr, 0, kCreateRulesetVersion);
     if (abi < 1) {
+        // No such call (an older kernel), turned off (EOPNOTSUPP) or refused
+        // by a filter around the process (a container's, EPERM): no
+        // Landlock to be had here.
         if (why) *why = QStringLiteral("the kernel has no Landlock: ") + QString::fromLocal8Bit(std::strerror(errno));
-        return errno == ENOSYS || errno == EOPNOTSUPP ? Outcome::Unavailable : Outcome::Failed;
+        return Outcome::Unavailable;
     }
     const FileKind kind = kindOf(path);
     loadWhatReadingNeeds(kind);

@@ -14,8 +14,8 @@ namespace import_reader_confinement {
 
 enum class Outcome {
     Confined,
-    // The kernel has no Landlock (too old, or turned off): the reader runs
-    // as before, under its limits only.
+    // The kernel has no Landlock (too old, turned off, or the call refused
+    // by a container's filter): the reader runs under its limits only.
     Unavailable,
     Failed,
 };

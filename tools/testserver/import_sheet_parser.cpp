@@ -614,6 +614,10 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         return out;
     }
     const ImportRow& header = table.rows[headerIndex];
+    // The header's columns up to its last title: empty cells after it (a
+    // comma closing the line) are no column a row must have.
+    qsizetype headerColumns = header.cells.size();
+    while (headerColumns > 0 && headerText(header.cells.at(headerColumns - 1)).isEmpty()) --headerColumns;
     auto titleOf = [&header](int column) { return headerText(header.cells.at(column)); };
 
     // The column of each field, -1 for one the file lacks.
@@ -643,11 +647,11 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         // shorter one, or one the file ends inside, is a file cut short,
         // which would otherwise come in without its last cells (a closed
         // transaction without its state, as a bill).
-        if (table.csv && row.cells.size() < header.cells.size()) {
+        if (table.csv && row.cells.size() < headerColumns) {
             out.error = QStringLiteral("Row %1 has %2 of the header's %3 columns: is the file cut short?")
                             .arg(row.number)
                             .arg(row.cells.size())
-                            .arg(header.cells.size());
+                            .arg(headerColumns);
             out.records.clear();
             return out;
         }
