@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <algorithm>
+#include <map>
 
 #include "support/data_mode_server.h"
 
@@ -51,6 +53,18 @@ TEST_F(HostileRequestsTest, EveryRouteAnswersEveryKindOfValueAndTheServerStaysUp
     const Json routes = hostileRoutes();
     ASSERT_TRUE(routes.is_array());
     ASSERT_GT(routes.size(), 50u);
+    // The fields a route reads only when they are there are listed too, so
+    // that they are given every kind of value as well.
+    const std::map<std::string, std::string> optional = {
+        {"import/submitfile", "assetid"}, {"account/loginwx", "webauth"}, {"account/bindwx", "webauth"}};
+    for (const auto& [path, field] : optional) {
+        SCOPED_TRACE(path);
+        bool listed = false;
+        for (const Json& route : routes)
+            if (route["path"] == path)
+                listed = std::find(route["fields"].begin(), route["fields"].end(), Json(field)) != route["fields"].end();
+        EXPECT_TRUE(listed) << field;
+    }
     // Spare users, for when a route ends a session (logout).
     std::vector<Login> users;
     for (int i = 0; i < 3; ++i) users.push_back(registerUser(QStringLiteral("hostile%1@b.c").arg(i)));

@@ -806,7 +806,7 @@ TEST_F(ImportModuleTest, EveryStatementRowComesInAsWhatItIsOrIsCountedOut) {
         {"the first platform's GBK statement", 66, gb18030(kStatementA),
          {
              {0, 25.0, "余额宝", "", "餐饮美食"},
-             {1, 16.03, "招商银行信用卡", "", "退款"},  // a refund back to a credit card is income
+             {20, 16.03, "招商银行信用卡", "", ""},  // the refund of row 7, which it names
              {2, 99.34, "某某基金", "余额宝", ""},       // a fund sold into the purse
              {3, 548.58, "余额宝", "花呗", ""},          // a credit account repaid
              {2, 200.0, "余额", "余额宝", ""},           // a move between the user's own purses
@@ -814,7 +814,7 @@ TEST_F(ImportModuleTest, EveryStatementRowComesInAsWhatItIsOrIsCountedOut) {
              {1, 0.52, "余额宝", "", "理财收益"},      // a purse's yield
              {2, 1000.0, "余额", "招商银行", ""},      // sent to the user's own bank card
          },
-         1, 3, 4,
+         1, 2, 4,
          "2 rows of the file were left out: 1 closed or failed transaction (row 11); 1 row neither spending nor "
          "income that could not be placed (row 13)"},
         {"the second platform's CSV", 102, csvOf(statementB()), bBills, 2, 2, 3,
@@ -912,4 +912,39 @@ TEST_F(ImportModuleTest, AStatementImportedBeforeIsKnownByItsRowsInAnyForm) {
     const json back = submit(upload(import_fixtures::xlsxOf(sheet)), 102);
     EXPECT_EQ(back["ec"], 200) << back.dump();
     EXPECT_EQ(back["data"]["pack"]["count"], 7);
+}
+
+TEST_F(ImportModuleTest, AStatementsRefundIsTheRefundOfThePurchaseItNames) {
+    // Newest first, as the platform writes it: the refund before its
+    // purchase (the same merchant order number), and a refund whose
+    // purchase is in an earlier statement.
+    const QByteArray file = gb18030(
+        "交易时间,交易分类,交易对方,对方账号,商品说明,收/支,金额,收/付款方式,交易状态,交易订单号,商家订单号,备注,\r\n"
+        "2024-03-12 09:00:00,退款,面馆,/,退款-牛肉面,不计收支,16.03,招商银行信用卡,退款成功,2024031200002,M1,,\r\n"
+        "2024-03-11 18:20:00,餐饮美食,面馆,/,牛肉面,支出,25.00,招商银行信用卡,交易成功,2024031100001,M1,,\r\n"
+        "2024-03-10 08:00:00,退款,书店,/,退款-书,不计收支,9.90,余额,退款成功,2024031000003,M7,,\r\n");
+    const json submitted = submit(upload(file), 66);
+    ASSERT_EQ(submitted["ec"], 200) << submitted.dump();
+    ASSERT_EQ(confirm(submitted["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+    const auto bills = pulled().first;
+    ASSERT_EQ(bills.size(), 3u);
+    const json* refund = nullptr;
+    const json* purchase = nullptr;
+    const json* alone = nullptr;
+    for (const auto& [id, bill] : bills) {
+        if (bill["money"] == 16.03) refund = &bill;
+        if (bill["money"] == 25.0) purchase = &bill;
+        if (bill["money"] == 9.9) alone = &bill;
+    }
+    ASSERT_TRUE(refund && purchase && alone);
+    const auto extraOf = [](const json& bill) {
+        return bill["extra"].is_string() ? json::parse(bill["extra"].get<std::string>()) : bill["extra"];
+    };
+    EXPECT_EQ((*refund)["type"], 20);
+    EXPECT_EQ(extraOf(*refund)["refundsid"], (*purchase)["id"]);
+    EXPECT_EQ((*refund)["cateid"], (*purchase)["cateid"]);
+    EXPECT_EQ(extraOf(*purchase)["rfds"], json({{std::to_string((*refund)["id"].get<qint64>()), 16.03}}));
+    // Without its purchase in the file a refund is the income it was.
+    EXPECT_EQ((*alone)["type"], 1);
+    EXPECT_TRUE(extraOf(*alone).is_null() || !extraOf(*alone).contains("refundsid")) << alone->dump();
 }

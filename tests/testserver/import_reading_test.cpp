@@ -368,6 +368,9 @@ TEST_F(ImportReadingTest, AReadersAnswerMeansTheSameReadEitherWay) {
         {"no records", ""},
         {"a record that is no object", R"({"type":0,"money":1.0,"time":1},[1])"},
         {"a reimbursement mark other than 1", R"({"type":0,"money":1.0,"time":1,"bx":10})"},
+        {"a refund of another record", R"({"type":0,"money":5.0,"time":1,"no":"a"},{"type":20,"money":2.0,"time":2,"no":"b","rof":0})"},
+        {"a refund of itself", R"({"type":20,"money":2.0,"time":2,"rof":0})"},
+        {"a refund of no record", R"({"type":20,"money":2.0,"time":2,"rof":99999999})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

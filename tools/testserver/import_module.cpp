@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 #include <tuple>
 
+#include "bill_links.h"
 #include "bill_sources.h"
 #include "category_module.h"
 #include "default_categories.h"
@@ -69,6 +70,49 @@ std::vector<std::string> importRowKeys(const std::vector<ImportRecord>& records,
         keys.push_back(digest.left(8).toHex().toStdString());
     }
     return keys;
+}
+
+// Keeps the refunds of the records that are kept: `kept` says which stay,
+// in their order; a refund whose purchase goes (or that names no spending
+// record of the file) comes in as the income it was. Gives the records
+// kept, their links set to the new places.
+std::vector<ImportRecord> importKeptRecords(const std::vector<ImportRecord>& records, const std::vector<bool>& kept) {
+    std::vector<int> placeOf(records.size(), -1);
+    std::vector<ImportRecord> out;
+    out.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!kept[i]) continue;
+        placeOf[i] = int(out.size());
+        out.push_back(records[i]);
+    }
+    for (size_t i = 0, place = 0; i < records.size(); ++i) {
+        if (!kept[i]) continue;
+        ImportRecord& r = out[place++];
+        if (r.type != 20 && r.refundOf < 0) continue;
+        const int source = r.refundOf;
+        const bool linked = r.type == 20 && source >= 0 && size_t(source) < records.size() && size_t(source) != i &&
+                            records[size_t(source)].type == 0 && placeOf[size_t(source)] >= 0;
+        if (linked) {
+            r.refundOf = placeOf[size_t(source)];
+            continue;
+        }
+        r.type = 1;
+        r.refundOf = -1;
+        r.category = QStringLiteral("退款");
+    }
+    return out;
+}
+
+// Whether every refund of the records names a spending record of them.
+bool importRefundsLinked(const std::vector<ImportRecord>& records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ImportRecord& r = records[i];
+        if (r.type != 20 && r.refundOf < 0) continue;
+        if (r.type != 20 || r.refundOf < 0 || size_t(r.refundOf) >= records.size() || size_t(r.refundOf) == i ||
+            records[size_t(r.refundOf)].type != 0)
+            return false;
+    }
+    return true;
 }
 
 // "rows 3, 9 and 12", "第 3、9、12 行": the rows named of those left out.
@@ -487,17 +531,19 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     if (imported > 0 && imported == int(keys.size())) return duplicateFileReply(heldIn);
     ImportParse fresh;
     std::string freshText;
-    if (imported > 0) {
+    const bool refiled = imported > 0 || !importRefundsLinked(reading.parse.records);
+    if (refiled) {
         fresh.skipped = reading.parse.skipped;
         fresh.unplaced = reading.parse.unplaced;
         fresh.skippedRows = reading.parse.skippedRows;
         fresh.unplacedRows = reading.parse.unplacedRows;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (!before[i]) fresh.records.push_back(reading.parse.records[i]);
+        std::vector<bool> keep(before.size());
+        for (size_t i = 0; i < before.size(); ++i) keep[i] = !before[i];
+        fresh.records = importKeptRecords(reading.parse.records, keep);
         freshText = ImportRecord::arrayJson(fresh.records);
     }
-    const ImportParse& parse = imported > 0 ? fresh : reading.parse;
-    const std::string& recordsText = imported > 0 ? freshText : reading.recordsText;
+    const ImportParse& parse = refiled ? fresh : reading.parse;
+    const std::string& recordsText = refiled ? freshText : reading.recordsText;
     const QString leftOut = importLeftOutMessage(parse, imported, heldIn, chinese);
     if (parse.records.empty())
         return refuse(leftOut.isEmpty() ? QStringLiteral("The file holds no bills")
@@ -536,7 +582,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
         if (r.type == 0) ++spend;
         else if (r.type == 1) ++income;
         else if (r.type == 5) ++baoxiao;
-        else ++transfer;
+        else if (r.type == 2 || r.type == 3) ++transfer;
         if (preview.size() >= size_t(kPreviewBills)) continue;
         Json bill;
         bill["id"] = qint64(i + 1);
@@ -718,21 +764,26 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     if (!records.is_array()) return refuse(QStringLiteral("The pack is damaged"));
     bills.reserve(records.size());
     const std::string linkedName = JsonFields::storedText(linked, "name");
-    std::vector<ImportRecord> rows;
-    rows.reserve(records.size());
-    for (const Json& stored : records) rows.push_back(ImportRecord::fromJson(stored));
+    std::vector<ImportRecord> stored;
+    stored.reserve(records.size());
+    for (const Json& record : records) stored.push_back(ImportRecord::fromJson(record));
     // Rows that a pack kept since the preview are left out here as well.
     const std::map<std::string, qint64> kept = _keptRows(uid);
-    const std::vector<std::string> keys = importRowKeys(rows, JsonFields::storedInt(pending, "platform", 0));
+    const std::vector<std::string> storedKeys = importRowKeys(stored, JsonFields::storedInt(pending, "platform", 0));
     Json keptKeys = Json::array();
     qint64 heldBy = -1;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto found = kept.find(keys[i]);
-        if (found != kept.end()) {
-            if (heldBy < 0) heldBy = found->second;
+    std::vector<bool> fresh(stored.size(), true);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const auto found = kept.find(storedKeys[i]);
+        if (found == kept.end()) {
+            keptKeys.push_back(storedKeys[i]);
             continue;
         }
-        keptKeys.push_back(keys[i]);
+        fresh[i] = false;
+        if (heldBy < 0) heldBy = found->second;
+    }
+    const std::vector<ImportRecord> rows = importKeptRecords(stored, fresh);
+    for (size_t i = 0; i < rows.size(); ++i) {
         const ImportRecord& r = rows[i];
         Json bill;
         bill["id"] = newId();
@@ -773,6 +824,18 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
         bills.push_back(std::move(bill));
     }
     if (bills.empty()) return duplicateFileReply(heldBy > 0 ? _packName(uid, heldBy) : QString());
+    // A refund is the refund of its purchase: linked both ways, in its
+    // purchase's category, as a refund entered by hand is.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].type != 20) continue;
+        Json& refund = bills[i];
+        Json& source = bills[size_t(rows[i].refundOf)];
+        Json extra = bill_links::extraOf(refund);
+        extra["refundsid"] = source["id"];
+        refund["extra"] = extra;
+        refund["cateid"] = source["cateid"];
+        bill_links::setSubAmount(source, "rfds", refund["id"].get<qint64>(), rows[i].money);
+    }
 
     _saveCategories(uid, book, tree);
     tags.save();

@@ -64,6 +64,7 @@ std::vector<ImportPlatformDef> buildImportPlatforms() {
         {F::State, importNames({"交易状态"})},
         {F::Remark, importNames({"备注"})},
         {F::Number, importNames({"交易订单号", "交易号"})},
+        {F::Merchant, importNames({"商家订单号"})},
     };
     a.purse = QStringLiteral("余额");
     a.required = {F::Time, F::Type, F::Money};
@@ -85,6 +86,7 @@ std::vector<ImportPlatformDef> buildImportPlatforms() {
         {F::State, importNames({"当前状态"})},
         {F::Remark, importNames({"备注"})},
         {F::Number, importNames({"交易单号"})},
+        {F::Merchant, importNames({"商户单号"})},
     };
     b.purse = QStringLiteral("零钱");
     b.required = {F::Time, F::Type, F::Money};

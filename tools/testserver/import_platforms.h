@@ -21,7 +21,8 @@ enum class ImportField {
     Coupon,
     Flags,
     Tags,
-    State,   // a payment statement's transaction state
+    State,     // a payment statement's transaction state
+    Merchant,  // a payment statement's merchant order number, a refund's and its purchase's alike
     Number,  // a payment statement's own number of the transaction (kept last)
 };
 

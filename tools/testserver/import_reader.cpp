@@ -112,6 +112,11 @@ private:
             _utf8[i] = std::string_view();
             if (literal(texts[i].first) && !text(*texts[i].second, i)) return false;
         }
+        if (literal(",\"rof\":")) {
+            const auto refundOf = integer(9);
+            if (!refundOf || *refundOf < 0 || *refundOf >= ImportFileReader::kMaxRows) return false;
+            r.refundOf = int(*refundOf);
+        }
         if (literal(",\"fee\":") && !decimal(r.transfee)) return false;
         if (literal(",\"flag\":")) {
             const auto flag = integer(9);

@@ -465,6 +465,10 @@ void ImportRecord::appendJson(std::string& out, const std::string_view* utf8Text
         if (utf8Texts) appendJsonUtf8(out, utf8Texts[i]);
         else appendJsonText(out, *text);
     }
+    if (refundOf >= 0) {
+        out += ",\"rof\":";
+        appendJsonNumber(out, qint64(refundOf));
+    }
     if (transfee != 0) {
         out += ",\"fee\":";
         appendJsonNumber(out, transfee);
@@ -501,6 +505,7 @@ Json ImportRecord::toJson() const {
     if (!remark.isEmpty()) j["remark"] = utf8Of(remark);
     if (!tags.isEmpty()) j["tags"] = utf8Of(tags);
     if (!number.isEmpty()) j["no"] = utf8Of(number);
+    if (refundOf >= 0) j["rof"] = refundOf;
     if (transfee != 0) j["fee"] = transfee;
     if (flag != 0) j["flag"] = flag;
     if (reimbursed) j["bx"] = 1;
@@ -523,6 +528,10 @@ ImportRecord ImportRecord::fromJson(const Json& json) {
     r.remark = text("remark");
     r.tags = text("tags");
     r.number = text("no");
+    const auto refund = json.find("rof");
+    if (refund != json.end() && refund->is_number_integer() && refund->get<qint64>() >= 0 &&
+        refund->get<qint64>() < ImportFileReader::kMaxRows)
+        r.refundOf = int(refund->get<qint64>());
     r.transfee = json.value("fee", 0.0);
     r.flag = json.value("flag", 0);
     r.reimbursed = json.value("bx", 0) == 1;
@@ -627,6 +636,11 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
     ImportLocalDays days;
 
     out.records.reserve(table.rows.size() - headerIndex - 1);
+    // A statement's refunds and purchases by their merchant order number,
+    // which a refund shares with what it refunds.
+    std::vector<std::pair<size_t, QString>> refunds;
+    QHash<QString, size_t> purchases;
+    const auto merchantOf = [](const QString& text) { return text == u'/' ? QString() : text; };
     for (size_t i = headerIndex + 1; i < table.rows.size(); ++i) {
         const ImportRow& row = table.rows[i];
         auto cell = [&](ImportField field) -> QString {
@@ -712,6 +726,9 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
                 if (out.unplacedRows.size() < ImportParse::kRowsNamed) out.unplacedRows.push_back(row.number);
                 continue;
             }
+            const QString merchant = merchantOf(cell(ImportField::Merchant));
+            if (record.type == 1 && record.category == QStringLiteral("退款") && !merchant.isEmpty())
+                refunds.emplace_back(out.records.size(), merchant);
             out.records.push_back(std::move(record));
             if (fee) out.records.push_back(std::move(*fee));
             continue;
@@ -734,7 +751,25 @@ ImportParse ImportSheetParser::parse(const ImportTable& table, const ImportPlatf
         const auto flag = parseFlags(flagText);
         if (!flag) return fail(ImportField::Flags, flagText, "is not a bill mark");
         record.flag = *flag;
+        if (platform.statement) {
+            const QString merchant = merchantOf(cell(ImportField::Merchant));
+            const bool refund = record.type == 1 && (cell(ImportField::Category).contains(QStringLiteral("退款")) ||
+                                                     state.contains(QStringLiteral("退款")));
+            if (!merchant.isEmpty() && refund) refunds.emplace_back(out.records.size(), merchant);
+            else if (!merchant.isEmpty() && record.type == 0 && !purchases.contains(merchant))
+                purchases.insert(merchant, out.records.size());
+        }
         out.records.push_back(std::move(record));
+    }
+    // A refund whose purchase the file holds is the refund of that bill.
+    for (const auto& [index, merchant] : refunds) {
+        const auto purchase = purchases.constFind(merchant);
+        if (purchase == purchases.constEnd()) continue;
+        ImportRecord& refund = out.records[index];
+        refund.type = 20;
+        refund.refundOf = int(*purchase);
+        refund.category.clear();
+        refund.subCategory.clear();
     }
     return out;
 }

@@ -26,6 +26,9 @@ struct ImportRecord {
     // transaction number, our export's bill id), that tells it again in
     // another file of the same account.
     QString number;
+    // A refund of a bill of the same file (type 20): the index of that
+    // bill's record; -1 for none.
+    int refundOf = -1;
     double transfee = 0;  // a fee above 0, a coupon below
     int flag = 0;
     bool reimbursed = false;
