@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/server_host_config.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
@@ -24,6 +25,7 @@
 #include "ui/import/import_platform_list_sheet.h"
 #include "ui/import/import_preview_page.h"
 #include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/network_image_wrapper.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
@@ -194,6 +196,29 @@ TEST_F(ImportPagesTest, AFileGoesFromTheRowsThroughThePreviewIntoTheBooks) {
     EXPECT_FALSE(page->presenter().state().file.has_value());
     EXPECT_EQ(page->platformRow(), nullptr);
     EXPECT_FALSE(toasts.texts.contains(QStringLiteral("This file was imported before")));
+}
+
+// The done sheet's two tiles draw the resource host's pictures (a tick and a
+// list) instead of empty grey squares.
+TEST_F(ImportPagesTest, TheDoneSheetsTilesShowTheirPictures) {
+    openWindow(QSize(420, 800));
+    ASSERT_TRUE(ServerHostConfig::updateResHost(_server->baseUrl()));
+    openSheet(window.get(), [](QWidget* route) -> QWidget* { return new ImportSuccessSheet(route); });
+    flush();
+    ASSERT_NE(topRoute(), nullptr);
+    const QList<NetworkImageWrapper*> pictures = topRoute()->findChildren<NetworkImageWrapper*>();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_TRUE(pictures[0]->address().endsWith(QStringLiteral("app/ic_import_success.svg")));
+    EXPECT_TRUE(pictures[1]->address().endsWith(QStringLiteral("app/ic_import_mana.svg")));
+    EXPECT_TRUE(waitFor([&pictures] {
+        for (NetworkImageWrapper* picture : pictures) {
+            picture->repaint();
+            if (picture->state() != NetworkImageWrapper::State::Shown) return false;
+        }
+        return true;
+    }));
+    closeAll();
+    ServerHostConfig::resetForTests();
 }
 
 TEST_F(ImportPagesTest, APackIsDeletedOnlyAfterTheDialogAndTheRightCode) {
