@@ -80,7 +80,21 @@ protected:
         FileSelector::install(nullptr);
         ToastSink::install(nullptr);
         qunsetenv("ZELTO_STORAGE_HOST");
+        // A test that pointed the resource host at zelto-server leaves it as found.
+        ServerHostConfig::resetForTests();
         ServerPickerFixture::TearDown();
+    }
+    // Whether every picture of the top route has come in from the resource host.
+    bool picturesShown() {
+        if (!topRoute()) return false;
+        const QList<NetworkImageWrapper*> pictures = topRoute()->findChildren<NetworkImageWrapper*>();
+        return !pictures.isEmpty() && waitFor([&pictures] {
+            for (NetworkImageWrapper* picture : pictures) {
+                picture->repaint();
+                if (picture->state() != NetworkImageWrapper::State::Shown) return false;
+            }
+            return true;
+        });
     }
     void closeAll() {
         while (topRoute()) {
@@ -210,15 +224,7 @@ TEST_F(ImportPagesTest, TheDoneSheetsTilesShowTheirPictures) {
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_TRUE(pictures[0]->address().endsWith(QStringLiteral("app/ic_import_success.svg")));
     EXPECT_TRUE(pictures[1]->address().endsWith(QStringLiteral("app/ic_import_mana.svg")));
-    EXPECT_TRUE(waitFor([&pictures] {
-        for (NetworkImageWrapper* picture : pictures) {
-            picture->repaint();
-            if (picture->state() != NetworkImageWrapper::State::Shown) return false;
-        }
-        return true;
-    }));
-    closeAll();
-    ServerHostConfig::resetForTests();
+    EXPECT_TRUE(picturesShown());
 }
 
 TEST_F(ImportPagesTest, APackIsDeletedOnlyAfterTheDialogAndTheRightCode) {
@@ -298,13 +304,18 @@ TEST_F(ImportPagesTest, ThePagesLookFinishedInEveryLook) {
     renderLooks(
         QStringLiteral("import_preview"), [this, pack] { gotoPage(window.get(), new ImportPreviewPage(pack)); flush(); },
         [this] { closeAll(); });
+    // The done sheet with its two pictures drawn by the resource host.
+    ASSERT_TRUE(ServerHostConfig::updateResHost(_server->baseUrl()));
     renderLooks(
         QStringLiteral("import_success"),
         [this] {
             openSheet(window.get(), [](QWidget* route) -> QWidget* { return new ImportSuccessSheet(route); });
             flush();
+            ASSERT_TRUE(picturesShown());
+            flush();
         },
         [this] { closeAll(); });
+    ServerHostConfig::resetForTests();
     // The history with one kept pack.
     ImportPresenterImpl importing;
     importing.initState();
