@@ -18,34 +18,53 @@ AssetDao::List DebtLoanHomePresenterImpl::_loadFromDB(bool isDebt, int status) c
     return AssetDao().listDebtLoan(AccountManager::instance().getLoginUserId(), isDebt, status == 1);
 }
 
-void DebtLoanHomePresenterImpl::_saveList(const AssetDao::List& list) const {
+namespace {
+
+void debtLoanHomeSave(const QString& userId, int stype, int status, const QString& refreshKey,
+                      const AssetDao::List& list) {
     try {
         AssetDao().replaceAll({QStringLiteral("userid"), QStringLiteral("type"), QStringLiteral("stype"), QStringLiteral("status")},
-                              {AccountManager::instance().getLoginUserId(), Asset::kTypeDebtLoan, _stype, _status}, list);
-        functions::recordExpire(_getRefreshTimeKey());
+                              {userId, Asset::kTypeDebtLoan, stype, status}, list);
+        functions::recordExpire(refreshKey);
     } catch (const std::exception& error) {
         logger::loge(QStringLiteral("Saving the debt list failed: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
+// The server's list of one sub-type and status, stored over the local rows
+// of that kind whether the page is still open or not; none when refused.
+QCoro::Task<std::optional<AssetDao::List>> debtLoanHomeLoadWork(QString userId, int stype, int status,
+                                                                QString refreshKey) {
+    const APIResult result = co_await AssetAPI().listLoan(userId, stype, status);
+    if (!result.isSuccess()) co_return std::nullopt;
+    const auto* list = result.dataAs<QList<Asset>>();
+    AssetDao::List rows;
+    for (const Asset& asset : list ? *list : QList<Asset>()) rows.append(std::make_shared<Asset>(asset));
+    debtLoanHomeSave(userId, stype, status, refreshKey, rows);
+    co_return rows;
+}
+
+}  // namespace
+
+void DebtLoanHomePresenterImpl::_saveList(const AssetDao::List& list) const {
+    debtLoanHomeSave(AccountManager::instance().getLoginUserId(), _stype, _status, _getRefreshTimeKey(), list);
+}
+
 QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool isDebt, int status) {
-    const int serial = ++_loadSerial;
     std::weak_ptr<bool> alive = _alive;
     if (!force) {
         const AssetDao::List local = _loadFromDB(isDebt, status);
         if (_view) _view->_updateList(local);
         if (!local.isEmpty() && !functions::isExpired(_getRefreshTimeKey(), kRefreshLifetimeMs)) co_return;
     }
-    const APIResult result =
-        co_await AssetAPI().listLoan(AccountManager::instance().getLoginUserId(), isDebt ? Asset::kSTypeDebt : Asset::kSTypeLoan, status);
-    if (alive.expired() || !result.isSuccess()) co_return;
-    const auto* list = result.dataAs<QList<Asset>>();
-    AssetDao::List rows;
-    for (const Asset& asset : list ? *list : QList<Asset>()) rows.append(std::make_shared<Asset>(asset));
-    _saveList(rows);
-    // A newer load started meanwhile: its list is the one to show.
-    if (serial != _loadSerial) co_return;
-    if (_view) _view->_updateList(rows);
+    const int stype = isDebt ? Asset::kSTypeDebt : Asset::kSTypeLoan;
+    const std::optional<AssetDao::List> rows = co_await debtLoanHomeLoadWork(
+        AccountManager::instance().getLoginUserId(), stype, status,
+        QStringLiteral("last_refresh_debtloan_home_%1_%2").arg(stype).arg(status));
+    if (alive.expired() || !rows) co_return;
+    // Loads are not serialised: each shows its list when it ends, so the
+    // one that ends last, which stored the newest list, is what stays shown.
+    if (_view) _view->_updateList(*rows);
 }
 
 CurrencyPriceMap DebtLoanHomePresenterImpl::priceMapOf(const QList<Asset>& assets) {

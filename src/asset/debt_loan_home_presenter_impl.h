@@ -16,8 +16,8 @@ public:
 
 // The debt or loan list: the local rows first, the server when they are
 // empty, two hours old or a refresh is forced; a server list replaces the
-// local rows of its sub-type and status. Loads are numbered: only the
-// newest hands its list to the view.
+// local rows of its sub-type and status, also when the page is closed
+// meanwhile. Each load hands its list to the view when it ends.
 class DebtLoanHomePresenterImpl {
 public:
     static constexpr qint64 kRefreshLifetimeMs = 7200000;
@@ -41,6 +41,5 @@ private:
     DebtLoanHomeView* _view;
     int _stype;
     int _status;
-    int _loadSerial = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -11,6 +11,8 @@
 #include "database/asset_dao.h"
 #include "database/grace_period_disable_dao.h"
 #include "generated/l10n/s.h"
+#include "home/home_switch_providers.h"
+#include "settings/settings_presenter_impl.h"
 #include "utils/logger.h"
 
 std::optional<QList<GracePeriod>> GracePeriodPresenterImpl::load() {
@@ -77,6 +79,9 @@ QCoro::Task<bool> GracePeriodPresenterImpl::switchOff() {
     const APIResult result = co_await UserAPI().updateConfig(AccountManager::instance().getLoginUserId(), config);
     if (!result.isSuccess()) co_return false;
     UserApiConfigs::updateUserSwitch(QStringLiteral("graceperiod"), 0);
+    // The settings page's switch and the asset list's entry follow the
+    // same state.
+    gracePeriodSwitchProvider().set(false);
     eventBus().sendEvent(EventNames::gracePeriodRefresh);
     co_return true;
 }

@@ -1,6 +1,7 @@
 #include "bean/asset.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "bean/base_currency_provider.h"
 #include "bean/bill_extra.h"
@@ -99,9 +100,11 @@ std::optional<QDateTime> CreditInfo::getNextPayDate(const std::optional<CreditIn
     const QDate now = today();
     if (isLaterPayDate(info->payDate)) {
         if (info->statedate < 1) return std::nullopt;
-        // A statement day plus at most a few hundred days: two candidates
-        // after last month's are always enough, a bound keeps bad data finite.
-        for (int k = 0; k < 1200; ++k) {
+        // The statements in order from far enough back that a period longer
+        // than a month (a statement of two months ago still to be repaid)
+        // is met first; a bound keeps bad data finite.
+        const int back = std::max(0, n) / 28;
+        for (int k = -back; k < 1200; ++k) {
             const QDate due = rolledDate(now.year(), now.month() - 1 + k, info->statedate).addDays(n);
             if (due >= now) return midnight(due);
         }
@@ -112,10 +115,12 @@ std::optional<QDateTime> CreditInfo::getNextPayDate(const std::optional<CreditIn
 }
 
 int CreditInfo::getNextPayDayCount(const QDateTime& date) {
-    const QDate now = today();
-    const int d = now.day();
-    const int p = date.date().day();
-    return p >= d ? p - d : (now.daysInMonth() - d) + p;
+    // The days from today to the date itself. For a date within a month
+    // this is the count by days of month (the date's day less today's, or
+    // into next month when the day has passed); a date further off, as a
+    // payment some days after a statement can be, is not read as this
+    // month's same day ("Repayment Today" a month early).
+    return int(today().daysTo(date.date()));
 }
 
 // --- LoanInfo -------------------------------------------------------------

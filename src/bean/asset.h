@@ -43,7 +43,7 @@ public:
     // The next payment date at local midnight, or none when the payment day
     // (or, for a days-after payment day, the statement day) is not set.
     static std::optional<QDateTime> getNextPayDate(const std::optional<CreditInfo>& info);
-    // Days from today's day of month to that of `date`.
+    // Days from today to `date` (negative for a date that has passed).
     static int getNextPayDayCount(const QDateTime& date);
 };
 

@@ -7,6 +7,7 @@
 #include "bean/book.h"
 #include "bean/user_log.h"
 #include "book/book_manager.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "home/home_budget_loader.h"
 #include "home/home_budget_refresh_provider.h"
@@ -169,27 +170,38 @@ void BudgetManagePresenterImpl::changePeriod(const DateFilter& period) {
     _userRefresh = false;
 }
 
+namespace {
+
+// The data half of a save: the server, the stored budgets (with the log of a
+// cleared period) and the home budget card told, also when the page is closed
+// meanwhile. The stored list, none when the server refused or the table did.
+QCoro::Task<std::optional<QList<UserBudget>>> budgetSaveWork(QString userId, Book book, DateFilter period,
+                                                             QList<UserBudget> budgets) {
+    const APIResult result = co_await BudgetAPI().submit(userId, book.bookId, period, budgetRangeOf(book), budgets);
+    std::optional<QList<UserBudget>> saved;
+    const auto* list = result.dataAs<QList<UserBudget>>();
+    if (!result.isSuccess() || !list) co_return saved;
+    try {
+        if (UserBudgetDao().saveBudgetList(book.bookId, period, *list)) saved = *list;
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("Storing the saved budgets failed: ") + QString::fromUtf8(e.what()));
+        functions::toast(S::current().common_error_failed());
+    }
+    if (!saved) co_return saved;
+    if (saved->isEmpty()) UserLogDao().insertOrReplace(UserLog::newClearBudgetLog(book, period));
+    homeBudgetRefreshProvider().increment();
+    co_return saved;
+}
+
+}  // namespace
+
 QCoro::Task<bool> BudgetManagePresenterImpl::saveBudget() {
     if (_saving || !isLoggedIn()) co_return false;
     const std::shared_ptr<bool> alive = _alive;
     _saving = true;
-    const Book book = budgetCurrentBook();
     const DateFilter period = _period;
-    const QList<UserBudget> budgets = _set.budgets;
-    const APIResult result =
-        co_await BudgetAPI().submit(LoginSession::current().loginUserId(), book.bookId, period, budgetRangeOf(book), budgets);
-    std::optional<QList<UserBudget>> saved;
-    const auto* list = result.dataAs<QList<UserBudget>>();
-    if (result.isSuccess() && list) {
-        // The reply is written even when the page closed meanwhile.
-        try {
-            if (UserBudgetDao().saveBudgetList(book.bookId, period, *list)) saved = *list;
-        } catch (const std::exception& e) {
-            logger::loge(QStringLiteral("Storing the saved budgets failed: ") + QString::fromUtf8(e.what()));
-            functions::toast(S::current().common_error_failed());
-        }
-        if (saved && saved->isEmpty()) UserLogDao().insertOrReplace(UserLog::newClearBudgetLog(book, period));
-    }
+    const std::optional<QList<UserBudget>> saved = co_await ConfirmedWork::start(
+        budgetSaveWork(LoginSession::current().loginUserId(), budgetCurrentBook(), period, _set.budgets));
     if (!*alive) co_return saved.has_value();
     _saving = false;
     if (saved && period == _period) {
@@ -203,7 +215,6 @@ QCoro::Task<bool> BudgetManagePresenterImpl::saveBudget() {
         _set = std::move(stored);
         _editing = false;
         _userRefresh = true;
-        homeBudgetRefreshProvider().increment();
     }
     if (_view) _view->onSaveFinished(saved);
     co_return saved.has_value();

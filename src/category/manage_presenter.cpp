@@ -7,6 +7,7 @@
 #include "core/database/sqlite_transaction.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv_keys.h"
 #include "core/network/api/api_support.h"
@@ -149,13 +150,21 @@ QCoro::Task<bool> ManagePresenter::reOrder(QList<Category> list, int type, bool 
 }
 
 QCoro::Task<bool> ManagePresenter::deleteCategory(qint64 id, qint64 newCateId) {
-    const APIResult result = co_await CategoryAPI().remove(AccountManager::instance().getLoginUserId(), id, newCateId);
+    return ConfirmedWork::start(deleteWork(AccountManager::instance().getLoginUserId(), id, newCateId));
+}
+
+QCoro::Task<bool> ManagePresenter::deleteWork(QString userId, qint64 id, qint64 newCateId) {
+    const APIResult result = co_await CategoryAPI().remove(userId, id, newCateId);
     if (!result.isSuccess()) co_return false;
     const qint64* value = result.dataAs<qint64>();
     if (!value || *value != 1) co_return false;
+    int type = 0;
     try {
         // The row and its bills change together or not at all.
         SqliteTransaction transaction(BaseDaoCore::database());
+        const CategoryDao::Ptr row = CategoryDao().findById(id);
+        if (!row) co_return false;
+        type = row->type;
         if (!CategoryDao().deleteById(id)) co_return false;
         BillDao().updateFieldsBy({QStringLiteral("cateid")}, {id},
                                  {{QStringLiteral("cateid"), newCateId > 0 ? newCateId : qint64(-1)}});
@@ -165,6 +174,9 @@ QCoro::Task<bool> ManagePresenter::deleteCategory(qint64 id, qint64 newCateId) {
         co_return false;
     }
     EventBus::instance().sendEvent(EventNames::billMainRefreshLocal);
+    // The management tabs and every category picker drop it, whether the
+    // page that asked is still open or not.
+    EventBus::instance().sendEvent(EventNames::categoryDelete, QVariantList{id, type});
     co_return true;
 }
 

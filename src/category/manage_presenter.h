@@ -62,7 +62,9 @@ public:
     // Deletes on the server, then the local row, then gives every local bill
     // of the category the replacement's id (-1: none), in one transaction.
     // False, with nothing touched, when the server refused or the local row
-    // was missing. The caller posts "category.delete".
+    // was missing. Then "bill.main_refresh_local" and "category.delete"
+    // with [id, type]. The work runs to its end when the page that asked
+    // is closed meanwhile.
     QCoro::Task<bool> deleteCategory(qint64 id, qint64 newCateId) override;
     // The server's count of the bills in the category, with the local bills
     // of it that wait for the push; none when the server refused.
@@ -70,4 +72,7 @@ public:
 
     // The local bills of the category that the server has not seen yet.
     static int pendingBillCount(qint64 categoryId);
+
+private:
+    static QCoro::Task<bool> deleteWork(QString userId, qint64 id, qint64 newCateId);
 };

@@ -159,13 +159,12 @@ QList<Asset> RefundSubmitPresenterImpl::_processAsset(const std::optional<Bill>&
                                                       const std::optional<Asset>& account, double amount,
                                                       const std::optional<CurrencyValues>& values) {
     AssetCache cache;
-    if (account) {
-        // The stored balance, not the one the page read when it opened.
-        const AssetDao::Ptr stored = AssetDao().findById(account->assetId);
-        cache.put(stored ? *stored : *account);
+    // The stored balance, not the one the page read when it opened. An
+    // account no longer stored here (removed meanwhile) is neither written
+    // back from the page's copy nor announced.
+    if (account)
         _changeAssetMoney(cache, account->assetId, amount, CurrencyValues::toCurrencyExtra(values ? &*values : nullptr),
                           true);
-    }
     if (oldRefund)
         _changeAssetMoney(cache, oldRefund->assetid, oldRefund->money, oldRefund->getCurrencyExtra(), false);
     const AssetDao dao;

@@ -5,6 +5,7 @@
 #include "account/account_manager.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
 #include "core/network/api/tag_api.h"
 #include "core/theme/decorations.h"
@@ -36,31 +37,92 @@ bool tagListStateTooLong(const QString& name, int max) {
     return true;
 }
 
-// A submitted tag: the server first, then the table. The loading dialog or
-// the busy flag covers the request.
-QCoro::Task<bool> tagListStateSubmit(std::optional<QString> groupId, QString name,
-                                     std::optional<QString> color, std::optional<QString> tagId,
-                                     TagLoadingOpener opener) {
-    const std::function<void()> close = opener ? opener() : std::function<void()>();
-    const APIResult result = co_await TagAPI().submitTag(tagListStateUser(), groupId, tagId, name, color);
-    if (close) close();
-    co_return result.isSuccess() && tagListStateStoreTag(result);
+// The works below are the data half of each change: the server first, then
+// the table, then the three refresh counters, so that the other tag pages
+// and the bill tag picker reload whether the page that asked is still open
+// or not. Each takes what it needs by value.
+
+// A submitted tag. The loading dialog covers the request; closing it is a
+// function that does nothing once the dialog is gone.
+QCoro::Task<bool> tagListStateSubmitWork(QString userId, std::optional<QString> groupId, QString name,
+                                         std::optional<QString> color, std::optional<QString> tagId,
+                                         std::function<void()> closeLoading) {
+    const APIResult result = co_await TagAPI().submitTag(userId, groupId, tagId, name, color);
+    if (closeLoading) closeLoading();
+    const bool stored = result.isSuccess() && tagListStateStoreTag(result);
+    if (stored) tag_refresh::incrementAll();
+    co_return stored;
 }
 
-QCoro::Task<bool> tagListStateDelete(Tag tag) {
-    const APIResult result = co_await TagAPI().deleteTag(tagListStateUser(), tag.id);
+QCoro::Task<bool> tagListStateSubmit(std::optional<QString> groupId, QString name,
+                                     std::optional<QString> color, std::optional<QString> tagId,
+                                     const TagLoadingOpener& opener) {
+    std::function<void()> close = opener ? opener() : std::function<void()>();
+    return ConfirmedWork::start(
+        tagListStateSubmitWork(tagListStateUser(), std::move(groupId), std::move(name), std::move(color),
+                               std::move(tagId), std::move(close)));
+}
+
+// Bills resolve their tag ids when they load: the lists drop the tag on the
+// two events, which the tag list sends and the archived-tags page does not.
+QCoro::Task<bool> tagListStateDeleteWork(QString userId, QString tagId, bool tellBillLists) {
+    const APIResult result = co_await TagAPI().deleteTag(userId, tagId);
     if (!result.isSuccess()) co_return false;
     try {
-        TagDao().deleteById(tag.id);
+        TagDao().deleteById(tagId);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("TagListState: ") + QString::fromUtf8(e.what()));
+    }
+    tag_refresh::incrementAll();
+    if (tellBillLists) {
+        eventBus().sendEvent(EventNames::billMainRefreshLocal);
+        eventBus().sendEvent(EventNames::assetDetailChangeSingle);
     }
     co_return true;
 }
 
-QCoro::Task<bool> tagListStateArchive(Tag tag) {
-    const APIResult result = co_await TagAPI().archiveTag(tagListStateUser(), tag.id);
-    co_return result.isSuccess() && tagListStateStoreTag(result);
+QCoro::Task<bool> tagListStateDelete(const Tag& tag, bool tellBillLists) {
+    return ConfirmedWork::start(tagListStateDeleteWork(tagListStateUser(), tag.id, tellBillLists));
+}
+
+QCoro::Task<bool> tagListStateArchiveWork(QString userId, QString tagId) {
+    const APIResult result = co_await TagAPI().archiveTag(userId, tagId);
+    const bool stored = result.isSuccess() && tagListStateStoreTag(result);
+    if (stored) tag_refresh::incrementAll();
+    co_return stored;
+}
+
+QCoro::Task<bool> tagListStateArchive(const Tag& tag) {
+    return ConfirmedWork::start(tagListStateArchiveWork(tagListStateUser(), tag.id));
+}
+
+QCoro::Task<bool> tagListStateSubmitGroupWork(QString userId, std::optional<QString> groupId, QString name) {
+    const APIResult result = co_await TagAPI().submitGroup(userId, groupId, name);
+    bool stored = false;
+    if (result.isSuccess()) {
+        if (const TagGroup* saved = result.dataAs<TagGroup>()) {
+            try {
+                stored = TagGroupDao().insertOrReplace(*saved);
+            } catch (const std::exception& e) {
+                logger::loge(QStringLiteral("TagListState: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    if (stored) tag_refresh::incrementAll();
+    co_return stored;
+}
+
+QCoro::Task<bool> tagListStateDeleteGroupWork(QString userId, TagGroup group) {
+    const APIResult result = co_await TagAPI().deleteGroup(userId, group.id);
+    if (!result.isSuccess()) co_return false;
+    try {
+        TagDao().deleteGroup(group);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("TagListState: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    tag_refresh::incrementAll();
+    co_return true;
 }
 
 }  // namespace
@@ -125,7 +187,6 @@ QCoro::Task<bool> TagListState::_doAddNewTag(std::optional<QString> groupId, QSt
         _tagBusy = false;
         changed();
     }
-    if (stored) _refreshList();
     co_return stored;
 }
 
@@ -134,23 +195,9 @@ QCoro::Task<bool> TagListState::_doChangeTagGroup(Tag tag, TagGroup group) {
     co_return stored;
 }
 
-QCoro::Task<bool> TagListState::_doArchiveTag(Tag tag) {
-    const std::shared_ptr<bool> alive = _alive;
-    const bool stored = co_await tagListStateArchive(tag);
-    if (stored && *alive) _refreshList();
-    co_return stored;
-}
+QCoro::Task<bool> TagListState::_doArchiveTag(Tag tag) { return tagListStateArchive(tag); }
 
-QCoro::Task<bool> TagListState::_doDeleteTag(Tag tag) {
-    const std::shared_ptr<bool> alive = _alive;
-    const bool deleted = co_await tagListStateDelete(tag);
-    if (!deleted) co_return false;
-    if (*alive) _refreshList();
-    // Bills resolve their tag ids when they load: the lists drop the tag.
-    eventBus().sendEvent(EventNames::billMainRefreshLocal);
-    eventBus().sendEvent(EventNames::assetDetailChangeSingle);
-    co_return true;
-}
+QCoro::Task<bool> TagListState::_doDeleteTag(Tag tag) { return tagListStateDelete(tag, true); }
 
 QCoro::Task<bool> TagListState::_doAddNewGroup(std::optional<TagGroup> group, QString name) {
     const QString trimmed = name.trimmed();
@@ -172,37 +219,17 @@ QCoro::Task<bool> TagListState::_doAddNewGroup(std::optional<TagGroup> group, QS
     changed();
     std::optional<QString> groupId;
     if (group) groupId = group->id;
-    const APIResult result = co_await TagAPI().submitGroup(tagListStateUser(), groupId, trimmed);
-    bool stored = false;
-    if (result.isSuccess()) {
-        if (const TagGroup* saved = result.dataAs<TagGroup>()) {
-            try {
-                stored = TagGroupDao().insertOrReplace(*saved);
-            } catch (const std::exception& e) {
-                logger::loge(QStringLiteral("TagListState: ") + QString::fromUtf8(e.what()));
-            }
-        }
-    }
+    const bool stored =
+        co_await ConfirmedWork::start(tagListStateSubmitGroupWork(tagListStateUser(), groupId, trimmed));
     if (!*alive) co_return stored;
     _groupBusy = false;
     changed();
-    if (stored) _refreshList();
     co_return stored;
 }
 
 QCoro::Task<bool> TagListState::_doDeleteGroup(TagGroup group) {
     if (group.id.isEmpty()) co_return false;
-    const std::shared_ptr<bool> alive = _alive;
-    const APIResult result = co_await TagAPI().deleteGroup(tagListStateUser(), group.id);
-    if (!result.isSuccess()) co_return false;
-    try {
-        TagDao().deleteGroup(group);
-    } catch (const std::exception& e) {
-        logger::loge(QStringLiteral("TagListState: ") + QString::fromUtf8(e.what()));
-        co_return false;
-    }
-    if (*alive) _refreshList();
-    co_return true;
+    co_return co_await ConfirmedWork::start(tagListStateDeleteGroupWork(tagListStateUser(), std::move(group)));
 }
 
 void TagListState::_refreshList() { tag_refresh::incrementAll(); }
@@ -233,22 +260,12 @@ QCoro::Task<bool> ArchiveTagState::_doAddNewTag(std::optional<QString> groupId, 
                                                 std::optional<QString> color, Tag tag) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || tagListStateTooLong(trimmed, TagListState::kTagNameMax)) co_return false;
-    const bool stored = co_await tagListStateSubmit(groupId, trimmed, color, tag.id, _openLoading);
-    if (stored) tag_refresh::incrementAll();
-    co_return stored;
+    co_return co_await tagListStateSubmit(groupId, trimmed, color, tag.id, _openLoading);
 }
 
-QCoro::Task<bool> ArchiveTagState::_doDeleteTag(Tag tag) {
-    const bool deleted = co_await tagListStateDelete(tag);
-    if (deleted) tag_refresh::incrementAll();
-    co_return deleted;
-}
+QCoro::Task<bool> ArchiveTagState::_doDeleteTag(Tag tag) { return tagListStateDelete(tag, false); }
 
-QCoro::Task<bool> ArchiveTagState::_doCancelArchive(Tag tag) {
-    const bool stored = co_await tagListStateArchive(tag);
-    if (stored) tag_refresh::incrementAll();
-    co_return stored;
-}
+QCoro::Task<bool> ArchiveTagState::_doCancelArchive(Tag tag) { return tagListStateArchive(tag); }
 
 void ArchiveTagState::onGetDataFromCache(const TagDao::GroupList& groups) {
     _groups = groups;

@@ -133,6 +133,13 @@ QList<Bill> generatePlanBills(const Installment& installment) {
     return bills;
 }
 
+QList<Bill> shownPlanBills(const Installment& installment) {
+    QList<Bill> bills = generatePlanBills(installment);
+    const qint64 prepay = installment.data ? installment.data->prepay.value_or(0) : 0;
+    if (prepay >= 1) bills.removeIf([prepay](const Bill& bill) { return bill.time > prepay; });
+    return bills;
+}
+
 QDate getInstallmentNextRepeatDate(qint64 startInSec, const QDateTime& reference) {
     const QDateTime start = QDateTime::fromSecsSinceEpoch(startInSec);
     // The first period is still to come.

@@ -36,6 +36,12 @@ QList<double> getInstallmentLeftValue(double total, int count, const std::option
 // start's day of month (the month's last day when shorter) at 00:00.
 QList<Bill> generatePlanBills(const Installment& installment);
 
+// The bills the plan-bills sheet lists: the plan's bills, and for a plan
+// paid off early (its data's "prepay" at 1 or more) only the periods that
+// fell due by the prepayment, since the plan ends there and the later
+// periods are never billed.
+QList<Bill> shownPlanBills(const Installment& installment);
+
 // The local day the next period falls due after `reference`: the start's
 // day of month, clamped to the month; a due day that is the reference's own
 // day counts as passed. Before the start it is the start's own day.

@@ -193,9 +193,10 @@ TEST_F(AssetListTextsTest, BalanceSheetRatioTable) {
         EXPECT_EQ(BalanceSheetEntry::levelColor(ratio), DebtRatio::getLevel(c.ratio).color);
     }
     EXPECT_NE(BalanceSheetEntry::levelColor(1.5), BalanceSheetEntry::levelColor(0.2));
-    EXPECT_EQ(BalanceSheetEntry::countText(3, 1),
-              QStringLiteral("3") + S::current().asset_summary_count_1() + QStringLiteral(" | 1") +
-                  S::current().asset_summary_count_2());
+    // The count line, in the singular for one.
+    EXPECT_EQ(BalanceSheetEntry::countText(3, 2), QStringLiteral("3 assets | 2 liabilities"));
+    EXPECT_EQ(BalanceSheetEntry::countText(1, 1), QStringLiteral("1 asset | 1 liability"));
+    EXPECT_EQ(BalanceSheetEntry::countText(0, 1), QStringLiteral("0 assets | 1 liability"));
 
     // The sheet of the asset list's figures: one asset, one card owing.
     CurrencyPriceMap baseOnly;
@@ -311,6 +312,41 @@ TEST_F(AssetListTextsTest, PaymentReminderTable) {
         const AssetPayReminder reminder = AssetPayReminder::of(c.asset);
         EXPECT_EQ(reminder.text, c.text);
         EXPECT_EQ(reminder.alert, c.alert);
+    }
+}
+
+// The days before the next payment around a statement date (a payment 25
+// days after the 20th) and at a short month's end, where a payment day
+// beyond it rolls into the next month: the real number of days, so the
+// reminder and the grace period speak of the same date.
+TEST_F(AssetListTextsTest, PaymentReminderAroundAStatementAndAMonthsEnd) {
+    const S& s = S::current();
+    const auto within = [&s](int days) { return s.asset_pay_day_x_prefix() + QString::number(days) + s.asset_pay_day_x_suffix(); };
+    struct Case {
+        QDate today;
+        int statedate;
+        const char* payDate;
+        QString text;
+    };
+    const Case cases[] = {
+        {QDate(2024, 6, 14), 20, "25d", s.asset_pay_today()},  // May's statement is due
+        {QDate(2024, 6, 15), 20, "25d", within(30)},           // then June's, on 15 July
+        {QDate(2024, 6, 19), 20, "25d", within(26)},
+        {QDate(2024, 6, 20), 20, "25d", within(25)},
+        {QDate(2024, 6, 21), 20, "25d", within(24)},
+        {QDate(2024, 2, 1), 5, "30", within(29)},  // "the 30th" of February is 1 March
+        {QDate(2024, 2, 1), 5, "31", within(30)},
+        {QDate(2024, 2, 28), 5, "30", s.asset_pay_day2()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " " + c.payDate);
+        setNow(QDateTime(c.today, QTime(12, 0)).toMSecsSinceEpoch());
+        Asset card = textsAsset(1, Asset::kTypeCredit, -100);
+        CreditInfo credit;
+        credit.statedate = c.statedate;
+        credit.payDate = QString::fromLatin1(c.payDate);
+        card.creditInfo = credit;
+        EXPECT_EQ(AssetPayReminder::of(card).text, c.text);
     }
 }
 

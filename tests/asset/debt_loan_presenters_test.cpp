@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
+#include <memory>
 
 #include "asset/append_debt_presenter_impl.h"
 #include "asset/asset_detail_presenter_impl.h"
@@ -339,15 +340,34 @@ TEST_F(DebtLoanPresentersTest, ListRefreshRules) {
     QCoro::waitFor(presenter.loadList(false, true, 0));
     EXPECT_EQ(requestsOf("asset/listloan"), asked + 2);
 
-    // A stale load is dropped: the first of two overlapping loads ends after
-    // the second started, and only the second shows.
+    // A refresh that starts during a pull ends first on the local rows; the
+    // pull ends last and its newer list, the one stored, stays shown.
+    const auto serverDebt = [](const char* name) {
+        const Asset a = SubmitLoanPresenterImpl::buildNewAsset(kDebtLoanUser, QString::fromLatin1(name), Asset::kSTypeDebt, 10);
+        ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(kDebtLoanUser, a, std::nullopt, std::nullopt)).isSuccess());
+    };
+    serverDebt("Eve");
     list.shown.clear();
-    ASSERT_TRUE(_server->script({{"path", "asset/listloan"}, {"delay_ms", 300}, {"times", 1}}));
-    auto first = presenter.loadList(true, true, 0);
-    auto second = presenter.loadList(true, true, 0);
-    QCoro::waitFor(std::move(second));
-    QCoro::waitFor(std::move(first));
-    EXPECT_EQ(list.shown.size(), 1);
+    holdOpen("asset/listloan");
+    auto pull = presenter.loadList(true, true, 0);
+    QCoro::waitFor(presenter.loadList(false, true, 0));
+    ASSERT_EQ(list.shown.size(), 1);
+    EXPECT_EQ(list.shown.last().size(), 2) << "the local rows while the pull runs";
+    QCoro::waitFor(std::move(pull));
+    EXPECT_EQ(list.shown.last().size(), 3);
+    EXPECT_EQ(AssetDao().listDebtLoan(kDebtLoanUser, true, false).size(), 3);
+
+    // A page closed during its pull still stores the server's list.
+    serverDebt("Fay");
+    auto closing = std::make_unique<DebtLoanHomePresenterImpl>(&list, Asset::kSTypeDebt, 0);
+    holdOpen("asset/listloan");
+    auto task = closing->loadList(true, true, 0);
+    ASSERT_FALSE(task.isReady());
+    closing.reset();
+    const qsizetype shownBefore = list.shown.size();
+    QCoro::waitFor(std::move(task));
+    EXPECT_EQ(list.shown.size(), shownBefore) << "the closed page is not told";
+    EXPECT_EQ(AssetDao().listDebtLoan(kDebtLoanUser, true, false).size(), 4);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "currency/currency_test_support.h"
 #include "database/asset_dao.h"
 #include "database/grace_period_disable_dao.h"
+#include "home/home_switch_providers.h"
+#include "settings/settings_presenter_impl.h"
 
 namespace {
 
@@ -91,13 +93,24 @@ TEST_F(GracePeriodPresenterTest, SwitchOffOnlyWhenTheServerAgrees) {
     int refreshed = 0;
     auto listener = EventBus::makeListener([&](const QVariant&) { ++refreshed; });
     eventBus().addListener(EventNames::gracePeriodRefresh, listener);
+    // The state the settings page and the asset list watch.
+    gracePeriodSwitchProvider().resetForTests();
+    int told = 0;
+    const int watching = gracePeriodSwitchProvider().addListener([&told] { ++told; });
+    EXPECT_TRUE(gracePeriodSwitchProvider().value());
     failPath("user/updateconfig");
     EXPECT_FALSE(QCoro::waitFor(GracePeriodPresenterImpl::switchOff()));
     EXPECT_TRUE(UserApiConfigs::isGracePeriodEnabled());
+    EXPECT_TRUE(gracePeriodSwitchProvider().value());
     EXPECT_EQ(refreshed, 0);
+    EXPECT_EQ(told, 0);
     ASSERT_TRUE(_server->reset());
     EXPECT_TRUE(QCoro::waitFor(GracePeriodPresenterImpl::switchOff()));
     EXPECT_FALSE(UserApiConfigs::isGracePeriodEnabled());
+    EXPECT_FALSE(gracePeriodSwitchProvider().value());
+    EXPECT_EQ(told, 1);
+    gracePeriodSwitchProvider().removeListener(watching);
+    gracePeriodSwitchProvider().resetForTests();
     EXPECT_EQ(refreshed, 1);
     EXPECT_FALSE(GracePeriodPresenterImpl::load());
     const auto sent = _server->requests().back();

@@ -311,6 +311,10 @@ TEST_F(AssetPayDate, NextPayDate) {
         {{2024, 3, 21}, -1, "20", {2024, 4, 20}},
         {{2024, 4, 10}, -1, "31", {2024, 5, 1}},  // day 31 of April rolls over
         {{2024, 12, 21}, -1, "20", {2025, 1, 20}},
+        // Payments more than a month after their statement: the statement of
+        // two months ago may still be the one to repay.
+        {{2024, 1, 10}, 25, "50d", {2024, 1, 14}},
+        {{2024, 2, 1}, 20, "40d", {2024, 2, 29}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " " + c.payDate);
@@ -331,8 +335,11 @@ TEST_F(AssetPayDate, NextPayDate) {
 TEST_F(AssetPayDate, DayCountAndRepaid) {
     setToday(2024, 1, 30);
     EXPECT_EQ(CreditInfo::getNextPayDayCount(QDate(2024, 2, 5).startOfDay()), 6);
-    EXPECT_EQ(CreditInfo::getNextPayDayCount(QDate(2024, 3, 30).startOfDay()), 0);
-    EXPECT_EQ(CreditInfo::getNextPayDayCount(QDate(2024, 3, 1).startOfDay()), 2);
+    EXPECT_EQ(CreditInfo::getNextPayDayCount(QDate(2024, 1, 30).startOfDay()), 0);
+    // A date further off than a month counts its real days, never as this
+    // month's same day.
+    EXPECT_EQ(CreditInfo::getNextPayDayCount(QDate(2024, 3, 30).startOfDay()), 60);
+    EXPECT_EQ(CreditInfo::getNextPayDayCount(QDate(2024, 3, 1).startOfDay()), 31);
 
     const QDateTime due = QDate(2024, 3, 20).startOfDay();
     const qint64 paid = QDateTime(QDate(2024, 3, 12), QTime(9, 0)).toSecsSinceEpoch();

@@ -18,6 +18,7 @@
 #include "budget/budget_manage_presenter_impl.h"
 #include "core/config/user_api_configs.h"
 #include "core/database/db_provider.h"
+#include "core/functions/confirmed_work.h"
 #include "core/functions/toast_sink.h"
 #include "home/home_budget_loader.h"
 #include "home/home_budget_refresh_provider.h"
@@ -410,6 +411,25 @@ TEST_F(BudgetManagePresenterTest, ClearingEveryBudgetLogsItAndEndsEditing) {
     ASSERT_EQ(logs.size(), 1);
     EXPECT_EQ(logs[0]->tag, QStringLiteral("ClearBudget"));
     EXPECT_EQ(budget_display::fullSummary(p->set()), S::current().budget_not_set());
+}
+
+// A budget saved as its page closes is stored, and the home budget card is
+// told all the same.
+TEST_F(BudgetManagePresenterTest, ASaveOutlivesThePage) {
+    markFresh();
+    auto p = opened();
+    ASSERT_EQ(p->inputFullLimit("800"), BudgetManagePresenterImpl::Edit::Changed);
+    const qint64 home = homeBudgetRefreshProvider().value();
+    ASSERT_TRUE(_server->script({{"path", "budget/submitv2"}, {"delay_ms", 300}, {"times", 1}}));
+    QCoro::Task<bool> task = p->saveBudget();
+    ASSERT_FALSE(task.isReady()) << "the request should still be open";
+    p.reset();
+    EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+    EXPECT_EQ(ConfirmedWork::running(), 0);
+    EXPECT_EQ(homeBudgetRefreshProvider().value(), home + 1);
+    EXPECT_TRUE(_view.saves.empty()) << "the closed page is not told";
+    auto reopened = opened();
+    EXPECT_EQ(bmShape(reopened->set()), QStringLiteral("T=800.00"));
 }
 
 TEST_F(BudgetManagePresenterTest, FailedOrRefusedSavesStoreNothingAndKeepEditing) {

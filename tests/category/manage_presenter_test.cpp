@@ -6,6 +6,7 @@
 #include "book/book_list_test_fixture.h"
 #include "category/category_manage_rules.h"
 #include "core/database/sqlite_connection.h"
+#include "core/functions/confirmed_work.h"
 #include "core/kv/expire_records.h"
 #include "core/kv/kv_keys.h"
 #include "database/bill_dao.h"
@@ -146,10 +147,34 @@ TEST_F(ManagePresenterTest, DeleteMovesTheLocalBillsToTheReplacement) {
         EXPECT_EQ(cateOf(1), newCateId);
         EXPECT_EQ(cateOf(2), newCateId) << "every local bill, whoever's";
         EXPECT_EQ(cateOf(3), target);
-        EXPECT_EQ(categoryEvents, QStringList{QStringLiteral("bill.main_refresh_local")});
+        EXPECT_EQ(categoryEvents, (QStringList{QStringLiteral("bill.main_refresh_local"),
+                                               QStringLiteral("category.delete:%1,0").arg(*doomed->id)}));
         const Json sent = requestsTo("category/deletev2").back()["form"];
         EXPECT_EQ(sent.contains("newcateid"), c.replacement);
     }
+}
+
+// The page that asked is closed while the server deletes: the category is
+// gone here too, and the management tabs and the entry's picker are told.
+TEST_F(ManagePresenterTest, ADeleteOutlivesThePageThatAskedForIt) {
+    const QList<Category> tree = refreshed(-1, 1);
+    std::optional<Category> doomed;
+    for (const Category& c : tree)
+        if (c.editable.value_or(1) == 1 && c.getSubListCount() == 0 && c.id != tree.first().id) doomed = c;
+    ASSERT_TRUE(doomed);
+    storeBill(1, *doomed->id);
+    ASSERT_TRUE(_server->script({{"path", "category/deletev2"}, {"delay_ms", 300}, {"times", 1}}));
+    auto page = std::make_unique<ManagePresenter>();
+    QCoro::Task<bool> task = page->deleteCategory(*doomed->id, tree.first().id.value_or(0));
+    ASSERT_FALSE(task.isReady()) << "the request should still be open";
+    EXPECT_EQ(ConfirmedWork::running(), 1);
+    page.reset();
+    EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+    EXPECT_EQ(ConfirmedWork::running(), 0);
+    EXPECT_FALSE(CategoryDao().findById(*doomed->id));
+    EXPECT_EQ(cateOf(1), tree.first().id.value_or(0));
+    EXPECT_EQ(categoryEvents, (QStringList{QStringLiteral("bill.main_refresh_local"),
+                                           QStringLiteral("category.delete:%1,1").arg(*doomed->id)}));
 }
 
 TEST_F(ManagePresenterTest, DeleteOfAMissingLocalRowTouchesNoBill) {

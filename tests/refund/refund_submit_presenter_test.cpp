@@ -205,6 +205,21 @@ TEST_F(RefundSubmitPresenterTest, NewAndEditedRefundsMoveEachAccountOnceHereAndO
     for (const Bill& r : localBillsOfType(Bill::kTypeRefund)) EXPECT_TRUE(find(changed, r.id)) << r.id;
 }
 
+// The chosen account was removed here while the page was open: the refund
+// is stored, the account is not brought back from the page's copy, and no
+// account event goes out for it.
+TEST_F(RefundSubmitPresenterTest, AnAccountGoneMeanwhileIsNotWrittenBack) {
+    const Asset card = serverAsset(QStringLiteral("Card"), 1000);
+    const Asset bank = serverAsset(QStringLiteral("Bank"), 500);
+    const Bill source = syncedBill(makeBill(1704110400000100101, Bill::kTypeSpend, 100, 1704110400, card.assetId));
+    ASSERT_TRUE(AssetDao().deleteById(bank.assetId));
+    events.clear();
+    ASSERT_TRUE(refund(source, std::nullopt, bank, QStringLiteral("30")));
+    EXPECT_FALSE(AssetDao().findById(bank.assetId));
+    EXPECT_EQ(events, (QStringList{"bill.add", "bill.main_refresh_local"}));
+    EXPECT_DOUBLE_EQ(refundOf(source).money, 30);
+}
+
 TEST_F(RefundSubmitPresenterTest, AForeignAccountGetsTheInflowOfTheConversion) {
     const Asset dollars = serverAsset(QStringLiteral("Dollars"), 10, QStringLiteral("USD"));
     const Bill source = syncedBill(makeBill(1704110400000100111, Bill::kTypeSpend, 100, 1704110400));

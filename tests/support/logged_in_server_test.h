@@ -103,6 +103,12 @@ protected:
         ASSERT_TRUE(_server->script(rule));
     }
 
+    // The server holds the next request of the path open for a while, so a
+    // test can close the page that sent it before the reply arrives.
+    static void holdOpen(const char* path, int delayMs = 300) {
+        ASSERT_TRUE(_server->script(Json{{"path", path}, {"delay_ms", delayMs}, {"times", 1}}));
+    }
+
     RecordingToastSink toasts;
     QStringList events;
     qint64 _now = 0;

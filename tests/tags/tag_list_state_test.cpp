@@ -3,6 +3,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include "core/functions/confirmed_work.h"
 #include "support/qt_printers.h"
 #include "tag_test_support.h"
 #include "tags/tag_list_state.h"
@@ -158,6 +159,52 @@ TEST_F(TagListStateTest, ARefusedGroupChangesNothingAndClearsTheBusyFlag) {
     EXPECT_FALSE(state->groupBusy());
     EXPECT_FALSE(TagGroupDao().findByName(QStringLiteral("Home")));
     EXPECT_EQ(counterSum(), 0);
+}
+
+// A page left while its change is on the way: the change is stored and the
+// counters still move, so the bill tag picker and the archived-tags page
+// reload; a delete still tells the bill lists.
+TEST_F(TagListStateTest, ChangesMadeAsThePageClosesStillReachThePicker) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<QCoro::Task<bool>(TagListState&)> run;
+        std::function<bool()> stored;
+        QStringList events;
+    };
+    const Tag busTag = bus;
+    const Tag teaTag = tea;
+    const TagGroup tripsGroup = trips;
+    const QStringList billEvents{"bill.main_refresh_local", "asset.detail_change_single"};
+    const Case cases[] = {
+        {"a new tag", "tag/submittag",
+         [](TagListState& s) { return s._doAddNewTag(std::nullopt, QStringLiteral("Taxi"), std::nullopt, std::nullopt, false); },
+         [] { return bool(TagDao().findByName(QStringLiteral("Taxi"), std::nullopt)); }, {}},
+        {"an archive", "tag/archivetag", [teaTag](TagListState& s) { return s._doArchiveTag(teaTag); },
+         [teaTag] { return TagDao().findById(teaTag.id)->status == Tag::kStatusArchived; }, {}},
+        {"a new group", "tag/submitgroup", [](TagListState& s) { return s._doAddNewGroup(std::nullopt, QStringLiteral("Home")); },
+         [] { return bool(TagGroupDao().findByName(QStringLiteral("Home"))); }, {}},
+        {"a tag delete", "tag/deletetag", [busTag](TagListState& s) { return s._doDeleteTag(busTag); },
+         [busTag] { return !TagDao().findById(busTag.id); }, billEvents},
+        {"a group delete", "tag/deletegroup", [tripsGroup](TagListState& s) { return s._doDeleteGroup(tripsGroup); },
+         [tripsGroup] { return !TagGroupDao().findById(tripsGroup.id); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counters[0] = counters[1] = counters[2] = 0;
+        events.clear();
+        auto page = std::make_unique<TagListState>();
+        holdOpen(c.path);
+        QCoro::Task<bool> task = c.run(*page);
+        ASSERT_FALSE(task.isReady()) << "the request should still be open";
+        page.reset();
+        EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+        EXPECT_TRUE(c.stored());
+        EXPECT_EQ(counters[2], 1) << "the bill tag picker reloads";
+        EXPECT_EQ(counterSum(), 3);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(ConfirmedWork::running(), 0);
+    }
 }
 
 TEST(TagListStateColours, ANewTagStartsWithTheColourOfItsGroupsLastTag) {

@@ -168,6 +168,33 @@ TEST(InstallmentPlanBillsLimitTest, LongPlansStopAtTheLimitWithoutTheLastPeriod)
     EXPECT_EQ(withTemplate[1].tagList->first().id, QStringLiteral("t1"));
 }
 
+// A plan paid off early lists the periods due by the prepayment only; a plan
+// that runs, or that ended normally, lists every period.
+TEST(InstallmentShownPlanBillsTest, APrepaidPlanEndsAtItsPrepayment) {
+    ScopedTimeZone zone("Asia/Shanghai");
+    struct Case {
+        const char* name;
+        std::optional<qint64> prepay;
+        int shown;
+    };
+    const Case cases[] = {
+        {"running", std::nullopt, 6},
+        {"prepay 0 is none", qint64(0), 6},
+        {"prepaid in the third month", instAt(2024, 3, 20).toSecsSinceEpoch(), 2},
+        {"prepaid on a due day itself", instAt(2024, 3, 31).toSecsSinceEpoch(), 3},
+        {"prepaid before the first period", instAt(2024, 1, 30).toSecsSinceEpoch(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installment plan = instPlanOf(600, 0, 6, "first", "ave", instAt(2024, 1, 31));
+        plan.data->prepay = c.prepay;
+        const QList<Bill> bills = shownPlanBills(plan);
+        ASSERT_EQ(bills.size(), c.shown);
+        for (qsizetype i = 0; i < bills.size(); ++i)
+            EXPECT_EQ(bills[i].time, generatePlanBills(plan)[i].time) << "the same periods, in order";
+    }
+}
+
 struct NextDueCase {
     QDateTime start;
     QDateTime reference;

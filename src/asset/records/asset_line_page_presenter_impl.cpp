@@ -10,6 +10,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/database/db_error.h"
 #include "core/eventbus/event_bus.h"
+#include "core/functions/confirmed_work.h"
 #include "core/kv/kv.h"
 #include "core/network/api/asset_line_api.h"
 #include "currency/currency_convertor.h"
@@ -30,6 +31,43 @@ int assetLinePageMonthIndexOfTime(qint64 timeInSec) {
 }
 
 bool assetLinePageSame(double a, double b) { return Decimal::sub(a, b) == 0.0; }
+
+// The data half of a save: the server, the stored months, the trend pages
+// told. It runs to its end when the page is closed meanwhile, so the page
+// reopens on what the server holds.
+QCoro::Task<APIResult> assetLinePageSaveWork(QString userId, QList<AssetSnapshot> edited, qint64 assetId) {
+    const APIResult result = co_await AssetLineAPI().submit(userId, edited);
+    if (!result.isSuccess()) co_return result;
+    AssetSnapshotDao::List rows;
+    if (const auto* saved = result.dataAs<QList<AssetSnapshot>>()) {
+        rows.reserve(saved->size());
+        for (const AssetSnapshot& snap : *saved) rows.append(std::make_shared<AssetSnapshot>(snap));
+    }
+    try {
+        AssetSnapshotDao().saveAll(rows);
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("AssetLinePagePresenterImpl: the saved months cannot be stored: ") +
+                     QString::fromUtf8(error.what()));
+    }
+    eventBus().sendEventWithData(QVariant::fromValue(assetId));
+    co_return result;
+}
+
+// The data half of a reset: the server, the stored corrections removed, the
+// trend pages told.
+QCoro::Task<APIResult> assetLinePageResetWork(QString userId, QStringList ids, qint64 assetId) {
+    const APIResult result = co_await AssetLineAPI().reset(userId, ids);
+    if (!result.isSuccess()) co_return result;
+    try {
+        AssetSnapshotDao dao;
+        for (const QString& id : ids) dao.deleteById(SqlValue(id));
+    } catch (const DbError& error) {
+        logger::loge(QStringLiteral("AssetLinePagePresenterImpl: the reset months cannot be removed: ") +
+                     QString::fromUtf8(error.what()));
+    }
+    eventBus().sendEventWithData(QVariant::fromValue(assetId));
+    co_return result;
+}
 
 }  // namespace
 
@@ -188,8 +226,8 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::save() {
     _saving = true;
     _changedView();
     const QString userId = LoginSession::current().loginUserId();
-    const APIResult result = co_await AssetLineAPI().submit(userId, edited);
-    if (!*alive) co_return false;
+    const APIResult result = co_await ConfirmedWork::start(assetLinePageSaveWork(userId, edited, _asset.assetId));
+    if (!*alive) co_return result.isSuccess();
     _saving = false;
     if (!result.isSuccess()) {
         // The page leaves adjusting mode all the same; the edited values
@@ -199,17 +237,6 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::save() {
         _lastError = result.em.value_or(QString());
         _changedView();
         co_return false;
-    }
-    AssetSnapshotDao::List rows;
-    if (const auto* saved = result.dataAs<QList<AssetSnapshot>>()) {
-        rows.reserve(saved->size());
-        for (const AssetSnapshot& snap : *saved) rows.append(std::make_shared<AssetSnapshot>(snap));
-    }
-    try {
-        AssetSnapshotDao().saveAll(rows);
-    } catch (const DbError& error) {
-        logger::loge(QStringLiteral("AssetLinePagePresenterImpl: the saved months cannot be stored: ") +
-                     QString::fromUtf8(error.what()));
     }
     // The values shown are now the months' own: the edited ones stored, the
     // ones after them computed from those.
@@ -223,7 +250,6 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::save() {
     _adjusting = false;
     _lastError.clear();
     _changedView();
-    eventBus().sendEventWithData(QVariant::fromValue(_asset.assetId));
     co_return true;
 }
 
@@ -235,8 +261,8 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::reset() {
     _resetting = true;
     _changedView();
     const QString userId = LoginSession::current().loginUserId();
-    const APIResult result = co_await AssetLineAPI().reset(userId, ids);
-    if (!*alive) co_return false;
+    const APIResult result = co_await ConfirmedWork::start(assetLinePageResetWork(userId, ids, _asset.assetId));
+    if (!*alive) co_return result.isSuccess();
     _resetting = false;
     if (!result.isSuccess()) {
         // The page leaves adjusting mode; the table and the months stay.
@@ -246,18 +272,9 @@ QCoro::Task<bool> AssetLinePagePresenterImpl::reset() {
         _changedView();
         co_return false;
     }
-    try {
-        AssetSnapshotDao dao;
-        for (const QString& id : ids) dao.deleteById(SqlValue(id));
-    } catch (const DbError& error) {
-        logger::loge(QStringLiteral("AssetLinePagePresenterImpl: the reset months cannot be removed: ") +
-                     QString::fromUtf8(error.what()));
-    }
     _adjusting = false;
     _changed = false;
     _lastError.clear();
     co_await load();
-    if (!*alive) co_return true;
-    eventBus().sendEventWithData(QVariant::fromValue(_asset.assetId));
     co_return true;
 }

@@ -41,8 +41,11 @@ double BalanceSheetEntry::barFraction(double ratio) {
 }
 
 QString BalanceSheetEntry::countText(int assets, int liabilities) {
-    return QString::number(assets) + S::current().asset_summary_count_1() + QStringLiteral(" | ") +
-           QString::number(liabilities) + S::current().asset_summary_count_2();
+    // One asset or liability is counted in the singular ("1 asset").
+    const S& s = S::current();
+    return QString::number(assets) + (assets == 1 ? s.asset_summary_count_one_1() : s.asset_summary_count_1()) +
+           QStringLiteral(" | ") + QString::number(liabilities) +
+           (liabilities == 1 ? s.asset_summary_count_one_2() : s.asset_summary_count_2());
 }
 
 unsigned int BalanceSheetEntry::levelColor(double ratio) { return DebtRatio::getLevel(ratio).color; }

@@ -65,9 +65,11 @@ QFont ThemeStyle::font(const ThemeData& t, const QString& localeName) {
 QString ThemeStyle::styleSheet(const ThemeData& t, const QString& localeName) {
     const ColorScheme& s = t.colorScheme;
     QString qss;
-    qss += QStringLiteral("QWidget { font-family: %1; font-size: %2px; }\n")
-               .arg(cssFontFamilies(fontFamilies(t, localeName)))
-               .arg(t.bodyMedium.size);
+    // The faces only: the body size comes with the application's font
+    // (font()), so that a widget given a font of its own (a bold 22 amount,
+    // a title) keeps its size; a size in this rule would win over every
+    // widget's own font.
+    qss += QStringLiteral("QWidget { font-family: %1; }\n").arg(cssFontFamilies(fontFamilies(t, localeName)));
     qss += QStringLiteral("QMainWindow, QWidget#ZeltoPageStack { background: %1; }\n").arg(css(t.scaffoldBackground));
     qss += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px; }\n")
                .arg(css(t.dialogBackground), css(t.textMain));

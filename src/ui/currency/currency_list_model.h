@@ -17,10 +17,18 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The rows; with a price map each row shows its price from it.
+    // Rows ahead of the currencies that hold a page's own widgets (a
+    // header that scrolls with the list); they carry no data. Rows are
+    // counted with them: the first currency is row `leadingRows()`.
+    void setLeadingRows(int count);
+    int leadingRows() const { return _leading; }
+    // The rows; with a price map each row shows its price from it. With
+    // leading rows only the currency rows are replaced, so the widgets of
+    // the leading rows stay where they are.
     void setCurrencies(QList<Currency> currencies, const std::optional<CurrencyPriceMap>& priceMap);
     // Changes one row's selection in place (no re-sorting).
     void setSelected(int row, int iscommon);
+    // None for a leading row or a row past the end.
     const Currency* currencyAt(int row) const;
     std::optional<double> priceAt(int row) const;
     const QList<Currency>& currencies() const { return _currencies; }
@@ -33,6 +41,7 @@ public:
 private:
     QList<Currency> _currencies;
     QList<std::optional<double>> _prices;
+    int _leading = 0;
 };
 
 // Currency codes with an amount each, converted at a price map's rates.

@@ -10,13 +10,18 @@
 #include "ui/currency/currency_list_model.h"
 #include "ui/currency/currency_row_painter.h"
 #include "ui/currency/currency_simple_item_widget.h"
+#include "ui/widget/list_row_widgets.h"
 #include "ui/widget/zt_widget_support.h"
 
 QRect CurrencyManageItemWidget::switchRect(const QRect& row) {
     return QRect(row.right() - 16 - 44, row.center().y() - 12, 44, 24);
 }
 
-QSize CurrencyManageItemWidget::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize CurrencyManageItemWidget::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (_widgets) {
+        const int height = _widgets->heightOf(index.row());
+        if (height >= 0) return QSize(option.rect.width() > 0 ? option.rect.width() : 400, height);
+    }
     return QSize(option.rect.width() > 0 ? option.rect.width() : 400, CurrencySimpleItemWidget::rowHeight(option.widget));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/currency/currency_manage_page.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
@@ -24,11 +26,40 @@
 #include "ui/currency/base_currency_widget.h"
 #include "ui/currency/currency_list_model.h"
 #include "ui/currency/currency_manage_item_widget.h"
+#include "ui/widget/list_row_widgets.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_app_bar.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/client_settings.h"
+
+namespace {
+
+// Enter and Return in a line edit run the action and go no further.
+class CurrencySearchEnterFilter final : public QObject {
+public:
+    CurrencySearchEnterFilter(QLineEdit* field, std::function<void()> onEnter)
+        : QObject(field), _onEnter(std::move(onEnter)) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (_onEnter) _onEnter();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _onEnter;
+};
+
+}  // namespace
 
 CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
     : QWidget(parent), _presenter(std::make_unique<CurrencyManagePresenterImpl>(this)) {
@@ -39,12 +70,15 @@ CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
     column->setSpacing(0);
 
     _model = new CurrencyListModel(this);
+    // The base currency, the list's header and the search row are its first
+    // row, so they scroll away with the currencies on a small window.
+    _model->setLeadingRows(1);
     _list = new QListView(this);
     _list->setObjectName(QStringLiteral("CurrencyManageList"));
     _list->setModel(_model);
-    _list->setItemDelegate(new CurrencyManageItemWidget(_list));
+    auto* rowDelegate = new CurrencyManageItemWidget(_list);
+    _list->setItemDelegate(rowDelegate);
     _list->setFrameShape(QFrame::NoFrame);
-    _list->setUniformItemSizes(true);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->verticalScrollBar()->setSingleStep(24);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -81,13 +115,18 @@ CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
 
     auto* body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(12, 12, 12, 0);
+    bodyColumn->setContentsMargins(12, 0, 12, 0);
     bodyColumn->setSpacing(0);
-    _baseWidget = new BaseCurrencyWidget(true, body);
-    bodyColumn->addWidget(_baseWidget);
-    bodyColumn->addSpacing(16);
+    auto* head = new QWidget(body);
+    head->setObjectName(QStringLiteral("currencyListHead"));
+    auto* headColumn = new QVBoxLayout(head);
+    headColumn->setContentsMargins(0, 12, 0, 0);
+    headColumn->setSpacing(0);
+    _baseWidget = new BaseCurrencyWidget(true, head);
+    headColumn->addWidget(_baseWidget);
+    headColumn->addSpacing(16);
 
-    auto* group = new QWidget(body);
+    auto* group = new QWidget(head);
     group->setObjectName(QStringLiteral("currencyListGroup"));
     auto* groupColumn = new QVBoxLayout(group);
     groupColumn->setContentsMargins(16, 12, 16, 10);
@@ -97,12 +136,12 @@ CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
     groupHint->setWordWrap(true);
     groupColumn->addWidget(groupTitle);
     groupColumn->addWidget(groupHint);
-    bodyColumn->addWidget(group);
-    auto* divider1 = new QWidget(body);
+    headColumn->addWidget(group);
+    auto* divider1 = new QWidget(head);
     divider1->setFixedHeight(1);
-    bodyColumn->addWidget(divider1);
+    headColumn->addWidget(divider1);
 
-    auto* searchRow = new QWidget(body);
+    auto* searchRow = new QWidget(head);
     searchRow->setObjectName(QStringLiteral("currencySearchRow"));
     auto* searchLine = new QHBoxLayout(searchRow);
     searchLine->setContentsMargins(0, 0, 12, 0);
@@ -117,11 +156,14 @@ CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
     _search->setClearButtonEnabled(true);
     searchLine->addWidget(searchIcon);
     searchLine->addWidget(_search, 1);
-    bodyColumn->addWidget(searchRow);
-    auto* divider2 = new QWidget(body);
+    headColumn->addWidget(searchRow);
+    auto* divider2 = new QWidget(head);
     divider2->setFixedHeight(1);
-    bodyColumn->addWidget(divider2);
+    headColumn->addWidget(divider2);
     bodyColumn->addWidget(_list, 1);
+    _rowWidgets = new ListRowWidgets(_list);
+    rowDelegate->setWidgetRows(_rowWidgets);
+    _rowWidgets->place({{0, head}});
 
     _indicator = new ZTRefreshIndicator(body, [self]() -> QCoro::Task<> {
         if (self) co_await self->_startRefresh();
@@ -129,11 +171,15 @@ CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
     column->addWidget(_indicator, 1);
 
     connect(_search, &QLineEdit::textChanged, this, [this] { _doSearch(); });
-    // Down from the search field goes into the list.
-    connect(_search, &QLineEdit::returnPressed, this, [this] {
-        if (_model->rowCount() > 0) {
+    // Enter in the search field goes into the list, on its first currency.
+    // The field stands in the list's first row: the key ends here, so the
+    // list under it does not take it as a tap on a row as well.
+    new CurrencySearchEnterFilter(_search, [this] {
+        const int first = _model->leadingRows();
+        if (_model->rowCount() > first) {
             _list->setFocus();
-            if (!_list->currentIndex().isValid()) _list->setCurrentIndex(_model->index(0));
+            if (!_list->currentIndex().isValid() || _list->currentIndex().row() < first)
+                _list->setCurrentIndex(_model->index(first));
         }
     });
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { _toggleSelected(index.row()); });

@@ -13,6 +13,7 @@
 class BaseCurrencyWidget;
 class CurrencyListModel;
 class CurrencyManagePresenterImpl;
+class ListRowWidgets;
 class QLineEdit;
 class QListView;
 class ZTRefreshAppBarButton;
@@ -63,6 +64,7 @@ private:
     QLineEdit* _search = nullptr;
     ZTRefreshAppBarButton* _refresh = nullptr;
     ZTRefreshIndicator* _indicator = nullptr;
+    ListRowWidgets* _rowWidgets = nullptr;
     BaseCurrencyWidget* _baseWidget = nullptr;
     QList<Currency> _fullList;
     CurrencyPriceMap _priceMap;

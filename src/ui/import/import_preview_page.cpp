@@ -353,9 +353,9 @@ void ImportSuccessSheet::_build() {
     column->addWidget(new SimpleSheetHeaderWidget(S::current().import_done_title(), std::nullopt, spinner, this));
     const QList<TileItem> tiles{
         TileItem{_syncing ? S::current().import_done_syncing() : S::current().import_done_synced(), std::nullopt,
-                 ServerHostConfig::getResUrl(QStringLiteral("ic_import_success.svg"))},
+                 ServerHostConfig::getResUrl(QStringLiteral("app/ic_import_success.svg"))},
         TileItem{S::current().import_done_manage_tip(), std::nullopt,
-                 ServerHostConfig::getResUrl(QStringLiteral("ic_import_mana.svg"))},
+                 ServerHostConfig::getResUrl(QStringLiteral("app/ic_import_mana.svg"))},
     };
     for (const TileItem& tile : tiles) {
         auto* line = new TileTipsItemWidget(tile, this);

@@ -54,7 +54,7 @@ ProcessButton::ProcessButton(const QString& text, std::function<void()> onPresse
     _labelPart = new QWidget(this);
     _labelPart->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(_labelPart);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(options.sidePadding, 0, options.sidePadding, 0);
     row->setSpacing(4);
     row->addStretch();
     if (options.icon) {

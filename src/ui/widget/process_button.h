@@ -25,6 +25,7 @@ struct ProcessButtonOptions {
     QWidget* icon = nullptr;          // before the text with a gap of 4 (taken over)
     bool loading = false;
     std::optional<QColor> textColor;  // none: the scheme's onSecondary colour
+    int sidePadding = 16;             // left and right of the icon and text
 };
 
 // The main button of a form. The owner keeps its busy flag and passes it

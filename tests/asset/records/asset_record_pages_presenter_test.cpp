@@ -16,6 +16,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
+#include "core/functions/confirmed_work.h"
 #include "core/kv/kv.h"
 #include "core/network/api/asset_api.h"
 #include "core/network/api/asset_line_api.h"
@@ -256,6 +257,43 @@ TEST_F(AssetLinePageTest, ResetRemovesTheStoredMonths) {
     EXPECT_TRUE(server.dataAs<QList<AssetSnapshot>>()->isEmpty());
 }
 
+// A save or reset confirmed as the page closes: the months stored here
+// follow the server, so the page reopens on what the server holds, and the
+// trend pages are told.
+TEST_F(AssetLinePageTest, ASaveOrResetOutlivesThePage) {
+    const Asset a = springAccount(true);
+    listen();
+    const auto closeMidRequest = [this](const char* path, std::unique_ptr<AssetLinePagePresenterImpl> page,
+                                        QCoro::Task<bool> (AssetLinePagePresenterImpl::*action)()) {
+        holdOpen(path);
+        QCoro::Task<bool> task = ((*page).*action)();
+        EXPECT_FALSE(task.isReady()) << "the request should still be open";
+        page.reset();
+        EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+        EXPECT_EQ(ConfirmedWork::running(), 0);
+    };
+    auto page = std::make_unique<AssetLinePagePresenterImpl>(a);
+    load(*page);
+    page->startAdjust();
+    ASSERT_TRUE(page->editMonth(monthOf(*page, 2024, 3), 100));
+    closeMidRequest("assetline/submit", std::move(page), &AssetLinePagePresenterImpl::save);
+    EXPECT_EQ(_events, 1);
+    EXPECT_EQ(_eventAsset, a.assetId);
+    AssetLinePagePresenterImpl reopened(a);
+    load(reopened);
+    EXPECT_EQ(linesOf(reopened.months()).mid(2, 3), (QStringList{"2024/03=100*", "2024/04=120", "2024/05=115"}));
+
+    page = std::make_unique<AssetLinePagePresenterImpl>(a);
+    load(*page);
+    page->startAdjust();
+    closeMidRequest("assetline/reset", std::move(page), &AssetLinePagePresenterImpl::reset);
+    EXPECT_EQ(_events, 2);
+    EXPECT_TRUE(AssetSnapshotDao().listAll().isEmpty());
+    AssetLinePagePresenterImpl again(a);
+    load(again);
+    EXPECT_EQ(linesOf(again.months()).mid(2, 3), (QStringList{"2024/03=0", "2024/04=20", "2024/05=15"}));
+}
+
 TEST_F(AssetLinePageTest, TheTapHintGoesAwayForGood) {
     const Asset a = springAccount(false);
     {
@@ -331,6 +369,25 @@ TEST_F(AssetRecordInitTest, TheSetUpRunsTheContinuationOnceAfterASuccess) {
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(requestsOf("assetline/init"), c.succeeds ? 1 : 2);
     }
+}
+
+// The introduction closed while the server sets the records up: the mark and
+// the switch are kept, so the next start leads to the trend; the page's
+// continuation does not run.
+TEST_F(AssetRecordInitTest, ASetUpOutlivesThePage) {
+    KV::saveUserInt(QStringLiteral("asset_record_init_time"), 0);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 0);
+    int runs = 0;
+    auto page = std::make_unique<AssetRecordInitPresenterImpl>([&runs] { ++runs; });
+    holdOpen("assetline/init");
+    QCoro::Task<bool> task = page->checkInit();
+    ASSERT_FALSE(task.isReady()) << "the request should still be open";
+    page.reset();
+    EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+    EXPECT_EQ(ConfirmedWork::running(), 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(AssetRecordInitPresenterImpl::isSetUp());
+    EXPECT_EQ(AssetRecordInitPresenterImpl::startTarget(), AssetRecordInitPresenterImpl::StartTarget::Trend);
 }
 
 // --- chart, tips and texts ----------------------------------------------------

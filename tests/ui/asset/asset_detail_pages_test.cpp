@@ -311,6 +311,56 @@ TEST_F(AssetDetailPagesTest, DebtPageFinishesAndReopensThroughTheServer) {
     ASSERT_TRUE(waitFor([page] { return !page->asset().isFinished() && !page->loading(); }));
 }
 
+// Bills of one account or statement on different days tell apart by their
+// dates: month and day on the account and card pages, the year too on the
+// debt page.
+TEST_F(AssetDetailPagesTest, BillRowsCarryTheirDates) {
+    openWindow(QSize(1200, 700));
+    cardWithBills();
+    const auto datesOf = [](AbsAssetDetailPage* page) {
+        QStringList out;
+        const BillListModel* model = page->billListView()->billModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->rowAt(row).bill) out << model->billRowAt(row).dateText.value_or(QStringLiteral("<none>"));
+        return out;
+    };
+    auto* card = open<CreditAssetDetailPage>(*AssetDao().findById(2));
+    const int june = card->billListView()->billModel()->rowOfBill(10);
+    ASSERT_GE(june, 0);
+    EXPECT_EQ(card->billListView()->billModel()->billRowAt(june).dateText,
+              date_utils::time2ShortDate(QDateTime(QDate(2025, 6, 10), QTime(12, 0)).toSecsSinceEpoch()));
+    EXPECT_TRUE(card->billListView()->billModel()->billRowAt(june).options.asset);
+    EXPECT_FALSE(datesOf(card).contains(QStringLiteral("<none>")));
+    closeAll();
+
+    Asset bob = detailAsset(7, QStringLiteral("Bob"), Asset::kTypeDebtLoan, -300);
+    bob.stype = Asset::kSTypeDebt;
+    AssetDao().update(bob);
+    detailBill(40, Bill::kTypeSpend, 20, QDate(2024, 12, 30), 7);
+    auto* debt = open<DebtAssetDetailPage>(bob);
+    EXPECT_EQ(datesOf(debt), QStringList{QStringLiteral("2024-12-30")});
+}
+
+// On a phone the three buttons of an active debt show their whole labels.
+TEST_F(AssetDetailPagesTest, DebtButtonsKeepTheirLabelsAt420) {
+    openWindow(QSize(420, 800));
+    Asset bob = detailAsset(7, QStringLiteral("Bob"), Asset::kTypeDebtLoan, -300);
+    bob.stype = Asset::kSTypeDebt;
+    AssetDao().update(bob);
+    auto* page = new DebtAssetDetailPage(bob);
+    gotoPage(window.get(), page);
+    flush();
+    for (const char* name : {"DebtDetailPay", "DebtDetailAppend", "DebtDetailFinish"}) {
+        SCOPED_TRACE(name);
+        auto* button = page->findChild<ProcessButton*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        auto* label = button->findChild<QLabel*>(QStringLiteral("ProcessButtonText"));
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_LE(button->geometry().right(), page->width());
+    }
+}
+
 TEST(DebtAssetDetailHeaderGridTest, ColumnsAndCellShapeFollowTheWindow) {
     struct Case {
         QSizeF window;

@@ -286,6 +286,29 @@ TEST_F(AssetEditorPagesTest, AmountsShowAndReadBackInEachLocale) {
     }
 }
 
+// The name takes 30 characters as typed; a longer stored name is shown
+// whole in the editor (the save then asks for a shorter one), never cut.
+TEST_F(AssetEditorPagesTest, ADebtNameTakesThirtyCharacters) {
+    openWindow(QSize(1200, 700));
+    SubmitLoanPage::show(window.get(), Asset::kSTypeDebt);
+    flush();
+    auto* create = top<SubmitLoanPage>();
+    ASSERT_TRUE(create);
+    QTest::keyClicks(create->nameItem()->lineEdit(), QString(35, QLatin1Char('a')));
+    EXPECT_EQ(create->nameItem()->lineEdit()->text(), QString(30, QLatin1Char('a')));
+    closeAll();
+
+    Asset old = stored(QStringLiteral("Bob"), Asset::kTypeDebtLoan, -100);
+    old.stype = Asset::kSTypeDebt;
+    old.name = QString(40, QLatin1Char('b'));
+    SubmitLoanPage::show(window.get(), Asset::kSTypeDebt, old);
+    flush();
+    auto* edit = top<SubmitLoanPage>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->nameItem()->lineEdit()->text(), old.name);
+    closeAll();
+}
+
 TEST_F(AssetEditorPagesTest, LoanLentAddedToAndCollectedWithInterest) {
     openWindow(QSize(1200, 700));
     const Asset bank = stored(QStringLiteral("Bank"), Asset::kTypeMoney, 1000);

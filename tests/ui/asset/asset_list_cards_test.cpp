@@ -315,8 +315,8 @@ TEST_F(AssetListCardsTest, BalanceSheetCardShowsTheRatioAndHidesForGood) {
     AssetBalanceSheetWidget* card = page->balanceSheetEntry();
     ASSERT_TRUE(card->isVisible());
     EXPECT_EQ(card->ratioLabel()->text(), QStringLiteral("35.50%"));
-    EXPECT_EQ(card->countLabel()->text(), QStringLiteral("1") + S::current().asset_summary_count_1() + QStringLiteral(" | 1") +
-                                              S::current().asset_summary_count_2());
+    EXPECT_EQ(card->countLabel()->text(), QStringLiteral("1") + S::current().asset_summary_count_one_1() +
+                                              QStringLiteral(" | 1") + S::current().asset_summary_count_one_2());
     EXPECT_DOUBLE_EQ(card->bar()->ratio(), 0.355);
 
     // More, "Hide", then Cancel: the card stays.

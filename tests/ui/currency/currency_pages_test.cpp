@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -225,16 +226,33 @@ TEST_F(CurrencyPagesTest, ManagementListsSearchesAndSelects) {
     EXPECT_GE(fetchedAtOpen, 1);
     EXPECT_FALSE(page->firstLoad());
     const int all = page->model()->rowCount();
+    // The base currency, the header and the search row are the list's
+    // first row, so they scroll away with it.
+    const int first = page->model()->leadingRows();
+    ASSERT_EQ(first, 1);
+    EXPECT_FALSE(page->model()->currencyAt(0));
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(page->searchField()));
+    EXPECT_TRUE(page->listView()->viewport()->isAncestorOf(page->baseCurrencyWidget()));
+    const int searchTop = page->searchField()->mapTo(page, QPoint(0, 0)).y();
+    page->listView()->verticalScrollBar()->setValue(200);
+    flush();
+    EXPECT_EQ(page->searchField()->mapTo(page, QPoint(0, 0)).y(), searchTop - 200);
+    page->listView()->verticalScrollBar()->setValue(0);
+    flush();
 
+    page->searchField()->setFocus();
     QTest::keyClicks(page->searchField(), QStringLiteral("usd"));
-    ASSERT_TRUE(waitFor([&] { return page->model()->rowCount() == 1; }));
-    EXPECT_EQ(page->model()->currencyAt(0)->symbol, QStringLiteral("USD"));
-    ASSERT_EQ(page->model()->currencyAt(0)->iscommon, 1);
+    ASSERT_TRUE(waitFor([&] { return page->model()->rowCount() == first + 1; }));
+    EXPECT_TRUE(page->searchField()->hasFocus()) << "the field keeps the focus while the rows change";
+    EXPECT_EQ(page->searchField()->text(), QStringLiteral("usd"));
+    EXPECT_EQ(page->model()->currencyAt(first)->symbol, QStringLiteral("USD"));
+    ASSERT_EQ(page->model()->currencyAt(first)->iscommon, 1);
     // Enter goes from the field into the list; Space toggles the row.
     QTest::keyClick(page->searchField(), Qt::Key_Return);
     EXPECT_TRUE(page->listView()->hasFocus());
+    EXPECT_EQ(page->listView()->currentIndex().row(), first);
     QTest::keyClick(page->listView(), Qt::Key_Space);
-    EXPECT_EQ(page->model()->currencyAt(0)->iscommon, -1);
+    EXPECT_EQ(page->model()->currencyAt(first)->iscommon, -1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(CurrencyDao().findById(QStringLiteral("USD"))->iscommon, -1);
     // Emptying the field shows the full list with the new state.
@@ -244,7 +262,7 @@ TEST_F(CurrencyPagesTest, ManagementListsSearchesAndSelects) {
         if (c.symbol == QLatin1String("USD")) EXPECT_EQ(c.iscommon, -1);
     // A click on the row toggles back.
     int usdRow = -1;
-    for (int i = 0; i < all; ++i)
+    for (int i = first; i < all; ++i)
         if (page->model()->currencyAt(i)->symbol == QLatin1String("USD")) usdRow = i;
     page->listView()->scrollTo(page->model()->index(usdRow));
     QTest::mouseClick(page->listView()->viewport(), Qt::LeftButton, {},
@@ -255,7 +273,7 @@ TEST_F(CurrencyPagesTest, ManagementListsSearchesAndSelects) {
     // The refresh button always asks the server; a keyword stays in the
     // field while the whole list is shown.
     QTest::keyClicks(page->searchField(), QStringLiteral("eur"));
-    ASSERT_TRUE(waitFor([&] { return page->model()->rowCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return page->model()->rowCount() == first + 1; }));
     setServerPrice("EUR", 8.25);
     QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
@@ -264,7 +282,7 @@ TEST_F(CurrencyPagesTest, ManagementListsSearchesAndSelects) {
     }));
     EXPECT_EQ(page->searchField()->text(), QStringLiteral("eur"));
     EXPECT_EQ(page->model()->rowCount(), all);
-    for (int i = 0; i < all; ++i)
+    for (int i = first; i < all; ++i)
         if (page->model()->currencyAt(i)->symbol == QLatin1String("EUR")) EXPECT_DOUBLE_EQ(*page->model()->priceAt(i), 8.25);
 }
 
@@ -275,7 +293,7 @@ TEST_F(CurrencyPagesTest, ManagementIsASheetOnDesktopAndPickingTheSameBaseDoesNo
     EXPECT_EQ(nav()->pageCount(), 1);
     auto* page = shown<CurrencyManagePage>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitFor([&] { return page->model()->rowCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return page->model()->rowCount() == page->model()->leadingRows() + 1; }));
     EXPECT_EQ(requestsTo("currency/listv2", 0).size(), 0);
     EXPECT_EQ(page->baseCurrencyWidget()->codeLabel()->text(), QStringLiteral("CNY"));
     OverlayRoute* route = topRoute();
@@ -368,7 +386,7 @@ TEST_F(CurrencyPagesTest, Screenshots) {
     }, closeAll);
     renderLooks(QStringLiteral("currency_manage_page"), [this] {
         CurrencyManagePage::show(nav());
-        waitFor([this] { return shown<CurrencyManagePage>()->model()->rowCount() == 5; });
+        waitFor([this] { return shown<CurrencyManagePage>()->model()->rowCount() == 6; });
     }, closeAll);
 }
 

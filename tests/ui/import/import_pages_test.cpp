@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/server_host_config.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
@@ -24,6 +25,7 @@
 #include "ui/import/import_platform_list_sheet.h"
 #include "ui/import/import_preview_page.h"
 #include "ui/widget/empty_list_hint_widget.h"
+#include "ui/widget/network_image_wrapper.h"
 #include "ui/widget/option_item.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/server_picker_fixture.h"
@@ -78,7 +80,21 @@ protected:
         FileSelector::install(nullptr);
         ToastSink::install(nullptr);
         qunsetenv("ZELTO_STORAGE_HOST");
+        // A test that pointed the resource host at zelto-server leaves it as found.
+        ServerHostConfig::resetForTests();
         ServerPickerFixture::TearDown();
+    }
+    // Whether every picture of the top route has come in from the resource host.
+    bool picturesShown() {
+        if (!topRoute()) return false;
+        const QList<NetworkImageWrapper*> pictures = topRoute()->findChildren<NetworkImageWrapper*>();
+        return !pictures.isEmpty() && waitFor([&pictures] {
+            for (NetworkImageWrapper* picture : pictures) {
+                picture->repaint();
+                if (picture->state() != NetworkImageWrapper::State::Shown) return false;
+            }
+            return true;
+        });
     }
     void closeAll() {
         while (topRoute()) {
@@ -196,6 +212,21 @@ TEST_F(ImportPagesTest, AFileGoesFromTheRowsThroughThePreviewIntoTheBooks) {
     EXPECT_FALSE(toasts.texts.contains(QStringLiteral("This file was imported before")));
 }
 
+// The done sheet's two tiles draw the resource host's pictures (a tick and a
+// list) instead of empty grey squares.
+TEST_F(ImportPagesTest, TheDoneSheetsTilesShowTheirPictures) {
+    openWindow(QSize(420, 800));
+    ASSERT_TRUE(ServerHostConfig::updateResHost(_server->baseUrl()));
+    openSheet(window.get(), [](QWidget* route) -> QWidget* { return new ImportSuccessSheet(route); });
+    flush();
+    ASSERT_NE(topRoute(), nullptr);
+    const QList<NetworkImageWrapper*> pictures = topRoute()->findChildren<NetworkImageWrapper*>();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_TRUE(pictures[0]->address().endsWith(QStringLiteral("app/ic_import_success.svg")));
+    EXPECT_TRUE(pictures[1]->address().endsWith(QStringLiteral("app/ic_import_mana.svg")));
+    EXPECT_TRUE(picturesShown());
+}
+
 TEST_F(ImportPagesTest, APackIsDeletedOnlyAfterTheDialogAndTheRightCode) {
     ImportPage* page = openImport();
     chooseFileAndPlatform(page);
@@ -273,13 +304,18 @@ TEST_F(ImportPagesTest, ThePagesLookFinishedInEveryLook) {
     renderLooks(
         QStringLiteral("import_preview"), [this, pack] { gotoPage(window.get(), new ImportPreviewPage(pack)); flush(); },
         [this] { closeAll(); });
+    // The done sheet with its two pictures drawn by the resource host.
+    ASSERT_TRUE(ServerHostConfig::updateResHost(_server->baseUrl()));
     renderLooks(
         QStringLiteral("import_success"),
         [this] {
             openSheet(window.get(), [](QWidget* route) -> QWidget* { return new ImportSuccessSheet(route); });
             flush();
+            ASSERT_TRUE(picturesShown());
+            flush();
         },
         [this] { closeAll(); });
+    ServerHostConfig::resetForTests();
     // The history with one kept pack.
     ImportPresenterImpl importing;
     importing.initState();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/network/api/saving_plan_api.h"
 #include "core/theme/theme_helper.h"
@@ -358,6 +359,8 @@ TEST_F(SavingPlanPagesTest, ADepositWithItsTransferBill) {
     guide->confirmButton()->click();
     flush();
     EXPECT_FALSE(bill->group()->isHidden());
+    // The default book by its name in this language, not its stored one.
+    EXPECT_EQ(textOf(bill->bookValue()), S::current().book_default_name());
     bill->closeButton()->click();
     bill->addButton()->click();
     flush();
@@ -396,7 +399,13 @@ TEST_F(SavingPlanPagesTest, ADepositWithItsTransferBill) {
     bill->chooseAsset(true, out);
     EXPECT_EQ(textOf(bill->outValue()), QStringLiteral("Cash"));
     EXPECT_EQ(textOf(bill->inValue()), QStringLiteral("Savings account"));
+    // "Save" is bold in the secondary colour, and a spinner while it is sent.
+    auto* save = deposit->findChild<QToolButton*>(QStringLiteral("SavingDepositSave"));
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->font().bold());
+    ASSERT_TRUE(_server->script({{"path", "saving/deposit"}, {"delay_ms", 300}, {"times", 1}}));
     QTest::keyClick(deposit->amountField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([deposit] { return deposit->findChild<QToolButton*>(QStringLiteral("SavingDepositSaving")); }));
     ASSERT_TRUE(waitFor([this] { return !top<SavingPlanDepositPage>(); }));
     const Json info = Json::parse(requestsTo("saving/deposit", 6).last()["form"].value("billInfo", std::string("{}")));
     EXPECT_EQ(info["outAssetId"], 31);

@@ -26,6 +26,24 @@ TEST_F(ThemeApplierTest, DefaultFontMeasuresTheTextWidgetsDraw) {
     EXPECT_EQ(QFontMetrics(measured).descent(), QFontMetrics(drawn).descent());
 }
 
+// The window's rules name the faces and leave sizes to the widgets: a label
+// given a bold 22 keeps it, one given nothing has the body size.
+TEST_F(ThemeApplierTest, ALabelKeepsTheSizeItWasGiven) {
+    auto* plain = new QLabel(QStringLiteral("Balance"), window.get());
+    auto* amount = new QLabel(QStringLiteral("300.00"), window.get());
+    QFont big = amount->font();
+    big.setPixelSize(22);
+    big.setBold(true);
+    amount->setFont(big);
+    plain->ensurePolished();
+    amount->ensurePolished();
+    EXPECT_EQ(amount->font().pixelSize(), 22);
+    EXPECT_TRUE(amount->font().bold());
+    EXPECT_EQ(plain->font().pixelSize(), CurrentTheme::instance().theme().bodyMedium.size);
+    delete plain;
+    delete amount;
+}
+
 // The English interface draws Latin text in a Latin face, so it never reads
 // the CJK font for its own texts; the Chinese ones keep the CJK face first.
 // The style sheet names the families of the application font, and a change

@@ -1,5 +1,7 @@
 #include "ui/asset/debtloan/debt_form_rows.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,7 +44,10 @@ OptionEditItem* DebtFormRows::addName(const QString& title, const QString& text,
     OptionEditItemOptions options;
     options.text = text;
     options.hint = S::current().common_click_to_input();
-    options.maxLength = 64;  // the limit of 30 is checked at save, with its message
+    // At most 30 characters are typed. A longer stored name (made elsewhere)
+    // is shown whole instead of cut unseen; the save refuses it with its
+    // message.
+    options.maxLength = std::max<int>(kNameMaxLength, int(text.size()));
     options.enabled = editable;
     auto* item = new OptionEditItem(title, options, this);
     item->setObjectName(QStringLiteral("DebtFormName"));

@@ -24,6 +24,9 @@ class QVBoxLayout;
 class DebtFormRows : public QWidget {
     Q_OBJECT
 public:
+    // The longest name a debt or loan takes.
+    static constexpr int kNameMaxLength = 30;
+
     explicit DebtFormRows(QWidget* parent = nullptr);
 
     OptionEditItem* addName(const QString& title, const QString& text, bool editable);

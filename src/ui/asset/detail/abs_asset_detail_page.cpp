@@ -1,5 +1,7 @@
 #include "ui/asset/detail/abs_asset_detail_page.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -184,6 +186,16 @@ void AbsAssetDetailPage::start() {
     column->setSpacing(0);
     _list = new BillListView(this);
     _list->setObjectName(QStringLiteral("AssetDetailBills"));
+    // Each bill row carries its date (the debt page the full date, as its
+    // bills span years) and the book it belongs to, as rows of an asset do.
+    const bool fullDate = _presenter->kind() == AbsAssetDetailState::Kind::Debt;
+    _list->billModel()->setRowOptionsFor([fullDate](int, const Bill&) {
+        BillItemRowOptions o;
+        o.asset = true;
+        o.showDate = true;
+        o.fullDate = fullDate;
+        return o;
+    });
     ZTAppBarOptions bar;
     _title = new QLabel(asset().name);
     _title->setTextFormat(Qt::PlainText);
@@ -540,7 +552,12 @@ void DebtAssetDetailPage::buildBottom(QHBoxLayout* bottom) {
     QPointer<DebtAssetDetailPage> self(this);
     const bool debt = asset().stype == Asset::kSTypeDebt;
     bottom->addStretch(1);
+    // Three buttons share a phone's width: each keeps room for its whole
+    // label, with a narrower inner margin than a form's main button.
+    constexpr int kSidePadding = 8;
     if (!asset().isFinished()) {
+        ProcessButtonOptions plain;
+        plain.sidePadding = kSidePadding;
         auto* pay = new ProcessButton(debt ? s.tranfser_credit_simple() : s.title_pay_loan(), [self] {
             if (!self) return;
             if (self->asset().money == 0) {
@@ -548,12 +565,16 @@ void DebtAssetDetailPage::buildBottom(QHBoxLayout* bottom) {
                 return;
             }
             PayDebtPage::show(self, self->asset());
-        }, {}, this);
+        }, plain, this);
         pay->setObjectName(QStringLiteral("DebtDetailPay"));
         auto* append = new ProcessButton(s.title_debtloan_append(), [self] {
             if (self) AppendDebtPage::show(self, self->asset());
-        }, {}, this);
+        }, plain, this);
         append->setObjectName(QStringLiteral("DebtDetailAppend"));
+        // The two are equally wide, and never narrower than either label.
+        const int labelWidth = std::max(pay->sizeHint().width(), append->sizeHint().width());
+        pay->setMinimumWidth(labelWidth);
+        append->setMinimumWidth(labelWidth);
         bottom->addWidget(pay, 1);
         bottom->addWidget(append, 1);
     }
@@ -567,6 +588,7 @@ void DebtAssetDetailPage::buildBottom(QHBoxLayout* bottom) {
     look.bgColor = finished ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x61, 0x61, 0x61);
     look.textColor = QColor(Qt::white);
     look.loading = _loading;
+    look.sidePadding = kSidePadding;
     auto* finish = new ProcessButton(finished ? s.title_debtloan_finish_status() : s.title_debtloan_finish(), [self] {
         if (self && !self->_loading) self->_beforeFinish();
     }, look, this);

@@ -6,6 +6,7 @@
 
 #include "core/theme/theme_helper.h"
 #include "ui/card/list/card_list_model.h"
+#include "ui/widget/painted_text_lines.h"
 #include "ui/widget/reorderable_list_view.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -28,8 +29,9 @@ QFont cardItemFont(const QFont& base, const ThemeTextStyle& style) {
 CardItemWidget::CardItemWidget(bool sortMode, QObject* parent) : QStyledItemDelegate(parent), _sortMode(sortMode) {}
 
 QString CardItemWidget::subtitleOf(const Card& card) {
-    return Card::getCardName(card.type) + QLatin1Char(' ') + card.owner.value_or(QString()) + QLatin1Char(' ') +
-           card.remark.value_or(QString());
+    // One line: a remark's (or owner's) own line breaks show as spaces.
+    return painted_text::oneLine(Card::getCardName(card.type) + QLatin1Char(' ') + card.owner.value_or(QString()) +
+                                 QLatin1Char(' ') + card.remark.value_or(QString()));
 }
 
 QSize CardItemWidget::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

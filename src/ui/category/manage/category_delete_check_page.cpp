@@ -181,7 +181,6 @@ QCoro::Task<bool> CategoryDeleteCheckPage::_doDelete() {
     QPointer<CategoryDeleteCheckPage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this, {});
     const qint64 id = _category.id.value_or(-1);
-    const int type = _category.type;
     bool deleted = false;
     try {
         deleted = co_await _presenter.deleteCategory(id, _newCategory->id.value_or(-1));
@@ -191,10 +190,7 @@ QCoro::Task<bool> CategoryDeleteCheckPage::_doDelete() {
     if (loading) loading->close();
     if (!self) co_return deleted;
     _deleting = false;
-    if (deleted) {
-        EventBus::instance().sendEvent(EventNames::categoryDelete, QVariantList{id, type});
-        popRoute(this);
-    }
+    if (deleted) popRoute(this);
     co_return deleted;
 }
 

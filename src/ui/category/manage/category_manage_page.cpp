@@ -454,15 +454,14 @@ QCoro::Task<> CateManageSinglePage::_doDeleteCheck(Category category) {
         co_return;
     }
     loading = showLoadingDialog(this, {});
-    bool deleted = false;
+    // The delete tells the pages itself ("category.delete"), also when
+    // this one is left meanwhile.
     try {
         ManagePresenter presenter;
-        deleted = co_await presenter.deleteCategory(id, -1);
+        co_await presenter.deleteCategory(id, -1);
     } catch (const std::exception&) {
-        deleted = false;
     }
     if (loading) loading->close();
-    if (deleted) EventBus::instance().sendEvent(EventNames::categoryDelete, QVariantList{id, category.type});
 }
 
 void CateManageSinglePage::_changeLevel(const Category& category) {

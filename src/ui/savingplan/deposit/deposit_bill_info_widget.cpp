@@ -141,7 +141,8 @@ void DepositBillInfoWidget::refresh() {
         label->setText(text);
         base::styleLabel(label, t.bodyLarge.size, 0, chosen ? t.colorScheme.secondary : t.hintColor);
     };
-    const QString bookName = info.book.name.value_or(QString());
+    // The default book by its name in the interface's language.
+    const QString bookName = info.book.shownName();
     show(_bookValue, bookName.isEmpty() ? S::current().common_to_select() : bookName, !bookName.isEmpty());
     show(_outValue, DepositBillInfoPresenterImpl::getAssetName(info.outAsset), info.outAsset.has_value());
     show(_inValue, DepositBillInfoPresenterImpl::getAssetName(info.inAsset), info.inAsset.has_value());

@@ -134,16 +134,12 @@ void SavingPlanDepositPage::setDepositTime(const QDateTime& time) {
 
 void SavingPlanDepositPage::buildAppBar() {
     QPointer<SavingPlanDepositPage> self(this);
-    ZTAppBar::SimpleBarActionOptions save;
-    save.title = S::current().common_save();
-    QToolButton* saveButton = ZTAppBar::buildSimpleBarAction([self] {
-        if (self) self->_startSave();
-    }, save);
-    saveButton->setObjectName(QStringLiteral("SavingDepositSave"));
-    saveButton->setEnabled(!_presenter->isSaving());
     ZTAppBarOptions bar;
     bar.title = S::current().saving_plan_deposit();
-    bar.actions = {saveButton};
+    // "Save" bold in the secondary colour; a spinner while the deposit is sent.
+    bar.actions = sort_page::saveActions(true, _presenter->isSaving(), [self] {
+        if (self) self->_startSave();
+    }, QStringLiteral("SavingDeposit"));
     sort_page::placeAppBar(_column, _appBar, ZTAppBar::build(std::move(bar), this));
 }
 

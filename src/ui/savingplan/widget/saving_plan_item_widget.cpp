@@ -12,6 +12,7 @@
 #include "ui/base/decoration_widgets.h"
 #include "ui/savingplan/widget/saving_plan_list_model.h"
 #include "ui/widget/app_icons.h"
+#include "ui/widget/painted_text_lines.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 
@@ -28,24 +29,10 @@ QFont savingItemFont(const QFont& base, const ThemeTextStyle& style, bool bold =
     return font;
 }
 
-// Lines of the text wrapped to the width, at most maxLines, the last one
-// ending in an ellipsis when cut.
+// Lines of the text wrapped to the width and at its own line breaks, at
+// most maxLines, the last one ending in an ellipsis when cut.
 QStringList savingItemLines(const QString& text, const QFont& font, int width, int maxLines) {
-    QStringList lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        if (lines.size() == maxLines && line.textStart() + line.textLength() < text.size()) {
-            const QFontMetrics metrics(font);
-            lines.last() = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-        }
-    }
-    layout.endLayout();
-    return lines;
+    return painted_text::wrappedLines(text, font, width, maxLines);
 }
 
 void savingItemCheckCircle(QPainter& painter, const QRectF& box, const QColor& color, bool filled) {
@@ -415,7 +402,8 @@ void SavingTransactionListItemWidget::paint(QPainter* painter, const QStyleOptio
     painter->drawText(QRectF(inner.left(), inner.top(), inner.width() - 30, bm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       savingItemMoney(_plan, t->amount));
     QString sub = date_utils::time2Date(t->time);
-    if (t->remark && !t->remark->trimmed().isEmpty()) sub += QStringLiteral("  ") + t->remark->trimmed();
+    if (t->remark && !t->remark->trimmed().isEmpty())
+        sub += QStringLiteral("  ") + painted_text::oneLine(t->remark->trimmed());
     painter->setFont(smallFont);
     painter->setPen(theme.textSubtitle);
     painter->drawText(QRectF(inner.left(), inner.top() + bm.height() + 2, inner.width() - 30, sm.height()),

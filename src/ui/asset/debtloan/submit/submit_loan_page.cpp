@@ -77,8 +77,9 @@ void SubmitLoanPage::_onSave() {
         if (item->field()) item->field()->setFocus();
     };
     if (name.isEmpty()) return refuse(_name, s.alert_no_name());
-    if (name.size() > 30)
-        return refuse(_name, s.alert_name_to_large_x_prefix() + QStringLiteral("30") + s.alert_name_to_large_x_suffix());
+    if (name.size() > DebtFormRows::kNameMaxLength)
+        return refuse(_name, s.alert_name_to_large_x_prefix() + QString::number(DebtFormRows::kNameMaxLength) +
+                                 s.alert_name_to_large_x_suffix());
     Asset asset;
     nlohmann::ordered_json extra;
     if (_editAsset) {

@@ -90,7 +90,7 @@ void InstallmentPlanBillsDelegate::paint(QPainter* painter, const QStyleOptionVi
 
 InstallmentPlanBillsSheet::InstallmentPlanBillsSheet(const Installment& plan, QWidget* parent)
     : ModelListSheet(planSheetOptions(plan),
-                     new InstallmentPlanBillsModel(plan, installment_utils::generatePlanBills(plan),
+                     new InstallmentPlanBillsModel(plan, installment_utils::shownPlanBills(plan),
                                                    QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs())),
                      new InstallmentPlanBillsDelegate, parent) {
     setObjectName(QStringLiteral("InstallmentPlanBillsSheet"));
