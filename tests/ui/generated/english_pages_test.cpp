@@ -734,4 +734,20 @@ TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
     walkMarkup(entries);
 }
 
+// Pictures of three pages with markup in their names, in both widths and
+// both themes, saved under ZELTO_SCREENSHOT_DIR to be looked at.
+TEST_F(MarkupPagesTest, PicturesOfPagesWithMarkupNames) {
+    if (!qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR")) GTEST_SKIP() << "pictures only";
+    const Asset wallet = _accounts.wallet;
+    const Category category = _category;
+    renderLooks(QStringLiteral("markup_stat_asset"), [&] { SingleStatPage::startAsset(window.get(), wallet); settle(); },
+                [&] { closeAll(); });
+    renderLooks(QStringLiteral("markup_asset_info"), [&] { AssetInfoSheet::show(window.get(), wallet, {}); settle(); },
+                [&] { closeAll(); });
+    renderLooks(QStringLiteral("markup_asset_detail"),
+                [&] { gotoPage(window.get(), new CommonAssetDetailPage(wallet)); settle(); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("markup_stat_category"), [&] { SingleStatPage::start(window.get(), category); settle(); },
+                [&] { closeAll(); });
+}
+
 }  // namespace

@@ -69,7 +69,9 @@ TEST(PlainTextPolicyTest, TooltipsShowTheirTextAsItIs) {
         for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(after)}) {
             EXPECT_EQ(shownCharacters(widget->toolTip()), text) << widget->toolTip().toStdString();
             // A tooltip Qt takes for plain is left as it was written.
-            if (!Qt::mightBeRichText(text)) EXPECT_EQ(widget->toolTip(), text);
+            if (!Qt::mightBeRichText(text)) {
+                EXPECT_EQ(widget->toolTip(), text);
+            }
         }
         // Setting the same text again changes nothing further.
         const QString stored = after->toolTip();
