@@ -83,6 +83,7 @@
 #include "support/shown_characters.h"
 #include "ui/account/account_info_page.h"
 #include "ui/base/toast_layer.h"
+#include "ui/asset/debtloan/debt_form_rows.h"
 #include "ui/widget/option_item.h"
 #include "utils/platform_utils.h"
 
@@ -662,16 +663,24 @@ TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
         {QStringLiteral("credit_detail"), {kCard}},
         {QStringLiteral("debt_detail"), {kDebt}},
         {QStringLiteral("asset_info"), {kBank, kAssetRemark}},
-        {QStringLiteral("debt_pay"), {kDebt}},
-        {QStringLiteral("debt_append"), {kDebt}},
+        {QStringLiteral("debt_new"), {kWallet}},
+        {QStringLiteral("debt_pay"), {kDebt, kWallet}},
+        {QStringLiteral("debt_append"), {kDebt, kWallet}},
         {QStringLiteral("debts"), {kDebt}},
         {QStringLiteral("reimbursement"), {kRemark}},
         {QStringLiteral("tag_group_sort"), {kTagGroup}},
     };
     // The profile shows once its page has finished loading.
+    // The debt forms show the account once one is chosen.
+    const auto chooseDebtAccount = [this] {
+        if (auto* rows = shown<DebtFormRows>()) rows->setAccount(_accounts.wallet);
+    };
     const QHash<QString, std::function<void()>> walkThen{
         {QStringLiteral("account_info"),
          [this] { EXPECT_TRUE(waitFor([this] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); })); }},
+        {QStringLiteral("debt_new"), chooseDebtAccount},
+        {QStringLiteral("debt_pay"), chooseDebtAccount},
+        {QStringLiteral("debt_append"), chooseDebtAccount},
     };
     QList<Entry> entries;
     for (const PageEntry& page : registry(_accounts))
@@ -693,6 +702,18 @@ TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
         {{"asset_editor", [wallet](QWidget* c) { SubmitAssetCommonWidget::show(c, std::nullopt, std::nullopt, wallet); }},
          {kWallet},
          {}},
+        // The balance difference's category row, with a category of the book
+        // chosen (a theme change draws the rows again).
+        {{"asset_difference_category",
+          [](QWidget* c) { AssetDiffPage::show(c, [](std::optional<AssetDiffParams>) {}, 1200, 1500); }},
+         {kCategory},
+         [this] {
+             if (auto* page = shown<AssetDiffPage>()) {
+                 page->presenter().setCategory(_category, BookManager::instance().currentBook());
+                 setDark(true);
+                 setDark(false);
+             }
+         }},
         {{"asset_line", [wallet](QWidget* c) { AssetLinePage::start(c, wallet); }}, {kWallet}, {}},
         {{"refund", [spend](QWidget* c) { RefundSubmitPage::newRefund(c, spend); }},
          {kWallet, kRemark},
