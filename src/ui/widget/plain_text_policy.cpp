@@ -32,6 +32,10 @@ QString PlainTextPolicy::toolTip(const QString& text) {
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+QString PlainTextPolicy::buttonText(const QString& text) {
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 bool PlainTextPolicy::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Polish: {

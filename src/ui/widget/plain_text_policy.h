@@ -24,6 +24,9 @@ public:
     // itself when Qt would not take it for rich text, else the text escaped
     // inside a paragraph that keeps its spaces and line breaks.
     static QString toolTip(const QString& text);
+    // A button text that shows the characters of `text`: its "&" are not
+    // taken for the marks of keyboard shortcuts.
+    static QString buttonText(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -424,17 +424,17 @@ protected:
         const char* text;
         const char* marker;
     };
-    static constexpr Markup kWallet{"<h1>Cashbox</h1>", "Cashbox"};
+    static constexpr Markup kWallet{"<h1>Cash & Cashbox</h1>", "Cashbox"};
     static constexpr Markup kCard{"<font color=red>Voyager</font>", "Voyager"};
     static constexpr Markup kDebt{"<img src=x>Samloan", "Samloan"};
     static constexpr Markup kBank{"<s>Northbank</s>", "Northbank"};
-    static constexpr Markup kAssetRemark{"<b>Keepsafe</b> drawer", "Keepsafe"};
+    static constexpr Markup kAssetRemark{"<b>Safe & Keepsafe</b> drawer", "Keepsafe"};
     static constexpr Markup kRemark{"<u>Lunchbox</u> with Sam", "Lunchbox"};
-    static constexpr Markup kCategory{"<h2>Groceria</h2>", "Groceria"};
-    static constexpr Markup kTag{"<i>Tagalong</i>", "Tagalong"};
+    static constexpr Markup kCategory{"<h2>Food & Groceria</h2>", "Groceria"};
+    static constexpr Markup kTag{"<i>Fun & Tagalong</i>", "Tagalong"};
     static constexpr Markup kTagGroup{"<h3>Groupie</h3>", "Groupie"};
     static constexpr Markup kBook{"<h1>Homebook</h1>", "Homebook"};
-    static constexpr Markup kNick{"<font color=red>Nicko</font>", "Nicko"};
+    static constexpr Markup kNick{"<font color=red>A & Nicko</font>", "Nicko"};
     static constexpr Markup kPlan{"<h1>Bikefund</h1>", "Bikefund"};
     static constexpr Markup kServer{"<h1>Serverbusy</h1><img src=x>", "Serverbusy"};
     static constexpr Markup kAll[] = {kWallet, kCard, kDebt, kBank, kAssetRemark, kRemark, kCategory,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QHelpEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,7 @@ const QStringList kTexts{
     QStringLiteral("Tea\n<b>bold</b>"),  // Qt reads only the first line for markup
     QStringLiteral("&lt;b&gt; typed as entities"),
     QStringLiteral("a < b > c"),
+    QStringLiteral("Tom &Jerry && co"),
 };
 
 TEST(PlainTextPolicyTest, IsInstalledForEveryUiTestAsForTheProgram) { EXPECT_TRUE(PlainTextPolicy::isInstalled()); }
@@ -97,6 +99,16 @@ TEST(PlainTextPolicyTest, TheShownTooltipWindowReadsTheEscapedText) {
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->textFormat(), Qt::AutoText);
     QToolTip::hideText();
+}
+
+TEST(PlainTextPolicyTest, ButtonTextsTakeNoShortcutMarkFromTheirText) {
+    ASSERT_FALSE(QKeySequence::mnemonic(QStringLiteral("Tom &Jerry")).isEmpty());
+    for (const QString& text : kTexts) {
+        SCOPED_TRACE(text.toStdString());
+        QPushButton button(PlainTextPolicy::buttonText(text));
+        EXPECT_TRUE(QKeySequence::mnemonic(button.text()).isEmpty());
+        EXPECT_EQ(button.text().replace(QStringLiteral("&&"), QStringLiteral("&")), text);
+    }
 }
 
 TEST(PlainTextPolicyTest, AWidgetCanKeepARichTooltipOfItsOwn) {
