@@ -70,6 +70,8 @@
 #include "ui/refund/refund_submit_page.h"
 #include "ui/savingplan/deposit/deposit_bill_info_widget.h"
 #include "ui/savingplan/deposit/saving_plan_deposit_page.h"
+#include "ui/savingplan/details/saving_plan_detail_page.h"
+#include "ui/savingplan/widget/saving_plan_list_model.h"
 #include "ui/statistics/category/single_stat_page.h"
 #include "account/account_manager.h"
 #include "bean/deposit_rule.h"
@@ -669,6 +671,7 @@ TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
         {QStringLiteral("debts"), {kDebt}},
         {QStringLiteral("reimbursement"), {kRemark}},
         {QStringLiteral("tag_group_sort"), {kTagGroup}},
+        {QStringLiteral("saving_plans"), {kPlan}},
     };
     // The profile shows once its page has finished loading.
     // The debt forms show the account once one is chosen.
@@ -678,6 +681,8 @@ TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
     const QHash<QString, std::function<void()>> walkThen{
         {QStringLiteral("account_info"),
          [this] { EXPECT_TRUE(waitFor([this] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); })); }},
+        {QStringLiteral("saving_plans"),
+         [this] { EXPECT_TRUE(waitFor([this] { return shown<SavingPlanHomePage>() && shown<SavingPlanHomePage>()->model()->rowCount() > 0; })); }},
         {QStringLiteral("debt_new"), chooseDebtAccount},
         {QStringLiteral("debt_pay"), chooseDebtAccount},
         {QStringLiteral("debt_append"), chooseDebtAccount},
@@ -730,6 +735,7 @@ TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
           }},
          {kWallet},
          {}},
+        {{"saving_plan_detail", [plan](QWidget* c) { SavingPlanDetailPage::open(c, plan); }}, {kPlan}, {}},
         {{"deposit", [plan](QWidget* c) { SavingPlanDepositPage::open(c, plan, std::nullopt); }},
          {kWallet},
          [this] {
