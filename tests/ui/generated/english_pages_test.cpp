@@ -5,6 +5,7 @@
 // through a paint device that records every piece of text, and from the
 // tooltips of its visible controls. The four pages that the Chinese
 // interface writes in Chinese of its own show those texts in Chinese.
+#include <algorithm>
 #include <climits>
 
 #include <QDir>
@@ -594,26 +595,32 @@ protected:
     }
 
     // Every visible label, tooltip and painted text of the window and of
-    // the windows above it.
-    void checkShown(QSet<QString>* seen) {
+    // the windows above it, with where it shows; and the toasts shown.
+    void visitShown(const std::function<void(const QString& where, const QString& shown)>& visit) {
         QList<QWidget*> tops{window.get()};
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != window.get() && top->isVisible() && !top->inherits("QTipLabel")) tops.append(top);
         for (QWidget* top : tops) {
-            for (QLabel* label : top->findChildren<QLabel*>()) {
-                if (!label->isVisible()) continue;
-                expectShownAsText(QStringLiteral("label ") + describe(label) + QStringLiteral(" (format %1)").arg(int(label->textFormat())),
-                                  shownCharacters(label->text(), label->textFormat()), seen);
-            }
+            for (QLabel* label : top->findChildren<QLabel*>())
+                if (label->isVisible())
+                    visit(QStringLiteral("label ") + describe(label) + QStringLiteral(" (format %1)").arg(int(label->textFormat())),
+                          shownCharacters(label->text(), label->textFormat()));
             for (QWidget* w : top->findChildren<QWidget*>())
                 if (w->isVisible() && !w->toolTip().isEmpty())
-                    expectShownAsText(QStringLiteral("tooltip of ") + describe(w), shownCharacters(w->toolTip()), seen);
+                    visit(QStringLiteral("tooltip of ") + describe(w), shownCharacters(w->toolTip()));
             TextRecordingDevice device(top->size());
             top->render(&device);
-            for (const QString& painted : device.texts()) expectShownAsText(QStringLiteral("painted text"), painted, seen);
+            for (const QString& painted : device.texts()) visit(QStringLiteral("painted text"), painted);
         }
-        for (const QString& toast : _bubbles.shown) expectShownAsText(QStringLiteral("toast"), toast, seen);
-        _bubbles.shown.clear();
+        for (const QString& toast : _bubbles.shown) visit(QStringLiteral("toast"), toast);
+    }
+
+    // Whether the window shows every marker of the list (a loaded machine
+    // may answer the pages' requests late).
+    bool showsAll(const QList<Markup>& markups) {
+        QString all;
+        visitShown([&all](const QString&, const QString& shown) { all += shown + QLatin1Char('\n'); });
+        return std::all_of(markups.begin(), markups.end(), [&all](const Markup& m) { return all.contains(marker(m)); });
     }
 
     void walkMarkup(const QList<Entry>& entries) {
@@ -627,8 +634,10 @@ protected:
                 entry.then();
                 settle();
             }
+            if (!entry.shows.isEmpty()) waitFor([&] { return showsAll(entry.shows); });
             QSet<QString> seen;
-            checkShown(&seen);
+            visitShown([&seen](const QString& where, const QString& shown) { expectShownAsText(where, shown, &seen); });
+            _bubbles.shown.clear();
             for (const Markup& m : entry.shows) EXPECT_TRUE(seen.contains(marker(m))) << "shows no " << m.marker;
             if (save) window->grab().save(dir + QStringLiteral("/markup_%1.png").arg(QLatin1String(entry.page.name)));
             closeAll();
