@@ -21,6 +21,7 @@
 #include "bean/book.h"
 #include "ui/book/submit/book_submit_page.h"
 #include "ui/widget/month_picker_range_layout.h"
+#include "ui/widget/plain_text_policy.h"
 #include "ui/webview/web_engine_plugin.h"
 #include "ui/webview/windows_web_view_page.h"
 #include "utils/app_paths.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelto"));
     QApplication::setOrganizationName(QStringLiteral("Zelto"));
+    // Every label and tooltip shows names, remarks and messages as text.
+    PlainTextPolicy::install();
 
     // One instance per data folder, held until the program ends. A second
     // start hands its shortcut action to the running instance, or, without

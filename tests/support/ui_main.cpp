@@ -4,10 +4,13 @@
 #include <QThreadPool>
 
 #include "imageupload/image_codec.h"
+#include "ui/widget/plain_text_policy.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does: labels and tooltips show data as text.
+    PlainTextPolicy::install();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     // Join the pool's worker threads (image work runs there) before the

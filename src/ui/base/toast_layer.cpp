@@ -16,6 +16,8 @@ class ToastBubble final : public QLabel {
 public:
     ToastBubble(const QString& text, QColor background, int radius, int padding, QWidget* parent)
         : QLabel(text, parent), _background(std::move(background)), _radius(radius) {
+        // Server messages are shown as they are, never as markup.
+        setTextFormat(Qt::PlainText);
         setContentsMargins(padding, padding, padding, padding);
         setAttribute(Qt::WA_TranslucentBackground);
         QPalette colours = palette();

@@ -5,6 +5,7 @@
 // through a paint device that records every piece of text, and from the
 // tooltips of its visible controls. The four pages that the Chinese
 // interface writes in Chinese of its own show those texts in Chinese.
+#include <algorithm>
 #include <climits>
 
 #include <QDir>
@@ -63,6 +64,30 @@
 #include "ui/tags/sort/tag_sort_pages.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/upgrade_info_dialog.h"
+#include "ui/assetrecord/assetline/asset_line_page.h"
+#include "ui/asset/submit/submit_asset_common_widget.h"
+#include "ui/baoxiao/boxiao_finish_sheet.h"
+#include "ui/category/manage/category_manage_page.h"
+#include "ui/refund/refund_submit_page.h"
+#include "ui/savingplan/deposit/deposit_bill_info_widget.h"
+#include "ui/savingplan/deposit/saving_plan_deposit_page.h"
+#include "ui/savingplan/details/saving_plan_detail_page.h"
+#include "ui/savingplan/widget/saving_plan_list_model.h"
+#include "ui/statistics/category/single_stat_page.h"
+#include "account/account_manager.h"
+#include "bean/deposit_rule.h"
+#include "bean/saving_plan.h"
+#include "core/network/api/asset_api.h"
+#include "core/network/api/saving_plan_api.h"
+#include "database/asset_dao.h"
+#include "database/book_dao.h"
+#include "database/category_dao.h"
+#include "database/tag_dao.h"
+#include "support/shown_characters.h"
+#include "ui/account/account_info_page.h"
+#include "ui/base/toast_layer.h"
+#include "ui/asset/debtloan/debt_form_rows.h"
+#include "ui/widget/option_item.h"
 #include "utils/platform_utils.h"
 
 namespace {
@@ -232,11 +257,24 @@ protected:
         for (const QString& toast : toasts.texts) EXPECT_FALSE(cjk().match(toast).hasMatch()) << toast.toStdString();
     }
 
-    static QList<PageEntry> registry() {
-        const Asset wallet = asset(Asset::kTypeMoney, 11, QStringLiteral("Wallet"));
-        Asset card = asset(Asset::kTypeCredit, 21, QStringLiteral("Travel Card"));
-        card.creditInfo = CreditInfo{};
-        const Asset debt = asset(Asset::kTypeDebtLoan, 51, QStringLiteral("Loan from Sam"));
+    // The accounts the asset pages open with.
+    struct Accounts {
+        Asset wallet;
+        Asset card;
+        Asset debt;
+    };
+    static Accounts englishAccounts() {
+        Accounts accounts{asset(Asset::kTypeMoney, 11, QStringLiteral("Wallet")),
+                          asset(Asset::kTypeCredit, 21, QStringLiteral("Travel Card")),
+                          asset(Asset::kTypeDebtLoan, 51, QStringLiteral("Loan from Sam"))};
+        accounts.card.creditInfo = CreditInfo{};
+        return accounts;
+    }
+
+    static QList<PageEntry> registry(const Accounts& accounts = englishAccounts()) {
+        const Asset& wallet = accounts.wallet;
+        const Asset& card = accounts.card;
+        const Asset& debt = accounts.debt;
         const auto book = [] { return *BookManager::instance().currentBook(); };
         return {
             {"home", [](QWidget* c) { gotoPage(c, app_pages::makeHomePage()); }},
@@ -355,6 +393,397 @@ TEST_F(EnglishPagesTest, TheWrittenChineseTextsInBothLanguages) {
             closeAll();
         }
     }
+}
+
+// Toasts shown in the window's own bubble; keeps what each bubble showed.
+class BubbleToasts final : public ToastSink {
+public:
+    void attach(QWidget* window) {
+        _layer = new ToastLayer(window);
+        _layer->setAnimated(false);
+        _layer->setGeometry(window->rect());
+    }
+    void show(const ToastRequest& request) override {
+        if (!_layer) return;
+        _layer->show(request);
+        if (QLabel* bubble = _layer->currentToast()) shown.append(shownCharacters(bubble->text(), bubble->textFormat()));
+    }
+    QStringList shown;
+
+private:
+    QPointer<ToastLayer> _layer;
+};
+
+// The same pages with names, remarks, nicknames, tags and a server message
+// that hold markup: wherever a page shows one of them, it shows its
+// characters, never what Qt would make of them as rich text. Checked on
+// every visible label (by its text format), every tooltip (as Qt reads
+// one), and every piece of text the window paints.
+class MarkupPagesTest : public EnglishPagesTest {
+protected:
+    // A text as a person may type it, and a word of it that tells where it
+    // shows.
+    struct Markup {
+        const char* text;
+        const char* marker;
+    };
+    static constexpr Markup kWallet{"<h1>Cash & Cashbox</h1>", "Cashbox"};
+    static constexpr Markup kCard{"<font color=red>Voyager</font>", "Voyager"};
+    static constexpr Markup kDebt{"<img src=x>Samloan", "Samloan"};
+    static constexpr Markup kBank{"<s>Northbank</s>", "Northbank"};
+    static constexpr Markup kAssetRemark{"<b>Safe & Keepsafe</b> drawer", "Keepsafe"};
+    static constexpr Markup kRemark{"<u>Lunchbox</u> with Sam", "Lunchbox"};
+    static constexpr Markup kCategory{"<h2>Food & Groceria</h2>", "Groceria"};
+    static constexpr Markup kTag{"<i>Fun & Tagalong</i>", "Tagalong"};
+    static constexpr Markup kTagGroup{"<h3>Groupie</h3>", "Groupie"};
+    static constexpr Markup kBook{"<h1>Homebook</h1>", "Homebook"};
+    static constexpr Markup kNick{"<font color=red>A & Nicko</font>", "Nicko"};
+    static constexpr Markup kPlan{"<h1>Bikefund</h1>", "Bikefund"};
+    static constexpr Markup kServer{"<h1>Serverbusy</h1><img src=x>", "Serverbusy"};
+    static constexpr Markup kAll[] = {kWallet, kCard, kDebt, kBank, kAssetRemark, kRemark, kCategory,
+                                      kTag, kTagGroup, kBook, kNick, kPlan, kServer};
+
+    static QString text(const Markup& m) { return QString::fromUtf8(m.text); }
+    static QString marker(const Markup& m) { return QString::fromUtf8(m.marker); }
+
+    struct Entry {
+        PageEntry page;
+        // Markers the page must show, so that the check above has met them.
+        QList<Markup> shows;
+        // Runs once the page has settled (a choice made on it, a dialog of it).
+        std::function<void()> then;
+    };
+
+    void SetUp() override {
+        EnglishPagesTest::SetUp();
+        if (HasFatalFailure()) return;
+        saveMarkupData();
+        _bubbles.attach(window.get());
+        ToastSink::install(&_bubbles);
+    }
+    void TearDown() override {
+        ToastSink::install(nullptr);
+        EnglishPagesTest::TearDown();
+    }
+
+    // The records of the user, with markup in every name a person types.
+    void saveMarkupData() {
+        const QString user = QStringLiteral("u1");
+        const qint64 bookId = BookManager::instance().getCurrentBookId();
+        Book book = *BookManager::instance().currentBook();
+        book.name = text(kBook);
+        book.members = QList<BookMember>{BookMember(bookId, text(kNick), QStringLiteral("u2"))};
+        BookDao().update(book);
+        ASSERT_TRUE(BookManager::instance().updateCurrentBook(book));
+
+        User me = *AccountManager::instance().user();
+        me.name = text(kNick);
+        ASSERT_TRUE(AccountManager::instance().updateInfo(me, false));
+
+        // The accounts, stored on the server and kept locally as a refresh leaves them.
+        Asset wallet(user);
+        wallet.assetId = -1;
+        wallet.name = text(kWallet);
+        wallet.type = Asset::kTypeMoney;
+        wallet.stype = Asset::kSTypeBank;
+        wallet.money = 1200;
+        wallet.remark = text(kAssetRemark);
+        wallet.extra.emplace();
+        wallet.extra->bank = text(kBank);
+        Asset card(user);
+        card.assetId = -1;
+        card.name = text(kCard);
+        card.type = Asset::kTypeCredit;
+        card.stype = Asset::kSTypeCreditBank;
+        card.money = -300;
+        CreditInfo credit;
+        credit.statedate = 5;
+        credit.payDate = QStringLiteral("25");
+        credit.limit = 20000;
+        card.creditInfo = credit;
+        Asset debt(user);
+        debt.assetId = -1;
+        debt.name = text(kDebt);
+        debt.type = Asset::kTypeDebtLoan;
+        debt.stype = Asset::kSTypeDebt;
+        debt.money = -300;
+        LoanInfo loan;
+        loan.money = -500;
+        loan.totalpay = 200;
+        loan.startdate = QStringLiteral("2025-01-10");
+        debt.loanInfo = loan;
+        for (const Asset& a : {wallet, card, debt})
+            ASSERT_TRUE(QCoro::waitFor(AssetAPI().submit(user, a, std::nullopt, std::nullopt)).isSuccess());
+        QList<Asset> stored;
+        const APIResult common = QCoro::waitFor(AssetAPI().list(user, 0));
+        const APIResult loans = QCoro::waitFor(AssetAPI().listLoan(user, Asset::kSTypeDebt, 0));
+        for (const APIResult* reply : {&common, &loans})
+            if (const auto* list = reply->dataAs<QList<Asset>>()) stored += *list;
+        for (const Asset& a : stored) {
+            AssetDao().update(a);
+            if (a.name == wallet.name) _accounts.wallet = a;
+            if (a.name == card.name) _accounts.card = a;
+            if (a.name == debt.name) _accounts.debt = a;
+        }
+        ASSERT_GT(_accounts.wallet.assetId, 0);
+        ASSERT_GT(_accounts.card.assetId, 0);
+        ASSERT_GT(_accounts.debt.assetId, 0);
+
+        _category = Category(text(kCategory), 0);
+        _category.id = 7001;
+        _category.userid = user;
+        _category.bookId = bookId;
+        _category.icon = QStringLiteral("cate_food.png");
+        CategoryDao().insertOrReplace(_category);
+
+        _group.id = QStringLiteral("g1");
+        _group.name = text(kTagGroup);
+        _group.userid = user;
+        _group.bookId = bookId;
+        _tag.id = QStringLiteral("t1");
+        _tag.groupid = _group.id;
+        _tag.name = text(kTag);
+        _tag.userid = user;
+        _tag.bookId = bookId;
+        TagGroup withTags = _group;
+        withTags.tags = QList<Tag>{_tag};
+        TagDao().saveAllTags({std::make_shared<TagGroup>(withTags)});
+
+        // A spending with all of them, a reimbursable one, on the wallet.
+        BillDao::List rows;
+        for (Bill b : {fixtures::bill(11, Bill::kTypeSpend, 42, fixtures::localTime(2025, 6, 13, 12), _accounts.wallet.assetId),
+                       fixtures::bill(12, Bill::kTypeBaoxiao, 18, fixtures::localTime(2025, 6, 12, 12), _accounts.wallet.assetId)}) {
+            b.bookId = bookId;
+            b.cateid = *_category.id;
+            b.category = _category;
+            b.remark = text(kRemark);
+            b.status = Bill::kStatusSynced;
+            b.setTagList({_tag});
+            rows.append(std::make_shared<Bill>(b));
+        }
+        _spend = *rows.first();
+        BillDao().saveAll(rows);
+
+        SavingPlan plan;
+        plan.name = text(kPlan);
+        plan.mode = SavingsMode::custom;
+        const qint64 start = fixtures::localTime(2025, 1, 1, 9);
+        plan.rule = std::make_shared<CustomDepositRule>(3000, start, start + 200 * 86400);
+        plan.currency = QStringLiteral("CNY");
+        const APIResult made = QCoro::waitFor(SavingPlanAPI().submit(user, plan));
+        ASSERT_TRUE(made.dataAs<SavingPlan>());
+        _plan = *made.dataAs<SavingPlan>();
+    }
+
+    // Where the window shows a marker, it shows the markup around it as
+    // the characters it is; `seen` collects the markers met.
+    static void expectShownAsText(const QString& where, const QString& shown, QSet<QString>* seen) {
+        for (const Markup& m : kAll) {
+            const QString word = marker(m);
+            if (!shown.contains(word)) continue;
+            seen->insert(word);
+            // The markup up to the marker: an elided text still holds it.
+            const QString typed = text(m).left(text(m).indexOf(word) + word.size());
+            EXPECT_TRUE(shown.contains(typed))
+                << where.toStdString() << " reads \"" << text(m).toStdString() << "\" as markup: it shows \""
+                << shown.toStdString() << "\"";
+        }
+    }
+
+    static QString describe(const QWidget* w) {
+        return QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
+    }
+
+    // Every visible label, tooltip and painted text of the window and of
+    // the windows above it, with where it shows; and the toasts shown.
+    void visitShown(const std::function<void(const QString& where, const QString& shown)>& visit) {
+        QList<QWidget*> tops{window.get()};
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible() && !top->inherits("QTipLabel")) tops.append(top);
+        for (QWidget* top : tops) {
+            for (QLabel* label : top->findChildren<QLabel*>())
+                if (label->isVisible())
+                    visit(QStringLiteral("label ") + describe(label) + QStringLiteral(" (format %1)").arg(int(label->textFormat())),
+                          shownCharacters(label->text(), label->textFormat()));
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible() && !w->toolTip().isEmpty())
+                    visit(QStringLiteral("tooltip of ") + describe(w), shownCharacters(w->toolTip()));
+            TextRecordingDevice device(top->size());
+            top->render(&device);
+            for (const QString& painted : device.texts()) visit(QStringLiteral("painted text"), painted);
+        }
+        for (const QString& toast : _bubbles.shown) visit(QStringLiteral("toast"), toast);
+    }
+
+    // Whether the window shows every marker of the list (a loaded machine
+    // may answer the pages' requests late).
+    bool showsAll(const QList<Markup>& markups) {
+        QString all;
+        visitShown([&all](const QString&, const QString& shown) { all += shown + QLatin1Char('\n'); });
+        return std::all_of(markups.begin(), markups.end(), [&all](const Markup& m) { return all.contains(marker(m)); });
+    }
+
+    void walkMarkup(const QList<Entry>& entries) {
+        const bool save = qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR");
+        const QString dir = qEnvironmentVariable("ZELTO_SCREENSHOT_DIR");
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(entry.page.name);
+            entry.page.open(window.get());
+            settle();
+            if (entry.then) {
+                entry.then();
+                settle();
+            }
+            if (!entry.shows.isEmpty()) waitFor([&] { return showsAll(entry.shows); });
+            QSet<QString> seen;
+            visitShown([&seen](const QString& where, const QString& shown) { expectShownAsText(where, shown, &seen); });
+            _bubbles.shown.clear();
+            for (const Markup& m : entry.shows) EXPECT_TRUE(seen.contains(marker(m))) << "shows no " << m.marker;
+            if (save) window->grab().save(dir + QStringLiteral("/markup_%1.png").arg(QLatin1String(entry.page.name)));
+            closeAll();
+        }
+    }
+
+    template <typename T>
+    T* shown() const {
+        for (T* w : window->findChildren<T*>())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    BubbleToasts _bubbles;
+    Accounts _accounts;
+    Category _category;
+    Tag _tag;
+    TagGroup _group;
+    Bill _spend;
+    SavingPlan _plan;
+};
+
+TEST_F(MarkupPagesTest, NoPageReadsANameRemarkOrMessageAsMarkup) {
+    // The pages of the English walk, with the markup records.
+    const QHash<QString, QList<Markup>> walkShows{
+        {QStringLiteral("home"), {kRemark, kCategory, kTag, kBook}},
+        {QStringLiteral("bill_entry"), {kWallet, kCategory, kBook}},
+        {QStringLiteral("search"), {kRemark, kTag}},
+        {QStringLiteral("tags"), {kTag, kTagGroup}},
+        {QStringLiteral("account_info"), {kNick}},
+        {QStringLiteral("assets"), {kWallet, kCard}},
+        {QStringLiteral("grace_periods"), {kCard}},
+        {QStringLiteral("asset_detail"), {kWallet, kRemark, kTag}},
+        {QStringLiteral("credit_detail"), {kCard}},
+        {QStringLiteral("debt_detail"), {kDebt}},
+        {QStringLiteral("asset_info"), {kBank, kAssetRemark}},
+        {QStringLiteral("debt_new"), {kWallet}},
+        {QStringLiteral("debt_pay"), {kDebt, kWallet}},
+        {QStringLiteral("debt_append"), {kDebt, kWallet}},
+        {QStringLiteral("debts"), {kDebt}},
+        {QStringLiteral("reimbursement"), {kRemark}},
+        {QStringLiteral("tag_group_sort"), {kTagGroup}},
+        {QStringLiteral("saving_plans"), {kPlan}},
+    };
+    // The profile shows once its page has finished loading.
+    // The debt forms show the account once one is chosen.
+    const auto chooseDebtAccount = [this] {
+        if (auto* rows = shown<DebtFormRows>()) rows->setAccount(_accounts.wallet);
+    };
+    const QHash<QString, std::function<void()>> walkThen{
+        {QStringLiteral("account_info"),
+         [this] { EXPECT_TRUE(waitFor([this] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); })); }},
+        {QStringLiteral("saving_plans"),
+         [this] { EXPECT_TRUE(waitFor([this] { return shown<SavingPlanHomePage>() && shown<SavingPlanHomePage>()->model()->rowCount() > 0; })); }},
+        {QStringLiteral("debt_new"), chooseDebtAccount},
+        {QStringLiteral("debt_pay"), chooseDebtAccount},
+        {QStringLiteral("debt_append"), chooseDebtAccount},
+    };
+    QList<Entry> entries;
+    for (const PageEntry& page : registry(_accounts))
+        entries.append({page, walkShows.value(QLatin1String(page.name)), walkThen.value(QLatin1String(page.name))});
+
+    const Asset wallet = _accounts.wallet;
+    const Category category = _category;
+    const Tag tag = _tag;
+    const TagGroup group = _group;
+    const Bill spend = _spend;
+    const SavingPlan plan = _plan;
+    const BookMember member(BookManager::instance().getCurrentBookId(), text(kNick), QStringLiteral("u2"));
+    entries += QList<Entry>{
+        {{"stat_category", [category](QWidget* c) { SingleStatPage::start(c, category); }}, {kCategory, kRemark}, {}},
+        {{"stat_member", [member](QWidget* c) { SingleStatPage::startBookMember(c, member); }}, {kNick}, {}},
+        {{"stat_asset", [wallet](QWidget* c) { SingleStatPage::startAsset(c, wallet); }}, {kWallet}, {}},
+        {{"stat_tag", [tag](QWidget* c) { SingleStatPage::startTag(c, tag); }}, {kTag}, {}},
+        {{"stat_tag_group", [group](QWidget* c) { SingleStatPage::startTagGroup(c, group); }}, {kTagGroup}, {}},
+        {{"asset_editor", [wallet](QWidget* c) { SubmitAssetCommonWidget::show(c, std::nullopt, std::nullopt, wallet); }},
+         {kWallet},
+         {}},
+        // The balance difference's category row, with a category of the book
+        // chosen (a theme change draws the rows again).
+        {{"asset_difference_category",
+          [](QWidget* c) { AssetDiffPage::show(c, [](std::optional<AssetDiffParams>) {}, 1200, 1500); }},
+         {kCategory},
+         [this] {
+             if (auto* page = shown<AssetDiffPage>()) {
+                 page->presenter().setCategory(_category, BookManager::instance().currentBook());
+                 setDark(true);
+                 setDark(false);
+             }
+         }},
+        {{"asset_line", [wallet](QWidget* c) { AssetLinePage::start(c, wallet); }}, {kWallet}, {}},
+        {{"refund", [spend](QWidget* c) { RefundSubmitPage::newRefund(c, spend); }},
+         {kWallet, kRemark},
+         [this] {
+             if (auto* page = shown<RefundSubmitPage>()) page->_onChangeAsset(_accounts.wallet);
+         }},
+        {{"reimbursement_finish",
+          [wallet](QWidget* c) {
+              openSheet(c, [wallet](QWidget*) {
+                  auto* form = new BoxiaoFinishSheet(true);
+                  form->setAsset(wallet);
+                  return form;
+              });
+          }},
+         {kWallet},
+         {}},
+        {{"saving_plan_detail", [plan](QWidget* c) { SavingPlanDetailPage::open(c, plan); }}, {kPlan}, {}},
+        {{"deposit", [plan](QWidget* c) { SavingPlanDepositPage::open(c, plan, std::nullopt); }},
+         {kWallet},
+         [this] {
+             if (auto* page = shown<SavingPlanDepositPage>()) {
+                 page->billInfo()->_switchAddBill();
+                 page->billInfo()->chooseAsset(true, _accounts.wallet);
+             }
+         }},
+        // A server message in the toast bubble.
+        {{"server_message",
+          [](QWidget* c) {
+              ASSERT_TRUE(_server->script({{"path", "asset/list"}, {"times", 1}, {"ec", 500}, {"em", kServer.text}}));
+              gotoPage(c, new AssetListPage);
+          }},
+         {kServer},
+         {}},
+        {{"category_options", [](QWidget* c) { CategoryManagePage::start(c, BookManager::instance().getCurrentBookId(), 0); }},
+         {kCategory},
+         [this] {
+             if (auto* page = shown<CategoryManagePage>()) page->tab(0)->showParentOptions(_category);
+         }},
+    };
+    walkMarkup(entries);
+}
+
+// Pictures of three pages with markup in their names, in both widths and
+// both themes, saved under ZELTO_SCREENSHOT_DIR to be looked at.
+TEST_F(MarkupPagesTest, PicturesOfPagesWithMarkupNames) {
+    if (!qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR")) GTEST_SKIP() << "pictures only";
+    const Asset wallet = _accounts.wallet;
+    const Category category = _category;
+    renderLooks(QStringLiteral("markup_stat_asset"), [&] { SingleStatPage::startAsset(window.get(), wallet); settle(); },
+                [&] { closeAll(); });
+    renderLooks(QStringLiteral("markup_asset_info"), [&] { AssetInfoSheet::show(window.get(), wallet, {}); settle(); },
+                [&] { closeAll(); });
+    renderLooks(QStringLiteral("markup_asset_detail"),
+                [&] { gotoPage(window.get(), new CommonAssetDetailPage(wallet)); settle(); }, [&] { closeAll(); });
+    renderLooks(QStringLiteral("markup_stat_category"), [&] { SingleStatPage::start(window.get(), category); settle(); },
+                [&] { closeAll(); });
 }
 
 }  // namespace

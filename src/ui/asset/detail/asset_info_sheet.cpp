@@ -14,6 +14,7 @@
 #include "generated/l10n/s.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
+#include "ui/widget/plain_text_policy.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 
@@ -89,7 +90,7 @@ AssetInfoSheet::AssetInfoSheet(const Asset& asset, std::function<void()> onDelet
     if (!remark.isEmpty()) {
         _rows.append({s.remark(), remark});
         grid->addWidget(assetInfoLabel(s.remark(), this, false), r, 0, Qt::AlignTop);
-        auto* copy = new QPushButton(remark, this);
+        auto* copy = new QPushButton(PlainTextPolicy::buttonText(remark), this);
         copy->setObjectName(QStringLiteral("AssetInfoRemark"));
         copy->setFlat(true);
         copy->setCursor(Qt::PointingHandCursor);

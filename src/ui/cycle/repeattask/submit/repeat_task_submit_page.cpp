@@ -300,6 +300,7 @@ void RepeatTaskSubmitPage::rebuild() {
         QLabel* label = trailingText(name, account.name + account.amount, account.chosen);
         if (!account.amount.isEmpty()) {
             const QColor color = base::getBillColor(account.receives ? 1 : 0, theme.isDark, theme.textMain);
+            label->setTextFormat(Qt::RichText);
             label->setText(account.name.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">%2</span>")
                                                                .arg(color.name(), account.amount.toHtmlEscaped()));
         }
