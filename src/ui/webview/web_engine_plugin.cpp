@@ -1,10 +1,10 @@
 #include "ui/webview/web_engine_plugin.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPluginLoader>
 
 #include "utils/logger.h"
+#include "utils/program_files.h"
 
 PluginWebEngine::PluginWebEngine(QString path) : _path(std::move(path)) {}
 
@@ -44,7 +44,7 @@ WebController* PluginWebEngine::createController(QWidget* parent, Failure* failu
 }
 
 QString PluginWebEngine::defaultPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zelto-webengine.so");
+    return ProgramFiles::find(QStringLiteral("zelto-webengine.so"));
 }
 
 void PluginWebEngine::installDefault() {
