@@ -153,7 +153,9 @@ TEST_F(SubmitAssetPresenterTest, CardBalanceCountsItsInstallmentPlans) {
         const int sentBefore = requestsOf("asset/submit");
         presenter.state().balanceText = QString::fromLatin1(c.entered);
         EXPECT_EQ(save(presenter), c.step);
-        if (c.toast) EXPECT_EQ(toasts.texts, QStringList{QString::fromUtf8(c.toast)});
+        if (c.toast) {
+            EXPECT_EQ(toasts.texts, QStringList{QString::fromUtf8(c.toast)});
+        }
         if (!c.stored) {
             EXPECT_EQ(requestsOf("asset/submit"), sentBefore);
             continue;
@@ -258,7 +260,9 @@ TEST_F(SubmitAssetPresenterTest, SharedLimitAlwaysNamesTheMainCardAndATypedLimit
         presenter.setShareLimitAsset(c.picked);
         EXPECT_FALSE(presenter.state().limit);
         ASSERT_EQ(presenter.state().shareLimitAsset.has_value(), c.shared.has_value());
-        if (c.shared) EXPECT_EQ(presenter.state().shareLimitAsset->assetId, *c.shared);
+        if (c.shared) {
+            EXPECT_EQ(presenter.state().shareLimitAsset->assetId, *c.shared);
+        }
         // Typing a limit removes the shared card again.
         presenter.setLimit(0);
         EXPECT_FALSE(presenter.state().shareLimitAsset);

@@ -56,6 +56,8 @@ stray="$(find "$usr" -type f | grep -v -E "^$usr/(bin/zelto|lib/zelto/|share/(ap
 desktop="$usr/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --strict "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+# The metainfo, the entry it launches and the icon, checked together.
+appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree"
 grep -qx "Icon=$id" "$desktop" || fail "the entry names no icon $id"
 # Every command of the entry and its actions runs the installed program.
 execs="$(grep '^Exec=' "$desktop" | sort -u)"

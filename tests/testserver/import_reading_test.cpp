@@ -475,10 +475,16 @@ TEST_F(ImportReadingTest, WaitingPacksAreHeldToWhatAUserAndAllUsersMayKeep) {
     for (size_t i = 0; i < waiting.size(); ++i) {
         SCOPED_TRACE(i);
         const size_t user = i / 3, n = i % 3;
-        if (n == 0) EXPECT_FALSE(kept[i]) << "a user's third pack takes the place of the first";
+        if (n == 0) {
+            EXPECT_FALSE(kept[i]) << "a user's third pack takes the place of the first";
+        }
         keptCount += kept[i] ? 1 : 0;
-        if (user == 0) EXPECT_FALSE(kept[i]) << "the oldest user's packs go for the bound of all";
-        if (user == 6 && n > 0) EXPECT_TRUE(kept[i]) << "the newest packs stay";
+        if (user == 0) {
+            EXPECT_FALSE(kept[i]) << "the oldest user's packs go for the bound of all";
+        }
+        if (user == 6 && n > 0) {
+            EXPECT_TRUE(kept[i]) << "the newest packs stay";
+        }
     }
     EXPECT_GE(keptCount, 8);
     EXPECT_LE(keptCount, 11);
