@@ -106,8 +106,9 @@ protected:
         const int before = presenter.finishedSubmits();
         const auto step = presenter._onSave();
         if (step == SubmitAssetPresenterImpl::SaveStep::Submitting ||
-            (step == SubmitAssetPresenterImpl::SaveStep::AskedDiff && view.answerDiff))
+            (step == SubmitAssetPresenterImpl::SaveStep::AskedDiff && view.answerDiff)) {
             EXPECT_TRUE(waitUntil([&] { return presenter.finishedSubmits() > before; }));
+        }
         return step;
     }
 
