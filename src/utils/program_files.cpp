@@ -17,5 +17,5 @@ QString ProgramFiles::find(const QString& name) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isFile()) return path;
     }
-    return paths.first();
+    return QString();
 }

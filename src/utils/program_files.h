@@ -11,7 +11,6 @@ class ProgramFiles {
 public:
     // Where `name` may be, in the order they are tried.
     static QStringList candidates(const QString& name);
-    // The first candidate that exists; the first candidate when none does,
-    // so that a message names where the file was expected.
+    // The first candidate that exists; empty when none does.
     static QString find(const QString& name);
 };

@@ -128,4 +128,26 @@ if kill -0 "$server_pid" 2>/dev/null; then
   kill -KILL "$server_pid"
   fail "the server outlived the program"
 fi
+# Without its server the program says so instead of showing an empty home.
+mv "$usr/lib/zelto/zelto-server" "$work/zelto-server.away"
+export ZELTO_HOME="$work/home-without-server"
+mkdir -p "$ZELTO_HOME"
+: >"$work/zelto.err"
+(cd "$work" && exec zelto >"$work/zelto.out" 2>"$work/zelto.err") &
+zelto_pid=$!
+told=""
+for _ in $(seq 1 600); do
+  if grep -q "the local server did not start: The server program was not found; it belongs at $usr/bin/zelto-server or $usr/lib/zelto/zelto-server" "$work/zelto.err"; then
+    told=1
+    break
+  fi
+  kill -0 "$zelto_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$told" ] || fail "a missing server was not told"
+grep -q "start-times: month shown" "$work/zelto.err" && fail "the home showed before the missing server was told"
+kill -KILL "$zelto_pid"
+wait "$zelto_pid" 2>/dev/null || true
+zelto_pid=""
+
 echo "installed program: layout, entry, metainfo and a start with its own server are fine"

@@ -29,6 +29,12 @@ QString LocalServer::defaultProgram() { return ProgramFiles::find(QStringLiteral
 bool LocalServer::start(const QString& program, const QString& dataFile, int timeoutMs) {
     stop();
     _error.clear();
+    if (program.isEmpty()) {
+        QStringList places = ProgramFiles::candidates(QStringLiteral("zelto-server"));
+        for (QString& place : places) place = QDir::toNativeSeparators(place);
+        _error = QStringLiteral("The server program was not found; it belongs at %1.").arg(places.join(QStringLiteral(" or ")));
+        return false;
+    }
     if (!QFileInfo(program).isExecutable()) {
         _error = QStringLiteral("The server program %1 is missing or cannot be run.").arg(QDir::toNativeSeparators(program));
         return false;

@@ -27,10 +27,10 @@ public:
     // unset or empty.
     static bool wanted();
     // The server program: beside this program or in the installation's
-    // private program folder.
+    // private program folder; empty when it is in neither.
     static QString defaultProgram();
 
-    // Starts `program` on a free loopback port with `dataFile` and waits for
+    // Starts `program` (an empty one: the server was not found) on a free loopback port with `dataFile` and waits for
     // it to listen. False, with error() telling why, when it cannot be
     // started, ends early or does not listen within `timeoutMs`.
     bool start(const QString& program, const QString& dataFile, int timeoutMs = kStartTimeoutMs);

@@ -44,7 +44,10 @@ WebController* PluginWebEngine::createController(QWidget* parent, Failure* failu
 }
 
 QString PluginWebEngine::defaultPath() {
-    return ProgramFiles::find(QStringLiteral("zelto-webengine.so"));
+    const QString name = QStringLiteral("zelto-webengine.so");
+    const QString found = ProgramFiles::find(name);
+    // Without one, where a build keeps it, so that the message names a place.
+    return found.isEmpty() ? ProgramFiles::candidates(name).first() : found;
 }
 
 void PluginWebEngine::installDefault() {

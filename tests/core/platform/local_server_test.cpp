@@ -98,10 +98,11 @@ TEST_F(LocalServerTest, StartsPointsTheHostsAtItAndStops) {
 TEST_F(LocalServerTest, AServerThatDoesNotStartIsToldWhy) {
     const struct {
         const char* name;
-        QByteArray body;  // empty: no program at all
+        QByteArray body;  // empty: a path with no program; "-": no program found at all
         const char* reason;
     } cases[] = {
         {"missing program", {}, "is missing or cannot be run"},
+        {"not found", "-", "was not found; it belongs at "},
         {"ends at once", "echo 'zelto-server: cannot open the data file' >&2; exit 3", "ended while starting (exit code 3)"},
         {"says something else", "echo 'hello'; exec sleep 60", "it said: hello"},
         {"stays silent", "exec sleep 60", "did not start listening within"},
@@ -110,8 +111,9 @@ TEST_F(LocalServerTest, AServerThatDoesNotStartIsToldWhy) {
         SCOPED_TRACE(c.name);
         const QString pidFile = _home.file(QStringLiteral("server.pid"));
         QFile::remove(pidFile);
-        const QString program = c.body.isEmpty() ? _home.file(QStringLiteral("no-such-server"))
-                                                 : script("echo $$ > '" + pidFile.toUtf8() + "'; " + c.body);
+        const QString program = c.body == "-"     ? QString()
+                                : c.body.isEmpty() ? _home.file(QStringLiteral("no-such-server"))
+                                                   : script("echo $$ > '" + pidFile.toUtf8() + "'; " + c.body);
         LocalServer server;
         QElapsedTimer took;
         took.start();
