@@ -11,7 +11,9 @@ TEST_JOBS="${ZELTO_TEST_JOBS:-$JOBS}"
 # code, so -O1 made the tests no faster while the build took a third longer.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DZELTO_BUILD_BENCH=ON >/dev/null
-cmake --build build/test -j "$JOBS"
+# The build's output stays for the test OwnCompilerWarnings, which fails on
+# a compiler warning in our own code.
+cmake --build build/test -j "$JOBS" 2>&1 | tee build/test/build-output.log
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"

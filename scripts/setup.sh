@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-webengine-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-open-sans
   fonts-material-design-icons-iconfont
+  desktop-file-utils appstream dpkg-dev procps
 )
 
 # Tools for trying the program in a virtual display (scripts/window.sh).

@@ -8,6 +8,9 @@
 #   DISPLAY=:77 xdotool search --name Zelto  ... drive it
 #   scripts/window.sh --shot FILE.png       a picture of the whole display
 #   scripts/window.sh --stop                ends the program and the display
+#   ZELTO_WINDOW_PROGRAM=/usr/bin/zelto scripts/window.sh
+#                                           runs that program (an installed one)
+#                                           instead of building and running ./run.sh
 #
 # The display is :77 unless ZELTO_DISPLAY names another one; the program's
 # data goes to $ZELTO_HOME (a fresh folder under /tmp unless set). A start
@@ -62,9 +65,12 @@ ZELTO_EXTRA_PACKAGES="xvfb xdotool imagemagick x11-utils" bash scripts/setup.sh
 
 # The build first, in the foreground: a first build takes minutes, and
 # nothing waits for a window meanwhile.
-echo "Building Zelto (build/release)..."
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTO_BUILD_TESTS=OFF -DZELTO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release --target zelto zelto-server
+program="${ZELTO_WINDOW_PROGRAM:-./run.sh}"
+if [ -z "${ZELTO_WINDOW_PROGRAM:-}" ]; then
+  echo "Building Zelto (build/release)..."
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTO_BUILD_TESTS=OFF -DZELTO_BUILD_BENCH=OFF >/dev/null
+  cmake --build build/release --target zelto zelto-server
+fi
 
 # A run this script left on the display goes first, so that --stop always
 # knows every process it started.
@@ -100,7 +106,7 @@ for _ in $(seq 100); do
 done
 [ -n "$up" ] || fail "the virtual display $display did not start (see $state/xvfb.log)"
 
-DISPLAY="$display" QT_QPA_PLATFORM=xcb setsid ./run.sh >"$state/app.log" 2>&1 &
+DISPLAY="$display" QT_QPA_PLATFORM=xcb setsid "$program" >"$state/app.log" 2>&1 &
 app=$!
 echo "$app" >"$state/app.pid"
 echo "Waiting for Zelto's window (up to $window_wait s)..."

@@ -12,8 +12,11 @@
 #include "core/functions/confirmed_work.h"
 #include "home/home_data_provider.h"
 #include "core/instance_lock.h"
+#include "core/platform/command_line.h"
+#include "core/platform/local_server.h"
 #include "core/platform/native_method_channel.h"
 #include "core/platform/shortcut_channel_server.h"
+#include "ui/base/app_icon.h"
 #include "ui/base/app_main.h"
 #include "ui/base/main_window.h"
 #include "ui/bill/widget/network_bill_image_source.h"
@@ -54,6 +57,30 @@ bool offerNewDatabase() {
         AppStartup::startNewDatabase();
     }
     return true;
+}
+
+// Starts the program's own server unless ZELTO_API_HOST names another one,
+// and points the program's hosts at it. A server that cannot start is told:
+// the person goes on without it (nothing syncs, a new installation has no
+// categories) or quits. False when the program should end.
+bool startLocalServer(LocalServer& server) {
+    if (!LocalServer::wanted()) return true;
+    if (server.start(LocalServer::defaultProgram(), AppPaths::appDataFile(QString::fromLatin1(LocalServer::kDataFileName)))) {
+        server.pointHostsAtIt();
+        return true;
+    }
+    std::fprintf(stderr, "zelto: the local server did not start: %s\n", server.error().toLocal8Bit().constData());
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QStringLiteral("Zelto could not start its local server. Without it nothing is synchronised, "
+                                   "signing in does not work, and a new installation has no categories.\n\n"
+                                   "You can go on with the bills on this computer, or quit and try again."));
+    box.setDetailedText(server.error());
+    QPushButton* goOn = box.addButton(QStringLiteral("Go on without the server"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    box.exec();
+    return box.clickedButton() == goOn;
 }
 
 // With ZELTO_START_TIMES set, one line on standard error tells when the
@@ -102,9 +129,12 @@ private:
 int main(int argc, char** argv) {
     // 1. The view runtime. The web engine is not part of it: its plugin
     // loads when the first web page opens.
+    CommandLine::answerTextRequests(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelto"));
-    QApplication::setOrganizationName(QStringLiteral("Zelto"));
+    CommandLine::describeApplication();
+    CommandLine::check(QApplication::arguments());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIcon::kName));
+    QApplication::setWindowIcon(AppIcon::icon());
     // Every label and tooltip shows names, remarks and messages as text.
     PlainTextPolicy::install();
 
@@ -130,6 +160,10 @@ int main(int argc, char** argv) {
     case InstanceLock::Claim::Unavailable:
         break;
     }
+    // Started by the instance that holds the data folder, so one server
+    // runs on its data file; it stops after everything below has ended.
+    LocalServer localServer;
+    if (!startLocalServer(localServer)) return 1;
 
     PluginWebEngine::installDefault();
     // The bill views show their pictures from the image cache.

@@ -117,7 +117,9 @@ TEST_F(AssetListTextsTest, DebtDialogGroupSumsAndInstallmentLine) {
 
     const AssetStat missing = textsStat({textsAsset(2, 1, 10, QStringLiteral("USD"))}, textsPrices(false));
     for (const AssetItem& item : missing.itemList)
-        if (item.isHeader()) EXPECT_EQ(AssetListTexts::groupSum(missing, item, false), QString());
+        if (item.isHeader()) {
+            EXPECT_EQ(AssetListTexts::groupSum(missing, item, false), QString());
+        }
 
     EXPECT_EQ(AssetListTexts::installmentText(0), std::nullopt);
     EXPECT_EQ(AssetListTexts::installmentText(-5), std::nullopt);

@@ -54,7 +54,9 @@ TEST_F(GracePeriodPresenterTest, WorkedExamples) {
         SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " " + c.payDate);
         const CreditInfo credit = graceCredit(c.statedate, c.payDate, c.statein);
         EXPECT_EQ(GracePeriod::currentGracePeriodOn(credit, c.today), c.current);
-        if (c.longest >= 0) EXPECT_EQ(GracePeriod::maxGracePeriodOn(credit, c.today), c.longest);
+        if (c.longest >= 0) {
+            EXPECT_EQ(GracePeriod::maxGracePeriodOn(credit, c.today), c.longest);
+        }
     }
     EXPECT_EQ(GracePeriodPresenterImpl::getStateDate(graceCredit(5, "25"), {2024, 3, 3}),
               S::current().account_state_date_short() + " 05 " + S::current().account_pay_date_short() + " 25");

@@ -106,8 +106,9 @@ protected:
         const int before = presenter.finishedSubmits();
         const auto step = presenter._onSave();
         if (step == SubmitAssetPresenterImpl::SaveStep::Submitting ||
-            (step == SubmitAssetPresenterImpl::SaveStep::AskedDiff && view.answerDiff))
+            (step == SubmitAssetPresenterImpl::SaveStep::AskedDiff && view.answerDiff)) {
             EXPECT_TRUE(waitUntil([&] { return presenter.finishedSubmits() > before; }));
+        }
         return step;
     }
 
@@ -153,7 +154,9 @@ TEST_F(SubmitAssetPresenterTest, CardBalanceCountsItsInstallmentPlans) {
         const int sentBefore = requestsOf("asset/submit");
         presenter.state().balanceText = QString::fromLatin1(c.entered);
         EXPECT_EQ(save(presenter), c.step);
-        if (c.toast) EXPECT_EQ(toasts.texts, QStringList{QString::fromUtf8(c.toast)});
+        if (c.toast) {
+            EXPECT_EQ(toasts.texts, QStringList{QString::fromUtf8(c.toast)});
+        }
         if (!c.stored) {
             EXPECT_EQ(requestsOf("asset/submit"), sentBefore);
             continue;
@@ -258,7 +261,9 @@ TEST_F(SubmitAssetPresenterTest, SharedLimitAlwaysNamesTheMainCardAndATypedLimit
         presenter.setShareLimitAsset(c.picked);
         EXPECT_FALSE(presenter.state().limit);
         ASSERT_EQ(presenter.state().shareLimitAsset.has_value(), c.shared.has_value());
-        if (c.shared) EXPECT_EQ(presenter.state().shareLimitAsset->assetId, *c.shared);
+        if (c.shared) {
+            EXPECT_EQ(presenter.state().shareLimitAsset->assetId, *c.shared);
+        }
         // Typing a limit removes the shared card again.
         presenter.setLimit(0);
         EXPECT_FALSE(presenter.state().shareLimitAsset);

@@ -70,7 +70,9 @@ TEST_F(BookJoinTest, ShortCodesAreRefusedHereAndLongerOnesAreSentTrimmed) {
         BookJoinPresenterImpl presenter;
         EXPECT_EQ(lookUp(presenter, c.typed), c.result) << c.typed.toStdString();
         const QList<Json> sent = requestsTo("book/infobycode");
-        if (c.toast) EXPECT_EQ(toasts.texts, QStringList{*c.toast});
+        if (c.toast) {
+            EXPECT_EQ(toasts.texts, QStringList{*c.toast});
+        }
         if (!c.sent) {
             EXPECT_TRUE(sent.isEmpty());
             continue;

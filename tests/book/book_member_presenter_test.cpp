@@ -185,7 +185,9 @@ TEST_F(BookMemberTest, AMemberQuitsAndTheBookLeavesTheLocalDatabaseWhole) {
         BookManager::resetForTests();
         login(kMember);
         BookManager::instance().init();
-        if (current) ASSERT_TRUE(BookManager::instance().switchBook(household, false));
+        if (current) {
+            ASSERT_TRUE(BookManager::instance().switchBook(household, false));
+        }
         Bill synced = fixtures::bill(current ? 1 : 11, 0, 5);
         synced.bookId = household.bookId;
         synced.status = Bill::kStatusSynced;

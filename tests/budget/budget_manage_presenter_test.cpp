@@ -443,7 +443,7 @@ TEST_F(BudgetManagePresenterTest, FailedOrRefusedSavesStoreNothingAndKeepEditing
              ASSERT_TRUE(t._server->script({{"path", "budget/submitv2"}, {"ec", 500}, {"em", "busy"}, {"times", 1}}));
          }},
         {"a shared book of which the user is no member",
-         [](BudgetManagePresenterTest& t) {
+         [](BudgetManagePresenterTest&) {
              const APIResult made = QCoro::waitFor(BookAPI().submit(QStringLiteral("u2"), {{"name", "Trip"}, {"cover", "c"}}));
              ASSERT_TRUE(made.isSuccess());
              const Book* book = made.dataAs<Book>();

@@ -1,12 +1,10 @@
 #include "core/instance_lock.h"
 
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include "support/qt_printers.h"
 #include "support/test_home.h"
@@ -15,11 +13,10 @@
 namespace {
 
 // Another process holding the data folder: a child that takes the lock,
-// says so through a pipe, and ends (without letting go) when told to. With
-// a name, the child runs under that process name (as the program does).
+// says so through a pipe, and ends (without letting go) when told to.
 class OtherInstance {
 public:
-    explicit OtherInstance(const QString& dataDir, const char* processName = nullptr) {
+    explicit OtherInstance(const QString& dataDir) {
         int ready[2];
         int stop[2];
         if (::pipe(ready) != 0 || ::pipe(stop) != 0) return;
@@ -27,7 +24,6 @@ public:
         if (_pid == 0) {
             ::close(ready[0]);
             ::close(stop[1]);
-            if (processName) ::prctl(PR_SET_NAME, processName, 0, 0, 0);
             InstanceLock lock(dataDir);
             const char held = lock.claim({}) == InstanceLock::Claim::Held ? 'y' : 'n';
             if (::write(ready[1], &held, 1) != 1) ::_exit(2);
@@ -121,35 +117,6 @@ TEST_F(InstanceLockTest, TheLockIsHeldForTheLifeOfTheHolderAndTakenOverAfterACra
     EXPECT_EQ(handedOver, 0);
     OtherInstance next(AppPaths::appDataDir());
     EXPECT_TRUE(next.held());
-}
-
-// run.sh asks scripts/running_instance.sh whether Zelto runs on the data
-// folder before it starts a local server on that folder's data file: only a
-// running process named zelto that holds the instance lock counts.
-TEST_F(InstanceLockTest, RunShFindsTheRunningInstanceByItsLock) {
-    const auto running = [this] {
-        QProcess script;
-        script.start(QStringLiteral("bash"), {QStringLiteral(ZELTO_SOURCE_DIR "/scripts/running_instance.sh"), _home.path()});
-        if (!script.waitForFinished(10000)) return -1;
-        return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
-    };
-    EXPECT_EQ(running(), 1) << "no lock";
-    {
-        OtherInstance zelto(AppPaths::appDataDir(), "zelto");
-        ASSERT_TRUE(zelto.held());
-        EXPECT_EQ(running(), 0) << "Zelto holds the folder";
-    }
-    EXPECT_EQ(running(), 1) << "the holder ended without letting go";
-    {
-        OtherInstance other(AppPaths::appDataDir(), "not-zelto");
-        ASSERT_TRUE(other.held());
-        EXPECT_EQ(running(), 1) << "the lock's process id now names another program";
-    }
-    QFile lock(AppPaths::appDataFile(QStringLiteral("zelto.lock")));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    lock.write("not a number\n");
-    lock.close();
-    EXPECT_EQ(running(), 1) << "a damaged lock";
 }
 
 }  // namespace

@@ -290,7 +290,9 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
             }
             EXPECT_EQ(directError, jsonError);
             ASSERT_EQ(direct.has_value(), fromJson.has_value());
-            if (direct) EXPECT_EQ(billRowReaderDump(*direct), billRowReaderDump(*fromJson));
+            if (direct) {
+                EXPECT_EQ(billRowReaderDump(*direct), billRowReaderDump(*fromJson));
+            }
             // Read in place, as into a list's new element.
             Bill inPlace;
             bool readInPlace = false;
@@ -302,7 +304,9 @@ TEST_F(BillRowReaderTest, ReaderTakesColumnsDirectlyOnlyFromPlainBillStatements)
             }
             EXPECT_EQ(inPlaceError, jsonError);
             ASSERT_EQ(readInPlace, fromJson.has_value());
-            if (readInPlace) EXPECT_EQ(billRowReaderDump(inPlace), billRowReaderDump(*fromJson));
+            if (readInPlace) {
+                EXPECT_EQ(billRowReaderDump(inPlace), billRowReaderDump(*fromJson));
+            }
         }
         EXPECT_EQ(rows, 72);
     }

@@ -142,7 +142,9 @@ TEST(CsvExporterFormat, DecimalsAreTheShortestTextThatReadsBack) {
         SCOPED_TRACE(c.text);
         const QString text = CsvExporter::formatDecimal(c.value);
         EXPECT_EQ(text, QLatin1String(c.text));
-        if (c.value != 0) EXPECT_EQ(text.toDouble(), c.value);
+        if (c.value != 0) {
+            EXPECT_EQ(text.toDouble(), c.value);
+        }
     }
 }
 

@@ -495,7 +495,9 @@ TEST(ExportTypeChoiceTest, TapsOnTheTypeSheet) {
         for (const int type : c.taps) handed = choice.tap(type);
         EXPECT_EQ(handed, c.handsOver);
         ASSERT_EQ(choice.filter().has_value(), c.chosen.has_value());
-        if (c.chosen) EXPECT_EQ(choice.filter()->types, *c.chosen);
+        if (c.chosen) {
+            EXPECT_EQ(choice.filter()->types, *c.chosen);
+        }
     }
 }
 

@@ -194,11 +194,15 @@ TEST_F(ImageCodecTest, OnlyTheBillPictureFormatsAreDecodedWhateverTheName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(c.file, c.bytes);
-        if (c.qtReadsIt) ASSERT_FALSE(QImage::fromData(c.bytes, c.qtFormat).isNull()) << "the fixture is a real picture";
+        if (c.qtReadsIt) {
+            ASSERT_FALSE(QImage::fromData(c.bytes, c.qtFormat).isNull()) << "the fixture is a real picture";
+        }
 
         const QImage cell = image_codec::decodeFile(path, kImageCodecTestCell, true);
         EXPECT_EQ(!cell.isNull(), c.decoded);
-        if (c.decoded) EXPECT_EQ(cell.size(), kImageCodecTestCell);
+        if (c.decoded) {
+            EXPECT_EQ(cell.size(), kImageCodecTestCell);
+        }
 
         const image_codec::CompressedImage prepared = image_codec::compressToJpeg(c.bytes, 80);
         if (c.decoded) {
@@ -242,7 +246,9 @@ TEST_F(ImageCodecTest, PicturesAboveTheSizeLimitsAreRefusedBeforeDecoding) {
         EXPECT_EQ(logged(QStringLiteral("the picture is too large")), c.refused);
         const image_codec::CompressedImage prepared = image_codec::compressToJpeg(c.bytes, 80);
         EXPECT_EQ(prepared.refused.has_value(), c.refused);
-        if (c.refused) EXPECT_TRUE(prepared.refused->contains(QLatin1String("too large")));
+        if (c.refused) {
+            EXPECT_TRUE(prepared.refused->contains(QLatin1String("too large")));
+        }
     }
 }
 
@@ -286,7 +292,9 @@ TEST_F(ImageCodecTest, TheCellIsClippedAndScaledAtDecode) {
         ASSERT_EQ(cell.size(), c.expected);
         // Taken from the middle: the red centre of the picture.
         EXPECT_EQ(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)).red() > 200, true);
-        if (peak) EXPECT_LT(*peak, 64.0) << "memory follows the cell, not the picture";
+        if (peak) {
+            EXPECT_LT(*peak, 64.0) << "memory follows the cell, not the picture";
+        }
     }
 }
 
@@ -299,7 +307,7 @@ TEST_F(ImageCodecTest, TheThinnestAndWidestPictureOfEachFormatBecomesTheCell) {
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
     const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
     QList<QByteArray> tried;
-    for (const QByteArray format : {QByteArray("png"), QByteArray("jpeg"), QByteArray("gif"), QByteArray("bmp"),
+    for (const QByteArray& format : {QByteArray("png"), QByteArray("jpeg"), QByteArray("gif"), QByteArray("bmp"),
                                     QByteArray("webp"), QByteArray("heic")}) {
         if (!readable.contains(format)) continue;
         // A WebP holds at most 16383 pixels a side.
@@ -331,12 +339,16 @@ TEST_F(ImageCodecTest, TheThinnestAndWidestPictureOfEachFormatBecomesTheCell) {
                     imageCodecTestPeakMiB([&] { cell = image_codec::decodeFile(path, t.size, t.crop); });
                 ASSERT_EQ(cell.size(), t.expected);
                 // The picture's middle (the GIF's pixels but one are blank).
-                if (format != "gif") EXPECT_GT(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)).red(), 200);
-                if (peak) EXPECT_LT(*peak, 32.0) << "memory follows the cell, not the picture scaled to cover it";
+                if (format != "gif") {
+                    EXPECT_GT(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)).red(), 200);
+                }
+                if (peak) {
+                    EXPECT_LT(*peak, 32.0) << "memory follows the cell, not the picture scaled to cover it";
+                }
             }
         }
     }
-    for (const QByteArray format : {QByteArray("png"), QByteArray("jpeg"), QByteArray("gif"), QByteArray("bmp")})
+    for (const QByteArray& format : {QByteArray("png"), QByteArray("jpeg"), QByteArray("gif"), QByteArray("bmp")})
         EXPECT_TRUE(tried.contains(format)) << format.constData();
 }
 
@@ -376,7 +388,9 @@ TEST_F(ImageCodecTest, FewBytesThatClaimALargePictureAreRefusedBeforeDecoding) {
         } else {
             EXPECT_EQ(cell.size(), QSize(72, 72));
         }
-        if (peak) EXPECT_LT(*peak, 32.0);
+        if (peak) {
+            EXPECT_LT(*peak, 32.0);
+        }
     }
 }
 
@@ -384,7 +398,9 @@ TEST_F(ImageCodecTest, FewBytesThatClaimALargePictureAreRefusedBeforeDecoding) {
 // without an image of the covering size, and a shape no cell can be covered
 // with is refused.
 TEST_F(ImageCodecTest, AThinDrawingIsDrawnOnlyWhereItShows) {
-    if (!QImageReader::supportedImageFormats().contains("svg")) GTEST_SKIP() << "no SVG reader in this build";
+    if (!QImageReader::supportedImageFormats().contains("svg")) {
+        GTEST_SKIP() << "no SVG reader in this build";
+    }
     const auto drawing = [](const QString& width, const QString& height) {
         return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 %1 %2'>"
                               "<rect width='%1' height='%2' fill='blue'/>"
@@ -418,7 +434,9 @@ TEST_F(ImageCodecTest, AThinDrawingIsDrawnOnlyWhereItShows) {
             ASSERT_EQ(cell.size(), c.size);
             EXPECT_EQ(QColor(cell.pixel(cell.width() / 2, cell.height() / 2)), QColor(Qt::red));
         }
-        if (peak) EXPECT_LT(*peak, 32.0);
+        if (peak) {
+            EXPECT_LT(*peak, 32.0);
+        }
     }
 }
 

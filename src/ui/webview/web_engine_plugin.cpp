@@ -1,10 +1,10 @@
 #include "ui/webview/web_engine_plugin.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPluginLoader>
 
 #include "utils/logger.h"
+#include "utils/program_files.h"
 
 PluginWebEngine::PluginWebEngine(QString path) : _path(std::move(path)) {}
 
@@ -44,7 +44,10 @@ WebController* PluginWebEngine::createController(QWidget* parent, Failure* failu
 }
 
 QString PluginWebEngine::defaultPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zelto-webengine.so");
+    const QString name = QStringLiteral("zelto-webengine.so");
+    const QString found = ProgramFiles::find(name);
+    // Without one, where a build keeps it, so that the message names a place.
+    return found.isEmpty() ? ProgramFiles::candidates(name).first() : found;
 }
 
 void PluginWebEngine::installDefault() {

@@ -52,7 +52,9 @@ protected:
         Asset a = created(bank(1, 7), at(2024, 1, 10));
         storeAssets({a});
         storeBills({flow(11, a, 20, at(2024, 4, 3)), flow(12, a, -5, at(2024, 5, 9))});
-        if (onServer) EXPECT_TRUE(QCoro::waitFor(AssetAPI().submit(kRecordsUser, a, std::nullopt, std::nullopt)).isSuccess());
+        if (onServer) {
+            EXPECT_TRUE(QCoro::waitFor(AssetAPI().submit(kRecordsUser, a, std::nullopt, std::nullopt)).isSuccess());
+        }
         return a;
     }
     // Counts "asset_trend.refresh" and keeps the last asset id.
@@ -348,7 +350,9 @@ TEST_F(AssetRecordInitTest, TheSetUpRunsTheContinuationOnceAfterASuccess) {
         ASSERT_TRUE(_server->reset());
         KV::saveUserInt(QStringLiteral("asset_record_init_time"), 0);
         UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 0);
-        if (c.script) ASSERT_TRUE(_server->script(*c.script));
+        if (c.script) {
+            ASSERT_TRUE(_server->script(*c.script));
+        }
         int runs = 0;
         int changes = 0;
         AssetRecordInitPresenterImpl p([&runs] { ++runs; }, [&changes] { ++changes; });
@@ -477,7 +481,9 @@ TEST_F(BalanceSheetCardTextsTest, TheBadgeAndTheChangeLine) {
             sheet.previous->totalAsset = *c.previousNet;
         }
         EXPECT_EQ(BalanceSheetCardTexts::badge(sheet), c.badge);
-        if (c.badge) EXPECT_EQ(BalanceSheetCardTexts::badgeUp(sheet), c.up);
+        if (c.badge) {
+            EXPECT_EQ(BalanceSheetCardTexts::badgeUp(sheet), c.up);
+        }
         EXPECT_EQ(BalanceSheetCardTexts::changeCaption(sheet), c.caption);
         EXPECT_EQ(BalanceSheetCardTexts::changeBillType(sheet), c.billType);
         EXPECT_EQ(BalanceSheetCardTexts::changeAmount(sheet), BalanceSheetCardTexts::amount(c.change));
@@ -526,7 +532,9 @@ TEST_F(BalanceSheetDetailTest, TheRefreshEventReloadsTheMonthWithASpinnerInItsRo
         EXPECT_TRUE(waitUntil([&] { return spinners.size() == 2; }));
         EXPECT_EQ(spinners, (QList<std::optional<qint64>>{2, std::nullopt}));
         EXPECT_EQ(p.sheet() != shown, c.replaced);
-        if (c.replaced) EXPECT_EQ(p.sheet()->getTotalBalance(), 140);
+        if (c.replaced) {
+            EXPECT_EQ(p.sheet()->getTotalBalance(), 140);
+        }
         p.dispose();
     }
 }

@@ -58,9 +58,13 @@ protected:
     static void expectChain(const QList<BalanceSheetPtr>& sheets, qint64 linkTime) {
         for (qsizetype i = 0; i < sheets.size(); ++i) {
             ASSERT_TRUE(sheets[i]->previous) << i;
-            if (i > 0) EXPECT_EQ(sheets[i]->previous, sheets[i - 1]) << i;
+            if (i > 0) {
+                EXPECT_EQ(sheets[i]->previous, sheets[i - 1]) << i;
+            }
         }
-        if (!sheets.isEmpty()) EXPECT_EQ(sheets.first()->previous->timeInSec, linkTime);
+        if (!sheets.isEmpty()) {
+            EXPECT_EQ(sheets.first()->previous->timeInSec, linkTime);
+        }
     }
     // A bank account of 100 from November 2023 and a debt of -40 from
     // January 2024 (both counted), and an uncounted account.
@@ -96,7 +100,9 @@ TEST_F(AssetTrendTest, LoaderBuildsFinishedMonthsOfCountedAssets) {
         // The sheet of January holds the bank account and the debt.
         for (const BalanceSheetPtr& s : sheets)
             for (const auto& item : s->items)
-                if (item.snap) EXPECT_NE(item.snap->assetId, 3) << "uncounted asset";
+                if (item.snap) {
+                    EXPECT_NE(item.snap->assetId, 3) << "uncounted asset";
+                }
     }
     // The link sheet of January holds December's values, though not returned.
     const QList<BalanceSheetPtr> year = load(month(2024, 1), month(2024, 2));
@@ -148,8 +154,12 @@ TEST_F(AssetTrendTest, ThePageRangeAndItsCurrentSheet) {
         QCoro::waitFor(presenter.refreshFromDB(true));
         EXPECT_EQ(monthsOf(presenter.sheets()), c.months);
         EXPECT_EQ(!presenter.sheets().isEmpty() && presenter.sheets().first() == current, c.withCurrent);
-        if (c.withCurrent && presenter.sheets().size() > 1) EXPECT_EQ(current->previous, presenter.sheets()[1]);
-        if (c.withCurrent && presenter.sheets().size() == 1) EXPECT_EQ(current->previous, before);
+        if (c.withCurrent && presenter.sheets().size() > 1) {
+            EXPECT_EQ(current->previous, presenter.sheets()[1]);
+        }
+        if (c.withCurrent && presenter.sheets().size() == 1) {
+            EXPECT_EQ(current->previous, before);
+        }
         EXPECT_EQ(view.calls, (QStringList{"loading", "spin", "stop", "sheets", "loaded", "stop"}));
         EXPECT_FALSE(presenter.isLoading());
     }

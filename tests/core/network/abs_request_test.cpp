@@ -728,7 +728,9 @@ TEST_F(RequestFrameServerTest, ScriptedTransportFailures) {
         EXPECT_LT(elapsed.elapsed(), AbsRequest::kDefaultTimeOutInSec * 1000);
         EXPECT_EQ(result.ec, -1);
         ASSERT_EQ(_toasts.texts.size(), 1);
-        if (c.toast.isEmpty()) EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: ")));
+        if (c.toast.isEmpty()) {
+            EXPECT_TRUE(_toasts.texts.front().startsWith(QLatin1String("Request failed: ")));
+        }
         else EXPECT_EQ(_toasts.texts.front(), c.toast);
     }
 }

@@ -446,7 +446,9 @@ TEST_F(AssetDetailPagesTest, OnlyACardsStateShowsTheSharedLimitList) {
         AbsAssetDetailState state(*AssetDao().findById(c.asset), &view);
         EXPECT_EQ(state._showSharedLimitList(), c.shows);
         EXPECT_EQ(view.shown.size(), c.shows ? 1 : 0);
-        if (c.shows) EXPECT_EQ(view.shown.first().second, S::current().account_credit_limit_shared_list_title());
+        if (c.shows) {
+            EXPECT_EQ(view.shown.first().second, S::current().account_credit_limit_shared_list_title());
+        }
     }
     // Without a view nothing is shown.
     AbsAssetDetailState alone(*AssetDao().findById(4));

@@ -203,7 +203,9 @@ TEST_F(AssetListCardsTest, TotalsCardWaitsForRatesAndTheDebtDialogShowsBothParts
     EXPECT_EQ(header->totalLabel()->text(), converting);
     EXPECT_EQ(header->debtLabel()->text(), converting);
     for (const AssetRow& row : page->model()->rows())
-        if (row.kind == AssetRow::Kind::Header) EXPECT_EQ(row.trailing, QString());
+        if (row.kind == AssetRow::Kind::Header) {
+            EXPECT_EQ(row.trailing, QString());
+        }
     header->openDebtDetail();
     flush();
     EXPECT_FALSE(topRoute());
@@ -288,7 +290,9 @@ TEST_F(AssetListCardsTest, RowLabelsFollowTheAssetAndTheHiddenPageLeavesItsOwnOu
     ASSERT_TRUE(hidden);
     ASSERT_TRUE(waitFor([hidden] { return namesOf(hidden->model()).contains(QStringLiteral("Old savings")); }));
     for (const AssetRow& row : hidden->model()->rows())
-        if (row.asset) EXPECT_FALSE(row.showHideLabel);
+        if (row.asset) {
+            EXPECT_FALSE(row.showHideLabel);
+        }
     // With rows the page offers its help; the refresh stays.
     EXPECT_TRUE(hidden->findChild<QToolButton*>(QStringLiteral("HideAssetHelp")));
     EXPECT_TRUE(hidden->findChild<QWidget*>(QStringLiteral("AssetListRefresh")));

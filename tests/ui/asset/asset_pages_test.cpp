@@ -183,7 +183,7 @@ TEST_F(AssetPagesTest, WithoutAssetsTheListMakesWayForAddingTheFirst) {
 TEST_F(AssetPagesTest, DebtAndLoanInTheTypeSheetOpenTheirForms) {
     serverAssets();
     AssetListPage* page = showList();
-    for (const QString name : {QStringLiteral("Debt"), QStringLiteral("Loan")}) {
+    for (const QString& name : {QStringLiteral("Debt"), QStringLiteral("Loan")}) {
         SCOPED_TRACE(name.toStdString());
         page->addAsset();
         flush();
@@ -266,7 +266,9 @@ TEST_F(AssetPagesTest, ChooseAssetSheetOfSeveralHandsOverTheTickedSetOnceOnConfi
         ChooseAssetSheetWidget::pick(window.get(), std::move(options));
         flush();
         auto* sheet = top<ChooseAssetSheetWidget>();
-        if (sheet) EXPECT_TRUE(waitFor([sheet] { return !sheet->loading(); }));
+        if (sheet) {
+            EXPECT_TRUE(waitFor([sheet] { return !sheet->loading(); }));
+        }
         return sheet;
     };
     const auto rowOf = [](ChooseAssetSheetWidget* sheet, const QString& name) {

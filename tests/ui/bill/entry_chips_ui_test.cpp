@@ -137,7 +137,8 @@ protected:
         auto* sheet = qobject_cast<ChooseAssetSheetWidget*>(topRoute()->panel());
         if (!sheet) sheet = topRoute()->findChild<ChooseAssetSheetWidget*>();
         ASSERT_NE(sheet, nullptr);
-        QTest::qWaitFor([sheet] { return !sheet->loading() && !sheet->items().isEmpty(); }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->loading() && !sheet->items().isEmpty(); }, 5000))
+            << "the asset sheet loads its assets";
         if (sheet->showChooseMode()) sheet->chooseMode(ChooseAssetPresenterImpl::kModeList);
         int row = -1;
         for (int r = 0; r < sheet->items().size(); ++r)
@@ -158,7 +159,8 @@ protected:
         // The fee line's 300 ms slide can end later on a loaded machine.
         if (auto* page = qobject_cast<SubmitBillPage*>(nav()->currentPage())) {
             SubmitTransFeeLayout* line = page->transFeeLayout();
-            QTest::qWaitFor(
+            // Callers check what the slide left; a slide that never ends shows there.
+            (void)QTest::qWaitFor(
                 [line] {
                     const SubmitTransFeeLayoutState* slide = line->state();
                     return slide->isShowing() ? slide->progress() >= 1.0 : !line->isVisible();

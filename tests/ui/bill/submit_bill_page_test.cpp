@@ -281,13 +281,14 @@ TEST_F(SubmitBillPageTest, TheCouponChipAtTheFarRightScrollsIntoView) {
     QTest::mouseClick(coupon, Qt::LeftButton, {}, QPoint(10, coupon->height() / 2));
     QScrollBar* bar = page->chipsRow()->horizontalScrollBar();
     // The row scrolls in an animation, which a loaded machine may draw out.
-    QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             flush();
             return bar->value() > 0 &&
                    coupon->geometry().right() - bar->value() <= page->chipsRow()->viewport()->width();
         },
-        5000);
+        5000))
+        << "the row scrolls the coupon chip into view";
     EXPECT_TRUE(page->presenter().state().couponCheck.value());
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(coupon->geometry().right() - bar->value(), page->chipsRow()->viewport()->width());

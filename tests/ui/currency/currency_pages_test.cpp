@@ -259,7 +259,9 @@ TEST_F(CurrencyPagesTest, ManagementListsSearchesAndSelects) {
     page->searchField()->clear();
     ASSERT_EQ(page->model()->rowCount(), all);
     for (const Currency& c : page->model()->currencies())
-        if (c.symbol == QLatin1String("USD")) EXPECT_EQ(c.iscommon, -1);
+        if (c.symbol == QLatin1String("USD")) {
+            EXPECT_EQ(c.iscommon, -1);
+        }
     // A click on the row toggles back.
     int usdRow = -1;
     for (int i = first; i < all; ++i)
@@ -283,7 +285,9 @@ TEST_F(CurrencyPagesTest, ManagementListsSearchesAndSelects) {
     EXPECT_EQ(page->searchField()->text(), QStringLiteral("eur"));
     EXPECT_EQ(page->model()->rowCount(), all);
     for (int i = first; i < all; ++i)
-        if (page->model()->currencyAt(i)->symbol == QLatin1String("EUR")) EXPECT_DOUBLE_EQ(*page->model()->priceAt(i), 8.25);
+        if (page->model()->currencyAt(i)->symbol == QLatin1String("EUR")) {
+            EXPECT_DOUBLE_EQ(*page->model()->priceAt(i), 8.25);
+        }
 }
 
 TEST_F(CurrencyPagesTest, ManagementIsASheetOnDesktopAndPickingTheSameBaseDoesNothing) {

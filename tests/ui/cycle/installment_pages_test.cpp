@@ -148,7 +148,9 @@ protected:
         flush();
         auto* form = top<InstallmentPrePaySubmitPage>();
         EXPECT_TRUE(form);
-        if (form) EXPECT_TRUE(waitFor([form] { return form->presenter().installmentAsset().has_value(); }));
+        if (form) {
+            EXPECT_TRUE(waitFor([form] { return form->presenter().installmentAsset().has_value(); }));
+        }
         flush();
         return form;
     }

@@ -509,7 +509,7 @@ TEST_F(RepeatTaskPagesTest, EachRowOfTheFormOpensItsDialogAtTheFirstClick) {
     nav()->push(form);
     flush();
     // Typed into the remark first, so the click also takes the focus away.
-    for (const QString name : {QStringLiteral("book"), QStringLiteral("money"), QStringLiteral("start"),
+    for (const QString& name : {QStringLiteral("book"), QStringLiteral("money"), QStringLiteral("start"),
                                QStringLiteral("repeat"), QStringLiteral("book"), QStringLiteral("money")}) {
         SCOPED_TRACE(name.toStdString());
         auto* remarkRow = form->findChild<OptionEditItem*>(QStringLiteral("RepeatTaskRemark"));

@@ -387,7 +387,9 @@ TEST_F(EnglishPagesTest, TheWrittenChineseTextsInBothLanguages) {
             shot.open(window.get());
             settle();
             const QString all = shownTexts(window.get()).join(QLatin1Char('\n'));
-            if (QLatin1String(language) == QLatin1String("zh_CN")) EXPECT_TRUE(all.contains(shot.chinese));
+            if (QLatin1String(language) == QLatin1String("zh_CN")) {
+                EXPECT_TRUE(all.contains(shot.chinese));
+            }
             else EXPECT_FALSE(cjk().match(all).hasMatch());
             if (save) window->grab().save(dir + QStringLiteral("/%1_%2.png").arg(QLatin1String(shot.name), QLatin1String(language)));
             closeAll();

@@ -120,7 +120,9 @@ protected:
         flush();
         auto* page = qobject_cast<SearchPage*>(nav()->currentPage());
         EXPECT_NE(page, nullptr);
-        if (page) EXPECT_FALSE(page->presenter().loading());
+        if (page) {
+            EXPECT_FALSE(page->presenter().loading());
+        }
         return page;
     }
     void type(SearchPage* page, const QString& text) {

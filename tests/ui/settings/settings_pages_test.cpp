@@ -416,7 +416,7 @@ TEST_F(SettingsPagesTest, SettingTheCodeTwiceAndTurningItOff) {
     EXPECT_EQ(set->step(), 2);
     EXPECT_EQ(set->_getTitle(), QStringLiteral("Step 2: Enter Password Again"));
     // One digit off: the confirmation is cleared, the first entry stays.
-    for (const QString d : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")})
+    for (const QString& d : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")})
         set->pad()->findChild<QPushButton*>(QStringLiteral("PinKey") + d)->click();
     EXPECT_TRUE(set->errorShown());
     EXPECT_EQ(set->step(), 2);

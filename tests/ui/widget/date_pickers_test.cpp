@@ -367,7 +367,9 @@ TEST_F(DatePickersTest, TheYearFieldTellsTheRangeWhenItRefusesAYear) {
         flush();
         EXPECT_EQ(toasts.texts, c.told);
         // A refused year leaves the calendar on a year of the range.
-        if (c.shownYear) EXPECT_EQ(panel->calendar()->yearShown(), c.shownYear);
+        if (c.shownYear) {
+            EXPECT_EQ(panel->calendar()->yearShown(), c.shownYear);
+        }
         EXPECT_GE(panel->calendar()->yearShown(), 1990);
         EXPECT_LE(panel->calendar()->yearShown(), 2030);
         topRoute()->close();

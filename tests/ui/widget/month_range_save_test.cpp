@@ -33,7 +33,9 @@ protected:
         book.name = QStringLiteral("Trip");
         if (range) book.config = BookConfig(range);
         BookDao().insertOrReplace(book);
-        if (BookManager::instance().getCurrentBookId() == book.bookId) ASSERT_TRUE(BookManager::instance().updateCurrentBook(book));
+        if (BookManager::instance().getCurrentBookId() == book.bookId) {
+            ASSERT_TRUE(BookManager::instance().updateCurrentBook(book));
+        }
         else ASSERT_TRUE(BookManager::instance().switchBook(book, false));
     }
 

@@ -31,7 +31,9 @@ public:
 // Runs only inside the child process that CatcherTest starts: installs the
 // catcher and crashes the way it is told.
 TEST(CatcherChild, Crash) {
-    if (!qEnvironmentVariableIsSet(kChildKindEnv)) GTEST_SKIP() << "runs as the crashing child of CatcherTest";
+    if (!qEnvironmentVariableIsSet(kChildKindEnv)) {
+        GTEST_SKIP() << "runs as the crashing child of CatcherTest";
+    }
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     Catcher::install(std::make_unique<CatcherSilentHandler>(), qEnvironmentVariable(kChildFileEnv));

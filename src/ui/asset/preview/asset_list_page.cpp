@@ -100,8 +100,6 @@ private:
     AssetListPage* _page;
 };
 
-QString assetListMoney(double value) { return date_utils::formatMoney(value); }
-
 }  // namespace
 
 // --- totals card --------------------------------------------------------------

@@ -429,7 +429,9 @@ TEST_F(EndpointTest, EveryEndpointIsBuiltAsTheServerExpectsIt) {
         EXPECT_EQ(sent.path, QString::fromLatin1(row.path));
         EXPECT_EQ(sent.keys(), QString::fromLatin1(row.keys));
         for (const auto& [key, value] : row.values) EXPECT_EQ(sent.field(key).toStdString(), value) << key;
-        if (row.parser == kNoParser) EXPECT_FALSE(sent.parser.has_value());
+        if (row.parser == kNoParser) {
+            EXPECT_FALSE(sent.parser.has_value());
+        }
         else EXPECT_TRUE(sent.parser == row.parser) << (sent.parser ? sent.parser->name() : "no parser");
         EXPECT_EQ(sent.dataKey.value_or(QString()), QString::fromLatin1(row.dataKey ? row.dataKey : ""));
         EXPECT_EQ(sent.silent, row.silent);
