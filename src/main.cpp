@@ -100,7 +100,9 @@ private:
 
 int main(int argc, char** argv) {
     // 1. The view runtime. The web engine is not part of it: its plugin
-    // loads when the first web page opens.
+    // loads when the first web page opens, and needs its graphics set-up in
+    // place before the application is made.
+    PluginWebEngine::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelto"));
     QApplication::setOrganizationName(QStringLiteral("Zelto"));

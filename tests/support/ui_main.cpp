@@ -4,9 +4,12 @@
 #include <QThreadPool>
 
 #include "imageupload/image_codec.h"
+#include "ui/webview/web_engine_plugin.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: the suites that open the real web engine need it.
+    PluginWebEngine::prepareApplication();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
