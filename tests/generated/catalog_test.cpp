@@ -153,15 +153,16 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // database file is kept aside, the search's "search_failed" and
     // "search_keyword_too_long", the 100 texts that pages, toasts and
     // dialogs write directly in Chinese (the Chinese interface shows them
-    // as written, the others their translations), and the import's
-    // "import_file_empty".
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1851);
-    EXPECT_EQ(S::kKeyCount, 1851);
+    // as written, the others their translations), the import's
+    // "import_file_empty" and the code button's countdown
+    // "login_get_verify_code_again_in".
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1852);
+    EXPECT_EQ(S::kKeyCount, 1852);
     EXPECT_EQ(S::kAccessorCount, 1614);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;
-    EXPECT_EQ(without, 237);
+    EXPECT_EQ(without, 238);
 }
 
 TEST_F(CatalogTest, EnglishKeysAreSortedAndWellFormed) {
