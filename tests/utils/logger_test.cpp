@@ -21,6 +21,8 @@ const RedactCase kRedactCases[] = {
     {"the short names", "tok=a&reqidv2=b&code=c&uenc=d", "tok=***&reqidv2=***&code=***&uenc=***"},
     {"any name holding a code", "wxcode=w1&verifyCode=v2&auth_code=a3&qq.code=q4&t=1",
      "wxcode=***&verifyCode=***&auth_code=***&qq.code=***&t=1"},
+    {"status and error codes pass", R"(statusCode=200 {"errcode":40029,"error_code":7,"statuscodes":"x"})",
+     R"(statusCode=200 {"errcode":40029,"error_code":7,"statuscodes":"***"})"},
     {"JSON members", R"({"utoken":"u-1","PasswordHash":"p-2","sig":42,"name":"bob"})",
      R"({"utoken":"***","PasswordHash":"***","sig":"***","name":"bob"})"},
     {"JSON escaped inside a message", R"({"em":"{\"token\":\"t-9\",\"x_token\":\"t-8\",\"n\":1}"})",
