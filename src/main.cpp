@@ -128,8 +128,10 @@ private:
 
 int main(int argc, char** argv) {
     // 1. The view runtime. The web engine is not part of it: its plugin
-    // loads when the first web page opens.
+    // loads when the first web page opens, and needs its graphics set-up in
+    // place before the application is made.
     CommandLine::answerTextRequests(argc, argv);
+    PluginWebEngine::prepareApplication();
     QApplication app(argc, argv);
     CommandLine::describeApplication();
     CommandLine::check(QApplication::arguments());

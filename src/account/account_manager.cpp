@@ -119,10 +119,12 @@ bool AccountManager::onPreLogin(const std::optional<User>& user, const std::opti
     return _user && _token;
 }
 
-void AccountManager::afterLogin() {
+void AccountManager::afterLogin() { afterLogin({}); }
+
+void AccountManager::afterLogin(const QList<BillCategoryMove>& guestCategories) {
     _saveUserInfo(_user);
     _saveToken(_token);
-    _adoptGuestBills();
+    _adoptGuestBills(guestCategories);
     BookManager::instance().init();
     notifyLogin();
 }
@@ -150,13 +152,13 @@ bool AccountManager::onLogout() {
     return true;
 }
 
-void AccountManager::_adoptGuestBills() {
+void AccountManager::_adoptGuestBills(const QList<BillCategoryMove>& categories) {
     if (!isLogin()) return;
     // The bills recorded before this login are this account's from now on:
     // shown at once and pushed under its id. Once taken they have an owner,
     // so a later login into another account finds none.
     try {
-        const int adopted = BillDao().adoptOwnerless(_user->id);
+        const int adopted = BillDao().adoptOwnerless(_user->id, categories);
         if (adopted > 0) logger::logd(QStringLiteral("Account: %1 bill(s) recorded before the login taken over").arg(adopted));
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("Account: the bills recorded before the login were not taken over: ") +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "bean/user.h"
 #include "utils/login_session.h"
+
+struct BillCategoryMove;
 
 // Who is logged in: the user record and the login token the server issued.
 // Both are kept encrypted in the preference store; the manager loads them at
@@ -65,8 +68,10 @@ public:
     bool onPreLogin(const std::optional<User>& user, const std::optional<QString>& token);
     // Stores the held user and token, makes the bills recorded while nobody
     // was logged in the user's, restores the current book of the user and
-    // announces the login.
+    // announces the login. With the moves, those bills take the account's
+    // categories as they become the user's (GuestCategories).
     void afterLogin();
+    void afterLogin(const QList<BillCategoryMove>& guestCategories);
     // Holds and stores a changed user record; announces it when asked. False
     // (and nothing changes) for none.
     bool updateInfo(const std::optional<User>& user, bool notify = true);
@@ -87,7 +92,7 @@ private:
     AccountManager();
 
     void _notifyRefresh();
-    void _adoptGuestBills();
+    void _adoptGuestBills(const QList<BillCategoryMove>& categories);
     std::optional<User> _readUser();
     std::optional<QString> _readToken();
     void _saveUserInfo(const std::optional<User>& user);

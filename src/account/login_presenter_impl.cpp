@@ -1,6 +1,7 @@
 #include "account/login_presenter_impl.h"
 
 #include "account/account_manager.h"
+#include "account/guest_categories.h"
 #include "bean/book.h"
 #include "book/book_list_presenter_impl.h"
 #include "book/book_manager.h"
@@ -130,7 +131,16 @@ QCoro::Task<bool> LoginPresenterImpl::onPreLogin(const std::optional<User>& user
         functions::toast(QStringLiteral("login init data failed"));
         co_return false;
     }
-    accountManager().afterLogin();
+    // The bills recorded before this login take the account's categories;
+    // where that cannot be done now they wait, untouched, for the next login.
+    const std::optional<QList<BillCategoryMove>> categories = co_await guest_categories::prepare(userId);
+    if (accountManager().getLoginUserId() != userId || accountManager().isLogin() == false) co_return false;
+    if (!categories) {
+        accountManager().onPreLogin(std::nullopt, std::nullopt);
+        functions::toast(QStringLiteral("login init data failed"));
+        co_return false;
+    }
+    accountManager().afterLogin(*categories);
     co_return true;
 }
 

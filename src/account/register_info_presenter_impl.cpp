@@ -1,6 +1,7 @@
 #include "account/register_info_presenter_impl.h"
 
 #include "account/account_manager.h"
+#include "account/guest_categories.h"
 #include "account/login_presenter_impl.h"
 #include "core/functions/confirmed_work.h"
 #include "core/functions/functions.h"
@@ -43,8 +44,17 @@ QCoro::Task<bool> RegisterInfoPresenterImpl::registerWork(QString account, QStri
     const APIResult result = co_await AccountAPI().registerAccount(nickname, gender, password, code, account, avatar);
     if (!result.isSuccess()) co_return false;
     const LoginData* login = result.dataAs<LoginData>();
+    std::optional<QList<BillCategoryMove>> categories;
     if (login && accountManager().onPreLogin(login->user, login->token)) {
-        accountManager().afterLogin();
+        // The bills recorded before the sign-up take the new account's
+        // categories; where that cannot be done now they wait, untouched,
+        // for the first login.
+        const QString userId = accountManager().getLoginUserId();
+        categories = co_await guest_categories::prepare(userId);
+        if (accountManager().getLoginUserId() != userId) categories.reset();
+    }
+    if (categories) {
+        accountManager().afterLogin(*categories);
     } else {
         // The account exists, but this device holds no login for it.
         accountManager().onPreLogin(std::nullopt, std::nullopt);

@@ -67,6 +67,13 @@ QCoro::Task<> RegisterVerifyPresenterImpl::getVerifyCode(const QString& accountT
     _changed();
 }
 
+int RegisterVerifyPresenterImpl::secondsUntilNextCode(const QString& account) const {
+    const auto found = _requestTimes.constFind(account.trimmed());
+    if (found == _requestTimes.constEnd()) return 0;
+    const qint64 left = kCodeIntervalMs - (zelto::clock::nowMs() - *found);
+    return left > 0 ? int((left + 999) / 1000) : 0;
+}
+
 bool RegisterVerifyPresenterImpl::fakeCheckVerifyCode(const QString& account, const QString& code) const {
     if (!_digest) return false;
     return account_digests::codeDigest(account, code) == *_digest;

@@ -43,6 +43,9 @@ public:
 
     // "Get Verification Code".
     QCoro::Task<> getVerifyCode(const QString& account);
+    // Whole seconds, rounded up, until a code request for the account is
+    // sent again; 0 when it would be sent now.
+    int secondsUntilNextCode(const QString& account) const;
     // The typed code against the stored digest; no digest, no match.
     bool fakeCheckVerifyCode(const QString& account, const QString& code) const;
     // "Next step": the fields must have passed their checks. In bind mode a

@@ -34,6 +34,14 @@ enum class BXFilterType { all, not_, onlyHas };
 QString toString(BXFilterType type);
 
 // One period's bills of some books: the core of the time lists.
+// A category the bills of a book move from, and the one they take.
+struct BillCategoryMove {
+    qint64 bookId = -1;
+    qint64 from = -1;
+    qint64 to = -1;
+    bool operator==(const BillCategoryMove&) const = default;
+};
+
 struct BillRangeQuery {
     qint64 start = 0;  // first second, included
     qint64 end = 0;    // last second, included
@@ -199,8 +207,13 @@ public:
     int clearBook(const QString& userId, qint64 bookId, qint64 startTime, qint64 endTime) const;
     // Makes the bills recorded while nobody was logged in (owner id empty)
     // the user's, in one transaction; those already sent without an owner
-    // wait for the push again, so the server learns it. The count.
-    int adoptOwnerless(const QString& userId) const;
+    // wait for the push again, so the server learns it. In the same
+    // transaction those bills of each move's book and category take its new
+    // category. The count.
+    int adoptOwnerless(const QString& userId, const QList<BillCategoryMove>& categories = {}) const;
+    // The books and categories (above 0) that the bills without an owner
+    // use, each pair once.
+    QList<std::pair<qint64, qint64>> ownerlessCategories() const;
     // Removes the user's bills of an import pack; nothing for a pack id <= 0.
     void deleteImportList(const QString& userId, qint64 packId) const;
     // Removes, in one transaction, the user's reimbursement-received bills

@@ -92,14 +92,28 @@ int BillDao::clearBook(const QString& userId, qint64 bookId, qint64 startTime, q
     return deleteAll(wheres, args, false);
 }
 
-int BillDao::adoptOwnerless(const QString& userId) const {
+int BillDao::adoptOwnerless(const QString& userId, const QList<BillCategoryMove>& categories) const {
     if (userId.isEmpty()) return 0;
     SqliteTransaction transaction(database());
+    for (const BillCategoryMove& move : categories) {
+        if (move.from == move.to) continue;
+        updateFieldsBy({QStringLiteral("userid"), QStringLiteral("bookid"), QStringLiteral("cateid")},
+                       {QString(), move.bookId, move.from}, {{QStringLiteral("cateid"), move.to}});
+    }
     updateFieldsBy({QStringLiteral("userid"), QStringLiteral("status")}, {QString(), Bill::kStatusSynced},
                    {{QStringLiteral("status"), Bill::kStatusChanged}});
     const int adopted = updateFieldsBy({QStringLiteral("userid")}, {QString()}, {{QStringLiteral("userid"), userId}});
     transaction.commit();
     return adopted;
+}
+
+QList<std::pair<qint64, qint64>> BillDao::ownerlessCategories() const {
+    SqliteStatement statement(database(), QStringLiteral("SELECT DISTINCT bookid, cateid FROM user_bill "
+                                                         "WHERE userid=? AND cateid>0 ORDER BY bookid, cateid"));
+    statement.bindAll({QString()});
+    QList<std::pair<qint64, qint64>> uses;
+    while (statement.step()) uses.append({statement.columnInt64(0), statement.columnInt64(1)});
+    return uses;
 }
 
 void BillDao::deleteImportList(const QString& userId, qint64 packId) const {

@@ -92,9 +92,11 @@ QString redactPercentEncoded(const QString& text, int depth) {
 QString redactOnce(const QString& text, int depth) {
     // Field names whose values are secrets, matched case-insensitively: any
     // name that contains one of these words (x_token, pwdmd5, passwordHash,
-    // pagesign, sig), and a few short names of their own.
+    // pagesign, sig, and every code: wxcode, verifycode, auth_code), and a
+    // few short names of their own. A status or error code is no secret.
     static const QString names = QStringLiteral(
-        "[\\w.-]*(?:token|pwd|passw|secret|sig)[\\w.-]*|tok|reqidv2|code|auth_code|uenc");
+        "(?!(?:status|err|error)[_-]?code(?![\\w.-]))"
+        "(?:[\\w.-]*(?:token|pwd|passw|secret|sig|code)[\\w.-]*|tok|reqidv2|uenc)");
     // JSON written as text inside a JSON string: \"key\":\"value\".
     static const QRegularExpression escapedJson(
         QStringLiteral("(\\\\\"(?:%1)\\\\\"\\s*:\\s*)(\\\\\"(?:[^\\\\]|\\\\[^\"])*\\\\\"|[^,}\\s\\\\]+)").arg(names),

@@ -83,7 +83,7 @@ public:
         });
         connect(_page, &QWebEnginePage::featurePermissionRequested, this,
                 [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-                    QPointer<QWebEnginePage> page(_page);
+                    QPointer<QWebEnginePage> page(_page.data());
                     requestPermission(origin, webPermissionName(feature), [page, origin, feature](WebPermissionDecision d) {
                         if (!page || d == WebPermissionDecision::NoDecision) return;
                         page->setFeaturePermission(origin, feature,
@@ -94,20 +94,27 @@ public:
                 });
     }
     ~QtWebController() override {
-        // The page goes before its profile.
-        delete _view;
+        // The page goes before its profile. The view belongs to the widget
+        // that shows it, which may already have deleted it (and the page
+        // with it) before this controller, its sibling, goes.
+        delete _view.data();
     }
 
     QWidget* view() override { return _view; }
-    void setBackgroundColor(const QColor& color) override { _page->setBackgroundColor(color); }
+    void setBackgroundColor(const QColor& color) override {
+        if (_page) _page->setBackgroundColor(color);
+    }
     void denyPopups() override {}
     void load(const QUrl& url) override {
-        if (!allowNavigation(url)) return;
+        if (!_view || !allowNavigation(url)) return;
         _view->load(url);
     }
-    bool canGoBack() const override { return _page->history()->canGoBack(); }
-    void goBack() override { _view->back(); }
+    bool canGoBack() const override { return _page && _page->history()->canGoBack(); }
+    void goBack() override {
+        if (_view) _view->back();
+    }
     void openDevTools() override {
+        if (!_page) return;
         auto* tools = new QWebEngineView();
         tools->setAttribute(Qt::WA_DeleteOnClose);
         _page->setDevToolsPage(tools->page());
@@ -117,8 +124,8 @@ public:
 
 private:
     QWebEngineProfile* _profile;
-    QWebEngineView* _view;
-    ZeltoWebPage* _page;
+    QPointer<QWebEngineView> _view;
+    QPointer<ZeltoWebPage> _page;
 };
 
 class QtWebEngineBackend final : public WebEngine {

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "account/login_presenter_impl.h"
 #include "account_flow_fixture.h"
 #include "bean/filter/book_filter.h"
 #include "bean/filter/date_filter.h"
 #include "billentry/submit_bill_presenter_impl.h"
+#include "category/manage_presenter.h"
+#include "core/network/api/category_api.h"
 #include "home/range_bill_list_presenter_impl.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
+#include "database/category_dao.h"
+#include "database/user_budget_dao.h"
+#include "stat/local_stat_helper.h"
 
 namespace accountflowtest {
 namespace {
@@ -28,15 +34,87 @@ protected:
 
     // One spending bill of the amount, entered as a person enters it.
     static void record(const QString& amount) {
-        SubmitBillPresenterImpl presenter(nullptr, {});
-        presenter.initState();
-        presenter.delayedFill();
         Category food(QStringLiteral("Food"), 0);
         food.id = 11;
         food.bookId = -1;
-        presenter.state().chooseCategory.select(food);
+        record(amount, food);
+    }
+    static void record(const QString& amount, const Category& category) {
+        SubmitBillArgs args;
+        args.initType = category.type == 1 ? Bill::kTypeIncome : Bill::kTypeSpend;
+        SubmitBillPresenterImpl presenter(nullptr, args);
+        presenter.initState();
+        presenter.delayedFill();
+        presenter.state().chooseCategory.select(category);
         presenter.state().money.setValue(amount);
         ASSERT_TRUE(presenter._onSave(false));
+    }
+
+    // The category of the tree this device holds for the user now, by
+    // "Top" or "Top/Sub" and type.
+    static Category categoryNamed(const QString& path, int type = 0) {
+        const QStringList names = path.split(QLatin1Char('/'));
+        ManagePresenter presenter;
+        for (const Category& top : presenter.loadList(-1, type)) {
+            if (top.name != names[0]) continue;
+            if (names.size() == 1) return top;
+            for (const Category& sub : top.subList.value_or(QList<Category>()))
+                if (sub.name == names[1]) return sub;
+        }
+        ADD_FAILURE() << "no category " << path.toStdString();
+        return {};
+    }
+
+    // Each bill of this month as "amount category" ("Top/Sub" for a
+    // subcategory), read through the category tree this device holds for
+    // the logged-in user: a bill whose category is not in it shows "?".
+    static QStringList billCategories() {
+        QStringList out;
+        const QString user = AccountManager::instance().getLoginUserId();
+        for (const auto& bill : BillDao().listByTime(user, BookFilter(BookManager::instance().currentBook()),
+                                                     DateFilter::create(2026, 3), nullptr)) {
+            QString name = QStringLiteral("?");
+            const CategoryDao::Ptr category = bill->cateid ? CategoryDao().findById(*bill->cateid) : nullptr;
+            if (category && category->userid == user) {
+                name = category->name.value_or(QString());
+                if (category->level == 2) {
+                    const CategoryDao::Ptr parent = CategoryDao().findById(category->parentId.value_or(-1));
+                    name = (parent && parent->userid == user ? parent->name.value_or(QString()) : QStringLiteral("?")) +
+                           QLatin1Char('/') + name;
+                }
+            }
+            out.append(QStringLiteral("%1 %2").arg(bill->money).arg(name));
+        }
+        out.sort();
+        return out;
+    }
+
+    // The month's top-level category shares, as the statistics page
+    // counts them: "name amount".
+    static QStringList statistics(int type = 0) {
+        const DateFilter month = DateFilter::create(2026, 3);
+        const BookFilter book(BookManager::instance().currentBook());
+        const TimeRangeStatistics stats = LocalStatHelper().stat({&month, &book});
+        QStringList out;
+        const auto& list = type == 0 ? stats.spendCateStats : stats.incomeCateStats;
+        for (const CategoryStat& stat : list.value_or(QList<CategoryStat>()))
+            out.append(QStringLiteral("%1 %2").arg(stat.cateName ? stat.cateName->name.value_or(QString()) : QString()).arg(stat.getValue()));
+        out.sort();
+        return out;
+    }
+
+    // What a month budget of the category has spent.
+    static double budgetUsed(const Category& category, double limit) {
+        const QString user = AccountManager::instance().getLoginUserId();
+        const DateFilter month = DateFilter::create(2026, 3);
+        UserBudget budget = UserBudget::newCategoryBudget(user, -1, UserBudget::kTypeMonth, UserBudget::buildTypeInfo(month),
+                                                          limit, category, 0, 0);
+        budget.budgetId = 4242;
+        UserBudgetDao().insertOrReplace(budget);
+        for (const UserBudget& b : UserBudgetDao().listByDateFilter(user, BookManager::instance().currentBook().value_or(Book::newDefaultBook()), month))
+            if (b.budgetId == 4242) return b.used;
+        ADD_FAILURE() << "the budget was not listed";
+        return -1;
     }
 
     // What the home shows of this month: the amounts and their owners.
@@ -115,6 +193,78 @@ TEST_F(GuestBillsTest, BillsOfTheGuestBelongToTheAccountSignedUpFirst) {
                                    DateFilter::create(2026, 3), nullptr)
                   .size(),
               3);
+}
+
+// The guest's bills name the categories of the logged-out tree; at the
+// sign-up each takes the account's category of the same name and level, so
+// that the entry form, the statistics and the budgets of this device and of
+// any other device of the account find it.
+TEST_F(GuestBillsTest, BillsOfTheGuestTakeTheCategoriesOfTheAccount) {
+    // The guest's tree, as the category pages load it while nobody is logged in.
+    QCoro::waitFor(ManagePresenter().refresh(-1, -1));
+    const Category lunch = categoryNamed(QStringLiteral("Food/Lunch"));
+    const Category snacks = categoryNamed(QStringLiteral("Food/Snacks"));
+    const Category shopping = categoryNamed(QStringLiteral("Shopping"));
+    record(QStringLiteral("12.5"), lunch);
+    record(QStringLiteral("7"), snacks);
+    record(QStringLiteral("20"), shopping);
+    Category unknown(QStringLiteral("Gone"), 0);  // a category this device never held
+    unknown.id = 987654321;
+    unknown.bookId = -1;
+    record(QStringLiteral("3"), unknown);
+
+    registerAccount(QStringLiteral("dee@example.com"), QStringLiteral("secret1"), QStringLiteral("Dee"));
+    const QStringList expected{QStringLiteral("12.5 Food/Lunch"), QStringLiteral("20 Shopping"), QStringLiteral("3 ?"),
+                               QStringLiteral("7 Food/Snacks")};
+    EXPECT_EQ(billCategories(), expected);
+    // The logged-out tree's ids are gone from the bills.
+    for (const auto& bill : BillDao().listUnSync(AccountManager::instance().getLoginUserId(), 10))
+        for (const Category& old : {lunch, snacks, shopping}) EXPECT_NE(bill->cateid, old.id);
+    // (The bill of a category this device never held is another matter.)
+    const QStringList shares{QStringLiteral("Food 19.5"), QStringLiteral("Shopping 20")};
+    EXPECT_EQ(statistics(), shares);
+    EXPECT_EQ(budgetUsed(categoryNamed(QStringLiteral("Food")), 300), 19.5);
+
+    // Another device of the account: only what the server holds.
+    sync();
+    AccountManager::instance().onLogout();
+    BillDao().deleteAll();
+    CategoryDao().deleteAll();
+    DataSyncerV2::instance().reset();
+    LoginPresenterImpl login(nullptr);
+    ASSERT_TRUE(QCoro::waitFor(login.gotoLogin(QStringLiteral("dee@example.com"), QStringLiteral("secret1"))));
+    sync();
+    EXPECT_EQ(billCategories(), expected);
+    EXPECT_EQ(statistics(), shares);
+    EXPECT_EQ(budgetUsed(categoryNamed(QStringLiteral("Food")), 300), 19.5);
+}
+
+// Signing in to an account whose tree lacks a guest's category: it is made
+// in the account, on the server first, under a parent of the same name.
+TEST_F(GuestBillsTest, ACategoryTheAccountLacksIsMadeForTheGuestBills) {
+    registerAccount(QStringLiteral("eve@example.com"), QStringLiteral("secret1"), QStringLiteral("Eve"));
+    const QString eve = AccountManager::instance().getLoginUserId();
+    QCoro::waitFor(ManagePresenter().refresh(-1, -1));
+    // The account moved its "Snacks" away and has no "Transport" any more.
+    for (const char* path : {"Food/Snacks", "Transport"}) {
+        const Category gone = categoryNamed(QString::fromLatin1(path));
+        ASSERT_TRUE(QCoro::waitFor(CategoryAPI().remove(eve, *gone.id, -1)).isSuccess()) << path;
+    }
+    AccountManager::instance().onLogout();
+
+    QCoro::waitFor(ManagePresenter().refresh(-1, -1));
+    record(QStringLiteral("4"), categoryNamed(QStringLiteral("Food/Snacks")));
+    record(QStringLiteral("9"), categoryNamed(QStringLiteral("Transport/Taxi")));
+    record(QStringLiteral("1000"), categoryNamed(QStringLiteral("Salary"), 1));
+    LoginPresenterImpl login(nullptr);
+    ASSERT_TRUE(QCoro::waitFor(login.gotoLogin(QStringLiteral("eve@example.com"), QStringLiteral("secret1"))));
+    EXPECT_EQ(billCategories(), (QStringList{QStringLiteral("1000 Salary"), QStringLiteral("4 Food/Snacks"),
+                                             QStringLiteral("9 Transport/Taxi")}));
+    // Made once each, on the server.
+    EXPECT_EQ(requestsTo("category/submitv2").size(), 3);
+    QStringList made;
+    for (const Json& request : requestsTo("category/submitv2")) made.append(field(request, "v"));
+    EXPECT_EQ(made, (QStringList{QStringLiteral("Snacks"), QStringLiteral("Transport"), QStringLiteral("Taxi")}));
 }
 
 // A guest bill already sent without an owner (as earlier versions did) goes

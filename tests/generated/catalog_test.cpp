@@ -153,16 +153,17 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // database file is kept aside, the search's "search_failed" and
     // "search_keyword_too_long", the 100 texts that pages, toasts and
     // dialogs write directly in Chinese (the Chinese interface shows them
-    // as written, the others their translations), and the import's
-    // "import_file_empty", and the singular pieces of the balance sheet's
-    // count line.
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1853);
-    EXPECT_EQ(S::kKeyCount, 1853);
+    // as written, the others their translations), the import's
+    // "import_file_empty", the code button's countdown
+    // "login_get_verify_code_again_in", and the singular pieces of the
+    // balance sheet's count line.
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1854);
+    EXPECT_EQ(S::kKeyCount, 1854);
     EXPECT_EQ(S::kAccessorCount, 1616);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;
-    EXPECT_EQ(without, 237);
+    EXPECT_EQ(without, 238);
 }
 
 TEST_F(CatalogTest, EnglishKeysAreSortedAndWellFormed) {

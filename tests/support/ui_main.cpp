@@ -4,10 +4,13 @@
 #include <QThreadPool>
 
 #include "imageupload/image_codec.h"
+#include "ui/webview/web_engine_plugin.h"
 #include "ui/widget/plain_text_policy.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: the suites that open the real web engine need it.
+    PluginWebEngine::prepareApplication();
     QApplication app(argc, argv);
     // As the program does: labels and tooltips show data as text.
     PlainTextPolicy::install();

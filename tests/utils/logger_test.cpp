@@ -19,6 +19,10 @@ const RedactCase kRedactCases[] = {
      "x_token=t1&pwdmd5=p2&passwordHash=p3&sig=s4&pagesign=s5&client_secret=s6&passwd=p7",
      "x_token=***&pwdmd5=***&passwordHash=***&sig=***&pagesign=***&client_secret=***&passwd=***"},
     {"the short names", "tok=a&reqidv2=b&code=c&uenc=d", "tok=***&reqidv2=***&code=***&uenc=***"},
+    {"any name holding a code", "wxcode=w1&verifyCode=v2&auth_code=a3&qq.code=q4&t=1",
+     "wxcode=***&verifyCode=***&auth_code=***&qq.code=***&t=1"},
+    {"status and error codes pass", R"(statusCode=200 {"errcode":40029,"error_code":7,"statuscodes":"x"})",
+     R"(statusCode=200 {"errcode":40029,"error_code":7,"statuscodes":"***"})"},
     {"JSON members", R"({"utoken":"u-1","PasswordHash":"p-2","sig":42,"name":"bob"})",
      R"({"utoken":"***","PasswordHash":"***","sig":"***","name":"bob"})"},
     {"JSON escaped inside a message", R"({"em":"{\"token\":\"t-9\",\"x_token\":\"t-8\",\"n\":1}"})",
@@ -46,6 +50,26 @@ const RedactCase kRedactCases[] = {
 TEST(LoggerTest, RedactsSecretsAndUserInformation) {
     for (const RedactCase& c : kRedactCases) {
         EXPECT_EQ(logger::redact(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+// Every field the client sends or reads that carries a code, a token or a
+// password, in each form a log line shows it: a form or query field, a JSON
+// member and a header line.
+TEST(LoggerTest, RedactsEveryFieldThatCarriesASecret) {
+    const char* const fields[] = {"pwd",  "wxcode",   "code",  "access_token", "pagesign", "tok",
+                                  "uenc", "reqidv2", "token", "utoken",       "app-secret"};
+    for (const char* field : fields) {
+        const QString name = QString::fromLatin1(field);
+        EXPECT_EQ(logger::redact(QStringLiteral("POST uid=7&%1=S3CRET&fr=2").arg(name)),
+                  QStringLiteral("POST uid=7&%1=***&fr=2").arg(name))
+            << field;
+        EXPECT_EQ(logger::redact(QStringLiteral("{\"%1\":\"S3CRET\",\"n\":1}").arg(name)),
+                  QStringLiteral("{\"%1\":\"***\",\"n\":1}").arg(name))
+            << field;
+        EXPECT_EQ(logger::redact(QStringLiteral("Accept: json\n%1: S3CRET").arg(name)),
+                  QStringLiteral("Accept: json\n%1: ***").arg(name))
+            << field;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "account/account_manager.h"
 #include "core/eventbus/event_names.h"
+#include "core/platform/delays.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/account/location_widget.h"
@@ -99,6 +100,7 @@ RegisterVerifyPage::RegisterVerifyPage(int mode, const QString& account, QWidget
 
     connect(_getCode, &QPushButton::clicked, this, [this] { getVerifyCode(); });
     connect(_account.edit, &QLineEdit::returnPressed, this, [this] { _code.edit->setFocus(); });
+    connect(_account.edit, &QLineEdit::textChanged, this, [this] { _showCodeButton(); });
     connect(_code.edit, &QLineEdit::returnPressed, this, [this] { startRegister(); });
     setTabOrder(_account.edit, _code.edit);
     setTabOrder(_code.edit, _getCode);
@@ -127,6 +129,21 @@ void RegisterVerifyPage::onVerifyStateChanged() {
     _getCode->setVisible(!_presenter->busy());
     _codeBusy->setVisible(_presenter->busy());
     _next->setVisible(_presenter->hasDigest());
+    _showCodeButton();
+}
+
+void RegisterVerifyPage::_showCodeButton() {
+    const int seconds = _presenter->busy() ? 0 : _presenter->secondsUntilNextCode(_account.edit->text());
+    const S& s = S::current();
+    _getCode->setText(seconds > 0 ? S::lookup(QStringLiteral("login_get_verify_code_again_in"))
+                                        .replace(QStringLiteral("{0}"), QString::number(seconds))
+                                  : s.login_get_verify_code());
+    if (seconds > 0 && _codeTick == 0) {
+        _codeTick = Delays::current().after(1000, this, [this] {
+            _codeTick = 0;
+            _showCodeButton();
+        });
+    }
 }
 
 void RegisterVerifyPage::onCodeSent() { _code.edit->setFocus(); }

@@ -34,6 +34,9 @@ public:
 
 private:
     QCoro::Task<> _startRegister();
+    // The code button's text: while a new request for the typed account
+    // would be refused, the seconds until it is sent again, counted down.
+    void _showCodeButton();
 
     std::unique_ptr<RegisterVerifyPresenterImpl> _presenter;
     account_page_kit::FormField _account;
@@ -41,4 +44,5 @@ private:
     QPushButton* _getCode = nullptr;
     ZTActivityIndicator* _codeBusy = nullptr;
     ProcessButton* _next = nullptr;
+    quint64 _codeTick = 0;
 };

@@ -23,9 +23,11 @@ Q_DECLARE_INTERFACE(WebEnginePlugin, ZeltoWebEnginePlugin_iid)
 
 // The web engine of a plugin file, loaded the first time a page asks for
 // it. Where the file is missing or cannot be loaded (no web engine on this
-// machine), it answers as an engine without a runtime: no version, and no
-// controller with the loader's reason, so the pages show that web pages are
-// not supported.
+// machine), or where the engine would end the program as it starts (the
+// application made without prepareApplication, the root user with the
+// engine's sandbox on), it answers as an engine without a runtime: no
+// version, and no controller with the reason, so the pages show that web
+// pages are not supported.
 class PluginWebEngine final : public WebEngine {
 public:
     explicit PluginWebEngine(QString path);
@@ -41,6 +43,13 @@ public:
 
     // The plugin beside the program.
     static QString defaultPath();
+    // What the engine needs of the application, set before the
+    // QApplication is made: Qt WebEngine started from a plugin draws with
+    // OpenGL contexts shared with the program's windows, and that sharing
+    // can only be switched on before the application exists. Without it the
+    // engine ends the program as its first view shows, so the plugin is not
+    // loaded where it was not set.
+    static void prepareApplication();
     // Installs the plugin beside the program as the pages' engine (nothing
     // is loaded yet). On a platform without a display server the engine
     // cannot start, so none is installed there.

@@ -24,6 +24,7 @@
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/server_outbox.h"
+#include "support/window_click.h"
 #include "core/kv/expire_records.h"
 #include "core/platform/url_launcher.h"
 #include "ui/account/account_info_page.h"
@@ -304,6 +305,64 @@ TEST_F(AccountPagesTest, AnOwnAvatarPictureComesToTheCropAtMost720Square) {
     EXPECT_EQ(avatar->shownAddress(), QStringLiteral("https://res.example/a.png"));
     EXPECT_TRUE(requestsTo("common/uploadtoken", 0).isEmpty());
     FileSelector::install(nullptr);
+}
+
+// After a code was asked for, the button counts down the seconds in which
+// a new request for the account would be refused; another account may ask
+// at once.
+TEST_F(AccountPagesTest, TheCodeButtonCountsDownAfterACodeWasSent) {
+    gotoPage(nav(), new RegisterVerifyPage(RegisterVerifyPresenterImpl::kModeRegister));
+    flush();
+    auto* page = shown<RegisterVerifyPage>();
+    ASSERT_NE(page, nullptr);
+    QPushButton* button = page->codeButton();
+    page->accountField()->setText(QStringLiteral("cd@example.com"));
+    EXPECT_EQ(button->text(), QStringLiteral("Get Verification Code"));
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return !page->presenter().busy() && button->isVisible(); }));
+    EXPECT_EQ(button->text(), QStringLiteral("Resend in 10 s"));
+    const struct {
+        int ms;
+        const char* text;
+    } steps[] = {{1000, "Resend in 9 s"}, {3500, "Resend in 6 s"}, {5500, "Get Verification Code"}};
+    for (const auto& step : steps) {
+        advanceMs(step.ms);
+        delays.advance(step.ms);
+        flush();
+        EXPECT_EQ(button->text(), QString::fromLatin1(step.text)) << step.ms;
+    }
+    EXPECT_EQ(delays.pending(), 0);
+    // The count is per account.
+    advanceMs(-5000);
+    delays.advance(0);
+    page->accountField()->setText(QStringLiteral("other@example.com"));
+    EXPECT_EQ(button->text(), QStringLiteral("Get Verification Code"));
+    page->accountField()->setText(QStringLiteral("cd@example.com"));
+    EXPECT_EQ(button->text(), QStringLiteral("Resend in 5 s"));
+}
+
+// The profile's avatar is collapsed to its picture: it keeps the picture's
+// width under the page's centring column, and a tap on the picture opens its
+// buttons, whose random avatar goes to the page.
+TEST_F(AccountPagesTest, TheProfileAvatarIsShownAndATapOnItOpensItsButtons) {
+    loginAs(QStringLiteral("13800000011"), QStringLiteral("secret1"));
+    gotoPage(nav(), new AccountInfoPage());
+    waitFor([this] { return shown<AccountInfoPage>() && shown<AccountInfoPage>()->loaded(); });
+    flush();
+    auto* avatar = shown<AvatarChangeWidget>();
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(avatar->isVisible());
+    EXPECT_GE(avatar->width(), 80);
+    EXPECT_GE(avatar->height(), 80);
+    auto* random = avatar->findChild<QToolButton*>(QStringLiteral("AvatarRandomButton"));
+    ASSERT_NE(random, nullptr);
+    EXPECT_FALSE(random->isVisible());
+
+    clickInWindow(avatar, avatar->avatarCircle().center().toPoint());
+    flush();
+    ASSERT_TRUE(random->isVisible());
+    EXPECT_GT(random->width(), 0);
+    EXPECT_EQ(random->visibleRegion().boundingRect().size(), random->size());
 }
 
 TEST_F(AccountPagesTest, Looks) {

@@ -106,6 +106,27 @@ TEST_F(RepeatTaskWidgetsTest, PickerYearlyAndStepWheels) {
     EXPECT_EQ(picked.at(0).second, std::optional<QStringList>(QStringList{"15"}));
 }
 
+// Trying the kinds one after another moves nothing: the sheet (a dialog on
+// the desktop, a bottom sheet on a phone) keeps its place and size.
+TEST_F(RepeatTaskWidgetsTest, PickerKeepsItsSizeWhenTheKindChanges) {
+    for (const QSize size : {QSize(1200, 700), QSize(420, 800)}) {
+        SCOPED_TRACE(size.width());
+        openWindow(size);
+        RepeatTaskRepeatPicker* picker = openPicker(std::nullopt);
+        ASSERT_NE(picker, nullptr);
+        const QRect panel = topRoute()->panel()->geometry();
+        const QRect shown = QRect(picker->mapTo(window.get(), QPoint(0, 0)), picker->size());
+        for (ZTChip* kind : picker->kindChips()) {
+            SCOPED_TRACE(kind->property("repeatKind").toString().toStdString());
+            tapChip(kind);
+            EXPECT_EQ(topRoute()->panel()->geometry(), panel);
+            EXPECT_EQ(QRect(picker->mapTo(window.get(), QPoint(0, 0)), picker->size()), shown);
+        }
+        topRoute()->close();
+        flush();
+    }
+}
+
 TEST_F(RepeatTaskWidgetsTest, PickerByKeys) {
     RepeatTaskRepeatPicker* picker = openPicker(std::nullopt);
     picker->valueChips().at(4)->setFocus();

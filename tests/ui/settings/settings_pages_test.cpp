@@ -146,6 +146,27 @@ TEST_F(SettingsPagesTest, DesktopLayoutFillsItsPaneAndNarrowWindowsPush) {
     static_cast<ZTTapSurface*>(pc->content()->findChild<QWidget*>(QStringLiteral("CrossPlatformWidget")))->tap();
     flush();
     EXPECT_NE(qobject_cast<CrossPlatformPage*>(pc->rightPage()), nullptr);
+    // In the pane the header's hints are one line each: one too long for its
+    // card ends in an ellipsis and shows whole as the tooltip.
+    flush();
+    QLabel* shownHint = nullptr;
+    for (QLabel* hint : pc->rightPage()->findChildren<QLabel*>(QStringLiteral("CrossPlatformHeaderHint"))) {
+        if (!hint->isVisible()) continue;
+        shownHint = hint;
+        SCOPED_TRACE(hint->text().toStdString());
+        EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width());
+        EXPECT_EQ(hint->toolTip().isEmpty(), !hint->text().endsWith(QChar(0x2026)));
+    }
+    ASSERT_NE(shownHint, nullptr);
+    const QString whole = shownHint->toolTip().isEmpty() ? shownHint->text() : shownHint->toolTip();
+    const QSize given = shownHint->size();
+    shownHint->resize(shownHint->fontMetrics().horizontalAdvance(whole) / 2, given.height());
+    EXPECT_TRUE(shownHint->text().endsWith(QChar(0x2026))) << shownHint->text().toStdString();
+    EXPECT_LE(shownHint->fontMetrics().horizontalAdvance(shownHint->text()), shownHint->contentsRect().width());
+    EXPECT_EQ(shownHint->toolTip(), whole);
+    shownHint->resize(shownHint->fontMetrics().horizontalAdvance(whole) + 8, given.height());
+    EXPECT_EQ(shownHint->text(), whole);
+    EXPECT_TRUE(shownHint->toolTip().isEmpty());
 
     // Below 1100 the list alone, whose rows push their pages.
     resize(900, 700);

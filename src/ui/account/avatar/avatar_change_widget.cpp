@@ -154,6 +154,10 @@ AvatarChangeWidget::AvatarChangeWidget(Options options, QWidget* parent)
     });
     column->addSpacing(2 * kAvatarChangeRadius);
     column->addWidget(_buttons, 0, Qt::AlignHCenter);
+    // The circle (and the edit badge at its edge) is painted, not laid out:
+    // without a width of its own the collapsed control, whose buttons are
+    // hidden, would get none under a centring layout.
+    setMinimumWidth(2 * kAvatarChangeRadius + 2);
     _rebuild();
 }
 

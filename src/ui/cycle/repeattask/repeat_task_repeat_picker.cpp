@@ -109,6 +109,11 @@ RepeatTaskRepeatPicker::RepeatTaskRepeatPicker(const std::optional<RepeatConfig>
     layout->addLayout(body);
     layout->addStretch(1);
     base::followTheme(this, [this] { _rebuild(); });
+    // The sheet keeps the size of the largest kind whichever kind is shown,
+    // so that its Confirm button stays put while the kinds are tried: the
+    // widest kind gives the width it asks for, and at the width it is given
+    // the tallest kind gives its least height (resizeEvent).
+    _eachKind([this] { _largestHint = _largestHint.expandedTo(QWidget::sizeHint()); });
     // Ctrl+Enter confirms from anywhere in the sheet (Enter alone presses
     // the focused chip).
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -116,6 +121,50 @@ RepeatTaskRepeatPicker::RepeatTaskRepeatPicker(const std::optional<RepeatConfig>
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { confirm(); });
     }
+}
+
+void RepeatTaskRepeatPicker::_eachKind(const std::function<void()>& measure) {
+    QWidget* focused = focusWidget();
+    const QVariant focusKey = focused ? focused->property("repeatFocusKey") : QVariant();
+    const QString shownKind = _state.kind();
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    for (const QString& kind : RepeatTaskRepeatPickerState::kinds()) {
+        _state.setKind(kind);
+        _rebuild();
+        // A new child of a shown widget shows only later, and the layout
+        // leaves it out until then.
+        _content->show();
+        ensurePolished();
+        _content->ensurePolished();
+        measure();
+    }
+    _state.setKind(shownKind);
+    _rebuild();
+    setUpdatesEnabled(updates);
+    if (focusKey.isValid()) {
+        for (QWidget* child : _content->findChildren<QWidget*>())
+            if (child->property("repeatFocusKey") == focusKey) child->setFocus(Qt::OtherFocusReason);
+    } else if (focused && !focused->isAncestorOf(_content) && isAncestorOf(focused)) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QSize RepeatTaskRepeatPicker::sizeHint() const { return QWidget::sizeHint().expandedTo(_largestHint); }
+
+void RepeatTaskRepeatPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() == _heldWidth) return;
+    _heldWidth = width();
+    int tallest = 0;
+    int widest = 0;
+    _eachKind([this, &tallest, &widest] {
+        const int height = hasHeightForWidth() ? heightForWidth(_heldWidth) : QWidget::sizeHint().height();
+        tallest = std::max(tallest, height);
+        widest = std::max(widest, QWidget::sizeHint().width());
+    });
+    // Never wider than the window: a phone's sheet spans it.
+    setMinimumSize(std::min(widest, window()->width()), tallest);
 }
 
 void RepeatTaskRepeatPicker::_styleChip(ZTChip* chip, bool selected, bool bold) {

@@ -39,11 +39,17 @@ public:
     void selectKind(const QString& kind);
     void confirm();
 
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _rebuild();
+    // Shows each kind in turn, runs `measure` on it, and shows the kind of
+    // the state again with the focus where it was.
+    void _eachKind(const std::function<void()>& measure);
     void _buildContent(QWidget* host);
     void _styleChip(ZTChip* chip, bool selected, bool bold);
 
@@ -59,4 +65,6 @@ private:
     PickerWheel* _dayWheel = nullptr;
     PickerWheel* _stepWheel = nullptr;
     QWidget* _addButton = nullptr;
+    QSize _largestHint;
+    int _heldWidth = -1;
 };

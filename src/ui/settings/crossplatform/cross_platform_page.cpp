@@ -1,9 +1,11 @@
 #include "ui/settings/crossplatform/cross_platform_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,6 +28,36 @@
 
 namespace {
 
+// A one-line text that ends in an ellipsis where its width cuts it, with
+// the whole text as its tooltip then.
+class CrossPlatformElidedLabel final : public QLabel {
+public:
+    CrossPlatformElidedLabel(QString text, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(_full);
+    }
+    const QString& fullText() const { return _full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        _elide();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) _elide();
+    }
+
+private:
+    void _elide() {
+        const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) setText(shown);
+        setToolTip(shown == _full ? QString() : _full);
+    }
+    QString _full;
+};
+
 // One feature card: the picture, the title and the hint on a tint of the
 // card's colour.
 class CrossPlatformHeaderCard : public QWidget {
@@ -42,8 +74,12 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* titleLabel = new QLabel(title, this);
-        auto* hintLabel = new QLabel(hint, this);
-        hintLabel->setWordWrap(true);
+        // Side by side on wide windows the cards are one line high: a hint
+        // too long for its card ends in an ellipsis. On narrow windows the
+        // cards keep a width of their own, and the hint wraps.
+        QLabel* hintLabel = large ? new CrossPlatformElidedLabel(hint, this) : new QLabel(hint, this);
+        hintLabel->setObjectName(QStringLiteral("CrossPlatformHeaderHint"));
+        if (!large) hintLabel->setWordWrap(true);
         base::followTheme(this, [titleLabel, hintLabel, large] {
             const ThemeData& theme = base::theme();
             base::styleLabel(titleLabel, large ? 18 : theme.bodyMedium.size, large ? 700 : 600, theme.textMain);
