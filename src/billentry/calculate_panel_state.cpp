@@ -279,10 +279,13 @@ bool CalculatePanelState::onKeyboardInput(const QKeyEvent& event) {
         if (mark.isNull() && event.key() == Qt::Key_Period) mark = u'.';
         if (mark.isNull() && event.key() == Qt::Key_Comma) mark = u',';
         if (mark.isNull() || mark.isDigit()) return false;
-        if (ZTMoneyFormatter::isDecimalMark(mark)) cell = kPoint;
-        else if (ZTMoneyFormatter::isGroupMark(mark) && mark != u' ') return onGroupMark();
-        else if (mark == u' ' && ZTMoneyFormatter::isGroupMark(mark) && calcCurrentOperand(_text) != u"0")
+        if (ZTMoneyFormatter::isDecimalMark(mark)) {
+            cell = kPoint;
+        } else if (ZTMoneyFormatter::isGroupMark(mark)) {
+            // A blank before any digit groups nothing: it travels on.
+            if (mark.isSpace() && _text == u"0") return false;
             return onGroupMark();
+        }
     }
     if (!cell) return false;
     // A held Enter repeats its key press: only the first one may save.

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "core/functions/functions.h"
 #include "generated/l10n/s.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
@@ -211,6 +213,15 @@ std::optional<double> ZTMoneyFormatter::readKeywordAmount(const QString& keyword
     return readDouble(plain);
 }
 
+std::optional<double> ZTMoneyFormatter::readAmountField(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("-")) return 0.0;
+    const double value = _parseCompat(trimmed, std::numeric_limits<double>::quiet_NaN());
+    if (!std::isnan(value)) return value;
+    functions::toast(typedAmountProblem(trimmed));
+    return std::nullopt;
+}
+
 QString ZTMoneyFormatter::typedAmountProblem(const QString& text) {
     const QString trimmed = text.trimmed();
     const QList<TypedPiece> pieces = piecesOf(trimmed);
@@ -286,6 +297,24 @@ QString ZTMoneyFormatter::format(double value, bool keepInt, bool withGroup, int
         text += decimalSeparator();
         text += QString::number(fraction, 'f', 0).rightJustified(d, QLatin1Char('0'));
     }
+    return text;
+}
+
+QString ZTMoneyFormatter::formatPercent(double percent, int decimals) {
+    return format(percent, false, false, decimals) + QLatin1Char('%');
+}
+
+QString ZTMoneyFormatter::formatRate(double value, int maxDecimals, int minDecimals) {
+    if (!std::isfinite(value)) return format(value, false, false);
+    QString text = format(value, false, false, maxDecimals);
+    const QString separator = decimalSeparator();
+    const qsizetype at = text.lastIndexOf(separator);
+    if (at < 0) return text;
+    const qsizetype keep = at + separator.size() + std::max(0, minDecimals);
+    qsizetype end = text.size();
+    while (end > keep && text.at(end - 1) == QLatin1Char('0')) --end;
+    if (end == at + separator.size()) end = at;
+    text.truncate(end);
     return text;
 }
 

@@ -25,6 +25,15 @@ public:
     // three with the group separator when withGroup is set, "-" in front of
     // negative values (negative zero included).
     static QString format(double value, bool keepInt, bool withGroup, int decimals = 2);
+    // A share as the person reads it: the percentage with `decimals`
+    // fraction digits and the locale's decimal separator, then "%"
+    // ("16,67%" in de_DE).
+    static QString formatPercent(double percent, int decimals = 2);
+    // A rate or factor: at most `maxDecimals` fraction digits, trailing
+    // zeros dropped (at least `minDecimals` kept), with the locale's decimal
+    // separator and no grouping ("0,910256", "1,0").
+    static QString formatRate(double value, int maxDecimals = 6, int minDecimals = 0);
+
     // The text an amount field is given for an amount, so that what the
     // field shows is what string2Double reads back: the locale's decimal
     // separator, never a group separator, `decimals` fraction digits (none
@@ -80,6 +89,12 @@ public:
     // when that fails, with its one point or comma taken as the decimal mark
     // ("45.30" in de_DE); none when it is no amount.
     static std::optional<double> readKeywordAmount(const QString& keyword);
+    // The amount an amount field holds when the person confirms it: 0 for
+    // an empty field (or a lone "-"), the amount read by _parseCompat, or
+    // none, after a toast that tells why, when its text is no amount
+    // ("12.50" where the point groups thousands): such a text is never
+    // stored as another amount.
+    static std::optional<double> readAmountField(const QString& text);
     // The message that tells why a typed amount cannot be read.
     static QString typedAmountProblem(const QString& text);
 

@@ -412,6 +412,33 @@ TEST(TypedAmountTest, RefusedEditsKeepTheOldValue) {
               QStringLiteral("1.234,5"));
 }
 
+// Shares and rates are written in the locale's marks, as amounts are.
+TEST(TypedAmountTest, SharesAndRatesUseTheLocalesMarks) {
+    const struct {
+        const char* locale;
+        const char* percent;  // 16.666... with 2 decimals
+        const char* rate;     // 0.910256 with up to 6
+        const char* unit;     // 1 with at least one decimal
+    } cases[] = {
+        {"en_US", "16.67%", "0.910256", "1.0"},
+        {"de_DE", "16,67%", "0,910256", "1,0"},
+        {"fr_FR", "16,67%", "0,910256", "1,0"},
+        {"de_CH", "16.67%", "0.910256", "1.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(ZTMoneyFormatter::formatPercent(100.0 / 6), QString::fromLatin1(c.percent));
+        EXPECT_EQ(ZTMoneyFormatter::formatRate(0.9102561), QString::fromLatin1(c.rate));
+        EXPECT_EQ(ZTMoneyFormatter::formatRate(1, 6, 1), QString::fromLatin1(c.unit));
+    }
+    ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+    EXPECT_EQ(ZTMoneyFormatter::formatPercent(12345.5, 1), QStringLiteral("12345,5%"));  // never grouped
+    EXPECT_EQ(ZTMoneyFormatter::formatRate(12.5, 2, 1), QStringLiteral("12,5"));
+    EXPECT_EQ(ZTMoneyFormatter::formatRate(70, 2, 1), QStringLiteral("70,0"));
+    EXPECT_EQ(ZTMoneyFormatter::formatRate(3, 2), QStringLiteral("3"));
+}
+
 struct MoneyCase {
     const char* name;
     QString result;
