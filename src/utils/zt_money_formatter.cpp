@@ -360,7 +360,7 @@ double ZTMoneyFormatter::_parseCompat(const QString& text, double defValue) {
 }
 
 QList<std::shared_ptr<TextInputFormatter>> ZTMoneyFormatter::getInputFormatterForMoney(int decimal, int length) {
-    return {std::make_shared<PrecisionLimitFormatter>(decimal), std::make_shared<LengthLimitFormatter>(length)};
+    return {std::make_shared<PrecisionLimitFormatter>(decimal), std::make_shared<LengthLimitFormatter>(length, true)};
 }
 
 QList<std::shared_ptr<TextInputFormatter>> ZTMoneyFormatter::getAmountFieldFormatters(bool withSign, int decimal,

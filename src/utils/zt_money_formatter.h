@@ -99,7 +99,7 @@ public:
     static QString typedAmountProblem(const QString& text);
 
     // The formatters of an amount field: at most `decimal` fraction digits,
-    // then at most `length` characters.
+    // then at most `length` characters (a longer paste is refused, not cut).
     static QList<std::shared_ptr<TextInputFormatter>> getInputFormatterForMoney(int decimal = 2, int length = 12);
     // What every amount field of a page takes: a typed point becomes the
     // locale's decimal separator where that is another character (as the

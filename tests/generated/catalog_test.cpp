@@ -155,9 +155,9 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // dialogs write directly in Chinese (the Chinese interface shows them
     // as written, the others their translations), and the import's
     // "import_file_empty".
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1851);
-    EXPECT_EQ(S::kKeyCount, 1851);
-    EXPECT_EQ(S::kAccessorCount, 1614);
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1856);
+    EXPECT_EQ(S::kKeyCount, 1856);
+    EXPECT_EQ(S::kAccessorCount, 1619);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

@@ -202,7 +202,7 @@ TEST(ZTMoneyFormatterTest, InputFormattersForMoney) {
     };
     EXPECT_EQ(apply("1.23", "1.234"), QStringLiteral("1.234"));
     EXPECT_EQ(apply("1.234", "1.2345"), QStringLiteral("1.234"));  // precision refuses
-    EXPECT_EQ(apply("1234", "123456"), QStringLiteral("12345"));   // cut at the length
+    EXPECT_EQ(apply("1234", "123456"), QStringLiteral("1234"));    // a longer paste is refused, never cut
     EXPECT_EQ(apply("12345", "123456"), QStringLiteral("12345"));  // already full: refused
 }
 

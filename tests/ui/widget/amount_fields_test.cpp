@@ -93,6 +93,13 @@ TEST_F(AmountFieldsTest, RefusedKeysLeaveTheFieldAsItWas) {
         EXPECT_EQ(field->text(), QStringLiteral("1.234,56"));
         EXPECT_EQ(ZTMoneyFormatter::readTyped(field->text()), 1234.56);
     }
+    // A pasted amount longer than the field takes is refused whole, not cut.
+    auto* limited = place(new QLineEdit());
+    base::installMoneyInput(limited, false, 2, 12);
+    limited->insert(QStringLiteral("1234567890123"));
+    EXPECT_EQ(limited->text(), QString());
+    limited->insert(QStringLiteral("123456789012"));
+    EXPECT_EQ(limited->text(), QStringLiteral("123456789012"));
 }
 
 // Leaving a field whose text is no amount says why; the text stays.
