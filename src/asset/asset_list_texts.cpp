@@ -8,6 +8,7 @@
 #include "utils/date_utils.h"
 #include "utils/clock.h"
 #include "utils/decimal.h"
+#include "utils/zt_money_formatter.h"
 
 AssetTopHeaderTexts AssetTopHeaderTexts::of(const AssetStat& stat, bool converting) {
     AssetTopHeaderTexts texts;
@@ -69,7 +70,7 @@ QString DebtLoanSummary::line() const {
            QStringLiteral(" ") + date_utils::formatMoney(total);
 }
 
-QString DebtLoanSummary::shareText() const { return QString::number(share * 100, 'f', 2) + QStringLiteral("%"); }
+QString DebtLoanSummary::shareText() const { return ZTMoneyFormatter::formatPercent(share * 100); }
 
 AssetCreditFigures AssetCreditFigures::of(const Asset& card) {
     AssetCreditFigures figures;

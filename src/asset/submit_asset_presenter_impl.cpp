@@ -212,7 +212,9 @@ SubmitAssetPresenterImpl::SaveStep SubmitAssetPresenterImpl::_onSave() {
         functions::toast(s.alert_name_to_large_x_prefix() + QString::number(kNameLimit) + s.alert_name_to_large_x_suffix());
         return SaveStep::Refused;
     }
-    const double entered = ZTMoneyFormatter::string2Double(_state.balanceText);
+    const std::optional<double> read = ZTMoneyFormatter::readAmountField(_state.balanceText);
+    if (!read) return SaveStep::Refused;
+    const double entered = *read;
     double balance = entered;
     if (_isCredit()) {
         if ((!_state.limit || *_state.limit < 0) && !_state.shareLimitAsset) {

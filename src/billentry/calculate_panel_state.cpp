@@ -30,17 +30,38 @@ struct CalcKey {
 };
 
 // Digits map to their cells on both the main row and the keypad; numpad
-// equal counts as plus, numpad decimal as the point (a comma on layouts
-// whose keypad types one).
+// equal counts as plus, the numpad's decimal key as the point whatever mark
+// the layout gives it. The main row's point and comma are read as the
+// locale reads them (onKeyboardInput).
 constexpr CalcKey kCalcKeys[] = {
     {Qt::Key_1, false, 0},  {Qt::Key_2, false, 1},       {Qt::Key_3, false, 2},
     {Qt::Key_4, false, 4},  {Qt::Key_5, false, 5},       {Qt::Key_6, false, 6},
     {Qt::Key_7, false, 8},  {Qt::Key_8, false, 9},       {Qt::Key_9, false, 10},
     {Qt::Key_0, false, 13}, {Qt::Key_Plus, false, 11},   {Qt::Key_Equal, true, 11},
-    {Qt::Key_Minus, false, 7}, {Qt::Key_Period, false, 14}, {Qt::Key_Comma, true, 14},
+    {Qt::Key_Minus, false, 7}, {Qt::Key_Period, true, 14}, {Qt::Key_Comma, true, 14},
     {Qt::Key_Enter, false, 15}, {Qt::Key_Return, false, 15}, {Qt::Key_Backspace, false, 3},
     {Qt::Key_Delete, false, 3},
 };
+
+// The operand being typed: the text after the operator, or the whole text.
+QString calcCurrentOperand(const QString& text) {
+    if (!calcHasOperator(text)) return text;
+    return text.mid(text.indexOf(calcOperatorOf(text)) + 1);
+}
+
+// The number of whole digits of an operand.
+int calcWholeDigits(const QString& operand) {
+    int digits = 0;
+    for (const QChar c : operand) {
+        if (ZTMoneyFormatter::isDecimalMark(c)) break;
+        if (c.isDigit()) ++digits;
+    }
+    return digits;
+}
+
+void calcToastGroupProblem() {
+    functions::toast(ZTMoneyFormatter::typedAmountProblem(ZTMoneyFormatter::groupSeparator()));
+}
 
 constexpr int kIdeographicFullStop = 0x3002;
 
@@ -101,6 +122,13 @@ bool CalculatePanelState::_onCellCallback(int code) {
 }
 
 bool CalculatePanelState::_onSave(bool again) {
+    // "12.50" where the point groups thousands is no amount: say so rather
+    // than save 1250 or 12.5.
+    if (ZTMoneyFormatter::checkTyped(calcCurrentOperand(_text)) != ZTMoneyFormatter::TypedState::Complete &&
+        !calcCurrentOperand(_text).isEmpty()) {
+        calcToastGroupProblem();
+        return false;
+    }
     if (again) {
         const qint64 now = zelto::clock::nowMs();
         if (_lastSaveAgainMs.has_value() && now - *_lastSaveAgainMs < kSaveAgainGuardMs) return false;
@@ -120,6 +148,13 @@ bool CalculatePanelState::_onSave(bool again) {
 
 bool CalculatePanelState::_onPoint(bool hasOperator) {
     const QString separator = ZTMoneyFormatter::decimalSeparator();
+    // The decimal mark closes the whole digits: their last group must be full.
+    const QString operand = calcCurrentOperand(_text);
+    if (!operand.isEmpty() && !operand.contains(separator) &&
+        ZTMoneyFormatter::checkTyped(operand + separator) == ZTMoneyFormatter::TypedState::Refused) {
+        calcToastGroupProblem();
+        return false;
+    }
     if (hasOperator) {
         const qsizetype at = _text.indexOf(calcOperatorOf(_text));
         const QString second = _text.mid(at + 1);
@@ -145,14 +180,26 @@ bool CalculatePanelState::_onDigit(int digit) {
     const auto decimalsOf = [&](const QString& operand, qsizetype point) {
         return operand.size() - point - separator.size();
     };
+    // A group of thousands takes three digits, no more.
+    const auto refuseGroup = [&] {
+        const QString operand = calcCurrentOperand(_text);
+        qsizetype lastMark = -1;
+        for (qsizetype i = 0; i < operand.size(); ++i)
+            if (ZTMoneyFormatter::isGroupMark(operand.at(i))) lastMark = i;
+        return lastMark >= 0 && !operand.contains(separator) && operand.size() - lastMark - 1 >= 3;
+    };
     if (calcHasOperator(_text)) {
         const QString second = _text.mid(_text.indexOf(calcOperatorOf(_text)) + 1);
         if (!second.isEmpty()) {
             // As for the first operand: the whole digits count until the
             // separator is typed, the decimals after it.
             const qsizetype point = second.indexOf(separator);
-            if (point < 0 && second.size() >= kCalcMaxWholeDigits) return refuseWhole();
+            if (point < 0 && calcWholeDigits(second) >= kCalcMaxWholeDigits) return refuseWhole();
             if (point >= 0 && decimalsOf(second, point) >= kCalcMaxDecimals) return refuseDecimal();
+            if (refuseGroup()) {
+                calcToastGroupProblem();
+                return false;
+            }
         }
         _text += QString::number(digit);
         return true;
@@ -161,8 +208,11 @@ bool CalculatePanelState::_onDigit(int digit) {
     if (point >= 0) {
         if (decimalsOf(_text, point) >= kCalcMaxDecimals) return refuseDecimal();
         _text += QString::number(digit);
-    } else if (_text.size() >= kCalcMaxWholeDigits) {
+    } else if (calcWholeDigits(_text) >= kCalcMaxWholeDigits) {
         return refuseWhole();
+    } else if (refuseGroup()) {
+        calcToastGroupProblem();
+        return false;
     } else if (_text == u"0") {
         _text = QString::number(digit);
     } else {
@@ -173,10 +223,28 @@ bool CalculatePanelState::_onDigit(int digit) {
     return true;
 }
 
+bool CalculatePanelState::onGroupMark() {
+    const QString operand = calcCurrentOperand(_text);
+    // Nothing typed yet ("0", or just after the operator): no group to close.
+    if (operand.isEmpty() || _text == u"0" ||
+        ZTMoneyFormatter::checkTyped(operand + ZTMoneyFormatter::groupSeparator()) ==
+            ZTMoneyFormatter::TypedState::Refused) {
+        calcToastGroupProblem();
+        return false;
+    }
+    _text += ZTMoneyFormatter::groupSeparator();
+    _reportChange();
+    return true;
+}
+
 bool CalculatePanelState::_onAddOption(QChar op) {
     if (_text.endsWith(u'+') || _text.endsWith(u'-')) {
         _text.back() = op;
     } else {
+        if (ZTMoneyFormatter::checkTyped(calcCurrentOperand(_text)) != ZTMoneyFormatter::TypedState::Complete) {
+            calcToastGroupProblem();
+            return false;
+        }
         const double value = calculateValue(_text);
         // The result becomes the first operand: it must fit an operand.
         if (exceedsAmountLimit(value)) {
@@ -204,6 +272,21 @@ bool CalculatePanelState::onKeyboardInput(const QKeyEvent& event) {
     std::optional<int> cell = KeyboardMap(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
     if (!cell) cell = KeyboardMapChineseID(event.key());
     if (!cell && event.text().size() == 1) cell = KeyboardMapChineseID(event.text().at(0).unicode());
+    if (!cell) {
+        // The main row's marks, as the locale reads them: the comma is the
+        // decimal mark in de_DE and the point groups thousands there.
+        QChar mark = event.text().size() == 1 ? event.text().at(0) : QChar();
+        if (mark.isNull() && event.key() == Qt::Key_Period) mark = u'.';
+        if (mark.isNull() && event.key() == Qt::Key_Comma) mark = u',';
+        if (mark.isNull() || mark.isDigit()) return false;
+        if (ZTMoneyFormatter::isDecimalMark(mark)) {
+            cell = kPoint;
+        } else if (ZTMoneyFormatter::isGroupMark(mark)) {
+            // A blank before any digit groups nothing: it travels on.
+            if (mark.isSpace() && _text == u"0") return false;
+            return onGroupMark();
+        }
+    }
     if (!cell) return false;
     // A held Enter repeats its key press: only the first one may save.
     if (event.isAutoRepeat() && (*cell == kSave || *cell == kSaveAgain)) return false;

@@ -12,7 +12,9 @@ class QObject;
 //
 // An expression is an operand, optionally followed by "+" or "-" and a second
 // operand; an operand is at most 8 whole digits and 2 decimals typed with the
-// locale's decimal separator. "0" is the neutral text. calculateValue is the
+// locale's decimal separator, its whole digits optionally grouped by three
+// with the locale's group separator ("1.234,56" in de_DE). "0" is the
+// neutral text. calculateValue is the
 // one evaluator of such texts for the whole entry form.
 class CalculatePanelState {
 public:
@@ -61,6 +63,10 @@ public:
     // releases are never taken, nor keys held with Ctrl, Alt or Meta, nor
     // the repeats of a held save key.
     bool onKeyboardInput(const QKeyEvent& event);
+    // A group mark of the locale typed on the keyboard ("1.234" in de_DE):
+    // taken after one to three whole digits, or after each full group of
+    // three; refused with a message elsewhere. The keypad shows it.
+    bool onGroupMark();
     // Text committed by an input method: the ideographic full stop of
     // Chinese input acts as the decimal point.
     bool onCommitText(const QString& text);
@@ -74,8 +80,10 @@ public:
     // whole digits).
     static bool exceedsAmountLimit(double value) { return value > kMaxAmount; }
     // The cell a key maps to, or none: digits (main row and keypad), the
-    // keypad's operators and equal (as plus), the point, Enter and the two
-    // delete keys. The main keyboard's equal key is not mapped.
+    // keypad's operators and equal (as plus), the keypad's decimal key,
+    // Enter and the two delete keys. The main keyboard's equal key is not
+    // mapped, nor its point and comma, which mean what the locale makes of
+    // them (onKeyboardInput).
     static std::optional<int> KeyboardMap(int qtKey, bool keypad);
     // The cell a key id maps to when the key map has none (the ideographic
     // full stop, U+3002, as the point).

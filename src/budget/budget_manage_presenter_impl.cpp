@@ -118,7 +118,10 @@ BudgetManagePresenterImpl::Edit BudgetManagePresenterImpl::inputCategoryLimit(co
                                                                              const Category& category, double current,
                                                                              const QString& text) {
     if (!checkEditable()) return Edit::Refused;
-    const double value = ZTMoneyFormatter::string2Double(text);
+    // A text that is no amount is refused, never read as 0 (which deletes).
+    const std::optional<double> read = ZTMoneyFormatter::readAmountField(text);
+    if (!read) return Edit::Refused;
+    const double value = *read;
     if (!(value > 0)) {
         if (budget) return deleteBudget(*budget);
         functions::toast(S::current().budget_error_limit_must_0());
@@ -152,7 +155,9 @@ BudgetManagePresenterImpl::Edit BudgetManagePresenterImpl::deleteBudget(const Us
 
 BudgetManagePresenterImpl::Edit BudgetManagePresenterImpl::inputFullLimit(const QString& text) {
     if (!checkEditable()) return Edit::Refused;
-    const double value = ZTMoneyFormatter::string2Double(text);
+    const std::optional<double> read = ZTMoneyFormatter::readAmountField(text);
+    if (!read) return Edit::Refused;
+    const double value = *read;
     if (value < _set.getTotalCateLimit()) {
         functions::toast(S::current().budget_error_full_must_over_category());
         return Edit::Refused;

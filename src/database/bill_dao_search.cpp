@@ -235,7 +235,8 @@ std::optional<BillKeywordMatch> BillDao::_matchKeyword(const QString& userId, qi
     const QString escaped = escapeKeyword(match.keyword);
     if (escaped.isEmpty()) return std::nullopt;
     match.categoryIds = _searchCategoryIds(userId, bookId, match.keyword, includeSub);
-    match.amount = ZTMoneyFormatter::string2Double(match.keyword, -1);
+    // Read with either mark: "45.30" and "45,30" find the same bills.
+    match.amount = ZTMoneyFormatter::readKeywordAmount(match.keyword).value_or(-1);
     if (UserApiConfigs::isTagEnabled()) match.tagIds = _searchTags(userId, escaped);
     return match;
 }

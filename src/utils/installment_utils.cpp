@@ -3,6 +3,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "generated/l10n/s.h"
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
 
@@ -32,8 +33,9 @@ QList<double> pair(i128 a, i128 b) { return {fromCents(a), fromCents(b)}; }
 
 // The money text of a bill's principal and interest parts.
 QString planDescription(double principal, double fee) {
-    const QString p = QStringLiteral("本金 ") + date_utils::formatMoney(principal);
-    const QString f = QStringLiteral("利息 ") + date_utils::formatMoney(fee);
+    const S& s = S::current();
+    const QString p = s.installment_bill_principal() + QLatin1Char(' ') + date_utils::formatMoney(principal);
+    const QString f = s.installment_bill_interest() + QLatin1Char(' ') + date_utils::formatMoney(fee);
     if (principal > 0 && fee > 0) return p + QStringLiteral(" + ") + f;
     if (principal > 0) return p;
     if (fee > 0) return f;

@@ -13,35 +13,18 @@ TextEditValue PrecisionLimitFormatter::formatEditUpdate(const TextEditValue& old
     }
     const QString body = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
     if (body.isEmpty()) return TextEditValue{};
-
-    // Digits and the separator only: no letters, so no "nan", "inf" or
-    // exponent can be typed into an amount.
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body.at(i).isDigit() && body.at(i).unicode() < 0x80) continue;
-        if (QStringView(body).mid(i).startsWith(separator)) {
-            i += separator.size() - 1;
-            continue;
-        }
-        return oldValue;
-    }
-    const qsizetype at = body.indexOf(separator);
-    if (at >= 0) {
-        if (at == 0) return oldValue;
-        if (body.indexOf(separator, at + separator.size()) >= 0) return oldValue;
-        if (body.size() - at - separator.size() > _decimal) return oldValue;
-    }
-    if (body.startsWith(QLatin1String("00"))) return oldValue;
+    // Digits, group marks where they group thousands and one decimal mark:
+    // no letters, so no "nan", "inf" or exponent can be typed into an amount.
+    if (ZTMoneyFormatter::checkTyped(text, _decimal) == ZTMoneyFormatter::TypedState::Refused) return oldValue;
     return newValue;
 }
 
 TextEditValue DecimalPointFormatter::formatEditUpdate(const TextEditValue&, const TextEditValue& newValue) const {
-    const QString separator = ZTMoneyFormatter::decimalSeparator();
-    if (separator == QLatin1String(".") || !newValue.text.contains(QLatin1Char('.'))) return newValue;
     TextEditValue mapped = newValue;
-    // Count the points before the cursor, so it stays after the same digit
-    // when the separator is longer than one character.
-    const int before = int(QStringView(newValue.text).left(newValue.cursor).count(QLatin1Char('.')));
-    mapped.text.replace(QLatin1Char('.'), separator);
-    mapped.cursor = newValue.cursor + before * int(separator.size() - 1);
+    mapped.text = ZTMoneyFormatter::normalizeTyped(newValue.text);
+    if (mapped.text == newValue.text) return newValue;
+    // The cursor stays after the same character when a separator is longer
+    // than the mark typed for it.
+    mapped.cursor = int(ZTMoneyFormatter::normalizeTyped(newValue.text.left(newValue.cursor)).size());
     return mapped;
 }

@@ -5,7 +5,7 @@
 TextEditValue LengthLimitFormatter::formatEditUpdate(const TextEditValue& oldValue,
                                                      const TextEditValue& newValue) const {
     if (_maxLength < 0 || newValue.text.size() <= _maxLength) return newValue;
-    if (oldValue.text.size() == _maxLength) return oldValue;
+    if (_refuseLonger || oldValue.text.size() == _maxLength) return oldValue;
     TextEditValue cut{newValue.text.left(_maxLength), 0};
     cut.cursor = std::clamp(newValue.cursor, 0, int(cut.text.size()));
     return cut;

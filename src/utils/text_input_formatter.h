@@ -19,15 +19,19 @@ public:
 };
 
 // Keeps the text at most `maxLength` UTF-16 units long: a longer edit is cut
-// at the limit, or refused when the field already was at the limit.
+// at the limit, or refused when the field already was at the limit. With
+// refuseLonger every longer edit is refused: an amount cut short is another
+// amount.
 class LengthLimitFormatter final : public TextInputFormatter {
 public:
-    explicit LengthLimitFormatter(int maxLength) : _maxLength(maxLength) {}
+    explicit LengthLimitFormatter(int maxLength, bool refuseLonger = false)
+        : _maxLength(maxLength), _refuseLonger(refuseLonger) {}
     int maxLength() const { return _maxLength; }
     TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
 
 private:
     int _maxLength;
+    bool _refuseLonger;
 };
 
 // Refuses every edit that would put a minus sign into the text.

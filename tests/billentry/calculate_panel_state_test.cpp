@@ -10,6 +10,7 @@
 #include "support/recording_toasts.h"
 #include "utils/clock.h"
 #include "utils/logger.h"
+#include "utils/money_test_support.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
@@ -296,8 +297,10 @@ TEST_F(CalculatePanelStateTest, KeyboardMapsKeysToCells) {
         {Qt::Key_Equal, Qt::KeypadModifier, QStringLiteral("="), 11},
         {Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="), std::nullopt},
         {Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"), 7},
-        {Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), 14},
+        {Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."), 14},
         {Qt::Key_Comma, Qt::KeypadModifier, QStringLiteral(","), 14},
+        // The main row's marks mean what the locale makes of them.
+        {Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), std::nullopt},
         {Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","), std::nullopt},
         {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 15},
         {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 15},
@@ -339,6 +342,98 @@ TEST_F(CalculatePanelStateTest, KeyEventsDriveThePanel) {
     EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, true));
     EXPECT_EQ(saves.size(), 1u);
     EXPECT_EQ(state.text(), QStringLiteral("7"));
+}
+
+// The key for a typed character, as the keyboard reports it.
+int calcKeyOf(QChar c) {
+    if (c.isDigit()) return Qt::Key_0 + c.digitValue();
+    switch (c.unicode()) {
+    case u'.': return Qt::Key_Period;
+    case u',': return Qt::Key_Comma;
+    case u'+': return Qt::Key_Plus;
+    case u'-': return Qt::Key_Minus;
+    case u' ': return Qt::Key_Space;
+    case u'\'': return Qt::Key_Apostrophe;
+    case u'\n': return Qt::Key_Return;
+    default: return c.unicode();
+    }
+}
+
+// Key sequences typed on the keyboard's main row, then Return: the amount
+// saved, or none when the keypad refused to save and said why.
+TEST_F(CalculatePanelStateTest, TypedKeysSaveTheAmountMeantInEachLocale) {
+    const struct {
+        const char* locale;
+        const char* keys;
+        const char* shown;  // before Return
+        std::optional<double> saved;
+    } cases[] = {
+        {"en_US", "12.50", "12.50", 12.5},
+        {"en_US", "1,234.56", "1,234.56", 1234.56},
+        {"en_US", "12,50", "12,50", std::nullopt},
+        {"en_US", "12.3456789", "12.34", 12.34},
+        {"en_US", "1.2..3", "1.23", 1.23},
+        {"de_DE", "12,50", "12,50", 12.5},
+        {"de_DE", "1.234,56", "1.234,56", 1234.56},
+        {"de_DE", "2.450,00", "2.450,00", 2450},
+        {"de_DE", "3.000", "3.000", 3000},
+        {"de_DE", "12.50", "12.50", std::nullopt},
+        {"de_DE", "1.2..3", "1.23", std::nullopt},
+        {"de_DE", "1.234+1.000,5", "1234+1.000,5", 2234.5},
+        {"fr_FR", "12,50", "12,50", 12.5},
+        {"fr_FR", "12.50", "12,50", 12.5},
+        {"fr_FR", "1 234,56", "1\u202F234,56", 1234.56},
+        {"de_CH", "1'234.56", "1\u2019234.56", 1234.56},
+        {"de_CH", "12,50", "12.50", 12.5},
+        {"zh_CN", "12\u300250", "12.50", 12.5},
+        {"zh_CN", "6000.5555", "6000.55", 6000.55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.keys);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.locale))};
+        CalculatePanelState state = make();
+        saves.clear();
+        toasts.texts.clear();
+        for (const QChar key : QString::fromUtf8(c.keys)) {
+            const QString before = state.text();
+            const bool taken = state.onKeyboardInput(QKeyEvent(QEvent::KeyPress, calcKeyOf(key), Qt::NoModifier, key));
+            // A refused key leaves the text as it was.
+            if (!taken) {
+                EXPECT_EQ(state.text(), before) << "key " << int(key.unicode());
+            }
+        }
+        EXPECT_EQ(state.text(), QString::fromUtf8(c.shown));
+        const QString before = state.text();
+        state.onKeyboardInput(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        if (c.saved) {
+            ASSERT_EQ(saves.size(), 1u);
+            EXPECT_DOUBLE_EQ(saves.back().second, *c.saved);
+        } else {
+            EXPECT_TRUE(saves.empty());
+            EXPECT_EQ(state.text(), before);
+            ASSERT_FALSE(toasts.texts.isEmpty());
+            EXPECT_EQ(toasts.texts.last(), ZTMoneyFormatter::typedAmountProblem(ZTMoneyFormatter::groupSeparator()));
+        }
+    }
+}
+
+// The numpad's decimal key is the decimal mark whatever the layout gives
+// it; the on-screen point cell is too.
+TEST_F(CalculatePanelStateTest, TheNumpadDecimalKeyIsTheDecimalMarkInEveryLocale) {
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "de_CH", "zh_CN"}) {
+        SCOPED_TRACE(name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(name))};
+        for (const auto& [key, text] : {std::pair{Qt::Key_Period, "."}, std::pair{Qt::Key_Comma, ","}}) {
+            CalculatePanelState state = make();
+            state.onKeyboardInput(QKeyEvent(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7")));
+            state.onKeyboardInput(QKeyEvent(QEvent::KeyPress, key, Qt::KeypadModifier, QString::fromLatin1(text)));
+            state.onKeyboardInput(QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5")));
+            EXPECT_EQ(CalculatePanelState::calculateValue(state.text()), 7.5) << text;
+        }
+        CalculatePanelState tapped = make();
+        press(tapped, QStringLiteral("7.5"));
+        EXPECT_EQ(CalculatePanelState::calculateValue(tapped.text()), 7.5);
+    }
 }
 
 TEST(CalculatePanelCellsTest, DigitCellsFollowTheGrid) {

@@ -28,6 +28,7 @@
 #include "database/tag_dao.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
+#include "utils/money_test_support.h"
 #include "utils/session_test_support.h"
 
 namespace {
@@ -360,6 +361,16 @@ TEST_F(BillSearchTest, KeywordMatchesAmountRemarkCategoryAndTagLiterally) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
         EXPECT_EQ(search({.keyword = QString::fromUtf8(c.keyword), .includeSubCategories = c.includeSub}), c.ids);
+    }
+}
+
+// An amount keyword finds its bills whichever decimal mark was typed, also
+// where the point groups thousands.
+TEST_F(BillSearchTest, AmountKeywordFindsTheBillsWithEitherMark) {
+    ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+    for (const char* keyword : {"12,5", "12,50", "12.50"}) {
+        SCOPED_TRACE(keyword);
+        EXPECT_EQ(search({.keyword = QString::fromUtf8(keyword)}), (QList<qint64>{3, 1}));
     }
 }
 

@@ -155,11 +155,12 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // dialogs write directly in Chinese (the Chinese interface shows them
     // as written, the others their translations), the import's
     // "import_file_empty", the code button's countdown
-    // "login_get_verify_code_again_in", and the singular pieces of the
-    // balance sheet's count line.
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1854);
-    EXPECT_EQ(S::kKeyCount, 1854);
-    EXPECT_EQ(S::kAccessorCount, 1616);
+    // "login_get_verify_code_again_in", the singular pieces of the
+    // balance sheet's count line, the typed amounts' messages and the
+    // installment bills' principal and interest.
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1859);
+    EXPECT_EQ(S::kKeyCount, 1859);
+    EXPECT_EQ(S::kAccessorCount, 1621);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 #include "support/test_home.h"
+#include "utils/money_test_support.h"
 
 namespace {
 
@@ -87,10 +89,25 @@ struct PlanCase {
     std::vector<PlanBillRow> bills;
 };
 
+// The bills' texts in the Chinese interface.
 class InstallmentPlanBillsTest : public ::testing::TestWithParam<PlanCase> {
 protected:
+    void SetUp() override { S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN"))); }
+    void TearDown() override { S::load(AppLocale(QStringLiteral("en"))); }
     ScopedTimeZone _zone{"Asia/Shanghai"};
 };
+
+// In another interface language the words of the bills' texts are its own,
+// the amounts in the locale's marks.
+TEST(InstallmentPlanBillTextTest, SpeaksTheInterfaceLanguage) {
+    ScopedTimeZone zone{"Asia/Shanghai"};
+    S::load(AppLocale(QStringLiteral("en")));
+    ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+    const QList<Bill> bills = generatePlanBills(instPlanOf(199.98, 0, 2, QStringLiteral("last"), QStringLiteral("first"),
+                                                           QDateTime(QDate(2024, 1, 31), QTime(9, 30))));
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0].descinfo, QStringLiteral("Principal 99,99"));
+}
 
 TEST_P(InstallmentPlanBillsTest, BuildsEveryPeriod) {
     const PlanCase& c = GetParam();

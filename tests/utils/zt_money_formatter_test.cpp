@@ -104,7 +104,8 @@ TEST(ZTMoneyFormatterTest, String2DoubleWithCommaDecimal) {
     ScopedSeparators separators(",", ".");
     const ParseCase cases[] = {
         {QStringLiteral("1.234,56"), 0, 1234.56},
-        {QStringLiteral("12.5"), 0, 125},  // the dot is a group separator here
+        {QStringLiteral("12.5"), -1, -1},  // the dot groups thousands here: no amount, never 125
+        {QStringLiteral("1.250"), 0, 1250},
         {QStringLiteral("12,5"), 0, 12.5},
         {QStringLiteral("-0,75"), 0, -0.75},
         {QStringLiteral("1,2,3"), -1, -1},
@@ -201,7 +202,7 @@ TEST(ZTMoneyFormatterTest, InputFormattersForMoney) {
     };
     EXPECT_EQ(apply("1.23", "1.234"), QStringLiteral("1.234"));
     EXPECT_EQ(apply("1.234", "1.2345"), QStringLiteral("1.234"));  // precision refuses
-    EXPECT_EQ(apply("1234", "123456"), QStringLiteral("12345"));   // cut at the length
+    EXPECT_EQ(apply("1234", "123456"), QStringLiteral("1234"));    // a longer paste is refused, never cut
     EXPECT_EQ(apply("12345", "123456"), QStringLiteral("12345"));  // already full: refused
 }
 
@@ -247,9 +248,6 @@ TEST(ZTMoneyFormatterTest, AmountFieldsReadBackWhatTheyShowInEachLocale) {
             double read;
         };
         const Case cases[] = {
-            // The reimbursement's custom amount: the point key types the
-            // decimal mark; it never reads as a group mark (1250).
-            {"custom amount typed with the point key", QStringLiteral("12.50"), false, false, 12.5},
             {"custom amount typed with the locale's mark", QStringLiteral("12") + sep + QStringLiteral("50"), false,
              false, 12.5},
             // The refund amount takes decimals.
@@ -258,8 +256,8 @@ TEST(ZTMoneyFormatterTest, AmountFieldsReadBackWhatTheyShowInEachLocale) {
             {"deposit pre-filled", ZTMoneyFormatter::inputText(10.5, true, 2, true), true, true, 10.5},
             {"pre-filled text edited", ZTMoneyFormatter::inputText(10.5, true, 2, true), true, true, 10.57},
             {"no minus where none is allowed", QStringLiteral("-5"), false, false, 5},
-            {"a minus where one is allowed", QStringLiteral("-5.5"), false, true, -5.5},
-            {"a third decimal is refused", QStringLiteral("1.234"), false, true, 1.23},
+            {"a minus where one is allowed", QStringLiteral("-5") + sep + QStringLiteral("5"), false, true, -5.5},
+            {"a third decimal is refused", QStringLiteral("1") + sep + QStringLiteral("234"), false, true, 1.23},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
@@ -269,6 +267,176 @@ TEST(ZTMoneyFormatterTest, AmountFieldsReadBackWhatTheyShowInEachLocale) {
             EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(shown.trimmed()), c.read) << shown.toStdString();
         }
     }
+}
+
+// The locales amounts are typed in: their decimal and group separators.
+const char* const kTypingLocales[] = {"en_US", "de_DE", "fr_FR", "de_CH", "zh_CN"};
+
+TEST(TypedAmountTest, LocalesGiveTheirOwnMarks) {
+    const struct {
+        const char* name;
+        QString decimal;
+        QList<QChar> groupMarks;  // typed characters that group thousands
+        QList<QChar> decimalMarks;
+    } cases[] = {
+        {"en_US", ".", {u','}, {u'.', u'\u3002'}},
+        {"de_DE", ",", {u'.'}, {u','}},
+        {"fr_FR", ",", {u' ', u'\u00A0', u'\u202F'}, {u',', u'.'}},
+        {"de_CH", ".", {u'\'', u'\u2019'}, {u'.', u','}},
+        {"zh_CN", ".", {u','}, {u'.', u'\u3002', u'\uFF0E'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.name))};
+        EXPECT_EQ(ZTMoneyFormatter::decimalSeparator(), c.decimal);
+        for (const QChar mark : c.groupMarks) {
+            EXPECT_TRUE(ZTMoneyFormatter::isGroupMark(mark)) << int(mark.unicode());
+            EXPECT_FALSE(ZTMoneyFormatter::isDecimalMark(mark)) << int(mark.unicode());
+        }
+        for (const QChar mark : c.decimalMarks) {
+            EXPECT_TRUE(ZTMoneyFormatter::isDecimalMark(mark)) << int(mark.unicode());
+            EXPECT_FALSE(ZTMoneyFormatter::isGroupMark(mark)) << int(mark.unicode());
+        }
+    }
+}
+
+// A typed text reads as the person meant it in their locale, or not at all:
+// never a value 100 or 1000 times off.
+TEST(TypedAmountTest, ReadsWhatWasMeantOrNothing) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        std::optional<double> read;
+    } cases[] = {
+        {"en_US", "12.50", 12.5},          {"en_US", "1,234.56", 1234.56},   {"en_US", "3,000", 3000},
+        {"en_US", "1,234,567.8", 1234567.8}, {"en_US", "12,50", std::nullopt}, {"en_US", "1,2345", std::nullopt},
+        {"en_US", "12.5.3", std::nullopt},  {"en_US", ",5", std::nullopt},      {"en_US", "0,500", std::nullopt},
+        {"de_DE", "12,50", 12.5},          {"de_DE", "1.234,56", 1234.56},   {"de_DE", "2.450,00", 2450},
+        {"de_DE", "3.000", 3000},          {"de_DE", "12.50", std::nullopt},  {"de_DE", "1.2.3", std::nullopt},
+        {"de_DE", "1.23,4", std::nullopt}, {"de_DE", "-1.000,5", -1000.5},   {"de_DE", "1,234.5", std::nullopt},
+        {"fr_FR", "12,50", 12.5},          {"fr_FR", "12.50", 12.5},         {"fr_FR", "1 234,56", 1234.56},
+        {"fr_FR", "1\u202F234,56", 1234.56}, {"fr_FR", "1\u00A0234", 1234}, {"fr_FR", "12 5", std::nullopt},
+        {"de_CH", "1'234.56", 1234.56},    {"de_CH", "1\u2019234.56", 1234.56}, {"de_CH", "12,50", 12.5},
+        {"de_CH", "12'50", std::nullopt},  {"zh_CN", "12\u30025", 12.5},     {"zh_CN", "1,234.5", 1234.5},
+        {"zh_CN", "", std::nullopt},       {"zh_CN", "  7 ", 7},              {"zh_CN", "-", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.locale))};
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        EXPECT_EQ(ZTMoneyFormatter::readTyped(typed), c.read);
+        // The amount fields and the keypad read through string2Double.
+        EXPECT_EQ(ZTMoneyFormatter::string2Double(typed, -1), typed.trimmed().isEmpty() ? 0 : c.read.value_or(-1));
+    }
+}
+
+TEST(TypedAmountTest, SearchKeywordReadsWithEitherMark) {
+    for (const char* name : kTypingLocales) {
+        SCOPED_TRACE(name);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(name))};
+        for (const char* keyword : {"45.30", "45,30", "45,3", "45.3"})
+            EXPECT_EQ(ZTMoneyFormatter::readKeywordAmount(QString::fromLatin1(keyword)), 45.3) << keyword;
+        EXPECT_EQ(ZTMoneyFormatter::readKeywordAmount(QStringLiteral("coffee")), std::nullopt);
+        EXPECT_EQ(ZTMoneyFormatter::readKeywordAmount(QStringLiteral("45.3.0")), std::nullopt);
+        EXPECT_EQ(ZTMoneyFormatter::readKeywordAmount(QStringLiteral("v1.2")), std::nullopt);
+    }
+    // A keyword that reads as grouped thousands in the locale stays that amount.
+    ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+    EXPECT_EQ(ZTMoneyFormatter::readKeywordAmount(QStringLiteral("1.234,5")), 1234.5);
+}
+
+// Key sequences typed at the end of an amount field (2 decimals, 12
+// characters), what the field then shows, and what is stored from it.
+TEST(TypedAmountTest, AmountFieldsKeepWhatWasMeantAndRefuseTheRest) {
+    const struct {
+        const char* locale;
+        const char* keys;
+        const char* shown;
+        std::optional<double> stored;  // none: refused with a message
+    } cases[] = {
+        {"en_US", "12.50", "12.50", 12.5},
+        {"en_US", "1,234.56", "1,234.56", 1234.56},
+        {"en_US", "12.3456789", "12.34", 12.34},
+        {"en_US", "6000.5555", "6000.55", 6000.55},
+        {"en_US", "1.2..3", "1.23", 1.23},
+        {"en_US", "12,50", "12,50", std::nullopt},
+        {"en_US", "1,2345", "1,234", 1234},
+        {"de_DE", "12,50", "12,50", 12.5},
+        {"de_DE", "1.234,56", "1.234,56", 1234.56},
+        {"de_DE", "2.450,00", "2.450,00", 2450},
+        {"de_DE", "3.000", "3.000", 3000},
+        {"de_DE", "12.50", "12.50", std::nullopt},
+        {"de_DE", "12,3456789", "12,34", 12.34},
+        {"de_DE", "1.2..3", "1.23", std::nullopt},
+        {"de_DE", "6000.5555", "60005555", 60005555},  // the misplaced point is refused, the digits are typed
+        {"fr_FR", "12,50", "12,50", 12.5},
+        {"fr_FR", "12.50", "12,50", 12.5},
+        {"fr_FR", "1 234,56", "1\u202F234,56", 1234.56},
+        {"fr_FR", "1.2..3", "1,23", 1.23},
+        {"de_CH", "1'234.56", "1\u2019234.56", 1234.56},
+        {"de_CH", "12,50", "12.50", 12.5},
+        {"de_CH", "6000.5555", "6000.55", 6000.55},
+        {"zh_CN", "12\u300250", "12.50", 12.5},
+        {"zh_CN", "1.2..3", "1.23", 1.23},
+        {"zh_CN", "12.3456789", "12.34", 12.34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.keys);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.locale))};
+        const QString shown = typeInto(ZTMoneyFormatter::getAmountFieldFormatters(false), QString::fromUtf8(c.keys));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(ZTMoneyFormatter::readTyped(shown), c.stored);
+        if (!c.stored) {
+            EXPECT_FALSE(ZTMoneyFormatter::typedAmountProblem(shown).isEmpty());
+        }
+    }
+}
+
+// A refused key leaves the field as it was, text and cursor, however many
+// refused keys follow one another.
+TEST(TypedAmountTest, RefusedEditsKeepTheOldValue) {
+    ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+    const auto formatters = ZTMoneyFormatter::getAmountFieldFormatters(false);
+    const auto apply = [&](const TextEditValue& old, const TextEditValue& edited) {
+        TextEditValue value = edited;
+        for (const auto& f : formatters) value = f->formatEditUpdate(old, value);
+        return value;
+    };
+    const TextEditValue old{QStringLiteral("1.234,5"), 3};
+    for (const QString& edited : {QStringLiteral("1.2x34,5"), QStringLiteral("1.2,34,5"), QStringLiteral("1..234,5"),
+                                  QStringLiteral("1.2344,5"), QStringLiteral("-1.234,5")}) {
+        EXPECT_EQ(apply(old, TextEditValue{edited, 4}), old) << edited.toStdString();
+    }
+    // A typed point in the middle stays a group mark where it groups.
+    EXPECT_EQ(apply(TextEditValue{QStringLiteral("1234,5"), 1}, TextEditValue{QStringLiteral("1.234,5"), 2}).text,
+              QStringLiteral("1.234,5"));
+}
+
+// Shares and rates are written in the locale's marks, as amounts are.
+TEST(TypedAmountTest, SharesAndRatesUseTheLocalesMarks) {
+    const struct {
+        const char* locale;
+        const char* percent;  // 16.666... with 2 decimals
+        const char* rate;     // 0.910256 with up to 6
+        const char* unit;     // 1 with at least one decimal
+    } cases[] = {
+        {"en_US", "16.67%", "0.910256", "1.0"},
+        {"de_DE", "16,67%", "0,910256", "1,0"},
+        {"fr_FR", "16,67%", "0,910256", "1,0"},
+        {"de_CH", "16.67%", "0.910256", "1.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(ZTMoneyFormatter::formatPercent(100.0 / 6), QString::fromLatin1(c.percent));
+        EXPECT_EQ(ZTMoneyFormatter::formatRate(0.9102561), QString::fromLatin1(c.rate));
+        EXPECT_EQ(ZTMoneyFormatter::formatRate(1, 6, 1), QString::fromLatin1(c.unit));
+    }
+    ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+    EXPECT_EQ(ZTMoneyFormatter::formatPercent(12345.5, 1), QStringLiteral("12345,5%"));  // never grouped
+    EXPECT_EQ(ZTMoneyFormatter::formatRate(12.5, 2, 1), QStringLiteral("12,5"));
+    EXPECT_EQ(ZTMoneyFormatter::formatRate(70, 2, 1), QStringLiteral("70,0"));
+    EXPECT_EQ(ZTMoneyFormatter::formatRate(3, 2), QStringLiteral("3"));
 }
 
 struct MoneyCase {

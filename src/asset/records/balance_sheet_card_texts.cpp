@@ -7,9 +7,11 @@
 #include "generated/l10n/s.h"
 #include "utils/clock.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 QString BalanceSheetCardTexts::amount(double value) {
-    return date_utils::formatMoney(value, -1, CurrencyHelper::getCommonCurrencySign(), 2, false, true);
+    // Grouped only when the user's thousands switch is on, as every amount.
+    return date_utils::formatMoney(value, -1, CurrencyHelper::getCommonCurrencySign(), 2, false);
 }
 
 QString BalanceSheetCardTexts::netAssets(const BalanceSheet& sheet) { return amount(sheet.getTotalBalance()); }
@@ -17,7 +19,7 @@ QString BalanceSheetCardTexts::netAssets(const BalanceSheet& sheet) { return amo
 std::optional<QString> BalanceSheetCardTexts::badge(const BalanceSheet& sheet) {
     const double fraction = sheet.getDiffValue().second;
     if (fraction == 0.0 || std::isnan(fraction)) return std::nullopt;
-    return QString::number(std::fabs(fraction) * 100, 'f', 1) + QLatin1Char('%');
+    return ZTMoneyFormatter::formatPercent(std::fabs(fraction) * 100, 1);
 }
 
 bool BalanceSheetCardTexts::badgeUp(const BalanceSheet& sheet) { return sheet.getDiffValue().second > 0; }
@@ -34,7 +36,7 @@ QString BalanceSheetCardTexts::changeAmount(const BalanceSheet& sheet) {
 int BalanceSheetCardTexts::changeBillType(const BalanceSheet& sheet) { return sheet.getDiffValue().first >= 0 ? 1 : 0; }
 
 QString BalanceSheetCardTexts::debtRatioText(const BalanceSheet& sheet) {
-    return date_utils::formatMoney(sheet.getDebtRatio() * 100, -1, QString(), 2) + QLatin1Char('%');
+    return ZTMoneyFormatter::formatPercent(sheet.getDebtRatio() * 100);
 }
 
 QString BalanceSheetCardTexts::monthTitle(qint64 timeInSec) {

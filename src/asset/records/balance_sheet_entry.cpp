@@ -13,6 +13,7 @@
 #include "core/network/api/user_api.h"
 #include "generated/l10n/s.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ double BalanceSheetEntry::debtRatio(double totalLiability, double totalAsset) {
 
 double BalanceSheetEntry::debtRatio(const BalanceSheet& sheet) { return debtRatio(sheet.totalLiability, sheet.totalAsset); }
 
-QString BalanceSheetEntry::ratioText(double ratio) { return date_utils::formatMoney(ratio * 100) + QStringLiteral("%"); }
+QString BalanceSheetEntry::ratioText(double ratio) { return ZTMoneyFormatter::formatPercent(ratio * 100); }
 
 double BalanceSheetEntry::barFraction(double ratio) {
     if (!(ratio > 0)) return 0;

@@ -10,8 +10,9 @@
 #include "ui/currency/currency_row_painter.h"
 #include "utils/date_utils.h"
 #include "utils/decimal.h"
+#include "utils/zt_money_formatter.h"
 
-QString CurrencyConvertItemWidget::shortestPrice(double price) { return Decimal::plainText(price); }
+QString CurrencyConvertItemWidget::shortestPrice(double price) { return ZTMoneyFormatter::plainText(price); }
 
 QString CurrencyConvertItemWidget::amountText(const QString& code, double amount) {
     return date_utils::formatMoney(amount, -1, CurrencyHelper::getCurrencySign(code));

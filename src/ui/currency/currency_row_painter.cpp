@@ -13,6 +13,7 @@
 #include "core/theme/theme_helper.h"
 #include "ui/widget/network_pictures.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/zt_money_formatter.h"
 
 namespace currency_rows {
 
@@ -74,9 +75,11 @@ void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, bool
     if (divider) painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), theme.dividerColor);
 }
 
-QString priceText(double price) { return QStringLiteral("≈") + QString::number(price, 'f', 6); }
+QString priceText(double price) { return QStringLiteral("≈") + ZTMoneyFormatter::format(price, false, false, 6); }
 
-QString unitText(const QString& code, const QString& base) { return QStringLiteral("1.0 ") + code + QLatin1Char('/') + base; }
+QString unitText(const QString& code, const QString& base) {
+    return ZTMoneyFormatter::formatRate(1, 6, 1) + QLatin1Char(' ') + code + QLatin1Char('/') + base;
+}
 
 QString codeAndSign(const Currency& currency) {
     return currency.symbol + QLatin1Char('(') + currency.sign + QLatin1Char(')');

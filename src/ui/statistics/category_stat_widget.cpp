@@ -14,16 +14,15 @@
 #include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 double CategoryStatWidget::share() const { return total > 0 ? value / total : 0; }
 
 QString CategoryStatWidget::percentText() const {
     const double d = share();
     if (d < 0.02) return QStringLiteral(" <2%");
-    QString number = QString::number(date_utils::formatDouble(d * 100), 'f', 2);
     // A plain decimal with at least one decimal: 12.50 -> 12.5, 70.00 -> 70.0.
-    while (number.endsWith(QLatin1Char('0')) && number.indexOf(QLatin1Char('.')) < number.size() - 2) number.chop(1);
-    return QLatin1Char(' ') + number + QLatin1Char('%');
+    return QLatin1Char(' ') + ZTMoneyFormatter::formatRate(date_utils::formatDouble(d * 100), 2, 1) + QLatin1Char('%');
 }
 
 double CategoryStatWidget::barFill() const {

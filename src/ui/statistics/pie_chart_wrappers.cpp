@@ -15,6 +15,7 @@
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ QString CategoryPieChartWrapperState::sliceLabel(const QString& name, double val
     if (showValueLabel) return name + QLatin1Char(' ') + date_utils::formatMoney(value, -1, QString(), 2, true);
     // A total of 0 has no shares: every slice reads 0.00%.
     const double share = total != 0 ? value * 100 / total : 0;
-    return name + QLatin1Char(' ') + QString::number(share, 'f', 2) + QLatin1Char('%');
+    return name + QLatin1Char(' ') + ZTMoneyFormatter::formatPercent(share);
 }
 
 QList<PieSlice> CategoryPieChartWrapperState::buildSlices(const QList<CategoryStat>& stats, double total, int type,
@@ -221,7 +222,7 @@ QList<PieSlice> MemberPieChartWrapper::buildMemberSlices(const QList<MemberStat>
         const double value = m.getValue(type);
         if (value <= 0) continue;
         const double share = total != 0 ? value * 100 / total : 0;
-        slices.append({m.userName + QLatin1Char(' ') + QString::number(share, 'f', 2) + QLatin1Char('%'), value,
+        slices.append({m.userName + QLatin1Char(' ') + ZTMoneyFormatter::formatPercent(share), value,
                        CategoryPieChartWrapperState::paletteColor(type, int(slices.size())), m.userid});
     }
     return slices;

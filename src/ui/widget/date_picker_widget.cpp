@@ -21,6 +21,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "core/theme/theme_style.h"
+#include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "ui/base/navigation.h"
@@ -35,6 +36,12 @@
 namespace {
 
 QDateTime datePickerNow() { return QDateTime::fromMSecsSinceEpoch(zelto::clock::nowMs()); }
+
+// The interface's language, whatever the system's is.
+QLocale datePickerLanguage() {
+    const QString name = zelto::intl::currentLocaleName();
+    return name.isEmpty() ? QLocale() : QLocale(name);
+}
 
 void styleDatePickerHeaderButton(QPushButton* button, const QColor& color) {
     button->setFlat(true);
@@ -85,9 +92,15 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, std::function<void
     _calendar->setObjectName(QStringLiteral("DatePickerCalendar"));
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     _calendar->setGridVisible(false);
+    // Month and day names in the interface's language, set on the calendar
+    // itself before its week and day: a locale it took from the sheet it is
+    // put in would reset its first day of the week and leave the held day's
+    // mark on another day.
+    _calendar->setLocale(datePickerLanguage());
     // The weeks start on the day the user chose for the calendars (Monday
     // before the preferences are open).
-    _calendar->setFirstDayOfWeek(KV::isOpen() ? Qt::DayOfWeek(calendar_hub::readWeekStart()) : Qt::Monday);
+    _weekStart = KV::isOpen() ? Qt::DayOfWeek(calendar_hub::readWeekStart()) : Qt::Monday;
+    _calendar->setFirstDayOfWeek(_weekStart);
     _calendar->setDateRange(_minDate.date(), _maxDate.date());
     _calendar->setSelectedDate(_currentValue.date());
     _calendar->setMinimumHeight(280);
@@ -96,7 +109,10 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, std::function<void
     if (auto* view = _calendar->findChild<QAbstractItemView*>()) view->installEventFilter(this);
     // Connected after the first page is set, so opening notes no page turn.
     connect(_calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) { _onCalendarDay(day); });
-    connect(_calendar, &QCalendarWidget::currentPageChanged, this, [this] { _monthChangedAtMs = zelto::clock::nowMs(); });
+    connect(_calendar, &QCalendarWidget::currentPageChanged, this, [this] {
+        _monthChangedAtMs = zelto::clock::nowMs();
+        _markDaysOutOfRange();
+    });
     // The calendar's year field refuses years outside the range; it says so
     // instead of dropping the key (or the unfinished year) without a word.
     _yearEdit = _calendar->findChild<QSpinBox*>();
@@ -239,8 +255,28 @@ void DatePickerWidget::_styleCalendar() {
     base::styleLabel(_title, 18, 0, theme.textMain);
 }
 
+void DatePickerWidget::_markDaysOutOfRange() {
+    // The six weeks a page can show, from the week before its month to the
+    // weeks after it: days outside the range are drawn as not to be chosen.
+    const QDate first(_calendar->yearShown(), _calendar->monthShown(), 1);
+    const ThemeData& theme = base::theme();
+    QTextCharFormat outside;
+    outside.setForeground(base::withOpacity(theme.hintColor, 0.35));
+    for (QDate day = first.addDays(-7); day <= first.addDays(49); day = day.addDays(1)) {
+        const bool choosable = day >= _minDate.date() && day <= _maxDate.date();
+        _calendar->setDateTextFormat(day, choosable ? QTextCharFormat() : outside);
+    }
+}
+
 void DatePickerWidget::_rebuild() {
     const S& s = S::current();
+    // A change of language: the new month and day names, with the week
+    // start and the held day put back (a new locale resets the first).
+    if (const QLocale language = datePickerLanguage(); _calendar->locale() != language) {
+        _calendar->setLocale(language);
+        _calendar->setFirstDayOfWeek(_weekStart);
+    }
+    _markDaysOutOfRange();
     _cancel->setText(s.common_cancel());
     _confirm->setText(s.common_confirm());
     _title->setText(_options.title.value_or(_mode == Mode::date ? s.select_date() : s.select_time()));

@@ -72,6 +72,7 @@ protected:
 private:
     void _rebuild();
     void _styleCalendar();
+    void _markDaysOutOfRange();
     void _onCalendarDay(const QDate& day);
     bool _isChangedYear() const;
     void _onChooseDate(const QDateTime& value);
@@ -88,6 +89,7 @@ private:
     QDateTime _maxDate;
     QDateTime _currentValue;
     Mode _mode = Mode::date;
+    Qt::DayOfWeek _weekStart = Qt::Monday;
     std::optional<qint64> _monthChangedAtMs;
     QLabel* _title;
     QPushButton* _cancel;

@@ -2,16 +2,22 @@
 
 #include "utils/zt_money_formatter.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <QValidator>
 
+#include "core/functions/functions.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "ui/widget/material_glyphs.h"
@@ -35,37 +41,81 @@ private:
     std::function<void()> _apply;
 };
 
-// Remembers the last accepted text and cursor of a field and runs its
-// formatters on each user edit.
-class ZtFormatterGuard : public QObject {
+// Runs a field's formatters on every change of its text, as the field's
+// validator: a refused edit is undone by the field itself, text and cursor
+// as they were, and a rewritten one is taken in the same change, so that
+// every textChanged and textEdited of the field carries the text it shows.
+// Remembers the last text the field took, the "old value" of the next edit.
+class ZtFormatterGuard : public QValidator {
 public:
     ZtFormatterGuard(QLineEdit* field, QList<std::shared_ptr<TextInputFormatter>> formatters)
-        : QObject(field), _field(field), _formatters(std::move(formatters)) {
+        : QValidator(field), _field(field), _formatters(std::move(formatters)) {
         _last = TextEditValue{field->text(), field->cursorPosition()};
-        connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { onEdited(text); });
         connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (!_inEdit) _last = TextEditValue{text, int(text.size())};
+            _last = TextEditValue{text, _field->cursorPosition()};
         });
         connect(field, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-            if (!_inEdit && _field->text() == _last.text) _last.cursor = now;
+            if (_field->text() == _last.text) _last.cursor = now;
         });
+        field->setValidator(this);
+    }
+
+    State validate(QString& input, int& pos) const override {
+        const TextEditValue edited{input, pos};
+        if (edited.text == _last.text) return Acceptable;
+        TextEditValue value = edited;
+        for (const auto& formatter : _formatters) value = formatter->formatEditUpdate(_last, value);
+        if (value.text == _last.text && value.text != edited.text) return Invalid;
+        input = value.text;
+        pos = std::clamp(value.cursor, 0, int(value.text.size()));
+        return Acceptable;
     }
 
 private:
-    void onEdited(const QString& text) {
-        TextEditValue value{text, _field->cursorPosition()};
-        for (const auto& formatter : _formatters) value = formatter->formatEditUpdate(_last, value);
-        _inEdit = true;
-        if (value.text != text) _field->setText(value.text);
-        _field->setCursorPosition(std::clamp(value.cursor, 0, int(value.text.size())));
-        _inEdit = false;
-        _last = value;
-    }
-
     QLineEdit* _field;
     QList<std::shared_ptr<TextInputFormatter>> _formatters;
     TextEditValue _last;
-    bool _inEdit = false;
+};
+
+// Tells the person why their amount cannot stand: when a decimal or group
+// mark they typed is refused ("6000.5" where the point groups thousands),
+// and when they leave a field whose text is no amount ("12.50" there). The
+// text stays for them to mend.
+class ZtAmountProblemNotice : public QObject {
+public:
+    explicit ZtAmountProblemNotice(QLineEdit* field) : QObject(field), _field(field) {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::inputRejected, this, [this] {
+            if (_typed.size() != 1) return;
+            // A refused mark where group marks are about: where they may go.
+            const QChar mark = _typed.at(0);
+            if (!ZTMoneyFormatter::isGroupMark(mark) && !ZTMoneyFormatter::isDecimalMark(mark)) return;
+            const QString probe = _field->text() + mark;
+            if (std::any_of(probe.begin(), probe.end(), [](QChar c) { return ZTMoneyFormatter::isGroupMark(c); }))
+                functions::toast(ZTMoneyFormatter::typedAmountProblem(probe));
+        });
+        connect(field, &QLineEdit::editingFinished, this, [this] {
+            const QString text = _field->text().trimmed();
+            if (text.isEmpty() || text == QLatin1String("-") || ZTMoneyFormatter::readTyped(text)) return;
+            // Told once the focus has moved on, and only while the field is
+            // still on screen: a window that closes takes the focus away
+            // too, and its toasts go with it.
+            QTimer::singleShot(0, _field, [field = _field, text] {
+                if (field->isVisible() && field->window()->isVisible())
+                    functions::toast(ZTMoneyFormatter::typedAmountProblem(text));
+            });
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _field && event->type() == QEvent::KeyPress)
+            _typed = static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
+
+private:
+    QLineEdit* _field;
+    QString _typed;  // the text of the last key pressed in the field
 };
 
 QPixmap ztBlankPixmap(const QSize& size) {
@@ -570,6 +620,7 @@ void installInputFormatters(QLineEdit* field, QList<std::shared_ptr<TextInputFor
 void installMoneyInput(QLineEdit* field, bool withSign, int decimals, int length) {
     field->setInputMethodHints(field->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
     installInputFormatters(field, ZTMoneyFormatter::getAmountFieldFormatters(withSign, decimals, length));
+    new ZtAmountProblemNotice(field);
 }
 
 namespace {

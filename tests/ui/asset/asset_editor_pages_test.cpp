@@ -254,7 +254,7 @@ TEST_F(AssetEditorPagesTest, AmountsShowAndReadBackInEachLocale) {
         QLineEdit* balance = form->balanceItem()->lineEdit();
         balance->clear();
         balance->setFocus();
-        QTest::keyClicks(balance, QStringLiteral("-12.75"));
+        QTest::keyClicks(balance, QStringLiteral("-12") + sep + QStringLiteral("75"));
         EXPECT_EQ(balance->text(), QStringLiteral("-12") + sep + QStringLiteral("75"));
         shot(QStringLiteral("asset_balance_") + QString::fromLatin1(name));
         EXPECT_DOUBLE_EQ(ZTMoneyFormatter::string2Double(balance->text()), -12.75);
@@ -273,7 +273,7 @@ TEST_F(AssetEditorPagesTest, AmountsShowAndReadBackInEachLocale) {
         EXPECT_EQ(limit->text(), QString());
         EXPECT_EQ(limit->placeholderText(), QStringLiteral("0") + sep + QStringLiteral("00"));
         limit->setFocus();
-        QTest::keyClicks(limit, QStringLiteral("-5000.5"));
+        QTest::keyClicks(limit, QStringLiteral("-5000") + sep + QStringLiteral("5"));
         EXPECT_EQ(limit->text(), QStringLiteral("5000") + sep + QStringLiteral("5"));
         shot(QStringLiteral("credit_limit_") + QString::fromLatin1(name));
         auto* dialog = topRoute()->findChild<TextFieldAlertDialog*>();

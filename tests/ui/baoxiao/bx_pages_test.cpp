@@ -335,7 +335,7 @@ TEST_F(BxPagesTest, TypedAmountsAreReadAsShownInEachLocale) {
         QLineEdit* field = nullptr;
         ASSERT_TRUE(waitFor([&] { return topRoute() && (field = topRoute()->findChild<QLineEdit*>(QStringLiteral("BxCustomMoneyField"))); }));
         field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("12.50"));
+        QTest::keyClicks(field, QStringLiteral("12") + sep + QStringLiteral("50"));
         EXPECT_EQ(field->text(), QStringLiteral("12") + sep + QStringLiteral("50"));
         shot(QStringLiteral("bx_custom_amount_") + QString::fromLatin1(name));
         confirmTopDialog();
@@ -343,14 +343,14 @@ TEST_F(BxPagesTest, TypedAmountsAreReadAsShownInEachLocale) {
         EXPECT_DOUBLE_EQ(*form->customMoney(), 12.5);
         EXPECT_EQ(form->amountLabel()->text(), QStringLiteral("12") + sep + QStringLiteral("50"));
 
-        // The refund amount, typed with either mark, and what its edit shows.
+        // The refund amount, and what its edit shows.
         RefundSubmitPage::newRefund(window.get(), source);
         flush();
         auto* refund = window->findChild<RefundSubmitPage*>();
         ASSERT_TRUE(refund);
         QLineEdit* amount = refund->amountItem()->lineEdit();
         amount->setFocus();
-        QTest::keyClicks(amount, QStringLiteral("-30.1"));
+        QTest::keyClicks(amount, QStringLiteral("-30") + sep + QStringLiteral("1"));
         EXPECT_EQ(amount->text(), QStringLiteral("30") + sep + QStringLiteral("1"));
         EXPECT_DOUBLE_EQ(RefundSubmitPresenterImpl::getRefundMoney(amount->text(), source), 30.1);
         shot(QStringLiteral("refund_amount_") + QString::fromLatin1(name));

@@ -23,6 +23,7 @@
 #include "database/category_dao.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "utils/money_test_support.h"
 #include "ui/base/app_pages.h"
 #include "ui/bill/abs_bill_chip.h"
 #include "ui/bill/calculate_panel.h"
@@ -237,6 +238,36 @@ TEST_F(SubmitBillPageTest, LongAmountsAreShownWholeAndOversizedSumsRefused) {
         EXPECT_EQ(toasts.texts, c.toasts);
     }
     ToastSink::install(nullptr);
+}
+
+// Amounts typed on the main row of the keyboard, then Enter: the bill holds
+// the amount meant in the locale, the comma key typing the decimal mark
+// where it is one and the point grouping thousands there.
+TEST_F(SubmitBillPageTest, TypedAmountsAreSavedAsMeantInEachLocale) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* shown;
+        double saved;
+    } cases[] = {
+        {"de_DE", "12,50", "12,50", 12.5},
+        {"de_DE", "1.234,56", "1.234,56", 1234.56},
+        {"fr_FR", "12.50", "12,50", 12.5},
+        {"en_US", "1,234.56", "1,234.56", 1234.56},
+    };
+    qsizetype count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        ScopedSeparators separators{QLocale(QString::fromLatin1(c.locale))};
+        SubmitBillPage* page = openPage();
+        type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(page->moneyLabel()->text(), QString::fromUtf8(c.shown));
+        key(page, Qt::Key_Return);
+        QList<double> saved;
+        for (const auto& bill : BillDao().listAll()) saved.append(bill->money);
+        EXPECT_EQ(saved.size(), ++count);
+        EXPECT_TRUE(saved.contains(c.saved));
+    }
 }
 
 TEST_F(SubmitBillPageTest, IdeographicFullStopActsAsThePoint) {

@@ -36,6 +36,7 @@
 #include "ui/widget/empty_list_hint_widget.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/zt_refresh_controls.h"
+#include "utils/money_test_support.h"
 #include "utils/zt_money_formatter.h"
 
 namespace {
@@ -348,6 +349,11 @@ TEST_F(CurrencyPagesTest, SetDetailRowsConvertEachAmount) {
     EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("USD"), 10, 1500), QStringLiteral("$10.00 * 1500.0 ≈ ¥15000.00"));
     EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(6.25e-05), QStringLiteral("0.0000625"));
     EXPECT_EQ(CurrencyConvertItemWidget::shortestPrice(1e-7), QStringLiteral("0.0000001"));
+    {
+        // The rate in the locale's marks, as the amounts beside it.
+        ScopedSeparators separators{QLocale(QStringLiteral("de_DE"))};
+        EXPECT_EQ(CurrencyConvertItemWidget::convertLine(QStringLiteral("USD"), 10, 7.1), QStringLiteral("$10,00 * 7,1 ≈ ¥71,00"));
+    }
     topRoute()->close();
     flush();
     CurrencySetDetailSheet::show(nav(), std::nullopt, std::nullopt);

@@ -1,6 +1,7 @@
 // The wheel date and time pickers and the date panel with its quick chips,
 // driven by keys and taps with a fixed clock.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/functions/toast_sink.h"
 #include "core/kv/kv.h"
+#include "generated/l10n/s.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
@@ -237,6 +239,50 @@ TEST_F(DatePickersTest, QuickChipMarksTheValuesDay) {
     EXPECT_FALSE(chips.at(0)->look().bold);
     EXPECT_TRUE(chips.at(1)->look().bold);
     EXPECT_FALSE(chips.at(2)->look().bold);
+}
+
+// The calendar speaks the interface's language, whatever the window's or
+// the system's locale, holds the value's day, and draws the days it will
+// not take apart from the others.
+TEST_F(DatePickersTest, TheCalendarSpeaksTheInterfaceAndShowsWhatItTakes) {
+    window->setLocale(QLocale(QStringLiteral("zh_CN")));
+    PanelRecord record;
+    const QDateTime value(QDate(2025, 6, 18), QTime(9, 0));
+    auto* panel = new DatePickerWidget({.value = value, .showQuickItems = true,
+                                        .minDate = QDateTime(QDate(2025, 6, 15), QTime(0, 0))},
+                                       [&](const QDateTime& v) { record.confirmed.append(v); }, {});
+    showPanelRoute(window.get(), panel, true);
+    flush();
+    QCalendarWidget* calendar = panel->calendar();
+    EXPECT_EQ(calendar->locale().language(), QLocale::English);
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->text(), QStringLiteral("June"));
+    EXPECT_EQ(calendar->selectedDate(), value.date());
+    const auto* view = calendar->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(view);
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toInt(), 18);
+    // Before the first allowed day: drawn as not to be chosen; from it on,
+    // as the other days of the month.
+    const QColor normal = calendar->dateTextFormat(QDate(2025, 6, 16)).foreground().color();
+    EXPECT_NE(calendar->dateTextFormat(QDate(2025, 6, 14)).foreground().color(), normal);
+    EXPECT_EQ(calendar->dateTextFormat(QDate(2025, 6, 15)).foreground().color(), normal);
+    // A change of language keeps the week's start and the held day.
+    const Qt::DayOfWeek first = calendar->firstDayOfWeek();
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(panel, &change);
+    EXPECT_EQ(calendar->locale().language(), QLocale::Chinese);
+    EXPECT_EQ(calendar->firstDayOfWeek(), first);
+    EXPECT_EQ(view->selectionModel()->selectedIndexes().value(0).data().toInt(), 18);
+    S::load(AppLocale(QStringLiteral("en")));
+    // A page turn marks the new page's days too.
+    calendar->showPreviousMonth();
+    EXPECT_NE(calendar->dateTextFormat(QDate(2025, 5, 20)).foreground().color(), normal);
+    OverlayRoute::closeRouteOf(panel);
+    flush();
 }
 
 TEST_F(DatePickersTest, TheCalendarsWeekStartsOnTheChosenDay) {

@@ -390,7 +390,9 @@ void SubmitAssetCommonWidget::_inputLimit() {
     options.textField = field;
     options.barrierDismissible = true;
     options.onConfirm = [self, input](const QString&) {
-        if (self && input) self->_presenter->setLimit(ZTMoneyFormatter::string2Double(input->text()));
+        if (!self || !input) return;
+        if (const std::optional<double> limit = ZTMoneyFormatter::readAmountField(input->text()))
+            self->_presenter->setLimit(*limit);
     };
     OverlayRoute* route = openTextFieldAlertDialog(this, std::move(options));
     if (auto* dialog = route ? route->findChild<TextFieldAlertDialog*>() : nullptr)

@@ -315,7 +315,9 @@ void AssetLinePage::_onEdit(const AssetSnapshotPtr& month) {
     options.inputFormatters = ZTMoneyFormatter::getAmountFieldFormatters(true);
     QPointer<AssetLinePage> self(this);
     options.onConfirm = [self, month](const QString& text) {
-        if (self) self->_presenter->editMonth(month, ZTMoneyFormatter::string2Double(text));
+        if (!self) return;
+        if (const std::optional<double> value = ZTMoneyFormatter::readAmountField(text))
+            self->_presenter->editMonth(month, *value);
     };
     openTextFieldAlertDialog(this, std::move(options));
 }

@@ -15,6 +15,7 @@
 #include "ui/widget/painted_text_lines.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
+#include "utils/zt_money_formatter.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ QColor SavingPlanItemWidget::colorOf(const SavingPlan& plan) {
 std::optional<QString> SavingPlanItemWidget::percentText(const SavingPlan& plan) {
     const double percent = plan.getProgress();
     if (!(percent > 0)) return std::nullopt;
-    return QString::number(percent, 'f', 2) + QLatin1Char('%');
+    return ZTMoneyFormatter::formatPercent(percent);
 }
 
 std::optional<QString> SavingPlanItemWidget::statusText(const SavingPlan& plan) {

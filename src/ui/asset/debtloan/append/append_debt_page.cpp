@@ -79,7 +79,12 @@ void AppendDebtPage::_onSave() {
     };
     if (text.isEmpty()) return refuse(s.alert_no_money());
     if (text.size() > 12) return refuse(s.alert_money_to_large_12());
-    const double amount = ZTMoneyFormatter::string2Double(text);
+    const std::optional<double> read = ZTMoneyFormatter::readAmountField(text);
+    if (!read) {
+        if (_money->field()) _money->field()->setFocus();
+        return;
+    }
+    const double amount = *read;
     if (amount < 0) return refuse(s.alert_no_money());
     startSaving();
     const qint64 time = rows()->date(_date).value_or(QDateTime::currentDateTime()).toSecsSinceEpoch();

@@ -49,8 +49,12 @@ void PayDebtPage::show(QWidget* context, const Asset& debt) {
 void PayDebtPage::_onSave() {
     if (saving()) return;
     if (!rows()->imagesReady()) return;
-    const double principal = std::abs(ZTMoneyFormatter::string2Double(_principal->text().trimmed()));
-    const double interest = std::abs(ZTMoneyFormatter::string2Double(_interest->text().trimmed()));
+    const std::optional<double> principalRead = ZTMoneyFormatter::readAmountField(_principal->text());
+    const std::optional<double> interestRead =
+        principalRead ? ZTMoneyFormatter::readAmountField(_interest->text()) : std::nullopt;
+    if (!principalRead || !interestRead) return;
+    const double principal = std::abs(*principalRead);
+    const double interest = std::abs(*interestRead);
     if (principal <= 0 && interest <= 0) {
         functions::toast(S::current().alert_no_money());
         if (_principal->field()) _principal->field()->setFocus();

@@ -90,7 +90,12 @@ void SubmitLoanPage::_onSave() {
         const QString text = _money->text().trimmed();
         if (text.isEmpty()) return refuse(_money, s.alert_no_money());
         if (text.size() > 12) return refuse(_money, s.alert_money_to_large_12());
-        const double amount = ZTMoneyFormatter::string2Double(text);
+        const std::optional<double> read = ZTMoneyFormatter::readAmountField(text);
+        if (!read) {
+            if (_money->field()) _money->field()->setFocus();
+            return;
+        }
+        const double amount = *read;
         if (amount < 0) return refuse(_money, s.alert_no_money());
         if (!rows()->imagesReady()) return;
         asset = SubmitLoanPresenterImpl::buildNewAsset(AccountManager::instance().getLoginUserId(), name, _stype, amount);
