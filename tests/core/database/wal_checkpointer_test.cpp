@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <sqlite3.h>
@@ -112,6 +113,40 @@ TEST_F(WalCheckpointerTest, ACheckpointAReaderHeldUpIsFinishedAfterTheNextCommit
     // write long (a large write's spilled pages make it a little longer);
     // appended to, it would be three times as long.
     EXPECT_LT(QFileInfo(db->path() + QStringLiteral("-wal")).size(), logSize * 3 / 2);
+}
+
+// Back-to-back commits outrun a passive checkpoint, whose log then never
+// starts again: the log is finished once it is a few thresholds long, so its
+// file stays bounded under the write loop, and once the writer pauses the
+// log is emptied. The file keeps its log and synchronous=FULL throughout.
+TEST_F(WalCheckpointerTest, TheLogStaysBoundedUnderAWriteLoopAndIsEmptiedWhenTheWriterPauses) {
+    auto db = openWal();
+    db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    constexpr int kPages = 100;
+    WalCheckpointer checkpointer(*db, kPages, 100);
+    const QString log = db->path() + QStringLiteral("-wal");
+    constexpr int kCommits = 150;
+    constexpr int kPagesPerCommit = 40;
+    qint64 largest = 0;
+    for (int i = 0; i < kCommits; ++i) {
+        walTestWrite(*db, kPagesPerCommit);
+        largest = std::max(largest, QFileInfo(log).size());
+    }
+    const qint64 pageBytes = walTestPragma(*db, "page_size") + 24;
+    // Appended to all along, the log would hold every one of the 6,000
+    // pages written.
+    EXPECT_LT(largest, kCommits * kPagesPerCommit * pageBytes / 4);
+    EXPECT_GT(checkpointer.progress().finished, 0);
+
+    EXPECT_TRUE(walTestEventually([&] { return QFileInfo(log).size() == 0; }));
+    EXPECT_TRUE(walTestFileHoldsEveryPage(*db));
+    SqliteStatement mode(*db, QStringLiteral("PRAGMA journal_mode"));
+    ASSERT_TRUE(mode.step());
+    EXPECT_EQ(mode.columnText(0), QStringLiteral("wal"));
+    EXPECT_EQ(walTestPragma(*db, "synchronous"), 2);
+    SqliteStatement rows(*db, QStringLiteral("SELECT count(*) FROM blobs"));
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.columnInt64(0), kCommits * kPagesPerCommit);
 }
 
 TEST_F(WalCheckpointerTest, StoppingWhileACheckpointRunsWaitsForItAndLosesNothing) {
