@@ -201,8 +201,9 @@ TEST_F(DataSyncPullTest, ChildPullsUntilKilled) {
     restart();
     qputenv("ZELTO_API_HOST", qgetenv("ZELTO_PULL_CHILD_HOST"));
     login(QStringLiteral("u1"));
-    // A first pull's pause between pages, so the kill lands among them.
-    dataSyncerV2().dataPuller().setFirstPullPause(20, 20);
+    // A first pull's pause between pages, so the kill lands among them:
+    // the 30 pages take three seconds at least.
+    dataSyncerV2().dataPuller().setFirstPullPause(100, 50);
     run(dataSyncerV2().startSync());
     ADD_FAILURE() << "the pull ended before the kill";
 }
@@ -225,10 +226,11 @@ TEST_F(DataSyncPullTest, APullKilledMidwayLosesAndRepeatsNothingOnTheNextRun) {
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=DataSyncPullTest.ChildPullsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted(TestServer::kWaitMs));
-    // Killed once it has asked for a few pages of the 30.
+    // Killed once it has asked for a few pages of the 30 (a killed process
+    // ends as a crash; one that ended by itself would not).
     QElapsedTimer waited;
     waited.start();
-    while (requestsOf("syncv2/pull").size() < 8 && child.state() == QProcess::Running && waited.elapsed() < TestServer::kWaitMs)
+    while (requestsOf("syncv2/pull").size() < 5 && child.state() == QProcess::Running && waited.elapsed() < TestServer::kWaitMs)
         child.waitForFinished(20);
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the kill";
     ::kill(pid_t(child.processId()), SIGKILL);

@@ -9,6 +9,7 @@
 #include "bean/user_log.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
+#include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "core/network/api/sync_api.h"
 #include "core/network/request_sent_notice.h"
@@ -34,6 +35,10 @@ qint64 timeEntry(const Json& times, const char* key) {
 // The pull's times as the pages stored so far left them, in the database
 // beside the bills, so that they change in the pages' own transactions.
 QString pendingTimesKey(const QString& userId) { return QStringLiteral("syncbook_times_v3/") + userId; }
+// Counts the resets of the stored times: progress stored before the last
+// reset (a row the reset could not remove, a repaired file that kept it) is
+// no place to go on from.
+const QString kResetsKey = QStringLiteral("syncbook_resets_v3");
 
 // The book a times entry speaks of: its key is the book id, or the book id,
 // "@" and more for the place a pull stopped at inside that book.
@@ -98,6 +103,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     // preferences (it was cut short) counts as stored.
     _foldPendingTimes();
     const Json stored = _getBookLastSyncTimes();
+    const qint64 resets = KV::getUserInt(kResetsKey).value_or(0);
     Json fresh = Json::object();
     const bool firstPull = timeEntry(stored, "-1") <= 0;
     int requests = 0;
@@ -171,7 +177,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
         for (const auto& [key, value] : pageFresh.items()) progress[key] = value;
         KeyValue pending;
         pending.key = pendingTimesKey(userId);
-        pending.value = QString::fromStdString(progress.dump());
+        pending.value = QString::fromStdString(Json{{"resets", resets}, {"times", progress}}.dump());
         const PageOutcome page = _storePage(*pulled, pending);
         if (page.failed) {
             storeFailed = true;
@@ -253,7 +259,9 @@ void DataSyncPullImpl::_foldPendingTimes() {
     try {
         const KVDao::Ptr row = KVDao().findById(key);
         if (!row) return;
-        const Json pending = row->value ? Json::parse(row->value->toStdString(), nullptr, false) : Json();
+        const Json saved = row->value ? Json::parse(row->value->toStdString(), nullptr, false) : Json();
+        const bool current = saved.is_object() && saved.value("resets", qint64(-1)) == KV::getUserInt(kResetsKey).value_or(0);
+        const Json pending = current ? saved.value("times", Json()) : Json();
         // The row holds the preferences' times with every stored page's
         // over them: the preferences take it whole.
         if (pending.is_object() && !pending.empty()) {
@@ -270,7 +278,9 @@ void DataSyncPullImpl::_foldPendingTimes() {
 
 void DataSyncPullImpl::_dropPendingTimes() {
     const QString userId = AccountManager::instance().getLoginUserId();
-    if (userId.isEmpty()) return;
+    // A file that is not open (a damaged one about to be replaced) is left
+    // alone: the count of resets makes what it holds stale.
+    if (userId.isEmpty() || !DBProvider::db().isOpen()) return;
     try {
         KVDao().deleteById(pendingTimesKey(userId));
     } catch (const std::exception& e) {
@@ -286,6 +296,7 @@ qint64 DataSyncPullImpl::getLastSyncTimeInSec() {
 
 void DataSyncPullImpl::reset() {
     _lastSyncTime = -1;
+    KV::saveUserInt(kResetsKey, KV::getUserInt(kResetsKey).value_or(0) + 1);
     _dropPendingTimes();
     KV::removeUser(kTimesKey);
 }
