@@ -11,6 +11,7 @@
 // reading JSON, signing, the DAO.
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QUrl>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -39,6 +41,8 @@
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
+#include "support/server_outbox.h"
 #include "support/test_server.h"
 #include "support/test_signing.h"
 #include "utils/clock.h"
@@ -62,7 +66,6 @@ const int kPullBills = benchsize::count(10000);
 const QString kPushUser = QStringLiteral("20001");
 const QString kPullUser = QStringLiteral("20002");
 const int kHistoryBills = benchsize::count(100000);
-const QString kHistoryUser = QStringLiteral("20003");
 const QString kBookTimesKey = QStringLiteral("syncbook_times_v3");
 
 // Sums SQLite's own statement times on one connection. The statements a
@@ -157,12 +160,12 @@ public:
     }
 
     // Logs the user in; the sync's spacing is passed by moving the clock on.
-    bool login(const QString& userId) {
+    bool login(const QString& userId, const QString& token = QString()) {
         User user;
         user.id = userId;
         user.name = QStringLiteral("Bench");
         user.platform = User::kPlatformEmail;
-        if (!accountManager().onPreLogin(user, QStringLiteral("tok-") + userId)) return false;
+        if (!accountManager().onPreLogin(user, token.isEmpty() ? QStringLiteral("tok-") + userId : token)) return false;
         accountManager().afterLogin();
         return true;
     }
@@ -220,7 +223,7 @@ public:
     }
     void restartHistoryServer() {
         _historyServer.reset();
-        QStringList arguments{QStringLiteral("--data"), _home.filePath(QStringLiteral("server-state.db"))};
+        QStringList arguments{QStringLiteral("--data"), _home.filePath(QStringLiteral("server.db"))};
         if (qEnvironmentVariableIsSet("ZELTO_BENCH_SYNC_PAGE_SIZE"))
             arguments << QStringLiteral("--sync-page-size") << qEnvironmentVariable("ZELTO_BENCH_SYNC_PAGE_SIZE");
         _historyServer = std::make_unique<TestServer>(arguments);
@@ -228,19 +231,52 @@ public:
     TestServer& server() { return _server; }
     void useServer(const TestServer& server) { qputenv("ZELTO_API_HOST", server.baseUrl().toUtf8()); }
 
-    // The history server holds kHistoryBills bills of kHistoryUser, as
-    // other devices' pushes left them (a third in book 7).
+    // A form post to the history server, signed, with the history user's
+    // token once there is one; the reply's envelope.
+    nlohmann::ordered_json postToHistory(const QString& path, const QByteArray& body) {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        auto headers = test_signing::signedHeaders(parts.value(0).toUtf8(), parts.value(1).toUtf8());
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+        headers.append(qMakePair(QByteArray("devid"), QByteArray("bench-device")));
+        if (!_historyToken.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), _historyToken));
+        const auto reply = historyServer().call("POST", path, body, headers);
+        return nlohmann::ordered_json::parse(reply.body.toStdString(), nullptr, false);
+    }
+    const QString& historyUser() const { return _historyUser; }
+    const QByteArray& historyToken() const { return _historyToken; }
+
+    // The history server holds kHistoryBills bills of a user registered on
+    // it, as other devices' pushes left them (a third in book 7).
     bool seedHistoryUser() {
         if (_historySeeded) return true;
         TestServer& server = historyServer();
-        if (!server.isRunning()) return false;
+        if (!server.isRunning()) {
+            std::fprintf(stderr, "the history server: %s\n", qPrintable(server.error()));
+            return false;
+        }
+        // The server lets a user in with the token of his last login only.
+        const QString account = QStringLiteral("history@example.com");
+        if (postToHistory(QStringLiteral("account/getverifycode"), "v=" + QUrl::toPercentEncoding(account) + "&t=1").value("ec", 0) != 200)
+            return false;
+        const QString code = server_outbox::lastCodeInFile(_home.filePath(QStringLiteral("server-outbox.txt")), account);
+        const nlohmann::ordered_json registration = {
+            {"name", "Bench"}, {"pwd", QCryptographicHash::hash("pw", QCryptographicHash::Md5).toHex().toStdString()},
+            {"code", code.toStdString()}, {"account", account.toStdString()}};
+        const auto made = postToHistory(QStringLiteral("account/register"),
+                                        "v=" + QUrl::toPercentEncoding(QString::fromStdString(registration.dump())));
+        if (made.value("ec", 0) != 200) {
+            std::fprintf(stderr, "registering the history user: %s\n", made.dump().c_str());
+            return false;
+        }
+        _historyUser = QString::fromStdString(made["data"]["user"]["id"].get<std::string>());
+        _historyToken = QByteArray::fromStdString(made["data"]["token"].get<std::string>());
         constexpr int kPerRequest = 5000;
         for (int start = 0; start < kHistoryBills; start += kPerRequest) {
             nlohmann::ordered_json bills = nlohmann::ordered_json::array();
             for (int i = start; i < std::min(kHistoryBills, start + kPerRequest); ++i) {
                 Bill bill;
                 bill.id = 9000000 + i;
-                bill.userid = kHistoryUser;
+                bill.userid = _historyUser;
                 bill.bookId = i % 3 == 0 ? 7 : -1;
                 bill.money = 10 + (i % 500) * 0.37;
                 bill.type = i % 10 == 0 ? 1 : 0;
@@ -252,10 +288,13 @@ public:
                 bills.push_back(bill.toJson());
             }
             nlohmann::ordered_json set = {{"changelist", bills.dump()}};
-            const QByteArray body = "uid=" + QUrl::toPercentEncoding(kHistoryUser) + "&v=" +
+            const QByteArray body = "uid=" + QUrl::toPercentEncoding(_historyUser) + "&v=" +
                                     QUrl::toPercentEncoding(QString::fromStdString(nlohmann::ordered_json{{"bills", set}}.dump()));
-            const auto reply = server.call("POST", QStringLiteral("bill/syncall"), body, test_signing::signedHeaders("bill", "syncall"));
-            if (nlohmann::ordered_json::parse(reply.body.toStdString(), nullptr, false).value("ec", 0) != 200) return false;
+            const auto reply = postToHistory(QStringLiteral("bill/syncall"), body);
+            if (reply.value("ec", 0) != 200) {
+                std::fprintf(stderr, "seeding the history: %s\n", reply.dump().substr(0, 300).c_str());
+                return false;
+            }
         }
         _historySeeded = true;
         return true;
@@ -294,6 +333,8 @@ private:
     std::unique_ptr<TestServer> _historyServer;
     bool _pullSeeded = false;
     bool _historySeeded = false;
+    QString _historyUser;
+    QByteArray _historyToken;
     // 2026-03-03 10:00 in Shanghai, outside the peak periods.
     qint64 _nowMs = 1772503200000;
     QString _error;
@@ -301,10 +342,13 @@ private:
 
 // The server's page of a pull: the count of the first page of a pull from
 // nothing, whose first book holds more bills than a page.
-int pageSizeOf(TestServer& server, const QString& userId) {
+int pageSizeOf(TestServer& server, const QString& userId, const QByteArray& token = {}) {
     const QByteArray body = "uid=" + QUrl::toPercentEncoding(userId) + "&bookid=-1&pageoffset=0&lasttimes=" +
                             QUrl::toPercentEncoding(QStringLiteral("{}"));
-    const auto reply = server.call("POST", QStringLiteral("syncv2/pull"), body, test_signing::signedHeaders("syncv2", "pull"));
+    auto headers = test_signing::signedHeaders("syncv2", "pull");
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+    if (!token.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), token));
+    const auto reply = server.call("POST", QStringLiteral("syncv2/pull"), body, headers);
     const auto json = nlohmann::ordered_json::parse(reply.body.toStdString(), nullptr, false);
     const bool read = json.is_object() && json.contains("data") && json["data"].contains("count");
     return read ? std::max(1, json["data"]["count"].get<int>()) : 1;
@@ -480,13 +524,23 @@ void BM_SyncFirstPull100000Bills(benchmark::State& state) {
     env.activate();
     if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
     env.useServer(env.historyServer());
-    if (!env.login(kHistoryUser)) return state.SkipWithError("login failed");
+    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
     RunMeter meter(state);
+    // Any toast is an error the person would see.
+    RecordingToastSink toasts;
+    ToastSink::install(&toasts);
     for (auto _ : state) {
         env.freshPullDevice();
-        if (!meter.measure(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(kHistoryUser) != kHistoryBills)
-            return state.SkipWithError("the pull did not bring every bill in one run");
+        const bool ran = meter.measure(dataSyncerV2().startSync());
+        const qint64 stored = SyncBenchEnvironment::billCount(env.historyUser());
+        if (!ran || stored != kHistoryBills || !toasts.texts.isEmpty()) {
+            std::fprintf(stderr, "the pull %s, stored %lld bills, toasts: %s\n", ran ? "ran" : "did not run",
+                         static_cast<long long>(stored), qPrintable(toasts.texts.join(QStringLiteral(" | "))));
+            ToastSink::install(nullptr);
+            return state.SkipWithError("the pull did not bring every bill in one run without an error");
+        }
     }
+    ToastSink::install(nullptr);
     meter.report(kHistoryBills);
     state.counters["server_rss_mb"] = residentMb(env.historyServer().processId());
     state.counters["client_rss_mb"] = residentMb(0);
@@ -505,11 +559,11 @@ void BM_SyncFirstPull100000BillsFloorSql(benchmark::State& state) {
     env.activate();
     if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
     env.useServer(env.historyServer());
-    if (!env.login(kHistoryUser)) return state.SkipWithError("login failed");
+    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
     env.freshPullDevice();
-    if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(kHistoryUser) != kHistoryBills)
+    if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(env.historyUser()) != kHistoryBills)
         return state.SkipWithError("the pull did not bring every bill");
-    measureFloor(state, env, size_t(pageSizeOf(env.historyServer(), kHistoryUser)));
+    measureFloor(state, env, size_t(pageSizeOf(env.historyServer(), env.historyUser(), env.historyToken())));
 }
 BENCHMARK(BM_SyncFirstPull100000BillsFloorSql)->UseManualTime()->Iterations(benchsize::iterations(3))->Unit(benchmark::kMillisecond);
 

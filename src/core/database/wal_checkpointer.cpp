@@ -1,6 +1,6 @@
 #include "core/database/wal_checkpointer.h"
 
-#include <chrono>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 #include <sqlite3.h>
@@ -11,67 +11,46 @@
 #include "utils/logger.h"
 
 struct WalCheckpointer::State {
-    using Clock = std::chrono::steady_clock;
-
     QString path;
     int pages;
-    std::chrono::milliseconds pause;
+    // On the writer's thread: fires once the writer has paused.
+    QTimer* pause = nullptr;
 
     mutable std::mutex mutex;
     std::condition_variable wake;
     bool wanted = false;
     bool stopping = false;
-    // The log holds frames a finishing checkpoint has not emptied yet.
-    bool unfinished = false;
-    Clock::time_point lastCommit;
     Progress progress;
     // Opened on the worker on its first checkpoint and used only there.
     std::unique_ptr<SqliteConnection> connection;
     std::thread worker;
 
-    enum class Mode { Passive, Truncate };
     void run();
-    // Whether the checkpoint completed and started the log again.
-    bool checkpoint(Mode mode);
+    void checkpoint();
+    // A checkpoint that completes and starts the log again, on the writer's
+    // own connection; whether it did.
+    bool finish(sqlite3* db, int mode);
 };
 
 void WalCheckpointer::State::run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        // Woken by a long log, or by the writer's pause after its last commit.
-        if (unfinished && !wanted && !stopping) {
-            wake.wait_until(lock, lastCommit + pause, [this] { return wanted || stopping; });
-        } else {
-            wake.wait(lock, [this] { return wanted || stopping || unfinished; });
-        }
+        wake.wait(lock, [this] { return wanted || stopping; });
         if (stopping) break;
-        const bool paused = !wanted && unfinished && Clock::now() >= lastCommit + pause;
-        if (!wanted && !paused) continue;
-        const Mode mode = wanted ? Mode::Passive : Mode::Truncate;
         wanted = false;
-        if (paused) unfinished = false;
         progress.running = true;
         lock.unlock();
-        const bool finished = checkpoint(mode);
+        checkpoint();
         lock.lock();
-        // Tried again after another pause (a reader held it up).
-        if (mode == Mode::Truncate && !finished) {
-            unfinished = true;
-            lastCommit = Clock::now();
-        }
         progress.running = false;
     }
     lock.unlock();
     connection.reset();
 }
 
-bool WalCheckpointer::State::checkpoint(Mode mode) {
+void WalCheckpointer::State::checkpoint() {
     int logFrames = -1;
     int copiedFrames = -1;
-    // What the first checkpoint found, before a finishing one emptied it.
-    int passiveLog = -1;
-    int passiveCopied = -1;
-    bool finished = false;
     try {
         if (!connection) {
             connection = SqliteConnection::open(path);
@@ -80,45 +59,36 @@ bool WalCheckpointer::State::checkpoint(Mode mode) {
             SqliteStatement mode(*connection, QStringLiteral("PRAGMA journal_mode"));
             mode.step();
             connection->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-            // A finishing checkpoint holds the writer back while it waits:
-            // it gives up soon and is tried again.
-            sqlite3_busy_timeout(connection->handle(), kFinishBusyMs);
         }
-        const int sqliteMode = mode == Mode::Truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE;
-        int rc = sqlite3_wal_checkpoint_v2(connection->handle(), "main", sqliteMode, &logFrames, &copiedFrames);
-        passiveLog = logFrames;
-        passiveCopied = copiedFrames;
-        finished = mode == Mode::Truncate && rc == SQLITE_OK;
-        // Busy: another connection checkpoints right now, or a reader or the
-        // writer did not let the checkpoint finish; it is asked again.
+        const int rc =
+            sqlite3_wal_checkpoint_v2(connection->handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        // Busy: another connection checkpoints right now; the next commit asks again.
         if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw connection->lastError(rc, QStringLiteral("wal_checkpoint"));
-        // The writer outran the copy: the log is finished now, and the
-        // writer's next write starts it from its beginning.
-        if (mode == Mode::Passive && logFrames >= pages * kHardFactor) {
-            rc = sqlite3_wal_checkpoint_v2(connection->handle(), "main", SQLITE_CHECKPOINT_RESTART, &logFrames, &copiedFrames);
-            finished = rc == SQLITE_OK;
-            if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw connection->lastError(rc, QStringLiteral("wal_checkpoint"));
-        }
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("The database log could not be copied into %1: %2").arg(path, QString::fromUtf8(e.what())));
         // Opened again for the next try: a connection that failed may stay failed.
         connection.reset();
     }
     std::lock_guard lock(mutex);
-    if (mode == Mode::Passive) {
-        ++progress.checkpoints;
-        progress.logFrames = passiveLog;
-        progress.copiedFrames = passiveCopied;
-    }
-    if (finished) ++progress.finished;
-    return finished;
+    ++progress.checkpoints;
+    progress.logFrames = logFrames;
+    progress.copiedFrames = copiedFrames;
+}
+
+bool WalCheckpointer::State::finish(sqlite3* db, int mode) {
+    // Busy: the worker copies right now, or a reader still needs old pages;
+    // locked: the connection is inside a transaction. Tried again later.
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, nullptr, nullptr);
+    if (rc != SQLITE_OK) return false;
+    std::lock_guard lock(mutex);
+    ++progress.finished;
+    return true;
 }
 
 WalCheckpointer::WalCheckpointer(SqliteConnection& connection, int pages, int pauseMs)
     : _connection(connection), _state(std::make_unique<State>()) {
     _state->path = connection.path();
     _state->pages = pages;
-    _state->pause = std::chrono::milliseconds(pauseMs);
     // A log that starts again is cut back to this size on disk.
     qint64 bytes = qint64(pages) * 4096;
     {
@@ -126,6 +96,16 @@ WalCheckpointer::WalCheckpointer(SqliteConnection& connection, int pages, int pa
         if (pageSize.step()) bytes = qint64(pages) * pageSize.columnInt64(0);
     }
     connection.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(bytes));
+    _pause = std::make_unique<QTimer>();
+    _pause->setSingleShot(true);
+    _pause->setInterval(pauseMs);
+    _state->pause = _pause.get();
+    // The writer has paused: what is left of the log is copied and the log
+    // emptied. Only what the worker has not copied yet holds the writer's
+    // thread; one held up (the worker copies, a reader) waits for the next
+    // pause.
+    QObject::connect(_pause.get(), &QTimer::timeout,
+                     [this] { _state->finish(_connection.handle(), SQLITE_CHECKPOINT_TRUNCATE); });
     _state->worker = std::thread([state = _state.get()] { state->run(); });
     // Replaces SQLite's automatic checkpoint, which is itself a WAL hook.
     sqlite3_wal_hook(connection.handle(), &WalCheckpointer::onCommit, _state.get());
@@ -133,6 +113,7 @@ WalCheckpointer::WalCheckpointer(SqliteConnection& connection, int pages, int pa
 
 WalCheckpointer::~WalCheckpointer() {
     sqlite3_wal_hook(_connection.handle(), nullptr, nullptr);
+    _pause.reset();
     {
         std::lock_guard lock(_state->mutex);
         _state->stopping = true;
@@ -141,20 +122,22 @@ WalCheckpointer::~WalCheckpointer() {
     _state->worker.join();
 }
 
-int WalCheckpointer::onCommit(void* state, sqlite3*, const char*, int pages) {
+int WalCheckpointer::onCommit(void* state, sqlite3* db, const char*, int pages) {
     auto* s = static_cast<State*>(state);
-    const bool longLog = pages >= s->pages;
-    bool firstSince = false;
+    // Each commit moves the pause on.
+    s->pause->start();
+    // The writer outran the worker's copies: a passive checkpoint never
+    // catches up with commits that follow each other, and the log would
+    // never start again. The writer finishes it itself, waiting for the
+    // copy, so its next write starts the log from its beginning; on its own
+    // connection that never makes a write of it fail as busy.
+    if (pages >= s->pages * kHardFactor && s->finish(db, SQLITE_CHECKPOINT_RESTART)) return SQLITE_OK;
+    if (pages < s->pages) return SQLITE_OK;
     {
         std::lock_guard lock(s->mutex);
-        s->lastCommit = State::Clock::now();
-        firstSince = !s->unfinished;
-        s->unfinished = true;
-        if (longLog) s->wanted = true;
+        s->wanted = true;
     }
-    // The worker sleeps until the pause it waits for; a commit that moves
-    // the pause on needs no wake.
-    if (longLog || firstSince) s->wake.notify_one();
+    s->wake.notify_one();
     return SQLITE_OK;
 }
 

@@ -6,6 +6,7 @@
 // and closing hands the last checkpoint back to SQLite's own close.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -24,11 +25,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Waits for `done` up to a generous deadline (a loaded machine), checking
-// it often; whether it came true.
+// it often and turning the event loop (the writer's pause is a timer of
+// it); whether it came true.
 bool walTestEventually(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(2ms);
     }
     return true;
@@ -116,9 +119,10 @@ TEST_F(WalCheckpointerTest, ACheckpointAReaderHeldUpIsFinishedAfterTheNextCommit
 }
 
 // Back-to-back commits outrun a passive checkpoint, whose log then never
-// starts again: the log is finished once it is a few thresholds long, so its
-// file stays bounded under the write loop, and once the writer pauses the
-// log is emptied. The file keeps its log and synchronous=FULL throughout.
+// starts again: the writer finishes the log once it is a few thresholds
+// long, so its file stays bounded under the write loop, and once the writer
+// pauses the log is emptied. The file keeps its log and synchronous=FULL
+// throughout.
 TEST_F(WalCheckpointerTest, TheLogStaysBoundedUnderAWriteLoopAndIsEmptiedWhenTheWriterPauses) {
     auto db = openWal();
     db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
