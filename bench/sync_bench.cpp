@@ -525,6 +525,8 @@ void BM_SyncFirstPull100000Bills(benchmark::State& state) {
     if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
     env.useServer(env.historyServer());
     if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
+    // What the process held before its first pull, for comparison.
+    const double clientBeforeMb = residentMb(0);
     RunMeter meter(state);
     // Any toast is an error the person would see.
     RecordingToastSink toasts;
@@ -544,6 +546,7 @@ void BM_SyncFirstPull100000Bills(benchmark::State& state) {
     meter.report(kHistoryBills);
     state.counters["server_rss_mb"] = residentMb(env.historyServer().processId());
     state.counters["client_rss_mb"] = residentMb(0);
+    state.counters["client_rss_before_mb"] = clientBeforeMb;
     env.restartHistoryServer();
     env.useServer(env.historyServer());
     env.freshPullDevice();
