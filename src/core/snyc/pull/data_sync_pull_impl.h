@@ -14,7 +14,10 @@ class RequestSentNotice;
 
 // Pulls the bills changed on the server page by page, book by book, from
 // the last-change times stored for the login user ("syncbook_times_v3"),
-// and stores every page before asking for the next one.
+// and stores every page before asking for the next one. Each page is stored
+// with the times it brought, in one transaction, so a pull cut short at any
+// point (the request cap, a failed request, the process killed) goes on from
+// the last page it stored.
 class DataSyncPullImpl final : public IPull {
 public:
     static constexpr int kMaxRequests = 200;
