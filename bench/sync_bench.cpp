@@ -1,5 +1,8 @@
 // The bill sync against zelto-server on loopback: a push run of 2,000
-// changed bills, and the first pull of 10,000 bills into an empty database.
+// changed bills, the first pull of 10,000 bills into an empty database, and
+// the first pull of a whole history of 100,000 bills from a server that
+// keeps its state in a file (with the server's and the client's resident
+// memory after it, and the server's again after a restart on that file).
 //
 // Besides bills per second, each run is split into the time spent inside
 // SQLite (every statement's run time as SQLite reports it, commits included),
@@ -8,7 +11,9 @@
 // reading JSON, signing, the DAO.
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QUrl>
 #include <QEvent>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -17,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -35,16 +41,31 @@
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
 #include "generated/l10n/s.h"
+#include "support/recording_toasts.h"
+#include "support/server_outbox.h"
 #include "support/test_server.h"
+#include "support/test_signing.h"
 #include "utils/clock.h"
 #include "bench_size.h"
 
 namespace {
 
+// The resident memory of a process in MB, from /proc; -1 when unknown.
+double residentMb(qint64 pid) {
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmRSS:")) continue;
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 const int kPushBills = benchsize::count(2000);
 const int kPullBills = benchsize::count(10000);
 const QString kPushUser = QStringLiteral("20001");
 const QString kPullUser = QStringLiteral("20002");
+const int kHistoryBills = benchsize::count(100000);
 const QString kBookTimesKey = QStringLiteral("syncbook_times_v3");
 
 // Sums SQLite's own statement times on one connection. The statements a
@@ -121,6 +142,7 @@ public:
     }
 
     ~SyncBenchEnvironment() {
+        _historyServer.reset();
         DBProvider::db().close();
         zelto::clock::setForTests({});
     }
@@ -134,16 +156,16 @@ public:
             qputenv("ZELTO_HOME", _home.path().toUtf8());
             AppStartup::run();
         }
-        qputenv("ZELTO_API_HOST", _server.baseUrl().toUtf8());
+        useServer(_server);
     }
 
     // Logs the user in; the sync's spacing is passed by moving the clock on.
-    bool login(const QString& userId) {
+    bool login(const QString& userId, const QString& token = QString()) {
         User user;
         user.id = userId;
         user.name = QStringLiteral("Bench");
         user.platform = User::kPlatformEmail;
-        if (!accountManager().onPreLogin(user, QStringLiteral("tok-") + userId)) return false;
+        if (!accountManager().onPreLogin(user, token.isEmpty() ? QStringLiteral("tok-") + userId : token)) return false;
         accountManager().afterLogin();
         return true;
     }
@@ -193,6 +215,91 @@ public:
         passSpacing();
     }
 
+    // A server that keeps its state in a file of this home, as the
+    // program's own does; started on first use, and again by restart().
+    TestServer& historyServer() {
+        if (!_historyServer) restartHistoryServer();
+        return *_historyServer;
+    }
+    void restartHistoryServer() {
+        _historyServer.reset();
+        QStringList arguments{QStringLiteral("--data"), _home.filePath(QStringLiteral("server.db"))};
+        if (qEnvironmentVariableIsSet("ZELTO_BENCH_SYNC_PAGE_SIZE"))
+            arguments << QStringLiteral("--sync-page-size") << qEnvironmentVariable("ZELTO_BENCH_SYNC_PAGE_SIZE");
+        _historyServer = std::make_unique<TestServer>(arguments);
+    }
+    TestServer& server() { return _server; }
+    void useServer(const TestServer& server) { qputenv("ZELTO_API_HOST", server.baseUrl().toUtf8()); }
+
+    // A form post to the history server, signed, with the history user's
+    // token once there is one; the reply's envelope.
+    nlohmann::ordered_json postToHistory(const QString& path, const QByteArray& body) {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        auto headers = test_signing::signedHeaders(parts.value(0).toUtf8(), parts.value(1).toUtf8());
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+        headers.append(qMakePair(QByteArray("devid"), QByteArray("bench-device")));
+        if (!_historyToken.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), _historyToken));
+        const auto reply = historyServer().call("POST", path, body, headers);
+        return nlohmann::ordered_json::parse(reply.body.toStdString(), nullptr, false);
+    }
+    const QString& historyUser() const { return _historyUser; }
+    const QByteArray& historyToken() const { return _historyToken; }
+
+    // The history server holds kHistoryBills bills of a user registered on
+    // it, as other devices' pushes left them (a third in book 7).
+    bool seedHistoryUser() {
+        if (_historySeeded) return true;
+        TestServer& server = historyServer();
+        if (!server.isRunning()) {
+            std::fprintf(stderr, "the history server: %s\n", qPrintable(server.error()));
+            return false;
+        }
+        // The server lets a user in with the token of his last login only.
+        const QString account = QStringLiteral("history@example.com");
+        if (postToHistory(QStringLiteral("account/getverifycode"), "v=" + QUrl::toPercentEncoding(account) + "&t=1").value("ec", 0) != 200)
+            return false;
+        const QString code = server_outbox::lastCodeInFile(_home.filePath(QStringLiteral("server-outbox.txt")), account);
+        const nlohmann::ordered_json registration = {
+            {"name", "Bench"}, {"pwd", QCryptographicHash::hash("pw", QCryptographicHash::Md5).toHex().toStdString()},
+            {"code", code.toStdString()}, {"account", account.toStdString()}};
+        const auto made = postToHistory(QStringLiteral("account/register"),
+                                        "v=" + QUrl::toPercentEncoding(QString::fromStdString(registration.dump())));
+        if (made.value("ec", 0) != 200) {
+            std::fprintf(stderr, "registering the history user: %s\n", made.dump().c_str());
+            return false;
+        }
+        _historyUser = QString::fromStdString(made["data"]["user"]["id"].get<std::string>());
+        _historyToken = QByteArray::fromStdString(made["data"]["token"].get<std::string>());
+        constexpr int kPerRequest = 5000;
+        for (int start = 0; start < kHistoryBills; start += kPerRequest) {
+            nlohmann::ordered_json bills = nlohmann::ordered_json::array();
+            for (int i = start; i < std::min(kHistoryBills, start + kPerRequest); ++i) {
+                Bill bill;
+                bill.id = 9000000 + i;
+                bill.userid = _historyUser;
+                bill.bookId = i % 3 == 0 ? 7 : -1;
+                bill.money = 10 + (i % 500) * 0.37;
+                bill.type = i % 10 == 0 ? 1 : 0;
+                bill.status = Bill::kStatusChanged;
+                bill.time = 1772500000 - i * 600;
+                bill.createtime = bill.time;
+                bill.updatetime = bill.time;
+                bill.remark = QStringLiteral("lunch with the team %1").arg(i);
+                bills.push_back(bill.toJson());
+            }
+            nlohmann::ordered_json set = {{"changelist", bills.dump()}};
+            const QByteArray body = "uid=" + QUrl::toPercentEncoding(_historyUser) + "&v=" +
+                                    QUrl::toPercentEncoding(QString::fromStdString(nlohmann::ordered_json{{"bills", set}}.dump()));
+            const auto reply = postToHistory(QStringLiteral("bill/syncall"), body);
+            if (reply.value("ec", 0) != 200) {
+                std::fprintf(stderr, "seeding the history: %s\n", reply.dump().substr(0, 300).c_str());
+                return false;
+            }
+        }
+        _historySeeded = true;
+        return true;
+    }
+
     // The server holds kPullBills bills of kPullUser, pushed once.
     bool seedPullUser() {
         if (_pullSeeded) return true;
@@ -223,11 +330,29 @@ private:
 
     QTemporaryDir _home;
     TestServer _server;
+    std::unique_ptr<TestServer> _historyServer;
     bool _pullSeeded = false;
+    bool _historySeeded = false;
+    QString _historyUser;
+    QByteArray _historyToken;
     // 2026-03-03 10:00 in Shanghai, outside the peak periods.
     qint64 _nowMs = 1772503200000;
     QString _error;
 };
+
+// The server's page of a pull: the count of the first page of a pull from
+// nothing, whose first book holds more bills than a page.
+int pageSizeOf(TestServer& server, const QString& userId, const QByteArray& token = {}) {
+    const QByteArray body = "uid=" + QUrl::toPercentEncoding(userId) + "&bookid=-1&pageoffset=0&lasttimes=" +
+                            QUrl::toPercentEncoding(QStringLiteral("{}"));
+    auto headers = test_signing::signedHeaders("syncv2", "pull");
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+    if (!token.isEmpty()) headers.append(qMakePair(QByteArray("utoken"), token));
+    const auto reply = server.call("POST", QStringLiteral("syncv2/pull"), body, headers);
+    const auto json = nlohmann::ordered_json::parse(reply.body.toStdString(), nullptr, false);
+    const bool read = json.is_object() && json.contains("data") && json["data"].contains("count");
+    return read ? std::max(1, json["data"]["count"].get<int>()) : 1;
+}
 
 // Times one sync run (wall clock, SQLite, requests in flight) and, at the
 // end, reports the averages of the runs.
@@ -313,18 +438,12 @@ void BM_SyncFirstPull10000Bills(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncFirstPull10000Bills)->UseManualTime()->MinTime(benchsize::minTime(2.0))->Unit(benchmark::kMillisecond);
 
-// The floor of the first pull: what SQLite itself needs to store the rows
-// the pull stores, as the pull does (a transaction per page of 100, the
-// search index and every index kept), written as plain SQL with no client
-// around it: one prepared INSERT of the page's rows, bound and run.
-void BM_SyncFirstPullFloorSql(benchmark::State& state) {
-    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
-    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
-    env.activate();
-    if (!env.seedPullUser() || !env.login(kPullUser)) return state.SkipWithError("could not put the bills on the server");
-    env.freshPullDevice();
-    if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(kPullUser) != kPullBills)
-        return state.SkipWithError("the pull did not bring every bill");
+// The floor of a first pull: what SQLite itself needs to store the rows the
+// pull stored, as the pull does (a transaction per page, the search index
+// and every index kept), written as plain SQL with no client around it: one
+// prepared INSERT of the page's rows, bound and run. `pull` has just stored
+// them; `page` is the server's page.
+void measureFloor(benchmark::State& state, SyncBenchEnvironment& env, size_t page) {
     // The rows as the pull left them, in the order it wrote them.
     QStringList columns;
     std::vector<SqlArgs> rows;
@@ -339,12 +458,13 @@ void BM_SyncFirstPullFloorSql(benchmark::State& state) {
             rows.push_back(std::move(values));
         }
     }
-    constexpr size_t kPage = 100;
     const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     const auto insertSql = [&](size_t count) {
         return QStringLiteral("INSERT OR REPLACE INTO user_bill (%1) VALUES %2")
             .arg(columns.join(QLatin1Char(',')), QStringList(qsizetype(count), marks).join(QLatin1Char(',')));
     };
+    // SQLite takes at most 32,766 values in one statement.
+    const size_t perStatement = std::max<size_t>(1, 32766 / size_t(std::max<qsizetype>(1, columns.size())));
     double sqliteSeconds = 0;
     for (auto _ : state) {
         env.freshPullDevice();
@@ -355,19 +475,22 @@ void BM_SyncFirstPullFloorSql(benchmark::State& state) {
         wall.start();
         std::optional<SqliteStatement> insert;
         size_t insertRows = 0;
-        for (size_t start = 0; start < rows.size(); start += kPage) {
-            const size_t count = std::min(kPage, rows.size() - start);
+        for (size_t start = 0; start < rows.size(); start += page) {
+            const size_t end = std::min(rows.size(), start + page);
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            if (!insert || insertRows != count) {
-                insert.emplace(db, insertSql(count));
-                insertRows = count;
-            } else {
-                insert->reset();
+            for (size_t from = start; from < end; from += perStatement) {
+                const size_t count = std::min(perStatement, end - from);
+                if (!insert || insertRows != count) {
+                    insert.emplace(db, insertSql(count));
+                    insertRows = count;
+                } else {
+                    insert->reset();
+                }
+                int index = 1;
+                for (size_t i = from; i < from + count; ++i)
+                    for (const SqlValue& value : rows[i]) insert->bind(index++, value);
+                insert->execute();
             }
-            int index = 1;
-            for (size_t i = start; i < start + count; ++i)
-                for (const SqlValue& value : rows[i]) insert->bind(index++, value);
-            insert->execute();
             db.exec(QStringLiteral("COMMIT"));
         }
         insert.reset();
@@ -378,6 +501,73 @@ void BM_SyncFirstPullFloorSql(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
     if (state.iterations() > 0) state.counters["sqlite_ms"] = sqliteSeconds / double(state.iterations()) * 1e3;
 }
+
+void BM_SyncFirstPullFloorSql(benchmark::State& state) {
+    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
+    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
+    env.activate();
+    if (!env.seedPullUser() || !env.login(kPullUser)) return state.SkipWithError("could not put the bills on the server");
+    env.freshPullDevice();
+    if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(kPullUser) != kPullBills)
+        return state.SkipWithError("the pull did not bring every bill");
+    measureFloor(state, env, size_t(pageSizeOf(env.server(), kPullUser)));
+}
 BENCHMARK(BM_SyncFirstPullFloorSql)->UseManualTime()->MinTime(benchsize::minTime(2.0))->Unit(benchmark::kMillisecond);
+
+// A second device's first pull of a whole history: every bill of the
+// account in one sync run, with no error. Its counters: the server's
+// resident memory with the history stored, the client's after the pull,
+// and the server's after a restart on its file (once it answered a pull).
+void BM_SyncFirstPull100000Bills(benchmark::State& state) {
+    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
+    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
+    env.activate();
+    if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
+    env.useServer(env.historyServer());
+    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
+    // What the process held before its first pull, for comparison.
+    const double clientBeforeMb = residentMb(0);
+    RunMeter meter(state);
+    // Any toast is an error the person would see.
+    RecordingToastSink toasts;
+    ToastSink::install(&toasts);
+    for (auto _ : state) {
+        env.freshPullDevice();
+        const bool ran = meter.measure(dataSyncerV2().startSync());
+        const qint64 stored = SyncBenchEnvironment::billCount(env.historyUser());
+        if (!ran || stored != kHistoryBills || !toasts.texts.isEmpty()) {
+            std::fprintf(stderr, "the pull %s, stored %lld bills, toasts: %s\n", ran ? "ran" : "did not run",
+                         static_cast<long long>(stored), qPrintable(toasts.texts.join(QStringLiteral(" | "))));
+            ToastSink::install(nullptr);
+            return state.SkipWithError("the pull did not bring every bill in one run without an error");
+        }
+    }
+    ToastSink::install(nullptr);
+    meter.report(kHistoryBills);
+    state.counters["server_rss_mb"] = residentMb(env.historyServer().processId());
+    state.counters["client_rss_mb"] = residentMb(0);
+    state.counters["client_rss_before_mb"] = clientBeforeMb;
+    env.restartHistoryServer();
+    env.useServer(env.historyServer());
+    env.freshPullDevice();
+    if (!QCoro::waitFor(dataSyncerV2().startSync())) return state.SkipWithError("the restarted server did not answer");
+    state.counters["server_rss_restarted_mb"] = residentMb(env.historyServer().processId());
+}
+BENCHMARK(BM_SyncFirstPull100000Bills)->UseManualTime()->Iterations(benchsize::iterations(3))->Unit(benchmark::kMillisecond);
+
+// Its floor: the same rows written by plain SQLite in the same transactions.
+void BM_SyncFirstPull100000BillsFloorSql(benchmark::State& state) {
+    SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
+    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
+    env.activate();
+    if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
+    env.useServer(env.historyServer());
+    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
+    env.freshPullDevice();
+    if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(env.historyUser()) != kHistoryBills)
+        return state.SkipWithError("the pull did not bring every bill");
+    measureFloor(state, env, size_t(pageSizeOf(env.historyServer(), env.historyUser(), env.historyToken())));
+}
+BENCHMARK(BM_SyncFirstPull100000BillsFloorSql)->UseManualTime()->Iterations(benchsize::iterations(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace

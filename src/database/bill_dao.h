@@ -10,6 +10,7 @@
 
 #include "bean/bill.h"
 #include "bean/category.h"
+#include "bean/key_value.h"
 #include "bean/sync_data_set.h"
 #include "database/base_dao.h"
 
@@ -191,8 +192,10 @@ public:
     // with their categories, removes the deleted ones, saves the categories.
     // A local bill that waits for the push (changed or deleted) is neither
     // overwritten by a pulled change nor removed by a pulled deletion of a
-    // changed bill: the push settles it with the server.
-    void savePullResult(const SyncResultPull& result) const;
+    // changed bill: the push settles it with the server. `progress`, when
+    // given, is written to the key-value table in the same transaction, so
+    // it holds exactly what the stored pages brought.
+    void savePullResult(const SyncResultPull& result, const std::optional<KeyValue>& progress = std::nullopt) const;
 
     // Removes every synchronised bill of every user; the count.
     int deleteSyncedData() const;

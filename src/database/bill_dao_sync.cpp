@@ -13,6 +13,7 @@
 #include "core/functions/functions.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "database/bill_dao_internal.h"
+#include "database/kv_dao.h"
 #include "utils/logger.h"
 
 namespace {
@@ -222,7 +223,7 @@ QSet<qint64> BillDao::_unpushedAmong(const QList<qint64>& ids, bool changedOnly)
     return found;
 }
 
-void BillDao::savePullResult(const SyncResultPull& result) const {
+void BillDao::savePullResult(const SyncResultPull& result, const std::optional<KeyValue>& progress) const {
     const bool hasChanges = result.changes && !result.changes->isEmpty();
     const bool hasDeletes = result.deletes && !result.deletes->isEmpty();
     SqliteTransaction transaction(database());
@@ -266,5 +267,6 @@ void BillDao::savePullResult(const SyncResultPull& result) const {
         for (const Category& category : *result.categories) categories.append(std::make_shared<Category>(category));
         CategoryRows().saveAll(categories);
     }
+    if (progress) KVDao().insertOrReplace(*progress);
     transaction.commit();
 }

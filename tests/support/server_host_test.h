@@ -8,10 +8,15 @@
 #include "support/test_server.h"
 
 // HostConfigTest with one zelto-server for the whole suite, cleared before
-// every test. Suites run one at a time, so they can share the one slot.
+// every test. Suites run one at a time, so they can share the one slot. Its
+// pulls bring 100 changes a page, so a few hundred bills make several pages
+// and 20,000 reach the client's request cap.
 class ServerHostTest : public HostConfigTest {
 protected:
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
+    static constexpr int kSyncPageSize = 100;
+    static void SetUpTestSuite() {
+        _server = std::make_unique<TestServer>(QStringList{QStringLiteral("--sync-page-size"), QString::number(kSyncPageSize)});
+    }
     static void TearDownTestSuite() { _server.reset(); }
 
     void SetUp() override {

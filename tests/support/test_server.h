@@ -96,6 +96,8 @@ public:
     // Why the server is not running, when it is not.
     const QString& error() const { return _error; }
     quint16 port() const { return _port; }
+    // The server's process id; 0 when it does not run.
+    qint64 processId() const { return _process.processId(); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(_port); }
 
     // The recorded requests, oldest first; an empty list when they cannot be read.

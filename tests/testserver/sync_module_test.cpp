@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,7 +25,9 @@ json bill(qint64 id, qint64 book, double money = 1.5) {
 
 class SyncModuleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { _server = std::make_unique<TestServer>(); }
+    static void SetUpTestSuite() {
+        _server = std::make_unique<TestServer>(QStringList{QStringLiteral("--sync-page-size"), QStringLiteral("100")});
+    }
     static void TearDownTestSuite() { _server.reset(); }
     void SetUp() override {
         ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
@@ -47,12 +50,13 @@ protected:
         if (!deletes.is_null()) bills["dellist"] = deletes;
         return post(QStringLiteral("bill/syncall"), {{"uid", uid}, {"v", QString::fromStdString(json{{"bills", bills}}.dump())}});
     }
-    // One whole pull as the client runs it: the pages' data, in order.
-    static std::vector<json> pullAll(const QString& uid, const json& lastTimes = json::object()) {
+    // One whole pull as the client runs it: the pages' data, in order; a
+    // pull cut short stops after `maxPages` pages.
+    static std::vector<json> pullAll(const QString& uid, const json& lastTimes = json::object(), int maxPages = 50) {
         std::vector<json> pages;
         qint64 book = -1, offset = 0;
         std::optional<std::string> sign;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < maxPages; ++i) {
             std::vector<std::pair<QString, QString>> fields{{"uid", uid},
                                                             {"bookid", QString::number(book)},
                                                             {"lasttimes", QString::fromStdString(lastTimes.dump())},
@@ -545,6 +549,48 @@ TEST_F(SharedBookSyncTest, MembersReceiveEveryChangeOfTheSharedBookOnce) {
     edited["money"] = 99.0;
     EXPECT_EQ(resultOf(push("7", json::array({edited})))["conf_ids"], json::array({23}));
     EXPECT_EQ(moneyOf("8", 23), 1.5);
+}
+
+// A pull that stops after any page (the client's request cap, a failure, the
+// process killed) goes on from the times the pages it stored carried: every
+// change comes once, whether the stop falls inside the default book, inside a
+// shared book the user joined after its bills were made, or between books.
+TEST_F(SharedBookSyncTest, APullCutShortAfterAnyPageGoesOnWhereItStopped) {
+    const qint64 shared = newBook("7", "Household");
+    json ownerBills = json::array(), memberBills = json::array();
+    for (int i = 0; i < 230; ++i) ownerBills.push_back(timedBill(1000 + i, "7", shared, 100 + i));
+    for (int i = 0; i < 150; ++i) ownerBills.push_back(timedBill(2000 + i, "7", -1, 100 + i));
+    for (int i = 0; i < 120; ++i) memberBills.push_back(timedBill(3000 + i, "8", -1, 100 + i));
+    ASSERT_EQ(push("7", ownerBills)["ec"], 200);
+    ASSERT_EQ(push("8", memberBills)["ec"], 200);
+    // Joined after the book's bills were numbered.
+    join("8", shared, "7");
+
+    auto idsOf = [](const std::vector<json>& pages) {
+        std::vector<qint64> ids;
+        for (const json& page : pages) {
+            for (const json& change : page["changes"]) ids.push_back(change["id"].get<qint64>());
+            for (const json& id : page["deletes"]) ids.push_back(id.get<qint64>());
+        }
+        return ids;
+    };
+    for (const auto& [uid, changes] : {std::pair{"7", 380u}, std::pair{"8", 350u}}) {
+        const std::vector<json> whole = pullAll(uid);
+        std::vector<qint64> all = idsOf(whole);
+        std::sort(all.begin(), all.end());
+        ASSERT_EQ(all.size(), changes) << uid;
+        for (int stop = 1; stop < int(whole.size()); ++stop) {
+            SCOPED_TRACE(testing::Message() << "user " << uid << ", stopped after page " << stop);
+            json times = json::object();
+            const std::vector<json> first = pullAll(uid, json::object(), stop);
+            for (const json& page : first) times.update(page["lasttimes"]);
+            std::vector<qint64> got = idsOf(first);
+            const std::vector<qint64> rest = idsOf(pullAll(uid, times));
+            got.insert(got.end(), rest.begin(), rest.end());
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, all);
+        }
+    }
 }
 
 // Once removed, a member receives nothing more of the book and may not write

@@ -37,7 +37,7 @@ ModuleRegistry ModuleRegistry::withAllModules(ServerState& state, const ServerOp
                                               std::function<qint64()> clock) {
     ModuleRegistry registry;
     registry.add(std::make_unique<PingModule>());
-    auto sync = std::make_unique<SyncModule>(state, clock);
+    auto sync = std::make_unique<SyncModule>(state, clock, options.syncPageSize);
     SyncModule* bills = sync.get();
     registry.add(std::move(sync));
     // One module per API class of the client.

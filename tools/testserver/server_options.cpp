@@ -37,8 +37,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     const QCommandLineOption idle(QStringLiteral("idle-ms"), QStringLiteral("Idle time before a connection closes."),
                                   QStringLiteral("N"));
     const QCommandLineOption routes(QStringLiteral("routes"), QStringLiteral("Print the routes and end."));
-    parser.addOptions(
-        {port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest, idle, routes});
+    const QCommandLineOption pageSize(QStringLiteral("sync-page-size"),
+                                      QStringLiteral("Bill changes in one page of a pull."), QStringLiteral("N"));
+    parser.addOptions({port, data, reqidNumber, reqidText, digestText, tokenDigits, window, clock, crashSecret, codeDigest,
+                       idle, routes, pageSize});
     ImportLimits::addOptions(parser);
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -103,6 +105,14 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             return std::nullopt;
         }
         options.idleMs = int(*value);
+    }
+    if (parser.isSet(pageSize)) {
+        const auto value = toInt(parser.value(pageSize));
+        if (!value || *value < 1 || *value > kMaxSyncPageSize) {
+            *error = QStringLiteral("--sync-page-size needs a number from 1 to %1").arg(kMaxSyncPageSize);
+            return std::nullopt;
+        }
+        options.syncPageSize = int(*value);
     }
     if (!ImportLimits::read(parser, options.import, error)) return std::nullopt;
     if (const QString invalid = options.signing.validate(); !invalid.isEmpty()) {

@@ -39,11 +39,20 @@
 //                         accepts in "app-secret" (also from
 //                         ZELTO_TS_CRASH_APP_SECRET); the client's default
 //                         when not given
+//   --sync-page-size N    bill changes in one page of a pull (default
+//                         kDefaultSyncPageSize; tests use small pages to
+//                         reach the client's request cap with few bills)
 //   --import-...          what reading an uploaded import file may take
 //                         (ImportLimits)
 struct ServerOptions {
     static constexpr const char* kDefaultCrashAppSecret = "8f3c2a71-5d4e-4b9a-a6c0-2e7f19d3b845";
     static constexpr const char* kDefaultCodeDigestText = "vQ7";
+
+    // The pull's page: large enough that a book of 100,000 bills arrives
+    // within the client's 200 requests of one run, small enough that one
+    // page holds the server's loop only briefly.
+    static constexpr int kDefaultSyncPageSize = 1000;
+    static constexpr int kMaxSyncPageSize = 10000;
 
     quint16 port = 0;
     std::optional<QString> dataFile;
@@ -53,6 +62,7 @@ struct ServerOptions {
     QString crashAppSecret = QString::fromLatin1(kDefaultCrashAppSecret);
     QString codeDigestText = QString::fromLatin1(kDefaultCodeDigestText);
     int idleMs = 30000;
+    int syncPageSize = kDefaultSyncPageSize;
     bool listRoutes = false;
     ImportLimits import;
 

@@ -61,6 +61,9 @@ void stampOwnerName(Json& bill, const ServerState& state) {
 
 ServerReply badRequest(const QString& why) { return ServerReply::envelope(400, why); }
 
+// The "lasttimes" entry of the place inside a book a pull stopped at.
+std::string progressKey(qint64 book, qint64 joinMark) { return std::to_string(book) + '@' + std::to_string(joinMark); }
+
 // A page's sign names the page and the time the pull gives the default book
 // at its end.
 QString pageSign(qint64 book, qint64 offset, qint64 defaultTime) {
@@ -69,7 +72,8 @@ QString pageSign(qint64 book, qint64 offset, qint64 defaultTime) {
 
 }  // namespace
 
-SyncModule::SyncModule(ServerState& state, std::function<qint64()> clock) : _state(state), _clock(std::move(clock)) {
+SyncModule::SyncModule(ServerState& state, std::function<qint64()> clock, int pageSize)
+    : _state(state), _clock(std::move(clock)), _pageSize(std::max(1, pageSize)) {
     load();
 }
 
@@ -571,15 +575,24 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         if (const auto key = streamFor(uid, book)) books.emplace(book, *key);
 
     const auto joined = _joined.constFind(uid);
+    auto joinMark = [&](qint64 book) -> qint64 {
+        if (joined == _joined.constEnd()) return 0;
+        const auto at = joined->find(book);
+        return at == joined->end() ? 0 : at->second;
+    };
+    auto timeOf = [&](const std::string& key) -> qint64 {
+        const auto found = lastTimes->find(key);
+        return found == lastTimes->end() ? 0 : readId(*found).value_or(0);
+    };
     auto since = [&](qint64 book) -> qint64 {
-        const std::string text = std::to_string(book);
-        const qint64 time = lastTimes->contains(text) ? readId((*lastTimes)[text]).value_or(0) : 0;
+        qint64 time = timeOf(std::to_string(book));
         // Times from before the user joined the book say nothing of it.
-        if (joined != _joined.constEnd()) {
-            const auto at = joined->find(book);
-            if (at != joined->end() && time < at->second) return 0;
-        }
-        return time;
+        const qint64 mark = joinMark(book);
+        if (mark > 0 && time < mark) time = 0;
+        // Where a pull cut short stopped inside the book: its mark names
+        // the membership it was made in, so one of an earlier membership
+        // is no place to go on from.
+        return std::max(time, timeOf(progressKey(book, mark)));
     };
     const Stream empty;
     auto streamOf = [&](qint64 book) -> const Stream& {
@@ -613,7 +626,7 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         const Stream& stream = streamOf(*current);
         auto it = stream.order.upper_bound(cursor);
         qint64 last = cursor;
-        for (; it != stream.order.end() && count < kPageSize; ++it) {
+        for (; it != stream.order.end() && count < _pageSize; ++it) {
             last = it->first;
             const Change& change = stream.items.at(it->second);
             if (change.deleted) {
@@ -647,6 +660,9 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         if (it != stream.order.end()) {
             next = *current;
             nextOffset = last;
+            // What this page delivered of the book, kept by the client with
+            // the page: a pull that ends here goes on from this place.
+            if (last > from) times[progressKey(*current, joinMark(*current))] = last;
         } else {
             times[std::to_string(*current)] = std::max(from, stream.clock);
             next = nextBook(*current, false);

@@ -22,15 +22,20 @@
 //                   another user is a conflict and is not stored.
 //   "syncv2/pull"   answers the changes of the books the user reads after
 //                   the given last-change times ("lasttimes": book id text ->
-//                   time), book by book in ascending book id, at most
-//                   kPageSize changes a page, with the paging block "bookid",
-//                   "pageoffset" (where in the book's change order the next
-//                   page goes on), "hasmore", "pagesign", "count" and, for
-//                   every book finished in the page, its new last-change time
-//                   under "lasttimes"; the last page also carries "-1": the
-//                   server's clock in seconds. The categories of a book come
-//                   with its first page (those seeded for the user, else the
-//                   book's tree when the page brings bills).
+//                   time), book by book in ascending book id, at most the
+//                   page size of changes a page, with the paging block
+//                   "bookid", "pageoffset" (where in the book's change order
+//                   the next page goes on), "hasmore", "pagesign", "count"
+//                   and the progress the page delivered under "lasttimes":
+//                   for a book finished in the page its new last-change
+//                   time, for a book the page stops inside the place it
+//                   stopped at, under "<book>@<mark>" (the mark is the
+//                   user's join of the book, 0 for none), so that a pull cut
+//                   short anywhere goes on from there with what the client
+//                   stored; the last page also carries "-1": the server's
+//                   clock in seconds. The categories of a book come with its
+//                   first page (those seeded for the user, else the book's
+//                   tree when the page brings bills).
 //   "tag/list"      answers the user's tag groups (with their tags) as
 //                   {"list": [...]}; the tag module keeps them. The list is
 //                   complete for "lasttime" 0 (or missing) and for a
@@ -57,10 +62,11 @@
 // per user is moved into this one on load.
 class SyncModule final : public Module {
 public:
-    static constexpr int kPageSize = 100;
+    static constexpr int kDefaultPageSize = 1000;
 
-    // `clock` gives the server's time in ms (for the last tag change).
-    explicit SyncModule(ServerState& state, std::function<qint64()> clock = {});
+    // `clock` gives the server's time in ms (for the last tag change);
+    // `pageSize` the changes one page of a pull brings at most.
+    explicit SyncModule(ServerState& state, std::function<qint64()> clock = {}, int pageSize = kDefaultPageSize);
 
     QStringList paths() const override;
     QStringList fieldsOf(const QString& path) const override;
@@ -177,6 +183,7 @@ private:
 
     ServerState& _state;
     std::function<qint64()> _clock;
+    int _pageSize = kDefaultPageSize;
     std::function<void(const QString& uid)> _beforePull;
 
     std::map<StreamKey, Stream> _streams;

@@ -6,8 +6,10 @@
 // and closing hands the last checkpoint back to SQLite's own close.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <sqlite3.h>
@@ -23,11 +25,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Waits for `done` up to a generous deadline (a loaded machine), checking
-// it often; whether it came true.
+// it often and turning the event loop (the writer's pause is a timer of
+// it); whether it came true.
 bool walTestEventually(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(2ms);
     }
     return true;
@@ -112,6 +116,41 @@ TEST_F(WalCheckpointerTest, ACheckpointAReaderHeldUpIsFinishedAfterTheNextCommit
     // write long (a large write's spilled pages make it a little longer);
     // appended to, it would be three times as long.
     EXPECT_LT(QFileInfo(db->path() + QStringLiteral("-wal")).size(), logSize * 3 / 2);
+}
+
+// Back-to-back commits outrun a passive checkpoint, whose log then never
+// starts again: the writer finishes the log once it is a few thresholds
+// long, so its file stays bounded under the write loop, and once the writer
+// pauses the log is emptied. The file keeps its log and synchronous=FULL
+// throughout.
+TEST_F(WalCheckpointerTest, TheLogStaysBoundedUnderAWriteLoopAndIsEmptiedWhenTheWriterPauses) {
+    auto db = openWal();
+    db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    constexpr int kPages = 100;
+    WalCheckpointer checkpointer(*db, kPages, 100);
+    const QString log = db->path() + QStringLiteral("-wal");
+    constexpr int kCommits = 150;
+    constexpr int kPagesPerCommit = 40;
+    qint64 largest = 0;
+    for (int i = 0; i < kCommits; ++i) {
+        walTestWrite(*db, kPagesPerCommit);
+        largest = std::max(largest, QFileInfo(log).size());
+    }
+    const qint64 pageBytes = walTestPragma(*db, "page_size") + 24;
+    // Appended to all along, the log would hold every one of the 6,000
+    // pages written.
+    EXPECT_LT(largest, kCommits * kPagesPerCommit * pageBytes / 4);
+    EXPECT_GT(checkpointer.progress().finished, 0);
+
+    EXPECT_TRUE(walTestEventually([&] { return QFileInfo(log).size() == 0; }));
+    EXPECT_TRUE(walTestFileHoldsEveryPage(*db));
+    SqliteStatement mode(*db, QStringLiteral("PRAGMA journal_mode"));
+    ASSERT_TRUE(mode.step());
+    EXPECT_EQ(mode.columnText(0), QStringLiteral("wal"));
+    EXPECT_EQ(walTestPragma(*db, "synchronous"), 2);
+    SqliteStatement rows(*db, QStringLiteral("SELECT count(*) FROM blobs"));
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.columnInt64(0), kCommits * kPagesPerCommit);
 }
 
 TEST_F(WalCheckpointerTest, StoppingWhileACheckpointRunsWaitsForItAndLosesNothing) {

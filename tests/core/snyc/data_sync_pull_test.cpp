@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
+#include <QUrl>
+#include <csignal>
 
 #include "core/database/sqlite_connection.h"
 #include "core/kv/kv.h"
@@ -10,6 +14,7 @@
 #include "core/snyc/sync_test_support.h"
 #include "generated/l10n/s.h"
 #include "support/qt_printers.h"
+#include "support/test_signing.h"
 
 inline void PrintTo(const SyncState& state, std::ostream* os) {
     *os << "{" << (state.isSyncing ? "syncing" : "idle") << ", " << state.count << "}";
@@ -32,6 +37,32 @@ protected:
         _nowMs += 60000;
     }
     std::optional<QString> storedTimes() { return KV::getUserString(QStringLiteral("syncbook_times_v3")); }
+
+    // Puts `count` bills of the user on the server as another device's
+    // pushes would, ids from firstId on, every third in book 3.
+    static void putOnServer(const QString& userId, int count, qint64 firstId) {
+        constexpr int kPerRequest = 5000;
+        for (int start = 0; start < count; start += kPerRequest) {
+            json bills = json::array();
+            for (int i = start; i < std::min(count, start + kPerRequest); ++i)
+                bills.push_back(makeBill(firstId + i, userId, Bill::kStatusChanged, i % 3 == 0 ? 3 : -1).toJson());
+            pushOnServer(userId, bills, json::array());
+        }
+    }
+    static void pushOnServer(const QString& userId, const json& changes, const json& deletes) {
+        json set = json::object();
+        if (!changes.empty()) set["changelist"] = changes.dump();
+        if (!deletes.empty()) set["dellist"] = deletes;
+        const QByteArray body = "uid=" + QUrl::toPercentEncoding(userId) + "&v=" +
+                                QUrl::toPercentEncoding(QString::fromStdString(json{{"bills", set}}.dump()));
+        const auto reply = _server->call("POST", QStringLiteral("bill/syncall"), body, test_signing::signedHeaders("bill", "syncall"));
+        ASSERT_EQ(json::parse(reply.body.toStdString(), nullptr, false).value("ec", 0), 200) << reply.body.toStdString();
+    }
+    static qint64 storedBillCount(const QString& userId) {
+        SqliteStatement statement(DBProvider::db().database(), QStringLiteral("SELECT count(*) FROM user_bill WHERE userid = ?"));
+        statement.bindAll({userId});
+        return statement.step() ? statement.columnInt64(0) : -1;
+    }
 };
 
 TEST_F(DataSyncPullTest, BillsPushedFromOneDatabaseArePulledIntoAnEmptyOneUnchanged) {
@@ -95,7 +126,132 @@ TEST_F(DataSyncPullTest, AServerThatAlwaysHasMoreIsAskedAtMost200Times) {
     EXPECT_EQ(json::parse(storedTimes()->toStdString()), json({{"4", 9}}));
 }
 
-TEST_F(DataSyncPullTest, AFailedPageFailsThePullAndStoresNoTimes) {
+// A book larger than one run's 200 pages arrives over as many runs as it
+// takes: each run goes on where the last one stopped, so every change comes
+// exactly once, deletions and edits made on the server between the runs
+// included.
+// A book larger than one run's 200 pages arrives over as many runs as it
+// takes: each run goes on where the last one stopped, so every change comes
+// exactly once, deletions and edits made on the server between the runs
+// included.
+TEST_F(DataSyncPullTest, ABookLargerThanOneRunArrivesWholeOverRunsThatStopAtTheCap) {
+    // Pages of 10 reach the cap of a run with 2,000 changes.
+    std::unique_ptr<TestServer> suiteServer = std::move(_server);
+    _server = std::make_unique<TestServer>(QStringList{QStringLiteral("--sync-page-size"), QStringLiteral("10")});
+    struct PutBack {
+        std::unique_ptr<TestServer>& suite;
+        ~PutBack() { _server = std::move(suite); }
+    } putBack{suiteServer};
+    ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
+    qputenv("ZELTO_API_HOST", _server->baseUrl().toUtf8());
+
+    constexpr int kBills = 5000;
+    constexpr int kPerRun = 2000;
+    putOnServer(QStringLiteral("u1"), kBills, 100000);
+    freshDevice(QStringLiteral("u1"));
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    EXPECT_EQ(requestsOf("syncv2/pull").size(), size_t(DataSyncPullImpl::kMaxRequests));
+    EXPECT_EQ(storedBillCount(QStringLiteral("u1")), kPerRun);
+    EXPECT_EQ(_syncEvents, QList<int>{kPerRun});
+    EXPECT_TRUE(_toasts.texts.contains(S::current().sync_error_too_many_requests())) << _toasts.texts.join(u'|').toStdString();
+
+    // Between the runs another device deletes a bill that arrived (the
+    // default book comes first) and one that did not (in book 3), and edits
+    // one of each.
+    const json deleted = json::array({100001, 104998});
+    Bill edited = makeBill(100002, QStringLiteral("u1"), Bill::kStatusChanged, -1);
+    edited.money = 77.0;
+    Bill editedLater = makeBill(104995, QStringLiteral("u1"), Bill::kStatusChanged, 3);
+    editedLater.money = 88.0;
+    pushOnServer(QStringLiteral("u1"), json::array({edited.toJson(), editedLater.toJson()}), deleted);
+
+    // The rest comes in as many runs as it takes, the last one without the
+    // cap's toast: once, with the two changes made meanwhile to bills that
+    // had arrived already.
+    int pulled = 0;
+    for (int runs = 0; runs < 3; ++runs) {
+        _toasts.texts.clear();
+        _syncEvents.clear();
+        _nowMs += 60000;
+        ASSERT_TRUE(run(dataSyncerV2().startSync()));
+        ASSERT_EQ(_syncEvents.size(), 1);
+        pulled += _syncEvents[0];
+        if (!_toasts.texts.contains(S::current().sync_error_too_many_requests())) break;
+    }
+    EXPECT_TRUE(_toasts.texts.isEmpty()) << _toasts.texts.join(u'|').toStdString();
+    EXPECT_EQ(pulled, kBills - kPerRun + 2);
+    EXPECT_EQ(storedBillCount(QStringLiteral("u1")), kBills - 2);
+    for (const json& id : deleted) EXPECT_FALSE(BillDao().findById(id.get<qint64>())) << id;
+    ASSERT_TRUE(BillDao().findById(100002) && BillDao().findById(104995));
+    EXPECT_EQ(BillDao().findById(100002)->money, 77.0);
+    EXPECT_EQ(BillDao().findById(104995)->money, 88.0);
+
+    // And nothing more after that.
+    _syncEvents.clear();
+    _nowMs += 60000;
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    EXPECT_EQ(_syncEvents, QList<int>{0});
+}
+
+// The child of the next test: a device that pulls until it is killed.
+TEST_F(DataSyncPullTest, ChildPullsUntilKilled) {
+    if (!qEnvironmentVariableIsSet("ZELTO_PULL_CHILD_HOME")) GTEST_SKIP() << "runs only as the child of a test";
+    resetSync();
+    qputenv("ZELTO_HOME", qgetenv("ZELTO_PULL_CHILD_HOME"));
+    restart();
+    qputenv("ZELTO_API_HOST", qgetenv("ZELTO_PULL_CHILD_HOST"));
+    login(QStringLiteral("u1"));
+    // A first pull's pause between pages, so the kill lands among them:
+    // the 30 pages take three seconds at least.
+    dataSyncerV2().dataPuller().setFirstPullPause(100, 50);
+    run(dataSyncerV2().startSync());
+    ADD_FAILURE() << "the pull ended before the kill";
+}
+
+// A device killed in the middle of a pull (kill -9: no code of its own runs)
+// loses nothing and repeats nothing: the next run brings exactly the bills
+// the killed one had not stored.
+TEST_F(DataSyncPullTest, APullKilledMidwayLosesAndRepeatsNothingOnTheNextRun) {
+    constexpr int kBills = 3000;
+    putOnServer(QStringLiteral("u1"), kBills, 100000);
+    freshDevice(QStringLiteral("u1"));
+    DBProvider::db().close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZELTO_PULL_CHILD_HOME"), _home.path());
+    env.insert(QStringLiteral("ZELTO_PULL_CHILD_HOST"), _server->baseUrl());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DataSyncPullTest.ChildPullsUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted(TestServer::kWaitMs));
+    // Killed once it has asked for a few pages of the 30 (a killed process
+    // ends as a crash; one that ended by itself would not).
+    QElapsedTimer waited;
+    waited.start();
+    while (requestsOf("syncv2/pull").size() < 5 && child.state() == QProcess::Running && waited.elapsed() < TestServer::kWaitMs)
+        child.waitForFinished(20);
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the kill";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(TestServer::kWaitMs));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // This process takes the device over as a new start of the program.
+    resetSync();
+    restart();
+    listenForSyncEvents();
+    login(QStringLiteral("u1"));
+    const qint64 stored = storedBillCount(QStringLiteral("u1"));
+    ASSERT_GT(stored, 0);
+    ASSERT_LT(stored, kBills);
+    _nowMs += 60000;
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    EXPECT_EQ(_syncEvents, QList<int>{int(kBills - stored)});
+    EXPECT_EQ(storedBillCount(QStringLiteral("u1")), kBills);
+}
+
+TEST_F(DataSyncPullTest, AFailedFirstPageStoresNoTimes) {
     const std::vector<std::pair<const char*, json>> failures = {
         {"refused", {{"path", "syncv2/pull"}, {"ec", 500}, {"em", "busy"}}},
         {"unreadable", {{"path", "syncv2/pull"}, {"ec", 200}, {"data", {{"bookid", 1}}}}},
@@ -134,8 +290,8 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
 
     // Book -1 (two pages) and the first page of book 3 (the 100 bills the
     // server took first: 8119 down to 8020) are stored; the page that failed
-    // left nothing behind, and book 3 has no time, so the next pull asks for
-    // all of it again.
+    // left nothing behind, and book 3 has no time of its own, only the place
+    // its stored page ended, so the next pull goes on from there.
     EXPECT_EQ(requestsOf("syncv2/pull").size(), 4u);
     for (const qint64 id : {7000, 7149, 8020, 8119}) EXPECT_TRUE(BillDao().findById(id)) << id;
     for (const qint64 id : {8000, 8019}) EXPECT_FALSE(BillDao().findById(id)) << id;
@@ -149,15 +305,35 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
     // The state rose page by page while the sync ran and fell back after it.
     const QList<SyncState> expected = {{true, 0}, {true, 100}, {true, 150}, {true, 250}, {false, 0}};
     EXPECT_EQ(states, expected);
-    // A failed pull counts nothing; nothing was waiting to be pushed.
-    EXPECT_EQ(_syncEvents, QList<int>{0});
+    // The stored pages count, so what shows bills reloads; nothing was
+    // waiting to be pushed.
+    EXPECT_EQ(_syncEvents, QList<int>{250});
 
     // With room again, the next sync brings the rest of book 3.
     DBProvider::db().database().execute(QStringLiteral("DROP TRIGGER refuse_book3"));
     _nowMs += 60000;
+    _syncEvents.clear();
     ASSERT_TRUE(run(dataSyncerV2().startSync()));
     for (const qint64 id : {8000, 8019}) EXPECT_TRUE(BillDao().findById(id)) << id;
     EXPECT_TRUE(json::parse(storedTimes()->toStdString()).contains("3"));
+    EXPECT_EQ(_syncEvents, QList<int>{20});
+}
+
+// A page whose request fails ends the pull as complete: the pages before it
+// keep their bills, their times and their count.
+TEST_F(DataSyncPullTest, ARequestThatFailsAfterSomePagesKeepsWhatTheyBrought) {
+    freshDevice(QStringLiteral("u1"));
+    const json first = {{"changes", json::array({makeBill(9001, QStringLiteral("u1"), Bill::kStatusSynced, 3).toJson()})},
+                        {"deletes", json::array()}, {"bookid", 5}, {"pageoffset", 0}, {"hasmore", 1},
+                        {"pagesign", "s"}, {"count", 1}, {"lasttimes", {{"3", 100}}}};
+    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"ec", 200}, {"data", first}, {"times", 1}}));
+    ASSERT_TRUE(_server->script({{"path", "syncv2/pull"}, {"ec", 500}, {"em", "busy"}}));
+    ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    EXPECT_EQ(requestsOf("syncv2/pull").size(), 2u);
+    EXPECT_TRUE(BillDao().findById(9001));
+    ASSERT_TRUE(storedTimes());
+    EXPECT_EQ(json::parse(storedTimes()->toStdString()), json({{"3", 100}}));
+    EXPECT_EQ(_syncEvents, QList<int>{1});
 }
 
 TEST_F(DataSyncPullTest, AnUnreadablePulledBillHoldsItsBooksTimeAndIsAskedForAgain) {

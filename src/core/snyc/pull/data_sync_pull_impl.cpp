@@ -9,11 +9,13 @@
 #include "bean/user_log.h"
 #include "core/functions/functions.h"
 #include "core/kv/kv.h"
+#include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
 #include "core/network/api/sync_api.h"
 #include "core/network/request_sent_notice.h"
 #include "core/snyc/sync_state.h"
 #include "database/bill_dao.h"
+#include "database/kv_dao.h"
 #include "database/user_log_dao.h"
 #include "generated/l10n/s.h"
 #include "utils/clock.h"
@@ -28,6 +30,21 @@ qint64 timeEntry(const Json& times, const char* key) {
     if (!times.is_object() || !times.contains(key)) return 0;
     const Json& value = times[key];
     return value.is_number_integer() ? value.get<qint64>() : 0;
+}
+
+// The pull's times as the pages stored so far left them, in the database
+// beside the bills, so that they change in the pages' own transactions.
+QString pendingTimesKey(const QString& userId) { return QStringLiteral("syncbook_times_v3/") + userId; }
+// Counts the resets of the stored times: progress stored before the last
+// reset (a row the reset could not remove, a repaired file that kept it) is
+// no place to go on from.
+const QString kResetsKey = QStringLiteral("syncbook_resets_v3");
+
+// The book a times entry speaks of: its key is the book id, or the book id,
+// "@" and more for the place a pull stopped at inside that book.
+QString bookOfTimeKey(const std::string& key) {
+    const auto at = key.find('@');
+    return QString::fromStdString(at == std::string::npos ? key : key.substr(0, at));
 }
 
 // An unreadable entry is kept whole in the user log, up to this size.
@@ -82,7 +99,11 @@ void DataSyncPullImpl::stop() {
 
 QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     const QString userId = AccountManager::instance().getLoginUserId();
+    // What an earlier pull stored page by page but could not fold into the
+    // preferences (it was cut short) counts as stored.
+    _foldPendingTimes();
     const Json stored = _getBookLastSyncTimes();
+    const qint64 resets = KV::getUserInt(kResetsKey).value_or(0);
     Json fresh = Json::object();
     const bool firstPull = timeEntry(stored, "-1") <= 0;
     int requests = 0;
@@ -90,7 +111,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     qint64 bookId = -1;
     int offset = 0;
     std::optional<QString> sign;
-    bool failed = false;
+    bool storeFailed = false;
     bool tooMany = false;
     // Books whose time must not move past a bill that could not be read:
     // from the page that held it on, their times are not taken, so the next
@@ -112,8 +133,10 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
         ++requests;
         const SyncResultPull* pulled = reply.isSuccess() ? reply.dataAs<SyncResultPull>() : nullptr;
         if (!pulled) {
-            // The frame has shown why; the pages after this one are unknown.
-            failed = true;
+            // A request that failed: the frame has shown why, and the pull
+            // ends as complete with the pages stored so far. A reply that
+            // could not be read fails it.
+            if (reply.isSuccess()) storeFailed = true;
             break;
         }
         const bool goesOn = isRunning && pulled->params.hasMore && requests < kMaxRequests;
@@ -130,38 +153,50 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
             // the store instead of during it.
             co_await RequestSentNotice::waitFor(sent);
         }
-        const PageOutcome page = _storePage(*pulled);
-        if (page.failed) {
-            failed = true;
-            break;
-        }
-        for (const UnreadablePullItem& item : page.unreadable) {
-            recordUnreadablePulledBill(item);
-            ++unreadable;
+        for (const UnreadablePullItem& item : pulled->unreadable) {
             if (item.bookId) heldBooks.insert(QString::number(*item.bookId));
             if (askedForABook) heldBooks.insert(QString::number(bookId));
             else holdAll = true;
             heldBooks.insert(QStringLiteral("-1"));
         }
-        if (requests >= kMaxRequests) {
-            logger::logd(QStringLiteral("==========拉取次数太多，停止 %1").arg(requests));
-            tooMany = true;
+        // The progress this page delivered, kept with its bills: a pull cut
+        // short after it (the request cap, a failure, the process killed)
+        // goes on from here next time, repeating nothing.
+        Json pageFresh = fresh;
+        if (pulled->params.lastTimes && pulled->params.lastTimes->is_object()) {
+            for (const auto& [key, value] : pulled->params.lastTimes->items()) {
+                if (holdAll || heldBooks.contains(bookOfTimeKey(key))) {
+                    logger::loge(QStringLiteral("=======同步: the time of book %1 is not advanced past an unreadable bill")
+                                     .arg(QString::fromStdString(key)));
+                    continue;
+                }
+                pageFresh[key] = value;
+            }
+        }
+        Json progress = stored;
+        for (const auto& [key, value] : pageFresh.items()) progress[key] = value;
+        KeyValue pending;
+        pending.key = pendingTimesKey(userId);
+        pending.value = QString::fromStdString(Json{{"resets", resets}, {"times", progress}}.dump());
+        const PageOutcome page = _storePage(*pulled, pending);
+        if (page.failed) {
+            storeFailed = true;
             break;
+        }
+        fresh = std::move(pageFresh);
+        for (const UnreadablePullItem& item : page.unreadable) {
+            recordUnreadablePulledBill(item);
+            ++unreadable;
         }
         bookId = page.params.bookId;
         offset = page.params.pageOffset;
         sign = page.params.pageSign;
         total += page.params.count;
         syncStateProvider().setState(SyncState{true, total});
-        if (page.params.lastTimes && page.params.lastTimes->is_object()) {
-            for (const auto& [key, value] : page.params.lastTimes->items()) {
-                if (holdAll || heldBooks.contains(QString::fromStdString(key))) {
-                    logger::loge(QStringLiteral("=======同步: the time of book %1 is not advanced past an unreadable bill")
-                                     .arg(QString::fromStdString(key)));
-                    continue;
-                }
-                fresh[key] = value;
-            }
+        if (requests >= kMaxRequests && page.params.hasMore) {
+            logger::logd(QStringLiteral("==========拉取次数太多，停止 %1").arg(requests));
+            tooMany = true;
+            break;
         }
         if (!isRunning || !page.params.hasMore) break;
         if (pause > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
@@ -172,10 +207,12 @@ QCoro::Task<PullResult> DataSyncPullImpl::_pullNewData() {
     if (tooMany) functions::toast(S::current().sync_error_too_many_requests());
     if (unreadable > 0) functions::toast(S::current().sync_error_unreadable_bills(QString::number(unreadable)));
     // Only times of pages already stored are kept: each page is stored
-    // before its times are taken.
+    // with its times.
     _saveLastPullTimes(stored, fresh);
-    if (failed) co_return PullResult::fail();
-    co_return PullResult{total, tooMany};
+    _foldPendingTimes();
+    // The bills stored count even when a later page failed: what shows
+    // them reloads.
+    co_return PullResult{total, storeFailed || tooMany};
 }
 
 QCoro::Task<APIResult> DataSyncPullImpl::_requestPage(const QString& userId, qint64 bookId,
@@ -186,10 +223,10 @@ QCoro::Task<APIResult> DataSyncPullImpl::_requestPage(const QString& userId, qin
     return SyncApi().pull(userId, bookId, lastTimes, pageOffset, pageSign, std::move(sentNotice));
 }
 
-DataSyncPullImpl::PageOutcome DataSyncPullImpl::_storePage(const SyncResultPull& page) {
+DataSyncPullImpl::PageOutcome DataSyncPullImpl::_storePage(const SyncResultPull& page, const KeyValue& progress) {
     PageOutcome outcome;
     try {
-        BillDao().savePullResult(page);
+        BillDao().savePullResult(page, progress);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("=======同步错误 ") + QString::fromUtf8(e.what()));
         functions::toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
@@ -215,6 +252,42 @@ void DataSyncPullImpl::_saveLastPullTimes(nlohmann::ordered_json stored, const n
     KV::saveUserString(kTimesKey, QString::fromStdString(stored.dump()));
 }
 
+void DataSyncPullImpl::_foldPendingTimes() {
+    const QString userId = AccountManager::instance().getLoginUserId();
+    if (userId.isEmpty()) return;
+    const QString key = pendingTimesKey(userId);
+    try {
+        const KVDao::Ptr row = KVDao().findById(key);
+        if (!row) return;
+        const Json saved = row->value ? Json::parse(row->value->toStdString(), nullptr, false) : Json();
+        const bool current = saved.is_object() && saved.value("resets", qint64(-1)) == KV::getUserInt(kResetsKey).value_or(0);
+        const Json pending = current ? saved.value("times", Json()) : Json();
+        // The row holds the preferences' times with every stored page's
+        // over them: the preferences take it whole.
+        if (pending.is_object() && !pending.empty()) {
+            Json times = _getBookLastSyncTimes();
+            for (const auto& [name, value] : pending.items()) times[name] = value;
+            if (!KV::saveUserString(kTimesKey, QString::fromStdString(times.dump()))) return;
+            _lastSyncTime = -1;
+        }
+        KVDao().deleteById(key);
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("=======同步: the stored pull progress could not be read: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DataSyncPullImpl::_dropPendingTimes() {
+    const QString userId = AccountManager::instance().getLoginUserId();
+    // A file that is not open (a damaged one about to be replaced) is left
+    // alone: the count of resets makes what it holds stale.
+    if (userId.isEmpty() || !DBProvider::db().isOpen()) return;
+    try {
+        KVDao().deleteById(pendingTimesKey(userId));
+    } catch (const std::exception& e) {
+        logger::loge(QStringLiteral("=======同步: the stored pull progress could not be removed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 qint64 DataSyncPullImpl::getLastSyncTimeInSec() {
     if (_lastSyncTime >= 0) return _lastSyncTime;
     _lastSyncTime = timeEntry(_getBookLastSyncTimes(), "-1");
@@ -223,13 +296,20 @@ qint64 DataSyncPullImpl::getLastSyncTimeInSec() {
 
 void DataSyncPullImpl::reset() {
     _lastSyncTime = -1;
+    KV::saveUserInt(kResetsKey, KV::getUserInt(kResetsKey).value_or(0) + 1);
+    _dropPendingTimes();
     KV::removeUser(kTimesKey);
 }
 
 void DataSyncPullImpl::deleteBook(qint64 bookId) {
     _lastSyncTime = -1;
+    _foldPendingTimes();
     if (!KV::getUserString(kTimesKey)) return;
     Json times = _getBookLastSyncTimes();
-    times.erase(std::to_string(bookId));
+    const QString book = QString::number(bookId);
+    for (auto it = times.begin(); it != times.end();) {
+        if (bookOfTimeKey(it.key()) == book) it = times.erase(it);
+        else ++it;
+    }
     KV::saveUserString(kTimesKey, QString::fromStdString(times.dump()));
 }

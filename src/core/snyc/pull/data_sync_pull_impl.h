@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "bean/key_value.h"
 #include "core/network/api/api_result.h"
 #include "core/network/parser/sync_result_pull.h"
 #include "core/snyc/pull/i_pull.h"
@@ -13,7 +14,10 @@ class RequestSentNotice;
 
 // Pulls the bills changed on the server page by page, book by book, from
 // the last-change times stored for the login user ("syncbook_times_v3"),
-// and stores every page before asking for the next one.
+// and stores every page before asking for the next one. Each page is stored
+// with the times it brought, in one transaction, so a pull cut short at any
+// point (the request cap, a failed request, the process killed) goes on from
+// the last page it stored.
 class DataSyncPullImpl final : public IPull {
 public:
     static constexpr int kMaxRequests = 200;
@@ -48,10 +52,15 @@ private:
                                                const nlohmann::ordered_json& lastTimes, int pageOffset,
                                                const std::optional<QString>& pageSign,
                                                std::shared_ptr<RequestSentNotice> sentNotice = nullptr);
-    // Stores one page read from its reply (a failure is shown and logged).
-    static PageOutcome _storePage(const SyncResultPull& page);
+    // Stores one page read from its reply with the pull's progress after it
+    // (a failure is shown and logged).
+    static PageOutcome _storePage(const SyncResultPull& page, const KeyValue& progress);
     nlohmann::ordered_json _getBookLastSyncTimes() const;
     void _saveLastPullTimes(nlohmann::ordered_json stored, const nlohmann::ordered_json& fresh);
+    // Moves the progress the pages of a pull stored beside their bills into
+    // the preferences; a pull cut short (the process ended) leaves it there.
+    void _foldPendingTimes();
+    void _dropPendingTimes();
 
     qint64 _lastSyncTime = -1;
     int _pauseMinMs = 100;
