@@ -153,11 +153,12 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // database file is kept aside, the search's "search_failed" and
     // "search_keyword_too_long", the 100 texts that pages, toasts and
     // dialogs write directly in Chinese (the Chinese interface shows them
-    // as written, the others their translations), and the import's
-    // "import_file_empty".
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1851);
-    EXPECT_EQ(S::kKeyCount, 1851);
-    EXPECT_EQ(S::kAccessorCount, 1614);
+    // as written, the others their translations), the import's
+    // "import_file_empty", the statistics' "stat_uncategorised" and the
+    // lock's "auth_wait_seconds".
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1853);
+    EXPECT_EQ(S::kKeyCount, 1853);
+    EXPECT_EQ(S::kAccessorCount, 1616);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

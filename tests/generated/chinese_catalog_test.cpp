@@ -49,8 +49,8 @@ TEST_F(ChineseCatalogTest, KeysAreEnglishKeysOrTheNamedExtras) {
             EXPECT_TRUE(english.contains(key) || kExtraKeys.contains(key));
         }
     }
-    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1851);
-    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1808);
+    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1853);
+    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1810);
 }
 
 TEST_F(ChineseCatalogTest, TraditionalCatalogsAreIdentical) {
