@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-webengine-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-open-sans
   fonts-material-design-icons-iconfont
+  qt6-translations-l10n
 )
 
 # Tools for trying the program in a virtual display (scripts/window.sh).
