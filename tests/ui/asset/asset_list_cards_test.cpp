@@ -23,6 +23,7 @@
 #include "database/asset_dao.h"
 #include "support/recording_toasts.h"
 #include "ui/asset/assettype/asset_type_group_widget.h"
+#include "ui/asset/credit/graceperiod/credit_grace_period_entry.h"
 #include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
 #include "ui/asset/debtloan/home/debt_loan_entry_widget.h"
 #include "ui/asset/debtloan/home/debt_loan_header_widget.h"
@@ -249,6 +250,25 @@ TEST_F(AssetListCardsTest, CreditGroupShowsItsInstallmentLineOnlyWhileOpenAndOwe
     const auto [top, bottom] = AssetRowDelegate::roundedCorners(*page->model()->rowAt(modelRow(page->model(), 0)));
     EXPECT_TRUE(top);
     EXPECT_TRUE(bottom);
+}
+
+// The cards of an account come after its page was made (a login, a
+// reload): the grace-period entry under the credit group reads them with
+// the list it sits in.
+TEST_F(AssetListCardsTest, TheGracePeriodEntryFollowsTheCardsALoginBrings) {
+    serverAccount(QStringLiteral("Wallet"), Asset::kTypeMoney, 50);
+    AssetListPage* page = showList();
+    ASSERT_TRUE(page);
+    auto* grace = page->findChild<CreditGracePeriodEntry*>();
+    ASSERT_NE(grace, nullptr);
+    EXPECT_FALSE(grace->isVisibleTo(page));
+
+    serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -1000);
+    eventBus().sendEvent(EventNames::accountChange, QVariant(true));
+    ASSERT_TRUE(waitFor([page] { return namesOf(page->model()).contains(QStringLiteral("Travel card")); }));
+    flush();
+    EXPECT_TRUE(grace->isVisibleTo(page));
+    EXPECT_EQ(grace->nameText(), QStringLiteral("Travel card"));
 }
 
 TEST_F(AssetListCardsTest, RowLabelsFollowTheAssetAndTheHiddenPageLeavesItsOwnOut) {
