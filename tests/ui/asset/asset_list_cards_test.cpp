@@ -613,6 +613,40 @@ TEST_F(AssetListCardsTest, PayDateSheetSwitchesItsKindAndACardOthersShareOnlyExp
     EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("SubmitAssetStateDate"))->text(), S::current().common_to_select());
 }
 
+// The cards of a page that is open while the theme changes take the new
+// theme's text colours, both ways.
+TEST_F(AssetListCardsTest, TheCardsTextsFollowAThemeSwitch) {
+    serverAccount(QStringLiteral("Wallet"), Asset::kTypeMoney, 1000);
+    serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -355);
+    serverDebt(QStringLiteral("Bob"), Asset::kSTypeDebt, -150, -600);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    openWindow(QSize(420, 800));
+    balanceSheetSwitchProvider().resetForTests();
+    AssetListPage* page = showList();
+    ASSERT_TRUE(page);
+    const auto textOf = [page](const QString& text) -> QLabel* {
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(page)) return label;
+        return nullptr;
+    };
+    for (bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDark(dark);
+        flush();
+        shot(QStringLiteral("asset_list_theme_switch_%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        const QColor main = base::theme().textMain;
+        for (const QString& text : {S::current().asset_balance_sheet_title(), S::current().grace_period_today(),
+                                    QStringLiteral("50.50%"), QStringLiteral("150.00")}) {
+            QLabel* label = textOf(text);
+            if (!label) {
+                ADD_FAILURE() << "no label " << text.toStdString();
+                continue;
+            }
+            EXPECT_EQ(label->palette().color(label->foregroundRole()), main) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {
     serverAccount(QStringLiteral("Wallet"), Asset::kTypeMoney, 1000);
     serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -355);
