@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-noto-color-emoji fonts-open-sans
   fonts-material-design-icons-iconfont
   desktop-file-utils appstream dpkg-dev procps
+  qt6-translations-l10n
 )
 
 # Tools for trying the program in a virtual display (scripts/window.sh).

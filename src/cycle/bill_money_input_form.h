@@ -12,10 +12,13 @@ class BillMoneyInputForm {
 public:
     enum class Field { Total, Coupon, Fee };
 
-    explicit BillMoneyInputForm(int billType) : _billType(billType) {}
+    // couponsOn: the user's coupon switch, or a coupon the amounts already
+    // hold (which stays editable, so that it can be taken away).
+    explicit BillMoneyInputForm(int billType, bool couponsOn = true) : _billType(billType), _couponsOn(couponsOn) {}
 
-    // Every type but income takes a coupon; transfers and repayments a fee.
-    bool showsCoupon() const { return _billType != 1; }
+    // Every type but income takes a coupon while coupons are on; transfers
+    // and repayments a fee.
+    bool showsCoupon() const { return _billType != 1 && _couponsOn; }
     bool showsFee() const { return _billType == 2 || _billType == 3; }
 
     // The field texts for the given amounts: whole numbers without
@@ -41,4 +44,5 @@ public:
 
 private:
     int _billType;
+    bool _couponsOn;
 };

@@ -15,6 +15,7 @@
 #include "generated/l10n/s.h"
 #include "utils/clock.h"
 #include "utils/date_time_extension.h"
+#include "utils/decimal.h"
 #include "utils/logger.h"
 
 namespace {
@@ -254,6 +255,7 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
     CateMap incomeParents;
     SubMaps spendSubs;
     SubMaps incomeSubs;
+    double interestSpend = 0, interestIncome = 0, uncategorisedSpend = 0, uncategorisedIncome = 0;
 
     bool membersApart = false;
 
@@ -340,7 +342,13 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
             default:
                 break;
         }
-        if (parents && amount > 0) _processCateStat(bill, amount, *parents, *subs);
+        if (parents && amount > 0 && !_processCateStat(bill, amount, *parents, *subs)) {
+            const bool interest = bill.type == Bill::kTypeInterestPaid || bill.type == Bill::kTypeInterestReceived;
+            const bool spending = parents == &spendParents;
+            double& sum = spending ? (interest ? interestSpend : uncategorisedSpend)
+                                   : (interest ? interestIncome : uncategorisedIncome);
+            sum = Decimal::add(sum, amount);
+        }
     }
 
     if (!membersApart && !_members.isEmpty()) _members.first().statSet = total;
@@ -408,6 +416,14 @@ TimeRangeStatistics LocalStatHelper::_processSorted(const DateFilter& dateFilter
                                QStringLiteral("cate_special_refund.png"));
     addSpecialTypeCategoryStat(income, total.refundIncome, kRefundIncomeId, s.refund_income_title(),
                                QStringLiteral("cate_special_refund.png"));
+    addSpecialTypeCategoryStat(spend, interestSpend, kInterestSpendId, s.zhaiwu_lixi_outcome(),
+                               QStringLiteral("cate_special_interest.png"));
+    addSpecialTypeCategoryStat(income, interestIncome, kInterestIncomeId, s.zhaiwu_lixi_income(),
+                               QStringLiteral("cate_special_interest.png"));
+    addSpecialTypeCategoryStat(spend, uncategorisedSpend, kUncategorisedSpendId, s.stat_uncategorised(),
+                               QStringLiteral("cate_special_none.png"));
+    addSpecialTypeCategoryStat(income, uncategorisedIncome, kUncategorisedIncomeId, s.stat_uncategorised(),
+                               QStringLiteral("cate_special_none.png"));
     result.spendCateStats = std::move(spend);
     result.incomeCateStats = std::move(income);
     result.memberStats = std::move(_members);
@@ -433,8 +449,8 @@ void LocalStatHelper::addSpecialTypeCategoryStat(QList<CategoryStat>& list, doub
     list.append(std::move(stat));
 }
 
-void LocalStatHelper::_processCateStat(const Bill& bill, double amount, CateMap& parents, SubMaps& subs) {
-    if (!bill.category) return;
+bool LocalStatHelper::_processCateStat(const Bill& bill, double amount, CateMap& parents, SubMaps& subs) {
+    if (!bill.category) return false;
     const Category& category = *bill.category;
     const qint64 parentId = category.parentId.value_or(-1);
     const int level = category.level.value_or(1);
@@ -445,10 +461,15 @@ void LocalStatHelper::_processCateStat(const Bill& bill, double amount, CateMap&
             return found ? *found : _buildEmptyParentCategory(parentId, bill.type);
         });
         localStatAddByKind(bill, amount, parent.statSet);
-        return;
+        return true;
     }
-    if (level == 1 && parentId == -1) __process_single_cate_stat(bill, amount, parents);
-    // Any other category stays out of the category rows; the bill still counts elsewhere.
+    if (level == 1 && parentId == -1) {
+        __process_single_cate_stat(bill, amount, parents);
+        return true;
+    }
+    // Any other category stays out of the category rows, as a bill without
+    // one does; the caller books its amount on the uncategorised row.
+    return false;
 }
 
 CategoryStat& LocalStatHelper::__process_single_cate_stat(const Bill& bill, double amount, CateMap& map) {

@@ -30,6 +30,13 @@ public:
     static constexpr qint64 kBaoxiaoIncomeId = 20022;
     static constexpr qint64 kRefundSpendId = 10023;
     static constexpr qint64 kRefundIncomeId = 20023;
+    // Spending and income of bills without a category the rows can show:
+    // the interest of debts and loans, and every other such bill, so that
+    // the rows add up to the period's totals.
+    static constexpr qint64 kInterestSpendId = 10024;
+    static constexpr qint64 kInterestIncomeId = 20024;
+    static constexpr qint64 kUncategorisedSpendId = 10025;
+    static constexpr qint64 kUncategorisedIncomeId = 20025;
 
     // The statistics page's road: picks the date, book, member and currency
     // filters out of the list by kind (absent entries and other kinds are
@@ -91,7 +98,8 @@ private:
     // The work of both processStat forms, on bills already in time order.
     TimeRangeStatistics _processSorted(const DateFilter& dateFilter, const BookFilter& bookFilter,
                                        const CurrencyFilter* currencyFilter, const QList<const Bill*>& bills);
-    void _processCateStat(const Bill& bill, double amount, CateMap& parents, SubMaps& subs);
+    // Whether the bill's category took the amount.
+    bool _processCateStat(const Bill& bill, double amount, CateMap& parents, SubMaps& subs);
     static CategoryStat& __process_single_cate_stat(const Bill& bill, double amount, CateMap& map);
     static Category _buildEmptyParentCategory(qint64 parentId, qint64 billType);
     static void _outputSubCateList(CateMap& parents, SubMaps& subs);

@@ -19,6 +19,16 @@ TEST(BillMoneyInputFormTest, FieldsByType) {
         EXPECT_TRUE(BillMoneyInputForm(type).showsCoupon());
         EXPECT_TRUE(BillMoneyInputForm(type).showsFee());
     }
+    // With coupons off no type offers one; the fee stays.
+    for (int type : {0, 1, 2, 3, 5}) {
+        EXPECT_FALSE(BillMoneyInputForm(type, false).showsCoupon()) << type;
+        EXPECT_EQ(BillMoneyInputForm(type, false).showsFee(), type == 2 || type == 3) << type;
+    }
+    // Without the coupon field a typed total confirms with no coupon.
+    BillMoneyInputForm::Refusal refusal;
+    const auto confirmed = BillMoneyInputForm(0, false).confirm({QStringLiteral("20"), QStringLiteral("5"), QString()}, &refusal);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(confirmed->second, 0);
 }
 
 TEST(BillMoneyInputFormTest, StartTexts) {

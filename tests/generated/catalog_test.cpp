@@ -156,11 +156,12 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // as written, the others their translations), the import's
     // "import_file_empty", the code button's countdown
     // "login_get_verify_code_again_in", the singular pieces of the
-    // balance sheet's count line, the typed amounts' messages and the
-    // installment bills' principal and interest.
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1859);
-    EXPECT_EQ(S::kKeyCount, 1859);
-    EXPECT_EQ(S::kAccessorCount, 1621);
+    // balance sheet's count line, the typed amounts' messages, the
+    // installment bills' principal and interest, the statistics'
+    // "stat_uncategorised" and the lock's "auth_wait_seconds".
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1861);
+    EXPECT_EQ(S::kKeyCount, 1861);
+    EXPECT_EQ(S::kAccessorCount, 1623);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

@@ -49,8 +49,8 @@ TEST_F(ChineseCatalogTest, KeysAreEnglishKeysOrTheNamedExtras) {
             EXPECT_TRUE(english.contains(key) || kExtraKeys.contains(key));
         }
     }
-    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1859);
-    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1816);
+    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1861);
+    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1818);
 }
 
 TEST_F(ChineseCatalogTest, TraditionalCatalogsAreIdentical) {

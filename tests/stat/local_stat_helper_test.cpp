@@ -286,6 +286,53 @@ TEST_F(LocalStatHelperTest, SpecialRowsForFeesReimbursementsAndRefunds) {
     EXPECT_EQ(fees.spendCateStats->at(0).statSet.pureSpend, 2.5);
 }
 
+// Spending and income that no category row holds (the interest of a debt
+// or loan, a bill without a category or with one the tree cannot place)
+// get rows of their own, so the rows add up to the totals and their shares
+// to the whole.
+TEST_F(LocalStatHelperTest, WhatNoCategoryHoldsHasItsOwnRowsAndTheRowsMakeTheTotals) {
+    // 101 is a sub-category of 100; 500 is a sub-category without a parent id.
+    Category orphan = category(500, 0);
+    orphan.level = 2;
+    saveCategories({category(100, 0), category(101, 0, 100), orphan, category(300, 1)});
+    const qint64 t = statAt(2024, 12, 5);
+    save({bill(1, Bill::kTypeSpend, 120, t, 100), bill(2, Bill::kTypeSpend, 87.75, t + 1, 101),
+          bill(3, Bill::kTypeInterestPaid, 30, t + 2, -1), bill(4, Bill::kTypeSpend, 4.5, t + 3, -1),
+          bill(5, Bill::kTypeSpend, 0.5, t + 4, 500), bill(6, Bill::kTypeIncome, 1000, t + 5, 300),
+          bill(7, Bill::kTypeInterestReceived, 12, t + 6, -1), bill(8, Bill::kTypeIncome, 8, t + 7, 0)});
+    TimeRangeStatistics stats = run(DateFilter::create(2024, 12));
+    stats.prepare();
+    EXPECT_DOUBLE_EQ(stats.statSet.totalSpend(), 242.75);
+    EXPECT_DOUBLE_EQ(stats.statSet.totalIncome(), 1020);
+    const struct {
+        const char* name;
+        const QList<CategoryStat>& rows;
+        double total;
+        QList<std::pair<qint64, double>> expected;  // id and value, in the shown order
+    } lists[] = {
+        {"spending", *stats.spendCateStats, stats.statSet.totalSpend(),
+         {{100, 207.75}, {LocalStatHelper::kInterestSpendId, 30}, {LocalStatHelper::kUncategorisedSpendId, 5}}},
+        {"income", *stats.incomeCateStats, stats.statSet.totalIncome(),
+         {{300, 1000}, {LocalStatHelper::kInterestIncomeId, 12}, {LocalStatHelper::kUncategorisedIncomeId, 8}}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        QList<std::pair<qint64, double>> shown;
+        double sum = 0;
+        for (const CategoryStat& row : list.rows) {
+            shown.append({row.cateName->id.value_or(0), row.getValue()});
+            sum += row.getValue();
+        }
+        EXPECT_EQ(shown, list.expected);
+        EXPECT_DOUBLE_EQ(sum, list.total);
+    }
+    const CategoryStat& interest = stats.spendCateStats->at(1);
+    EXPECT_TRUE(interest.cateName->isSpecialType);
+    EXPECT_EQ(interest.title(), QStringLiteral("Debt - Interest Expense"));
+    EXPECT_EQ(stats.spendCateStats->at(2).title(), QStringLiteral("Uncategorized"));
+    EXPECT_EQ(stats.incomeCateStats->at(1).title(), QStringLiteral("Debt - Interest Income"));
+}
+
 TEST_F(LocalStatHelperTest, APartlyReimbursedBillIsCountedOnceInTheSpendingRows) {
     // Transport: 80 spent, and 300 reimbursable of which 100 came back.
     saveCategories({category(100, 0)});

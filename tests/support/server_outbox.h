@@ -22,7 +22,7 @@ inline nlohmann::ordered_json messages(TestServer& server) {
 
 // The verification code in a message's text; empty when there is none.
 inline QString codeIn(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("\\b(\\d{20})\\b"));
+    static const QRegularExpression digits(QStringLiteral("\\b(\\d{16})\\b"));
     const auto match = digits.match(text);
     return match.hasMatch() ? match.captured(1) : QString();
 }

@@ -111,6 +111,65 @@ TEST_F(EndpointModulesTest, LoggedOutUserGetsTheDefaultTreeInTheRequestsLanguage
     for (const json& c : income["data"]["list"]) EXPECT_EQ(c["type"], 1);
 }
 
+// The lists the program shows as they come and the refusals it toasts
+// speak the language the request names; any other language gets English.
+TEST_F(EndpointModulesTest, ListsMessagesAndMailSpeakTheRequestsLanguage) {
+    struct Case {
+        QByteArray language;
+        const char* bankType;  // the second asset type
+        const char* firstBank;
+        const char* dailyBook;
+        const char* badAccount;
+        const char* wrongLogin;
+        const char* mailSubject;
+    };
+    const Case cases[] = {
+        {"en", "Bank card", "Industrial and Commercial Bank of China", "Daily",
+         "Please enter a correct email address or phone number", "Wrong account or password", "Verification code"},
+        {"de", "Bank card", "Industrial and Commercial Bank of China", "Daily",
+         "Please enter a correct email address or phone number", "Wrong account or password", "Verification code"},
+        {"zh", "储蓄卡", "中国工商银行", "日常", "请输入正确的邮箱或手机号", "账号或密码错误", "验证码"},
+        {"zh_CN", "储蓄卡", "中国工商银行", "日常", "请输入正确的邮箱或手机号", "账号或密码错误", "验证码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ASSERT_TRUE(_server->reset());
+        const json types = post(QStringLiteral("asset/typelist"), {}, c.language)["data"]["list"];
+        ASSERT_GT(types.size(), 2u);
+        EXPECT_EQ(types[2]["name"], c.bankType);
+        EXPECT_EQ(json::parse(types[2]["type"].get<std::string>())["name"], c.bankType);
+        EXPECT_EQ(post(QStringLiteral("asset/banklist"), {}, c.language)["data"]["list"][0]["name"], c.firstBank);
+        const json books = post(QStringLiteral("book/typeList"), {}, c.language)["data"]["list"];
+        ASSERT_FALSE(books.empty());
+        EXPECT_EQ(books[0]["name"], c.dailyBook);
+        EXPECT_NE(books[0]["desc"], books[1]["desc"]);
+
+        EXPECT_EQ(post(QStringLiteral("account/getverifycode"), {{"v", "not an account"}, {"t", "1"}}, c.language)["em"],
+                  c.badAccount);
+        ASSERT_EQ(post(QStringLiteral("account/getverifycode"), {{"v", "lang@b.c"}, {"t", "1"}}, c.language)["ec"], 200);
+        const json mail = server_outbox::messages(*_server).back();
+        EXPECT_EQ(mail["subject"], c.mailSubject);
+        const QString code = server_outbox::codeIn(QString::fromStdString(mail["text"].get<std::string>()));
+        EXPECT_EQ(code.size(), 16) << mail.dump();
+
+        registerUser(*_server, QStringLiteral("pw@b.c"));
+        const Fields wrong{{"v", "pw@b.c"}, {"pwd", md5Hex(QStringLiteral("wrong"))}};
+        EXPECT_EQ(post(QStringLiteral("account/login"), wrong, c.language)["em"], c.wrongLogin);
+    }
+}
+
+// A refusal put together from sentences is put into Chinese sentence by
+// sentence; what the server has no Chinese for stays as it was.
+TEST_F(EndpointModulesTest, ComposedRefusalsArePutIntoChineseSentenceBySentence) {
+    registerUser(*_server, QStringLiteral("pw@b.c"));
+    const Fields wrong{{"v", "pw@b.c"}, {"pwd", md5Hex(QStringLiteral("wrong"))}};
+    json last;
+    for (int i = 0; i < 5; ++i) last = post(QStringLiteral("account/login"), wrong, "zh");
+    EXPECT_EQ(last["em"], "账号或密码错误，密码错误次数过多，请30秒后再试");
+    EXPECT_EQ(post(QStringLiteral("asset/delete"), {{"uid", "7"}, {"did", "12345"}}, "zh")["em"], "资产不存在");
+    EXPECT_EQ(post(QStringLiteral("asset/finish"), {{"uid", "7"}}, "zh")["em"], "did missing");
+}
+
 TEST_F(EndpointModulesTest, ASharedBookHasOneTreeTheLocalBookOnePerUser) {
     const json first = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
     const json top = first["data"]["list"][0];
@@ -144,6 +203,42 @@ TEST_F(EndpointModulesTest, ASharedBookHasOneTreeTheLocalBookOnePerUser) {
     EXPECT_EQ(deleted["data"]["v"], 1);
     const json after = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "3"}});
     EXPECT_NE(after["data"]["list"][0]["id"], top["id"]);
+}
+
+// A category takes no name its siblings have (same type, same parent); a
+// sub-category or an income category of that name is another place.
+TEST_F(EndpointModulesTest, ACategoryNameIsOneAmongItsSiblings) {
+    const json tree = post(QStringLiteral("category/listv2"), {{"uid", "7"}, {"bookid", "-1"}, {"t", "0"}})["data"]["list"];
+    ASSERT_GE(tree.size(), 2u);
+    const std::string food = tree[0]["name"].get<std::string>();
+    const QString foodId = QString::number(tree[0]["id"].get<qint64>());
+    const QString secondId = QString::number(tree[1]["id"].get<qint64>());
+    auto submit = [](Fields fields) {
+        fields.insert(fields.begin(), {"uid", "7"});
+        fields.emplace_back("bookid", "-1");
+        return post(QStringLiteral("category/submitv2"), fields, "zh");
+    };
+    const QString name = QString::fromStdString(food);
+    const struct {
+        const char* what;
+        Fields fields;
+        int ec;
+    } cases[] = {
+        {"a second top-level one", {{"v", name}, {"t", "0"}}, 400},
+        {"the same with blanks around", {{"v", QStringLiteral(" ") + name + QStringLiteral(" ")}, {"t", "0"}}, 400},
+        {"a rename onto a sibling", {{"v", name}, {"t", "0"}, {"did", secondId}}, 400},
+        {"a rename onto its own name", {{"v", name}, {"t", "0"}, {"did", foodId}}, 200},
+        {"an income category", {{"v", name}, {"t", "1"}}, 200},
+        {"a sub-category", {{"v", name}, {"t", "0"}, {"parentid", foodId}}, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const json reply = submit(c.fields);
+        EXPECT_EQ(reply["ec"], c.ec) << reply.dump();
+        if (c.ec == 400) {
+            EXPECT_EQ(reply["em"], "已存在同名分类");
+        }
+    }
 }
 
 TEST_F(EndpointModulesTest, CategoryBillsAreCountedAndMovedInTheSyncStore) {

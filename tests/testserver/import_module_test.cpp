@@ -269,8 +269,9 @@ TEST_F(ImportModuleTest, RefusesWhatItCannotReadAndKeepsNothing) {
         {"bytes of no text", 2, QByteArray("\xFF\xFE\x00\x41\x80\x81\xFF", 7), "neither UTF-8 nor GB18030"},
         {"a damaged xlsx", 2, QByteArray("PK\x03\x04garbage", 11), "not an xlsx workbook"},
         {"a damaged xls", 2, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15), "not an xls workbook"},
+        // A whole refusal the server knows is put into the request's language.
         {"an unknown platform", 9, ownExport({"zt1,2024-03-05 08:30:00,餐饮,,支出,1.0,CNY,,,,,,,,,,,"}),
-         "This platform's files cannot be imported"},
+         "暂不支持导入该平台的文件"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

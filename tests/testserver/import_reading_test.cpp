@@ -455,7 +455,7 @@ TEST_F(ImportReadingTest, OthersAreAnsweredWhileAFileIsRead) {
     EXPECT_TRUE(pingAnswers());
     const json second = submit(statementText(5).toUtf8(), 66);
     EXPECT_EQ(second["ec"], 400);
-    EXPECT_EQ(second["em"], "A file of yours is being read; wait for its answer");
+    EXPECT_EQ(second["em"], "你的文件正在读取中，请等待结果");
     EXPECT_FALSE(pending->isFinished());
 
     QFile go(QDir(scripts.path()).filePath(QStringLiteral("go")));

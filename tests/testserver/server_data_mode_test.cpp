@@ -36,7 +36,7 @@ TEST_F(DataModeTest, TheResetCodeReachesOnlyTheOutboxSoNoOneElseCanTakeTheAccoun
     const json asked = post(QStringLiteral("account/getverifycode"), {{"v", "victim@b.c"}, {"t", "2"}});
     ASSERT_EQ(asked["ec"], 200) << asked.dump();
     const QString code = server_outbox::lastCodeInFile(outboxFile(), QStringLiteral("victim@b.c"));
-    ASSERT_EQ(code.size(), 20);
+    ASSERT_EQ(code.size(), 16);
     const std::string reply = asked.dump();
     EXPECT_EQ(reply.find(code.toStdString()), std::string::npos);
     // The reply holds only the digest the client compares a typed code with.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -262,6 +264,63 @@ TEST_F(SyncModuleTest, PushedBillsMoveTheAssetBalancesAndTakeThemBackOnEditAndDe
         EXPECT_DOUBLE_EQ(all[loan]["money"].get<double>(), step.loan);
         EXPECT_DOUBLE_EQ(all[loan]["loan"]["totalpay"].get<double>(), step.loanTotalPay);
     }
+}
+
+// A debt or loan entered later than it was made opens with a bill on its
+// own loan date, so that the month it happened in holds it, and the bill
+// names the account the money went through.
+TEST_F(SyncModuleTest, ADebtOrLoanOpensOnItsLoanDateThroughItsAccount) {
+    auto submit = [](const json& asset, const json& extra = json()) {
+        std::vector<std::pair<QString, QString>> fields{{"uid", "7"}, {"v", QString::fromStdString(asset.dump())}};
+        if (!extra.is_null()) fields.emplace_back("extra", QString::fromStdString(extra.dump()));
+        const json reply = post(QStringLiteral("asset/submit"), fields);
+        EXPECT_EQ(reply.value("ec", 0), 200) << reply.dump();
+        return reply["data"];
+    };
+    const qint64 bank = submit({{"name", "Bank"}, {"type", 1}, {"stype", 12}, {"money", 5000}})["asset"]["id"].get<qint64>();
+    const QDate today = QDate::currentDate();
+    const QString lastMonth = today.addMonths(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char* what;
+        int stype;
+        json loan;  // as the program sends it: an object, or its JSON text
+        bool withAccount;
+        QDate day;
+        int type;
+        const char* descinfo;  // null: none
+        const char* accountKey;
+    };
+    const Case cases[] = {
+        {"a loan of last month", 52, {{"money", 2000}, {"startdate", lastMonth.toStdString()}}, true,
+         today.addMonths(-1), 7, "Bank->Ann", "fromid"},
+        {"a debt of last month as text", 51,
+         json(json{{"money", -300}, {"startdate", lastMonth.toStdString()}}.dump()), true, today.addMonths(-1), 6,
+         "Ann->Bank", "targetid"},
+        {"a loan without an account", 52, {{"money", 10}, {"startdate", lastMonth.toStdString()}}, false,
+         today.addMonths(-1), 7, nullptr, "fromid"},
+        {"a loan without a date", 52, {{"money", 10}}, true, today, 7, "Bank->Ann", "fromid"},
+        {"a loan with an unreadable date", 52, {{"money", 10}, {"startdate", "15.11."}}, true, today, 7, "Bank->Ann",
+         "fromid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double money = c.stype == 51 ? -300 : 10;
+        const json data = submit({{"name", "Ann"}, {"type", 5}, {"stype", c.stype}, {"money", money}, {"loan", c.loan}},
+                                 c.withAccount ? json{{"bookid", -1}, {"accountId", bank}} : json{{"bookid", -1}});
+        const json& opening = data["bill"];
+        ASSERT_TRUE(opening.is_object()) << data.dump();
+        EXPECT_EQ(opening["type"], c.type);
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(opening["time"].get<qint64>()).date(), c.day);
+        EXPECT_EQ(opening[c.accountKey], c.withAccount ? bank : -1);
+        EXPECT_EQ(opening.value("descinfo", json()), c.descinfo ? json(c.descinfo) : json());
+    }
+    // The pull brings the opening bills with the same dates.
+    const auto pages = pullAll("7");
+    int lastMonthBills = 0;
+    for (const json& page : pages)
+        for (const json& change : page["changes"])
+            if (QDateTime::fromSecsSinceEpoch(change["time"].get<qint64>()).date() == today.addMonths(-1)) ++lastMonthBills;
+    EXPECT_EQ(lastMonthBills, 3);
 }
 
 // Deleting an asset on the server takes its transfers, repayments and debt

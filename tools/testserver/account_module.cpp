@@ -1,5 +1,7 @@
 #include "account_module.h"
 
+#include "server_texts.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -43,6 +45,10 @@ QString accountCodeKey(int purpose, const QString& account) {
 
 const char* accountCodePurpose(qint64 purpose) {
     return purpose == 1 ? "registering" : purpose == 2 ? "setting a new password" : "binding this account";
+}
+
+QString accountCodePurposeChinese(qint64 purpose) {
+    return purpose == 1 ? QStringLiteral("注册") : purpose == 2 ? QStringLiteral("设置新密码") : QStringLiteral("绑定账号");
 }
 
 // A refusal whose counted try stays.
@@ -166,7 +172,7 @@ std::optional<ServerReply> AccountModule::refusePassword(const QString& uid, con
                                    : wrong);
 }
 
-ServerReply AccountModule::sendCode(const QString& account, qint64 purpose) {
+ServerReply AccountModule::sendCode(const QString& account, qint64 purpose, bool chinese) {
     const QString subject = accountKey(account);
     if (const qint64 wait = _limits.waitMs(TryLimits::kCodeSendsPerAccount, subject))
         return refuse(QStringLiteral("Too many verification codes were asked for. ") + TryLimits::tryAgainIn(wait));
@@ -176,11 +182,19 @@ ServerReply AccountModule::sendCode(const QString& account, qint64 purpose) {
     const qint64 now = _clock();
     _state.put(accountModuleName(), QString(), accountCodeKey(int(purpose), account),
                Json{{"hash", accountSha256(code).toStdString()}, {"expires_ms", now + kCodeLifetimeMs}, {"tries", kCodeTries}});
-    _outbox.send(account, QStringLiteral("Verification code"),
-                 QStringLiteral("Your Zelto verification code for %1 is %2. It is valid for %3 minutes, once.")
-                     .arg(QLatin1String(accountCodePurpose(purpose)), code)
-                     .arg(kCodeLifetimeMs / 60000),
-                 now);
+    const qint64 minutes = kCodeLifetimeMs / 60000;
+    if (chinese)
+        _outbox.send(account, QStringLiteral("验证码"),
+                     QStringLiteral("你%1的Zelto验证码是 %2，%3分钟内有效，只能使用一次。")
+                         .arg(accountCodePurposeChinese(purpose), code)
+                         .arg(minutes),
+                     now);
+    else
+        _outbox.send(account, QStringLiteral("Verification code"),
+                     QStringLiteral("Your Zelto verification code for %1 is %2. It is valid for %3 minutes, once.")
+                         .arg(QLatin1String(accountCodePurpose(purpose)), code)
+                         .arg(minutes),
+                     now);
     return ok(Json{{"v", codeDigest(account, code).toStdString()}});
 }
 
@@ -301,7 +315,7 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         if (purpose == 1 && !uidOfAccount(account).isEmpty())
             return refuse(QStringLiteral("This account is already registered"));
         if (purpose == 2 && uidOfAccount(account).isEmpty()) return notFound(QStringLiteral("account"));
-        return sendCode(account, purpose);
+        return sendCode(account, purpose, ServerTexts::chinese(request));
     }
     if (path == QLatin1String("account/register")) {
         const auto v = jsonField(request, "v");

@@ -47,7 +47,9 @@ class WeChatGrants;
 // kCodeTries wrong tries; a new request replaces it. The code digest is the
 // MD5 of the account, the shared digest text and the code, which anyone may
 // ask for: the code is long enough that trying every code against the
-// digest cannot end within the code's lifetime.
+// digest cannot end within the code's lifetime (10^16 MD5 digests take days
+// even on a graphics card; six or eight digits would take a second, and
+// anyone could then reset another's password from the digest alone).
 //
 // An account is an e-mail address or a phone number of a sane length
 // (accountAccepted); getverifycode refuses any other. Codes sent, wrong
@@ -56,7 +58,7 @@ class WeChatGrants;
 // refusal's "em" says how long.
 class AccountModule final : public EndpointModule {
 public:
-    static constexpr int kCodeDigits = 20;
+    static constexpr int kCodeDigits = 16;
     static constexpr qint64 kCodeLifetimeMs = 10 * 60 * 1000;
     static constexpr int kCodeTries = 5;
 
@@ -90,7 +92,8 @@ private:
                                               QString* nickname, ServerReply* why);
     // Removes the user and the accounts that lead to them.
     void removeAccount(const QString& uid, const Json& user);
-    ServerReply sendCode(const QString& account, qint64 purpose);
+    // The mail is written in Chinese for a Chinese client.
+    ServerReply sendCode(const QString& account, qint64 purpose, bool chinese);
     // The digest the client compares a typed code with.
     QString codeDigest(const QString& account, const QString& code) const;
     bool passwordAccepted(const QString& uid, const QString& digest) const;

@@ -3,6 +3,7 @@
 #include "asset_ledger.h"
 #include "installment_module.h"
 #include "json_fields.h"
+#include "server_texts.h"
 #include "sync_module.h"
 
 #include <QDate>
@@ -12,46 +13,82 @@
 
 namespace {
 
-nlohmann::ordered_json assetTypeList() {
+// The asset types by group, named in the client's language.
+nlohmann::ordered_json assetTypeList(bool chinese) {
     struct AssetTypeRow {
         const char* group;  // a title row when set
         int type;
         int stype;
         const char* name;
+        const char* chineseName;  // of the group on a title row
     };
     static const AssetTypeRow kRows[] = {
-        {"Cash and bank", 0, 0, nullptr}, {nullptr, 1, 11, "Cash"},          {nullptr, 1, 12, "Bank card"},
-        {nullptr, 1, 13, "Online wallet"}, {"Credit", 0, 0, nullptr},        {nullptr, 2, 21, "Credit card"},
-        {nullptr, 2, 22, "Credit line"},   {"Prepaid", 0, 0, nullptr},       {nullptr, 3, 31, "Transit card"},
-        {nullptr, 3, 32, "Meal card"},     {"Investment", 0, 0, nullptr},    {nullptr, 4, 41, "Stocks"},
-        {nullptr, 4, 42, "Funds"},         {nullptr, 4, 46, "Crypto"},       {"Debts and loans", 0, 0, nullptr},
-        {nullptr, 5, 51, "Debt"},          {nullptr, 5, 52, "Loan"},
+        {"Cash and bank", 0, 0, nullptr, "资金账户"},   {nullptr, 1, 11, "Cash", "现金"},
+        {nullptr, 1, 12, "Bank card", "储蓄卡"},         {nullptr, 1, 13, "Online wallet", "网络账户"},
+        {"Credit", 0, 0, nullptr, "信用账户"},          {nullptr, 2, 21, "Credit card", "信用卡"},
+        {nullptr, 2, 22, "Credit line", "信用额度"},     {"Prepaid", 0, 0, nullptr, "充值账户"},
+        {nullptr, 3, 31, "Transit card", "交通卡"},      {nullptr, 3, 32, "Meal card", "饭卡"},
+        {"Investment", 0, 0, nullptr, "投资账户"},      {nullptr, 4, 41, "Stocks", "股票"},
+        {nullptr, 4, 42, "Funds", "基金"},               {nullptr, 4, 46, "Crypto", "数字货币"},
+        {"Debts and loans", 0, 0, nullptr, "借贷"},     {nullptr, 5, 51, "Debt", "借入"},
+        {nullptr, 5, 52, "Loan", "借出"},
     };
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const AssetTypeRow& row : kRows) {
         if (row.group) {
-            list.push_back({{"name", row.group}, {"type", "null"}});
+            list.push_back({{"name", chinese ? row.chineseName : row.group}, {"type", "null"}});
             continue;
         }
+        const char* name = chinese ? row.chineseName : row.name;
         const nlohmann::ordered_json type = {{"icon", "assettype_" + std::to_string(row.stype) + ".png"},
-                                             {"name", row.name},
+                                             {"name", name},
                                              {"type", row.type},
                                              {"stype", row.stype},
                                              {"c", nullptr}};
-        list.push_back({{"name", row.name}, {"type", type.dump()}});
+        list.push_back({{"name", name}, {"type", type.dump()}});
     }
     return list;
 }
 
-nlohmann::ordered_json assetBankList() {
-    static const char* const kBanks[] = {"Industrial and Commercial Bank of China", "China Construction Bank",
-                                         "Agricultural Bank of China", "Bank of China", "Bank of Communications",
-                                         "China Merchants Bank", "Postal Savings Bank of China", "Other bank"};
+nlohmann::ordered_json assetBankList(bool chinese) {
+    static const char* const kBanks[][2] = {
+        {"Industrial and Commercial Bank of China", "中国工商银行"},
+        {"China Construction Bank", "中国建设银行"},
+        {"Agricultural Bank of China", "中国农业银行"},
+        {"Bank of China", "中国银行"},
+        {"Bank of Communications", "交通银行"},
+        {"China Merchants Bank", "招商银行"},
+        {"Postal Savings Bank of China", "中国邮政储蓄银行"},
+        {"Other bank", "其他银行"},
+    };
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     int index = 0;
-    for (const char* name : kBanks)
-        list.push_back({{"name", name}, {"icon", "bank_" + std::to_string(++index) + ".png"}, {"c", nullptr}, {"type", ""}});
+    for (const auto& bank : kBanks)
+        list.push_back({{"name", bank[chinese ? 1 : 0]},
+                        {"icon", "bank_" + std::to_string(++index) + ".png"},
+                        {"c", nullptr},
+                        {"type", ""}});
     return list;
+}
+
+// The moment of a debt's or loan's opening bill: the loan date the program
+// gave in its loan data ("yyyy-MM-dd", as an object or as its JSON text) at
+// the present time of day, so that the bill falls in the month the money
+// moved in; now when the asset names no readable date.
+qint64 loanOpeningTime(const nlohmann::ordered_json& asset, qint64 now) {
+    const auto it = asset.find("loan");
+    if (it == asset.end()) return now;
+    nlohmann::ordered_json loan = *it;
+    if (loan.is_string()) loan = nlohmann::ordered_json::parse(loan.get<std::string>(), nullptr, false);
+    if (!loan.is_object()) return now;
+    const auto date = loan.find("startdate");
+    if (date == loan.end() || !date->is_string()) return now;
+    const QDate day = QDate::fromString(QString::fromStdString(date->get<std::string>()), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid()) return now;
+    const QDateTime present = QDateTime::fromSecsSinceEpoch(now);
+    if (day == present.date()) return now;
+    const QDateTime moment(day, present.time());
+    return moment.isValid() ? moment.toSecsSinceEpoch() : now;
 }
 
 // How many records of the collection name the asset.
@@ -122,8 +159,8 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
     const QString uid = uidOf(request);
     const QString module = QStringLiteral("asset");
     const QString name = QStringLiteral("assets");
-    if (path == QLatin1String("asset/banklist")) return ok(listData(assetBankList()));
-    if (path == QLatin1String("asset/typelist")) return ok(listData(assetTypeList()));
+    if (path == QLatin1String("asset/banklist")) return ok(listData(assetBankList(ServerTexts::chinese(request))));
+    if (path == QLatin1String("asset/typelist")) return ok(listData(assetTypeList(ServerTexts::chinese(request))));
     if (path == QLatin1String("asset/list") || path == QLatin1String("asset/listloan")) {
         const qint64 status = intField(request, "status").value_or(0);
         const auto type = intField(request, "t");
@@ -219,6 +256,15 @@ ServerReply AssetModule::answer(const QString& path, const ServerRequest& reques
             const qint64 account = extra.is_object() && extra.contains("accountId") && extra["accountId"].is_number_integer()
                                        ? extra["accountId"].get<qint64>() : -1;
             bill[stype == 51 ? "targetid" : "fromid"] = account;
+            bill["time"] = loanOpeningTime(stored, now);
+            // Described as the program describes its own debt bills: where
+            // the money went, "->" between the two names.
+            const Json accountRecord = account > 0 ? findRecord(module, uid, name, QString::number(account)) : Json();
+            if (accountRecord.is_object()) {
+                const std::string loanName = JsonFields::storedText(stored, "name");
+                const std::string accountName = JsonFields::storedText(accountRecord, "name");
+                bill["descinfo"] = stype == 51 ? loanName + "->" + accountName : accountName + "->" + loanName;
+            }
             if (extra.is_object() && extra.contains("images") && extra["images"].is_string()) {
                 const auto images = JsonFields::parse(extra["images"].get<std::string>());
                 if (images && images->is_array() && !images->empty()) bill["images"] = *images;

@@ -34,19 +34,36 @@ nlohmann::ordered_json bookIdList(const QStringList& ids) {
     return list;
 }
 
-nlohmann::ordered_json bookTypes() {
+// The types a book can have, named in the client's language.
+nlohmann::ordered_json bookTypes(bool chinese) {
+    struct BookType {
+        int type;
+        const char* icon;
+        const char* name;
+        const char* desc;
+        const char* chineseName;
+        const char* chineseDesc;
+    };
+    static const BookType kTypes[] = {
+        {1, "booktype_daily.png", "Daily", "Everyday spending and income", "日常", "记录日常收支"},
+        {2, "booktype_travel.png", "Travel", "One trip's costs", "旅行", "记录一次旅行的花费"},
+        {3, "booktype_business.png", "Business", "A small business", "生意", "记录小生意的收支"},
+        {4, "booktype_family.png", "Family", "Shared household costs", "家庭", "记录家庭的共同开支"},
+    };
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    list.push_back({{"type", 1}, {"name", "Daily"}, {"desc", "Everyday spending and income"}, {"icon", "booktype_daily.png"}, {"range", nullptr}});
-    list.push_back({{"type", 2}, {"name", "Travel"}, {"desc", "One trip's costs"}, {"icon", "booktype_travel.png"}, {"range", nullptr}});
-    list.push_back({{"type", 3}, {"name", "Business"}, {"desc", "A small business"}, {"icon", "booktype_business.png"}, {"range", nullptr}});
-    list.push_back({{"type", 4}, {"name", "Family"}, {"desc", "Shared household costs"}, {"icon", "booktype_family.png"}, {"range", nullptr}});
+    for (const BookType& t : kTypes)
+        list.push_back({{"type", t.type},
+                        {"name", chinese ? t.chineseName : t.name},
+                        {"desc", chinese ? t.chineseDesc : t.desc},
+                        {"icon", t.icon},
+                        {"range", nullptr}});
     return list;
 }
 
 // A book given a type takes the type's name, which the book's pages show.
-void bookTakeTypeName(nlohmann::ordered_json& book) {
+void bookTakeTypeName(nlohmann::ordered_json& book, bool chinese) {
     if (!book.contains("type") || !book["type"].is_number_integer()) return;
-    for (const auto& type : bookTypes())
+    for (const auto& type : bookTypes(chinese))
         if (type["type"] == book["type"]) book["typename"] = type["name"];
 }
 
@@ -271,7 +288,7 @@ EndpointModule::Json BookModule::bookFor(const QString& uid, qint64 id) const {
     return b;
 }
 
-EndpointModule::Json BookModule::createBook(const QString& uid, const Json& source) {
+EndpointModule::Json BookModule::createBook(const QString& uid, const Json& source, bool chinese) {
     const qint64 id = newId();
     Json b;
     b["bookid"] = id;
@@ -282,7 +299,7 @@ EndpointModule::Json BookModule::createBook(const QString& uid, const Json& sour
     b["sort"] = 0;
     b["type"] = source.contains("type") ? source["type"] : Json();
     b["typename"] = source.contains("typename") ? source["typename"] : Json();
-    bookTakeTypeName(b);
+    bookTakeTypeName(b, chinese);
     Json config = Json::object();
     if (source.contains("range") && !source["range"].is_null()) config["range"] = source["range"];
     else if (source.contains("config")) config = source["config"];
@@ -299,7 +316,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
     const QString uid = uidOf(request);
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
     if (path == QLatin1String("book/typeList")) {
-        return ok(listData(bookTypes()));
+        return ok(listData(bookTypes(chinese)));
     }
     if (path == QLatin1String("settings/headimages")) {
         Json list = Json::array();
@@ -333,19 +350,19 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
             Json stored = _state.value(bookModuleName(), uid, bookModuleDefaultKey(), Json::object());
             for (const char* key : {"name", "cover", "type", "typename"})
                 if (v->contains(key)) stored[key] = (*v)[key];
-            bookTakeTypeName(stored);
+            bookTakeTypeName(stored, chinese);
             if (v->contains("range")) stored["config"] = Json{{"range", (*v)["range"]}}.dump();
             _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);
             return ok(Json{{"v", defaultBookFor(uid, chinese)}});
         }
-        if (!id || *id <= 0) return ok(Json{{"v", createBook(uid, *v)}});
+        if (!id || *id <= 0) return ok(Json{{"v", createBook(uid, *v, chinese)}});
         Json b = book(*id);
         if (!b.is_object()) return notFound(QStringLiteral("book"));
         if (JsonFields::storedText(b, "userid") != uid.toStdString())
             return refuse(QStringLiteral("Only the book's owner may change it"));
         for (const char* key : {"name", "cover", "type", "typename"})
             if (v->contains(key)) b[key] = (*v)[key];
-        bookTakeTypeName(b);
+        bookTakeTypeName(b, chinese);
         if (v->contains("range")) b["config"] = Json{{"range", (*v)["range"]}}.dump();
         _state.put(bookModuleName(), QString(), bookKey(*id), b);
         return ok(Json{{"v", bookFor(uid, *id)}});
@@ -385,7 +402,7 @@ ServerReply BookModule::answer(const QString& path, const ServerRequest& request
         _state.put(bookModuleName(), QString(), bookKey(id), b);
         return ok();
     }
-    if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, b)}});
+    if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, b, chinese)}});
     if (path == QLatin1String("book/delete")) {
         if (!owner) return refuse(QStringLiteral("Only the book's owner may delete it"));
         _state.remove(bookModuleName(), QString(), bookKey(id));
@@ -449,7 +466,7 @@ ServerReply BookModule::answerDefaultBook(const QString& path, const QString& ui
         _state.put(bookModuleName(), uid, bookModuleDefaultKey(), stored);
         return ok();
     }
-    if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, defaultBookFor(uid, chinese))}});
+    if (path == QLatin1String("book/copy")) return ok(Json{{"v", createBook(uid, defaultBookFor(uid, chinese), chinese)}});
     if (path == QLatin1String("book/members")) {
         return ok(listData(Json::array({memberEntry(uid, kBookModuleDefaultId)})));
     }

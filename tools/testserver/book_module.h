@@ -69,7 +69,7 @@ private:
     bool isMember(qint64 id, const QString& uid) const;
     // The book as a member sees it.
     Json bookFor(const QString& uid, qint64 id) const;
-    Json createBook(const QString& uid, const Json& source);
+    Json createBook(const QString& uid, const Json& source, bool chinese);
     Json memberEntry(const QString& member, qint64 bookId) const;
     // The user's default book (id -1) and the calls that name it.
     Json defaultBookFor(const QString& uid, bool chinese) const;

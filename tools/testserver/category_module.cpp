@@ -182,6 +182,21 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
         if (path == QLatin1String("category/submitv2")) {
             const QString name = textField(request, "v");
             const QString icon = textField(request, "icon");
+            // Two categories of one name beside each other (same type, same
+            // parent) cannot be told apart in a picker: refused, as the
+            // several-at-once call leaves such names out.
+            const int editedIndex = did && *did > 0 ? indexById(list, *did) : -1;
+            const qint64 siblingsType = editedIndex >= 0 ? JsonFields::storedInt(list[size_t(editedIndex)], "type", 0) : type;
+            const qint64 siblingsParent = editedIndex >= 0 ? JsonFields::storedInt(list[size_t(editedIndex)], "parentid", -1)
+                                                           : (parent > 0 ? parent : -1);
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Json& c = list[i];
+                if (int(i) == editedIndex || JsonFields::storedInt(c, "type", 0) != siblingsType ||
+                    JsonFields::storedInt(c, "parentid", -1) != siblingsParent)
+                    continue;
+                if (QString::fromStdString(JsonFields::storedText(c, "name")).trimmed() == name.trimmed())
+                    return refuse(QStringLiteral("A category of this name already exists"));
+            }
             Json saved;
             if (did && *did > 0) {
                 const int index = indexById(list, *did);

@@ -2,6 +2,7 @@
 
 #include "bean/json_nesting.h"
 #include "json_fields.h"
+#include "server_texts.h"
 
 EndpointModule::EndpointModule(ServerState& state, std::initializer_list<Endpoint> endpoints) : _state(state) {
     for (const Endpoint& endpoint : endpoints)
@@ -29,7 +30,9 @@ ServerReply EndpointModule::handle(const ServerRequest& request) {
             const auto value = request.field(field);
             if (!value || value->isEmpty()) return refuse(field + QStringLiteral(" missing"));
         }
-        return answer(row.path, request);
+        ServerReply reply = answer(row.path, request);
+        ServerTexts::localizeRefusal(reply, request);
+        return reply;
     }
     return notFound(request.path);
 }

@@ -215,7 +215,7 @@ void AuthPanelCode::_refresh() {
     QColor color = theme.textMain;
     QString text = s.security_code_title();
     if (wait > 0) {
-        text = s.common_refresh_too_quick() + QStringLiteral(" (%1 s)").arg((wait + 999) / 1000);
+        text = s.common_refresh_too_quick() + s.auth_wait_seconds(QString::number((wait + 999) / 1000));
         color = theme.colorScheme.error;
     } else if (_error) {
         text = s.security_code_verify_failed();

@@ -44,14 +44,35 @@ private:
 
 }  // namespace
 
-PinCodePanel::PinCodePanel(std::function<void(const QString&)> onTap, QWidget* parent)
-    : QWidget(parent), _onTap(std::move(onTap)) {
+PinCodePanel::PinCodePanel(std::function<void(const QString&)> onTap, QWidget* parent, std::function<void()> onDelete)
+    : QWidget(parent), _onTap(std::move(onTap)), _onDelete(std::move(onDelete)) {
     setObjectName(QStringLiteral("PinCodePanel"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
     for (int i = 1; i <= 9; ++i) grid->addWidget(_buildItem(QString::number(i)), (i - 1) / 3, (i - 1) % 3);
     grid->addWidget(_buildItem(QStringLiteral("0")), 3, 1);
+    if (_onDelete) {
+        _deleteKey = new QPushButton(this);
+        _deleteKey->setObjectName(QStringLiteral("PinKeyDelete"));
+        _deleteKey->setAccessibleName(S::current().common_delete());
+        _deleteKey->setFlat(true);
+        _deleteKey->setFocusPolicy(Qt::NoFocus);
+        _deleteKey->setMinimumHeight(48);
+        _deleteKey->setCursor(Qt::PointingHandCursor);
+        _deleteKey->setIconSize(QSize(24, 24));
+        base::followTheme(_deleteKey, [key = _deleteKey] {
+            key->setIcon(QIcon(base::assetPicture(QStringLiteral("assets/icons/ic_calculator_delete.png"), QSize(24, 24),
+                                                  base::theme().hintColor)));
+            key->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                              "QPushButton:pressed { background: %1; border-radius: 8px; }")
+                                   .arg(base::withOpacity(base::theme().hintColor, 0.15).name(QColor::HexArgb)));
+        });
+        connect(_deleteKey, &QPushButton::clicked, this, [this] {
+            if (_onDelete) _onDelete();
+        });
+        grid->addWidget(_deleteKey, 3, 2);
+    }
 }
 
 QPushButton* PinCodePanel::_buildItem(const QString& digit) {
@@ -91,7 +112,7 @@ LocalAuthCodeSetWidget::LocalAuthCodeSetWidget(std::function<void(const QString&
     column->addWidget(_errorLine);
     _display = new LocalAuthCodeSetDots(this, this);
     column->addWidget(_display, 0, Qt::AlignHCenter);
-    _pad = new PinCodePanel([this](const QString& d) { onDigit(d); }, this);
+    _pad = new PinCodePanel([this](const QString& d) { onDigit(d); }, this, [this] { onDelete(); });
     column->addWidget(_pad);
     _refresh();
 }
@@ -123,7 +144,18 @@ void LocalAuthCodeSetWidget::onDigit(const QString& digit) {
     _refresh();
 }
 
+void LocalAuthCodeSetWidget::onDelete() {
+    QString& entry = _step == 1 ? _first : _second;
+    if (entry.isEmpty()) return;
+    entry.chop(1);
+    _refresh();
+}
+
 void LocalAuthCodeSetWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        onDelete();
+        return;
+    }
     const QString text = event->text();
     if (!(event->modifiers() & Qt::KeypadModifier) && text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128) {
         onDigit(text);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QWidget>
 
 #include "core/functions/functions.h"
@@ -18,9 +19,42 @@ LanguageApplier::LanguageApplier(QObject* parent) : QObject(parent) {
     apply();
 }
 
+LanguageApplier::~LanguageApplier() {
+    if (_qtTranslator) QCoreApplication::removeTranslator(_qtTranslator);
+}
+
+QString LanguageApplier::qtTranslationName(const AppLocale& locale) {
+    if (locale.languageCode != QLatin1String("zh")) return QString();
+    const bool traditional = locale.countryCode == QLatin1String("TW") || locale.countryCode == QLatin1String("HK") ||
+                             locale.scriptCode == QLatin1String("Hant");
+    return traditional ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
+}
+
+bool LanguageApplier::qtTranslationLoaded() const { return _qtTranslator && !_qtTranslator->isEmpty(); }
+
+void LanguageApplier::_installQtTranslation(const AppLocale& locale) {
+    if (_qtTranslator) {
+        QCoreApplication::removeTranslator(_qtTranslator);
+        delete _qtTranslator;
+        _qtTranslator = nullptr;
+    }
+    const QString name = qtTranslationName(locale);
+    if (name.isEmpty()) return;
+    auto* translator = new QTranslator(this);
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    _qtTranslator = translator;
+}
+
 void LanguageApplier::apply() {
     const AppLocale locale = LanguageProvider::instance().value().value_or(LanguageManager::getCurrentLocaleNoneNull());
     loadCatalogFor(locale);
+    // Installing sends its own LanguageChange to every widget; the one below
+    // reaches them after the catalog is the new one as well.
+    _installQtTranslation(locale);
     for (QWidget* widget : QApplication::allWidgets()) {
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(widget, &change);

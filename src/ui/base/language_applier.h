@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTranslator>
 
 #include "generated/l10n/app_locale.h"
 
@@ -11,12 +12,30 @@ class OverlayRoute;
 // default locale of dates and numbers) and has every widget retranslate
 // (QEvent::LanguageChange), so the views show the new texts without a
 // restart.
+//
+// Qt's own texts (the buttons and labels of the file, colour and font
+// dialogs, the context menus of the text fields) follow too: Qt's
+// translations of the language (Debian's qt6-translations-l10n) are
+// installed in the application; English needs none.
 class LanguageApplier : public QObject {
     Q_OBJECT
 public:
     explicit LanguageApplier(QObject* parent = nullptr);
+    ~LanguageApplier() override;
     // Loads the current value's catalog and tells the widgets.
     void apply();
+
+    // The file name of Qt's translation for the locale ("qtbase_zh_CN"),
+    // empty for English. The traditional Chinese of Hong Kong takes that of
+    // Taiwan, the only traditional one Qt has.
+    static QString qtTranslationName(const AppLocale& locale);
+    // Whether Qt's translation of that name was found and installed.
+    bool qtTranslationLoaded() const;
+
+private:
+    void _installQtTranslation(const AppLocale& locale);
+
+    QTranslator* _qtTranslator = nullptr;
 };
 
 // The language choices, in the order the dialog lists them.

@@ -1,6 +1,7 @@
 #include "ui/base/navigation.h"
 
 #include <QAbstractScrollArea>
+#include <algorithm>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,8 +30,22 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    void setContent(QWidget* content) { layout()->addWidget(content); }
+    void setContent(QWidget* content) {
+        _content = content;
+        layout()->addWidget(content);
+    }
     bool fullHeight() const { return _fullHeight; }
+    // The content's own height for the width. A layout asks a widget that
+    // has a layout of its own for that layout's height, never for the
+    // widget's heightForWidth: a list sheet sized to its rows whose rows
+    // hold no wrapping text then came out 0 high, an empty sheet.
+    bool hasHeightForWidth() const override { return _content ? _content->hasHeightForWidth() : QWidget::hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        if (!_content) return QWidget::heightForWidth(width);
+        int height = _content->hasHeightForWidth() ? _content->heightForWidth(width) : -1;
+        if (height <= 0) height = _content->sizeHint().height();
+        return std::clamp(height, _content->minimumHeight(), std::max(_content->minimumHeight(), _content->maximumHeight()));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -45,6 +60,7 @@ protected:
 private:
     std::optional<QColor> _background;
     bool _fullHeight;
+    QPointer<QWidget> _content;
 };
 
 QRect placeNavBottomSheet(const QSize& area, QWidget* panel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -45,4 +46,12 @@ public:
     // pictures folder, other files from the downloads, else the documents or
     // the home folder.
     static QString openFolder(const FileTypeGroup& group);
+    // The folder the save dialog starts in: a picture in the pictures
+    // folder (made when the user has none yet), other files in the
+    // documents, else the downloads or the home folder.
+    static QString saveFolder(const QString& suggestedName);
+    // The dialog's place on the screen: its own size, but never wider or
+    // taller than the program's window, and over that window, so that a
+    // narrow window shows the whole dialog with its buttons.
+    static QRect placeOver(const QSize& wanted, const QRect& window);
 };

@@ -116,6 +116,8 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
             if (!self) return;
             self->hideKeyboard();
             ChooseAssetSheetOptions sheet;
+            // The refund comes into the account.
+            sheet.title = S::current().choose_asset_for_income();
             sheet.canChooseNull = true;
             sheet.callback = [self](const std::optional<Asset>& asset) { if (self) self->_onChangeAsset(asset); };
             ChooseAssetSheetWidget::pick(self, std::move(sheet));

@@ -77,6 +77,9 @@ const QHash<QString, QString>& appIconsGlyphTable() {
         // Shared pictures: the default icon tile, the sub-category badge.
         {QStringLiteral("cate_phone"), QStringLiteral("smartphone")},
         {QStringLiteral("ic_category_more"), QStringLiteral("more_horiz")},
+        // The statistics' rows of what no category holds.
+        {QStringLiteral("cate_special_interest"), QStringLiteral("percent")},
+        {QStringLiteral("cate_special_none"), QStringLiteral("help_outline")},
         // Asset kinds, debts and loans.
         {QStringLiteral("assettype_11"), QStringLiteral("payments")},
         {QStringLiteral("assettype_12"), QStringLiteral("account_balance")},

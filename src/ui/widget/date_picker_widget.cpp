@@ -1,5 +1,7 @@
 #include "ui/widget/date_picker_widget.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
@@ -356,6 +358,10 @@ void DatePickerWidget::_onChooseDate(const QDateTime& value) {
 
 void DatePickerWidget::_toggleMode() {
     _mode = _mode == Mode::date ? Mode::time : Mode::date;
+    // The wheels take the calendar's room: the panel keeps its height, so
+    // the next click after a picked day lands on the panel, not on the
+    // barrier beside a shrunken sheet (which would close it, no date taken).
+    if (_calendar->isVisible()) _pickerHolder->setMinimumHeight(std::max(_pickerHolder->minimumHeight(), _pickerHolder->height()));
     if (_mode == Mode::time) {
         delete _timePicker;
         _timePicker = new CompatTimePicker(

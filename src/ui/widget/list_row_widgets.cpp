@@ -1,5 +1,8 @@
 #include "ui/widget/list_row_widgets.h"
 
+#include "core/theme/theme_helper.h"
+#include "ui/widget/zt_widget_support.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QTimer>
@@ -18,6 +21,12 @@ bool listRowHidden(const QWidget* widget) {
 ListRowWidgets::ListRowWidgets(QAbstractItemView* view) : QObject(view), _view(view), _keeper(new QWidget(view)) {
     _keeper->setObjectName(QStringLiteral("ListRowWidgetsKeeper"));
     _keeper->hide();
+    // The view's style sheet polishes the rows again after a change of
+    // theme, after their own colours were set: they are set once more then.
+    connect(&CurrentTheme::instance(), &CurrentTheme::themeChanged, this, [this] {
+        _themeDirty = true;
+        relayoutSoon();
+    });
 }
 
 void ListRowWidgets::stash() {
@@ -51,6 +60,9 @@ void ListRowWidgets::place(const QList<Row>& rows) {
         _view->setIndexWidget(_view->model()->index(row, 0), holder);
         _rows.append({row, widget, entry.gapAbove, entry.gapBelow});
     }
+    // Polished anew where they show now, the rows have an older palette
+    // back: their colours are set again once they are laid out.
+    _themeDirty = true;
     relayoutSoon();
 }
 
@@ -94,5 +106,9 @@ void ListRowWidgets::relayoutSoon() {
         if (!self) return;
         self->_relayoutPending = false;
         if (self->_view) self->_view->doItemsLayout();
+        if (!self->_themeDirty) return;
+        self->_themeDirty = false;
+        for (const Placed& placed : self->_rows)
+            if (placed.widget) base::reapplyTheme(placed.widget);
     });
 }

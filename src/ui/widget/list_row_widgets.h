@@ -52,4 +52,6 @@ private:
     };
     QList<Placed> _rows;
     bool _relayoutPending = false;
+    // Rows were placed since the last layout: their theme is set again.
+    bool _themeDirty = false;
 };

@@ -26,6 +26,22 @@
 
 namespace {
 
+// What a widget follows the theme with: run on every change of the theme,
+// and by reapplyTheme.
+class ZtThemeFollower : public QObject {
+public:
+    ZtThemeFollower(QWidget* widget, std::function<void()> apply) : QObject(widget), _apply(std::move(apply)) {
+        QObject::connect(&CurrentTheme::instance(), &CurrentTheme::themeChanged, this, [this, widget] {
+            _apply();
+            widget->update();
+        });
+    }
+    void run() { _apply(); }
+
+private:
+    std::function<void()> _apply;
+};
+
 // Calls a function on every LanguageChange the watched widget receives.
 class ZtLanguageWatcher : public QObject {
 public:
@@ -582,10 +598,16 @@ namespace base {
 
 void followTheme(QWidget* widget, std::function<void()> apply) {
     apply();
-    QObject::connect(&CurrentTheme::instance(), &CurrentTheme::themeChanged, widget, [widget, apply] {
-        apply();
-        widget->update();
-    });
+    new ZtThemeFollower(widget, std::move(apply));
+}
+
+void reapplyTheme(QWidget* root) {
+    if (!root) return;
+    // The followers are plain objects (no meta-object of their own): told
+    // apart from the other children by their C++ type.
+    for (QObject* child : root->findChildren<QObject*>())
+        if (auto* follower = dynamic_cast<ZtThemeFollower*>(child)) follower->run();
+    root->update();
 }
 
 void followLanguage(QWidget* widget, std::function<void()> apply) {

@@ -22,6 +22,12 @@ namespace base {
 // as long as `widget` lives. Controls that set colours on their children use
 // it, so they follow the theme without being rebuilt.
 void followTheme(QWidget* widget, std::function<void()> apply);
+// Runs again what the widget and its descendants follow the theme with. A
+// widget moved to another parent is polished anew by the style sheet when
+// it shows there, which puts back the palette it had before the last theme
+// change set its colours: whoever moves themed widgets (list rows) calls
+// this once they are placed and shown.
+void reapplyTheme(QWidget* root);
 // Runs `apply` now and after every change of language (the catalog's texts).
 void followLanguage(QWidget* widget, std::function<void()> apply);
 

@@ -23,6 +23,7 @@
 #include "database/asset_dao.h"
 #include "support/recording_toasts.h"
 #include "ui/asset/assettype/asset_type_group_widget.h"
+#include "ui/asset/credit/graceperiod/credit_grace_period_entry.h"
 #include "ui/asset/assettype/choose_asset_type_sheet_widget.h"
 #include "ui/asset/debtloan/home/debt_loan_entry_widget.h"
 #include "ui/asset/debtloan/home/debt_loan_header_widget.h"
@@ -251,6 +252,25 @@ TEST_F(AssetListCardsTest, CreditGroupShowsItsInstallmentLineOnlyWhileOpenAndOwe
     const auto [top, bottom] = AssetRowDelegate::roundedCorners(*page->model()->rowAt(modelRow(page->model(), 0)));
     EXPECT_TRUE(top);
     EXPECT_TRUE(bottom);
+}
+
+// The cards of an account come after its page was made (a login, a
+// reload): the grace-period entry under the credit group reads them with
+// the list it sits in.
+TEST_F(AssetListCardsTest, TheGracePeriodEntryFollowsTheCardsALoginBrings) {
+    serverAccount(QStringLiteral("Wallet"), Asset::kTypeMoney, 50);
+    AssetListPage* page = showList();
+    ASSERT_TRUE(page);
+    auto* grace = page->findChild<CreditGracePeriodEntry*>();
+    ASSERT_NE(grace, nullptr);
+    EXPECT_FALSE(grace->isVisibleTo(page));
+
+    serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -1000);
+    eventBus().sendEvent(EventNames::accountChange, QVariant(true));
+    ASSERT_TRUE(waitFor([page] { return namesOf(page->model()).contains(QStringLiteral("Travel card")); }));
+    flush();
+    EXPECT_TRUE(grace->isVisibleTo(page));
+    EXPECT_EQ(grace->nameText(), QStringLiteral("Travel card"));
 }
 
 TEST_F(AssetListCardsTest, RowLabelsFollowTheAssetAndTheHiddenPageLeavesItsOwnOut) {
@@ -595,6 +615,40 @@ TEST_F(AssetListCardsTest, PayDateSheetSwitchesItsKindAndACardOthersShareOnlyExp
     EXPECT_FALSE(editor->presenter().state().payDate);
     EXPECT_FALSE(clearState->isVisible());
     EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("SubmitAssetStateDate"))->text(), S::current().common_to_select());
+}
+
+// The cards of a page that is open while the theme changes take the new
+// theme's text colours, both ways.
+TEST_F(AssetListCardsTest, TheCardsTextsFollowAThemeSwitch) {
+    serverAccount(QStringLiteral("Wallet"), Asset::kTypeMoney, 1000);
+    serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -355);
+    serverDebt(QStringLiteral("Bob"), Asset::kSTypeDebt, -150, -600);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    openWindow(QSize(420, 800));
+    balanceSheetSwitchProvider().resetForTests();
+    AssetListPage* page = showList();
+    ASSERT_TRUE(page);
+    const auto textOf = [page](const QString& text) -> QLabel* {
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(page)) return label;
+        return nullptr;
+    };
+    for (bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDark(dark);
+        flush();
+        shot(QStringLiteral("asset_list_theme_switch_%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        const QColor main = base::theme().textMain;
+        for (const QString& text : {S::current().asset_balance_sheet_title(), S::current().grace_period_today(),
+                                    QStringLiteral("50.50%"), QStringLiteral("150.00")}) {
+            QLabel* label = textOf(text);
+            if (!label) {
+                ADD_FAILURE() << "no label " << text.toStdString();
+                continue;
+            }
+            EXPECT_EQ(label->palette().color(label->foregroundRole()), main) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(AssetListCardsTest, ScreenshotsOfTheAssetCardsAndDebtPages) {

@@ -2,6 +2,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/config/user_api_configs.h"
+#include "core/kv/kv.h"
 #include "ui/base/navigation.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/billflag/bill_flag_dialog.h"
@@ -26,7 +28,15 @@ class RepeatTaskWidgetsTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        // The amount dialog follows the coupon switch: on, unless a test
+        // turns it off (the store outlives a test).
+        KV::init();
+        UserApiConfigs::updateUserSwitch(QStringLiteral("couponon"), 1);
         openWindow(QSize(1200, 700));
+    }
+    void TearDown() override {
+        ShellFixture::TearDown();
+        KV::resetForTests();
     }
     QString toast() const { return window->toastLayer()->currentText(); }
 
@@ -164,6 +174,20 @@ TEST_F(BillMoneyInputDialogTest, FieldsByTypeAndStartTexts) {
     ASSERT_NE(transfer->feeField(), nullptr);
     EXPECT_EQ(transfer->feeField()->text(), "1");
     EXPECT_EQ(transfer->couponField()->text(), "");
+}
+
+// With coupons off the dialog offers none, unless the task already has one.
+TEST_F(BillMoneyInputDialogTest, TheCouponFieldFollowsTheCouponSwitch) {
+    UserApiConfigs::updateUserSwitch(QStringLiteral("couponon"), 0);
+    BillMoneyInputDialog* plain = open(0, {50, 0});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->couponField(), nullptr);
+    topRoute()->close();
+    flush();
+    BillMoneyInputDialog* withCoupon = open(0, {50, -5});
+    ASSERT_NE(withCoupon, nullptr);
+    ASSERT_NE(withCoupon->couponField(), nullptr);
+    EXPECT_EQ(withCoupon->couponField()->text(), "5");
 }
 
 TEST_F(BillMoneyInputDialogTest, FeeAndCouponExcludeEachOtherAndRefusalsKeepTheDialog) {

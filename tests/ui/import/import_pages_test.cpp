@@ -269,6 +269,41 @@ TEST_F(ImportPagesTest, APackIsDeletedOnlyAfterTheDialogAndTheRightCode) {
     ASSERT_TRUE(waitFor([this] { return topRoute() == nullptr; })) << "the loading dialog closes";
 }
 
+// The platform sheet opens with its rows on a narrow window as on a wide
+// one, at the bottom as a sheet or in the middle as a dialog, and a pick
+// from it closes it.
+TEST_F(ImportPagesTest, ThePlatformSheetShowsItsRowsAtEveryWidth) {
+    for (const QSize size : {QSize(420, 800), QSize(800, 600), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        openWindow(size);
+        ImportPage* page = openImport();
+        page->presenter()._chooseFile(_path);
+        flush();
+        ASSERT_NE(page->platformRow(), nullptr);
+        QTest::keyClick(page->platformRow(), Qt::Key_Return);
+        ImportPlatformListSheet* sheet = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = topRoute() ? topRoute()->findChild<ImportPlatformListSheet*>() : nullptr;
+            return sheet && !sheet->items().isEmpty();
+        }));
+        flush();
+        shot(QStringLiteral("import_platform_sheet_%1").arg(size.width()));
+        const auto tiles = sheet->findChildren<ZTTapSurface*>(QStringLiteral("ImportPlatformTile"));
+        ASSERT_EQ(tiles.size(), sheet->items().size());
+        const QRect area = topRoute()->rect();
+        for (ZTTapSurface* tile : tiles) {
+            EXPECT_TRUE(tile->isVisibleTo(topRoute()));
+            const QRect onRoute(tile->mapTo(topRoute(), QPoint(0, 0)), tile->size());
+            EXPECT_GE(onRoute.height(), 24);
+            EXPECT_TRUE(area.contains(onRoute)) << onRoute.x() << "," << onRoute.y() << " " << onRoute.width() << "x"
+                                                << onRoute.height();
+        }
+        QTest::mouseClick(tiles.last(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([this] { return topRoute() == nullptr; }));
+        closeAll();
+    }
+}
+
 TEST_F(ImportPagesTest, ThePagesLookFinishedInEveryLook) {
     renderLooks(
         QStringLiteral("import_page"),
@@ -357,6 +392,14 @@ TEST(FileDialogFolderTest, TheOpenDialogStartsInAFolderThatExists) {
     const FileTypeGroup pictures{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("png")}};
     EXPECT_EQ(QtFileSelector::openFolder(sheets), home.path());
     EXPECT_EQ(QtFileSelector::openFolder(pictures), home.path());
+    // A saved file goes to the documents when they are there, a picture to
+    // the pictures folder, which its first save makes.
+    EXPECT_EQ(QtFileSelector::saveFolder(QStringLiteral("bills.csv")), home.path());
+    EXPECT_EQ(QtFileSelector::saveFolder(QStringLiteral("card.png")), home.filePath(QStringLiteral("Pictures")));
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Pictures"))).exists());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    EXPECT_EQ(QtFileSelector::saveFolder(QStringLiteral("bills.csv")), home.filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(QDir(home.filePath(QStringLiteral("Pictures"))).removeRecursively());
     // With the folders there: files to import from the downloads, pictures
     // from the pictures.
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Downloads")));
@@ -366,6 +409,19 @@ TEST(FileDialogFolderTest, TheOpenDialogStartsInAFolderThatExists) {
     qputenv("HOME", oldHome);
     if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST(FileDialogFolderTest, TheDialogFitsOverTheWindow) {
+    const struct {
+        QSize wanted;
+        QRect window;
+        QRect placed;
+    } cases[] = {
+        {QSize(560, 420), QRect(100, 50, 420, 800), QRect(100, 240, 420, 420)},
+        {QSize(560, 420), QRect(0, 0, 1280, 800), QRect(360, 190, 560, 420)},
+        {QSize(900, 700), QRect(10, 10, 800, 600), QRect(10, 10, 800, 600)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QtFileSelector::placeOver(c.wanted, c.window), c.placed) << c.window.width();
 }
 
 }  // namespace

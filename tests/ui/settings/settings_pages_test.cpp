@@ -219,12 +219,32 @@ TEST_F(SettingsPagesTest, SwitchingTheLanguageRetitlesTheOpenPage) {
     EXPECT_NE(qobject_cast<LabsPage*>(pc->rightPage()), nullptr);
     EXPECT_TRUE(titles().contains(S::current().labs_title()));
     EXPECT_FALSE(titles().contains(QStringLiteral("Settings")));
+    // Qt's own dialogs speak it too.
+    EXPECT_TRUE(applier.qtTranslationLoaded());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QString::fromUtf8("文件名称(&N)："));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
 
     ASSERT_TRUE(chooseLanguage(*english));
     flush();
     EXPECT_TRUE(titles().contains(QStringLiteral("Settings"))) << titles().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(titles().contains(QString::fromUtf8("设置·关于")));
+    EXPECT_FALSE(applier.qtTranslationLoaded());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     LanguageProvider::resetForTests();
+}
+
+TEST(QtTranslationNameTest, EachInterfaceLanguageTakesQtsNearestTranslation) {
+    const struct {
+        AppLocale locale;
+        const char* name;
+    } cases[] = {
+        {AppLocale(QStringLiteral("zh"), QStringLiteral("CN")), "qtbase_zh_CN"},
+        {AppLocale(QStringLiteral("zh"), QStringLiteral("TW")), "qtbase_zh_TW"},
+        {AppLocale(QStringLiteral("zh"), QStringLiteral("HK")), "qtbase_zh_TW"},
+        {AppLocale(QStringLiteral("en")), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageApplier::qtTranslationName(c.locale), QString::fromLatin1(c.name)) << c.locale.toString().toStdString();
 }
 
 TEST_F(SettingsPagesTest, ListByArrowsAndEnter) {
@@ -349,6 +369,16 @@ TEST_F(SettingsPagesTest, LockPanelDigitsBackspaceAndTheAttemptLimit) {
     page = make();
     panel = qobject_cast<AuthPanelCode*>(page->panel());
     EXPECT_EQ(panel->promptLabel()->text(), QStringLiteral("Do not operate frequently (20 s)"));
+    // The wait is written in the interface's language.
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    delete page;
+    page = make();
+    panel = qobject_cast<AuthPanelCode*>(page->panel());
+    EXPECT_EQ(panel->promptLabel()->text(), S::current().common_refresh_too_quick() + QStringLiteral("（20秒）"));
+    S::load(AppLocale(QStringLiteral("en")));
+    delete page;
+    page = make();
+    panel = qobject_cast<AuthPanelCode*>(page->panel());
     advance(20000);
     EXPECT_EQ(panel->promptLabel()->text(), QStringLiteral("Please enter the security code to unlock"));
     typeDigits(panel, QStringLiteral("2580"));
@@ -443,7 +473,14 @@ TEST_F(SettingsPagesTest, SettingTheCodeTwiceAndTurningItOff) {
     EXPECT_EQ(set->step(), 2);
     EXPECT_EQ(set->typedCount(), 0);
     EXPECT_TRUE(LocalAuthKit::isNotSet());
-    typeDigits(set, QStringLiteral("1234"));
+    // A wrong digit is taken back by the delete key or Backspace.
+    ASSERT_NE(set->pad()->deleteKey(), nullptr);
+    typeDigits(set, QStringLiteral("129"));
+    set->pad()->deleteKey()->click();
+    EXPECT_EQ(set->typedCount(), 2);
+    press(set, Qt::Key_Backspace);
+    EXPECT_EQ(set->typedCount(), 1);
+    typeDigits(set, QStringLiteral("234"));
     flush();
     EXPECT_EQ(LocalAuthKit::securityType(), LocalAuthKit::Security_Protect_CODE);
     EXPECT_TRUE(LocalAuthKit::verifySecurityCode(QStringLiteral("1234")));

@@ -152,7 +152,13 @@ TEST_F(ShareCardPageTest, DataAndThemeChangeTheCard) {
     EXPECT_EQ(config.getType().title, QStringLiteral("Wealthy Year"));
     EXPECT_DOUBLE_EQ(config.maxSpend, 1800);
     EXPECT_DOUBLE_EQ(config.minSpend, 22.8);
-    EXPECT_EQ(page->card()->registrationLine().left(16), QStringLiteral("Since 2023-03-01"));
+    // The date and the day count stand apart from the words in both languages.
+    EXPECT_EQ(page->card()->registrationLine(),
+              QStringLiteral("Since 2023-03-01, I've been using Zelto for %1 days!").arg(config.dayCount));
+    S::load(AppLocale(QStringLiteral("zh"), QStringLiteral("CN")));
+    EXPECT_EQ(page->card()->registrationLine(),
+              QStringLiteral("从 2023-03-01 开始，我已经使用Zelto %1 天啦！").arg(config.dayCount));
+    S::load(AppLocale(QStringLiteral("en")));
     for (const QSize size : {QSize(1200, 700), QSize(420, 800)}) {
         window->resize(size);
         for (int t = 0; t < 5; ++t) {

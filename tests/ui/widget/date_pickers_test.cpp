@@ -377,6 +377,34 @@ TEST_F(DatePickersTest, ShowOpensASheetThatKeysCanConfirmAndClose) {
     EXPECT_FALSE(picked);
 }
 
+// A day picked with the time on turns the panel to the wheels in the same
+// room: the sheet keeps its place, so a click where the calendar was stays
+// on the panel and does not close the sheet without a date.
+TEST_F(DatePickersTest, TheTimeWheelsKeepTheSheetsHeight) {
+    openWindow(QSize(420, 800));
+    std::optional<QDateTime> picked;
+    DatePickerWidget::show(window.get(), {.value = QDateTime(QDate(2025, 6, 10), QTime(7, 45)), .withTime = true,
+                                          .showQuickItems = true},
+                           [&](const QDateTime& v) { picked = v; });
+    flush();
+    ASSERT_NE(topRoute(), nullptr);
+    auto* panel = topRoute()->findChild<DatePickerWidget*>();
+    ASSERT_NE(panel, nullptr);
+    QWidget* sheet = topRoute()->panel();
+    const QRect before = sheet->geometry();
+    const QPoint day = panel->calendar()->mapTo(topRoute(), panel->calendar()->rect().center());
+    Q_EMIT panel->calendar()->clicked(QDate(2025, 6, 3));
+    flush();
+    EXPECT_EQ(panel->mode(), DatePickerWidget::Mode::time);
+    EXPECT_EQ(sheet->geometry(), before);
+    QTest::mouseClick(topRoute(), Qt::LeftButton, {}, day);
+    flush();
+    ASSERT_NE(topRoute(), nullptr) << "the click closed the sheet";
+    EXPECT_FALSE(picked);
+    topRoute()->close();
+    flush();
+}
+
 // The calendar's year field takes the years of the range only; a key that
 // would leave it, or a year left unfinished, is refused with the range.
 TEST_F(DatePickersTest, TheYearFieldTellsTheRangeWhenItRefusesAYear) {

@@ -126,17 +126,18 @@ void DebtFormRows::addBook() {
     addRow(row);
 }
 
-void DebtFormRows::addAccount(const QString& title, const QString& subTitle) {
+void DebtFormRows::addAccount(const QString& title, const QString& subTitle, bool receives) {
     _accountLabel = new QLabel(this);
     _accountLabel->setObjectName(QStringLiteral("DebtFormAccount"));
     _accountLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<DebtFormRows> self(this);
     OptionItemOptions options;
     options.subTitle = subTitle;
-    options.onTap = [self] {
+    options.onTap = [self, receives] {
         if (!self) return;
         self->hideKeyboard();
         ChooseAssetSheetOptions sheet;
+        if (receives) sheet.title = S::current().choose_asset_for_income();
         sheet.canChooseNull = true;
         sheet.callback = [self](const std::optional<Asset>& asset) {
             if (self) self->setAccount(asset);

@@ -34,7 +34,9 @@ public:
     OptionEditItem* addRemark(const QString& title, const QString& text = QString());
     void addImages(const QString& title, const QStringList& keys = {});
     void addBook();
-    void addAccount(const QString& title, const QString& subTitle);
+    // `receives`: the money goes into the account (the chooser is then
+    // titled for the account that receives, else for the one that pays).
+    void addAccount(const QString& title, const QString& subTitle, bool receives);
     // A date row; `optional` dates start unset and show "Please select".
     // Its index for date().
     int addDate(const QString& title, std::optional<QDateTime> initial, bool withTime);

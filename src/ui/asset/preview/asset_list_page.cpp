@@ -442,7 +442,9 @@ void AssetListPage::showList() {
                 rows.append(row);
                 // The grace-period entry sits under the open credit-card group.
                 if (item.visible && _grace) {
-                    _grace->setVisible(_grace->list() && !_grace->list()->isEmpty());
+                    // Read with the list it sits in: the cards a new login
+                    // brought come after the entry was made.
+                    _grace->reload();
                     widgetRow(_grace, 0);
                 }
                 if (const auto installment = AssetListTexts::installmentText(stat.installMoney); installment && item.visible) {

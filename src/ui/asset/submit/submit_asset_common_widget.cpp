@@ -413,6 +413,7 @@ void SubmitAssetCommonWidget::_chooseShareLimitAsset() {
         return;
     }
     ChooseAssetSheetOptions options;
+    options.title = S::current().choose_asset_for_credit();
     options.assetType = Asset::kTypeCredit;
     if (const auto& edited = _presenter->editAsset()) options.excludeIds = {edited->assetId};
     options.callback = [self](const std::optional<Asset>& card) {

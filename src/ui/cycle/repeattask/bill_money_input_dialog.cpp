@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/config/user_api_configs.h"
 #include "core/functions/functions.h"
 #include "core/server_host_config.h"
 #include "core/theme/theme_helper.h"
@@ -69,7 +70,7 @@ BillMoneyInputDialog* BillMoneyInputDialog::show(QWidget* context, int type, con
 
 BillMoneyInputDialog::BillMoneyInputDialog(int type, const Pair<double, double>& amounts, Callback callback,
                                            QWidget* parent)
-    : QWidget(parent), _form(type), _callback(std::move(callback)) {
+    : QWidget(parent), _form(type, UserApiConfigs::isCouponOpen() || amounts.second < 0), _callback(std::move(callback)) {
     setObjectName(QStringLiteral("BillMoneyInputDialog"));
     const S& s = S::current();
     const BillMoneyInputForm::Texts texts = _form.startTexts(amounts);

@@ -94,8 +94,22 @@ bool YearCardWidget::_small() const {
 
 QString YearCardWidget::registrationLine() const {
     const S& s = S::current();
-    return s.share_card_reg_start_prefix() + date_utils::time2Date(_config.registrationTime) +
-           s.share_card_reg_start_prefix2() + QString::number(_config.dayCount) + s.share_card_reg_start_suffix();
+    // The date and the day count stand apart from the words around them:
+    // the Chinese pieces carry no blanks ("从 2021-03-05 开始，我已经使用Zelto
+    // 1200 天啦！"); the English ones carry their own, and no blank goes
+    // before a comma.
+    const QStringList pieces{s.share_card_reg_start_prefix(), date_utils::time2Date(_config.registrationTime),
+                             s.share_card_reg_start_prefix2(), QString::number(_config.dayCount),
+                             s.share_card_reg_start_suffix()};
+    QString line;
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        const bool apart = !line.isEmpty() && !line.back().isSpace() && !piece.front().isSpace() &&
+                           piece.front() != QLatin1Char(',');
+        if (apart) line += QLatin1Char(' ');
+        line += piece;
+    }
+    return line;
 }
 
 int YearCardWidget::heightForWidth(int width) const {

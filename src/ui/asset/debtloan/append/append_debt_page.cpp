@@ -31,7 +31,7 @@ AppendDebtPage::AppendDebtPage(std::optional<Asset> debt, std::optional<Bill> bi
     rows()->addImages(s.bill_image_title(), _bill && _bill->images ? *_bill->images : QStringList());
     rows()->addBook();
     rows()->addAccount(debtSide ? s.title_debt_account() : s.title_loan_account(),
-                      debtSide ? s.hint_debt_account() : s.hint_loan_account());
+                      debtSide ? s.hint_debt_account() : s.hint_loan_account(), debtSide);
     const QDateTime when = _bill ? QDateTime::fromSecsSinceEpoch(_bill->time) : QDateTime::currentDateTime();
     _date = rows()->addDate(s.title_debtloan_date(), when, UserApiConfigs::isBillTimeOpen());
     rows()->addSave(s.save_debtloan(), [this] { _onSave(); });

@@ -33,7 +33,7 @@ PayDebtPage::PayDebtPage(Asset debt, bool asDialog, QWidget* parent)
     rows()->addImages(debtSide ? s.title_debt_pay_image() : s.title_loan_pay_image());
     rows()->addBook();
     rows()->addAccount(debtSide ? s.title_pay_debt_account() : s.title_pay_loa_account(),
-                      debtSide ? s.hint_pay_debt_account() : s.hint_pay_loan_account());
+                      debtSide ? s.hint_pay_debt_account() : s.hint_pay_loan_account(), !debtSide);
     _date = rows()->addDate(debtSide ? s.title_pay_debt_date() : s.title_pay_loan_date(), QDateTime::currentDateTime(),
                            UserApiConfigs::isBillTimeOpen());
     rows()->addSave(s.common_save(), [this] { _onSave(); });

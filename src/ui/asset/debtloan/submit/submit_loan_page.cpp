@@ -40,7 +40,7 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, b
         rows()->addImages(s.title_debtloan_add_image());
         rows()->addBook();
         rows()->addAccount(debtSide ? s.title_debt_account() : s.title_loan_account(),
-                          debtSide ? s.hint_debt_account() : s.hint_loan_account());
+                          debtSide ? s.hint_debt_account() : s.hint_loan_account(), debtSide);
     }
     const std::optional<LoanInfo> loan = _editAsset ? _editAsset->loanInfo : std::nullopt;
     const std::optional<QDateTime> start = loan ? submitLoanDate(loan->startdate) : std::nullopt;
