@@ -39,6 +39,12 @@ const QString& storagePendingUser() {
     return user;
 }
 
+// Import files no pack holds yet, by key: the ms of their upload.
+const QString& storageUnclaimedUser() {
+    static const QString user = QStringLiteral("unclaimed");
+    return user;
+}
+
 QString storagePartKey(const QString& key, int part) { return QStringLiteral("part/%1/%2").arg(key).arg(part); }
 
 // The size of the bytes a base64 text holds.
@@ -92,6 +98,7 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
     if (!owner) _state.put(storageModuleName(), QString(), ownerKey, uploader);
 
     dropStaleParts();
+    dropUnclaimed();
     QByteArray bytes = request.body;
     if (query.hasQueryItem(QStringLiteral("parts"))) {
         bool partOk = false;
@@ -107,6 +114,7 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
     if (bytes.isEmpty()) return storageError(400, QStringLiteral("empty file"));
     if (bytes.size() > kMaxObjectBytes) return storageTooLarge();
     _state.put(storageModuleName(), QString(), QStringLiteral("object/") + key, bytes.toBase64().toStdString());
+    if (isImportFile(key)) _state.put(storageModuleName(), storageUnclaimedUser(), key, _clock());
     const nlohmann::ordered_json answer = {
         {"key", key.toStdString()},
         {"hash", QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString()},
@@ -164,6 +172,26 @@ void StorageModule::dropStaleParts() {
     for (const auto& [key, entry] : _state.rows(storageModuleName(), storagePendingUser()))
         if (now - JsonFields::storedInt(entry, "started_ms", 0) >= kPartsLifetimeMs) stale.append(key);
     for (const QString& key : stale) dropParts(key);
+}
+
+bool StorageModule::isImportFile(const QString& key) { return key.startsWith(QLatin1String("importfile/")); }
+
+void StorageModule::removeObject(ServerState& state, const QString& key) {
+    state.remove(storageModuleName(), QString(), QStringLiteral("object/") + key);
+    state.remove(storageModuleName(), QString(), QStringLiteral("owner/") + key);
+    state.remove(storageModuleName(), storageUnclaimedUser(), key);
+}
+
+void StorageModule::claim(ServerState& state, const QString& key) {
+    state.remove(storageModuleName(), storageUnclaimedUser(), key);
+}
+
+void StorageModule::dropUnclaimed() {
+    const qint64 now = _clock();
+    QStringList stale;
+    for (const auto& [key, uploadedMs] : _state.rows(storageModuleName(), storageUnclaimedUser()))
+        if (!uploadedMs.is_number_integer() || now - uploadedMs.get<qint64>() >= kUnclaimedLifetimeMs) stale.append(key);
+    for (const QString& key : stale) removeObject(_state, key);
 }
 
 ServerReply StorageModule::download(const QString& path) const {
