@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <set>
 
 #include "json_fields.h"
 #include "server_state.h"
@@ -61,7 +62,28 @@ ServerReply storageTooLarge() {
 }  // namespace
 
 StorageModule::StorageModule(ServerState& state, std::function<qint64()> clock)
-    : _state(state), _clock(std::move(clock)) {}
+    : _state(state), _clock(std::move(clock)) {
+    timeUntimedImportFiles();
+}
+
+void StorageModule::timeUntimedImportFiles() {
+    // The import's waiting packs name their files.
+    std::set<std::string> held;
+    for (const auto& [user, rows] : _state.users(QStringLiteral("import")))
+        for (const auto& [key, row] : rows)
+            if (key.startsWith(QLatin1String("pending/")))
+                if (std::string file = JsonFields::storedText(row, "file"); !file.empty()) held.insert(std::move(file));
+    const ServerState::Rows& timed = _state.rows(storageModuleName(), storageUnclaimedUser());
+    const QString objectPrefix = QStringLiteral("object/");
+    QStringList untimed;
+    for (const auto& [key, value] : _state.rows(storageModuleName(), QString())) {
+        if (!key.startsWith(objectPrefix)) continue;
+        const QString file = key.mid(objectPrefix.size());
+        if (isImportFile(file) && !timed.count(file) && !held.count(file.toStdString())) untimed.append(file);
+    }
+    const qint64 now = _clock();
+    for (const QString& file : untimed) _state.put(storageModuleName(), storageUnclaimedUser(), file, now);
+}
 
 QStringList StorageModule::paths() const { return {QStringLiteral("storage/upload"), QStringLiteral("storage/")}; }
 

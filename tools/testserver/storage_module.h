@@ -30,7 +30,8 @@ class ServerState;
 // use: the import removes it when its submission is refused or the pack
 // made of it is answered (removeObject), and takes it over when it makes a
 // pack of it (claim). One no pack was made of goes kUnclaimedLifetimeMs
-// after its upload (by the server's clock, at the next upload).
+// after its upload (by the server's clock, at the next upload); one of a
+// state stored before uploads were timed, that long after the start.
 class StorageModule final : public Module {
 public:
     static constexpr qsizetype kMaxKeyLength = 200;
@@ -66,6 +67,9 @@ private:
     void dropParts(const QString& key);
     // Drops the import files no pack was made of in time.
     void dropUnclaimed();
+    // Times the import files of a state kept before their uploads were
+    // timed, from now, but those that a waiting pack holds.
+    void timeUntimedImportFiles();
 
     ServerState& _state;
     std::function<qint64()> _clock;
