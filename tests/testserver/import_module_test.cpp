@@ -24,6 +24,7 @@
 #include "generated/l10n/s.h"
 #include "support/import_fixtures.h"
 #include "support/qt_printers.h"
+#include "support/server_outbox.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 #include "support/test_signing.h"
@@ -949,3 +950,97 @@ TEST_F(ImportModuleTest, AStatementsRefundIsTheRefundOfThePurchaseItNames) {
     EXPECT_EQ((*alone)["type"], 1);
     EXPECT_TRUE(extraOf(*alone).is_null() || !extraOf(*alone).contains("refundsid")) << alone->dump();
 }
+
+namespace {
+
+// Whether the storage still holds the uploaded file.
+bool stored(TestServer& server, const QString& key) {
+    const auto reply = server.call("GET", QStringLiteral("storage/") + key);
+    EXPECT_TRUE(reply.status == 200 || reply.status == 404) << reply.status;
+    return reply.status == 200;
+}
+
+TEST_F(ImportModuleTest, AnUploadedFileGoesWhenItsUseEnds) {
+    const QByteArray kept = ownExport({"zt1,2024-03-05 08:30:00,宠物,,支出,30.0,CNY,钱包,,,,,,,,,,"});
+    // Before each case the user keeps a pack of `kept`.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        // What follows the upload: "submit" (its ec), then the pack's answer.
+        int submitEc;
+        std::vector<const char*> then;  // "keep", "discard", "delete", "again"
+    };
+    const QByteArray fresh = ownExport({"zt9,2024-04-05 08:30:00,餐饮,,支出,9.0,CNY,钱包,,,,,,,,,,"});
+    const Case cases[] = {
+        {"its pack kept", fresh, 200, {"keep"}},
+        {"its pack discarded", fresh, 200, {"discard"}},
+        {"its pack kept and deleted", fresh, 200, {"keep", "delete"}},
+        // The pack of a second upload of it takes the first one's place.
+        {"its pack replaced by a new preview", fresh, 200, {"again"}},
+        {"refused as unreadable", QByteArray("PK\x03\x04garbage", 11), 400, {}},
+        {"refused as holding no bills", ownExport({}), 400, {}},
+        {"refused as the same file kept before", kept, 8888, {}},
+        {"refused as rows kept before", kept + "\r\n", 8888, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_server->reset());
+        const json first = submit(upload(kept), 1);
+        ASSERT_EQ(first["ec"], 200) << first.dump();
+        ASSERT_EQ(confirm(first["data"]["pack"]["id"].get<qint64>(), "1")["ec"], 200);
+
+        const QString key = upload(c.bytes);
+        const json reply = submit(key, 1);
+        ASSERT_EQ(reply["ec"], c.submitEc) << reply.dump();
+        const qint64 pack = c.submitEc == 200 ? reply["data"]["pack"]["id"].get<qint64>() : 0;
+        QString other;
+        for (const std::string step : c.then) {
+            json answer;
+            if (step == "keep") {
+                answer = confirm(pack, "1");
+            } else if (step == "discard") {
+                answer = confirm(pack, "0");
+            } else if (step == "delete") {
+                answer = post("import/deletepack", {{"uid", "7"}, {"did", QString::number(pack)}});
+            } else {
+                other = upload(c.bytes);
+                answer = submit(other, 1);
+            }
+            ASSERT_EQ(answer["ec"], 200) << step << " " << answer.dump();
+        }
+        EXPECT_FALSE(stored(*_server, key));
+        // The new preview's file waits with its pack.
+        if (!other.isEmpty()) {
+            EXPECT_TRUE(stored(*_server, other));
+        }
+    }
+}
+
+TEST_F(ImportModuleTest, AnUploadNoPackIsMadeOfGoesHalfAnHourLater) {
+    constexpr qint64 kStart = 1700000000000;
+    constexpr qint64 kLifetimeMs = 30 * 60 * 1000;
+    const QByteArray file = ownExport({"zt1,2024-03-05 08:30:00,宠物,,支出,30.0,CNY,钱包,,,,,,,,,,"});
+    ASSERT_TRUE(server_outbox::setClock(*_server, kStart));
+    const QString abandoned = upload(file);
+    const QString waiting = upload(file);
+    ASSERT_EQ(submit(waiting, 1)["ec"], 200);
+    // Not an import file: kept as long as the server keeps anything.
+    const json token = post("common/uploadtoken", {{"uid", "7"}, {"dt", "1"}});
+    const QByteArray auth = "UpToken " + QByteArray::fromStdString(token["data"]["v"].get<std::string>());
+    const QString picture = QStringLiteral("bill/") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
+    const auto pictureStored = _server->call("POST", QStringLiteral("storage/upload?key=") + picture, "\xFF\xD8\xFF picture",
+                                             {{"Authorization", auth}, {"Content-Type", "application/octet-stream"}});
+    ASSERT_EQ(pictureStored.status, 200) << pictureStored.body.toStdString();
+
+    // The next upload drops what came due.
+    for (const auto& [waitedMs, gone] : {std::pair{kLifetimeMs - 1, false}, std::pair{kLifetimeMs, true}}) {
+        SCOPED_TRACE(waitedMs);
+        ASSERT_TRUE(server_outbox::setClock(*_server, kStart + waitedMs));
+        upload("another file");
+        EXPECT_EQ(stored(*_server, abandoned), !gone);
+        EXPECT_TRUE(stored(*_server, waiting)) << "its pack still waits for an answer";
+        EXPECT_TRUE(stored(*_server, picture));
+    }
+}
+
+}  // namespace

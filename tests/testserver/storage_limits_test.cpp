@@ -1,8 +1,10 @@
 // zelto-server's object storage, as the program runs it: a key's object is
 // at most 20 MB over all its parts, and a file whose parts do not all come
-// within five minutes is dropped. Time moves by restarting the server on
-// its data file with a later clock.
+// within five minutes is dropped; an import file that no pack was made of
+// goes half an hour after its upload. Time moves by restarting the server
+// on its data file with a later clock.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "support/data_mode_server.h"
 
@@ -101,6 +103,31 @@ TEST_F(StorageLimitsTest, PartsNotAllThereWithinFiveMinutesAreDropped) {
             EXPECT_EQ(Json::parse(again.body.toStdString(), nullptr, false)["size"], 22);
             EXPECT_EQ(download(key).body, "FIRST HALF,second half");
         }
+    }
+}
+
+TEST_F(StorageLimitsTest, AnImportFileOfAStateThatDidNotTimeItGoesHalfAnHourAfterTheStart) {
+    constexpr qint64 kLifetimeMs = 30 * 60 * 1000;
+    const QString old = QStringLiteral("importfile/0123456789abcdef0123456789abcdef");
+    const QString picture = QStringLiteral("bill/0123456789abcdef0123456789abcdef.jpg");
+    for (const QString& key : {old, picture}) ASSERT_EQ(sendPart(key, 0, 1, "stored before").status, 200);
+    // A state stored before uploads were timed: without their times.
+    _server.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataFile().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM state WHERE module = 'storage' AND user = 'unclaimed'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+
+    const qint64 started = kStorageStart + 24 * 60 * 60 * 1000;
+    at(started);
+    for (const auto& [waitedMs, gone] : {std::pair{kLifetimeMs - 1, false}, std::pair{kLifetimeMs, true}}) {
+        SCOPED_TRACE(waitedMs);
+        at(started + waitedMs);
+        ASSERT_EQ(sendPart(QStringLiteral("bill/next%1.jpg").arg(waitedMs), 0, 1, "next").status, 200);
+        EXPECT_EQ(download(old).status, gone ? 404 : 200);
+        EXPECT_EQ(download(picture).status, 200);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "import_reader.h"
 #include "import_platforms.h"
 #include "json_fields.h"
+#include "storage_module.h"
 #include "sync_module.h"
 #include "tag_module.h"
 
@@ -174,6 +175,14 @@ ServerReply duplicateFileReply(const QString& packName = QString()) {
                                 : "The rows of this file were imported before, in \"" + packName.toStdString() + "\"";
     const Json inner = {{"code", ImportModule::kDuplicateCode}, {"msg", msg}};
     return ServerReply::envelope(8888, QString::fromStdString(inner.dump()));
+}
+
+// A refusal that ends the file's use: the uploaded file goes, for good,
+// whatever else the request leaves undone.
+ServerReply dropFileWith(ServerState& state, const QString& key, ServerReply reply) {
+    StorageModule::removeObject(state, key);
+    reply.keepChanges = true;
+    return reply;
 }
 
 QString importDisplayName(const QString& fileName) {
@@ -475,14 +484,15 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
     if (!owner || !object || !owner->is_string() || owner->get<std::string>() != uid.toStdString() || !object->is_string())
         return notFound(QStringLiteral("uploaded file"));
     if (qint64(object->get_ref<const std::string&>().size()) > (ImportFileReader::kMaxFileBytes / 3 + 1) * 4)
-        return refuse(QStringLiteral("The file is larger than 20 MB"));
+        return dropFileWith(_state, key, refuse(QStringLiteral("The file is larger than 20 MB")));
     // Decoded from the stored text itself, not from two copies of it.
     const std::string& stored = object->get_ref<const std::string&>();
     const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(stored.data(), qsizetype(stored.size())));
-    if (bytes.size() > ImportFileReader::kMaxFileBytes) return refuse(QStringLiteral("The file is larger than 20 MB"));
+    if (bytes.size() > ImportFileReader::kMaxFileBytes)
+        return dropFileWith(_state, key, refuse(QStringLiteral("The file is larger than 20 MB")));
 
     const QString hash = importFileHash(bytes);
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
+    if (_state.find(importModuleName(), uid, hashKey(hash))) return dropFileWith(_state, key, duplicateFileReply());
     if (_reading.count(uid)) return refuse(QStringLiteral("A file of yours is being read; wait for its answer"));
     if (_reading.size() >= size_t(kMaxReading))
         return refuse(QStringLiteral("The server is reading other files now; try again in a minute"));
@@ -492,11 +502,16 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
     auto later = std::make_shared<LaterReply>();
     auto* reader = new ImportReader(_limits, &_readers);
     _reading[uid] = {reader, later};
-    reader->start(bytes, target.platform->id, [this, uid, request, hash, reader, later](ImportReading reading) {
+    reader->start(bytes, target.platform->id, [this, uid, request, key, hash, reader, later](ImportReading reading) {
         if (const auto it = _reading.find(uid); it != _reading.end() && it->second.first == reader) _reading.erase(it);
         reader->deleteLater();
-        later->finish([this, uid, request, hash, reading = std::move(reading)] {
-            return _finishSubmit(uid, request, hash, reading);
+        later->finish([this, uid, request, key, hash, reading = std::move(reading)] {
+            // The file has been read: a refusal now ends its use; a pack
+            // made of it keeps it until the pack is answered.
+            ServerReply reply = _finishSubmit(uid, request, hash, reading);
+            if (reply.refused) return dropFileWith(_state, key, std::move(reply));
+            StorageModule::claim(_state, key);
+            return reply;
         });
     });
     return ServerReply::answerLater(later);
@@ -676,7 +691,13 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
         if (!dropped.insert({w.uid, w.key}).second) continue;
         allBytes -= w.bytes;
     }
-    for (const auto& [user, rowKey] : dropped) _state.remove(importModuleName(), user, rowKey);
+    const QString file = textField(request, "v");
+    for (const auto& [user, rowKey] : dropped) {
+        const QString droppedFile =
+            QString::fromStdString(JsonFields::storedText(_state.value(importModuleName(), user, rowKey), "file"));
+        if (!droppedFile.isEmpty() && droppedFile != file) StorageModule::removeObject(_state, droppedFile);
+        _state.remove(importModuleName(), user, rowKey);
+    }
 
     Json pending;
     pending["pack"] = pack;
@@ -689,6 +710,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     pending["since"] = _state.nextNumber(QStringLiteral("import-pending"));
     pending["chinese"] = chinese;
     pending["bytes"] = bytes;
+    pending["file"] = importUtf8(file);
     _state.put(importModuleName(), uid, pendingKey(pack["id"].get<qint64>()), pending);
     if (!leftOut.isEmpty()) return ServerReply::envelope(200, leftOut, Json{{"pack", pack}});
     return ok(Json{{"pack", pack}});
@@ -704,6 +726,10 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     const Json pending = _state.value(importModuleName(), uid, pendingKey(packId));
     if (!pending.is_object() || !pending.contains("pack")) return notFound(QStringLiteral("pack"));
     _state.remove(importModuleName(), uid, pendingKey(packId));
+    // Answered, the pack no longer needs its file. A refusal below undoes
+    // this, as every change: the pack waits on, with its file.
+    if (const std::string file = JsonFields::storedText(pending, "file"); !file.empty())
+        StorageModule::removeObject(_state, QString::fromStdString(file));
     if (!keep) return ok(Json{{"cates", Json::array()}});
 
     const QString hash = QString::fromStdString(JsonFields::storedText(pending, "hash"));

@@ -40,7 +40,9 @@ class SyncModule;
 // The file is read by a child process (ImportReader), one file of a user
 // at a time and a few in all; the submission is answered when the child
 // is done, while the server answers other requests. Only the storage's
-// copy of the file is read, never a path of the client's.
+// copy of the file is read, never a path of the client's; the copy goes
+// when its submission is refused (a file too large, damaged, unreadable,
+// or imported before) or its pack is answered or replaced.
 class ImportModule final : public EndpointModule {
 public:
     static constexpr int kPreviewBills = 100;

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <set>
 
 #include "json_fields.h"
 #include "server_state.h"
@@ -39,6 +40,12 @@ const QString& storagePendingUser() {
     return user;
 }
 
+// Import files no pack holds yet, by key: the ms of their upload.
+const QString& storageUnclaimedUser() {
+    static const QString user = QStringLiteral("unclaimed");
+    return user;
+}
+
 QString storagePartKey(const QString& key, int part) { return QStringLiteral("part/%1/%2").arg(key).arg(part); }
 
 // The size of the bytes a base64 text holds.
@@ -55,7 +62,28 @@ ServerReply storageTooLarge() {
 }  // namespace
 
 StorageModule::StorageModule(ServerState& state, std::function<qint64()> clock)
-    : _state(state), _clock(std::move(clock)) {}
+    : _state(state), _clock(std::move(clock)) {
+    timeUntimedImportFiles();
+}
+
+void StorageModule::timeUntimedImportFiles() {
+    // The import's waiting packs name their files.
+    std::set<std::string> held;
+    for (const auto& [user, rows] : _state.users(QStringLiteral("import")))
+        for (const auto& [key, row] : rows)
+            if (key.startsWith(QLatin1String("pending/")))
+                if (std::string file = JsonFields::storedText(row, "file"); !file.empty()) held.insert(std::move(file));
+    const ServerState::Rows& timed = _state.rows(storageModuleName(), storageUnclaimedUser());
+    const QString objectPrefix = QStringLiteral("object/");
+    QStringList untimed;
+    for (const auto& [key, value] : _state.rows(storageModuleName(), QString())) {
+        if (!key.startsWith(objectPrefix)) continue;
+        const QString file = key.mid(objectPrefix.size());
+        if (isImportFile(file) && !timed.count(file) && !held.count(file.toStdString())) untimed.append(file);
+    }
+    const qint64 now = _clock();
+    for (const QString& file : untimed) _state.put(storageModuleName(), storageUnclaimedUser(), file, now);
+}
 
 QStringList StorageModule::paths() const { return {QStringLiteral("storage/upload"), QStringLiteral("storage/")}; }
 
@@ -92,6 +120,7 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
     if (!owner) _state.put(storageModuleName(), QString(), ownerKey, uploader);
 
     dropStaleParts();
+    dropUnclaimed();
     QByteArray bytes = request.body;
     if (query.hasQueryItem(QStringLiteral("parts"))) {
         bool partOk = false;
@@ -107,6 +136,7 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
     if (bytes.isEmpty()) return storageError(400, QStringLiteral("empty file"));
     if (bytes.size() > kMaxObjectBytes) return storageTooLarge();
     _state.put(storageModuleName(), QString(), QStringLiteral("object/") + key, bytes.toBase64().toStdString());
+    if (isImportFile(key)) _state.put(storageModuleName(), storageUnclaimedUser(), key, _clock());
     const nlohmann::ordered_json answer = {
         {"key", key.toStdString()},
         {"hash", QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString()},
@@ -164,6 +194,26 @@ void StorageModule::dropStaleParts() {
     for (const auto& [key, entry] : _state.rows(storageModuleName(), storagePendingUser()))
         if (now - JsonFields::storedInt(entry, "started_ms", 0) >= kPartsLifetimeMs) stale.append(key);
     for (const QString& key : stale) dropParts(key);
+}
+
+bool StorageModule::isImportFile(const QString& key) { return key.startsWith(QLatin1String("importfile/")); }
+
+void StorageModule::removeObject(ServerState& state, const QString& key) {
+    state.remove(storageModuleName(), QString(), QStringLiteral("object/") + key);
+    state.remove(storageModuleName(), QString(), QStringLiteral("owner/") + key);
+    state.remove(storageModuleName(), storageUnclaimedUser(), key);
+}
+
+void StorageModule::claim(ServerState& state, const QString& key) {
+    state.remove(storageModuleName(), storageUnclaimedUser(), key);
+}
+
+void StorageModule::dropUnclaimed() {
+    const qint64 now = _clock();
+    QStringList stale;
+    for (const auto& [key, uploadedMs] : _state.rows(storageModuleName(), storageUnclaimedUser()))
+        if (!uploadedMs.is_number_integer() || now - uploadedMs.get<qint64>() >= kUnclaimedLifetimeMs) stale.append(key);
+    for (const QString& key : stale) removeObject(_state, key);
 }
 
 ServerReply StorageModule::download(const QString& path) const {

@@ -25,6 +25,13 @@ class ServerState;
 // at most kMaxPendingBytes together. Errors are {"error": text} with 400
 // (bad request), 401 (token), 403 (another user's key), 404 (no such
 // object), 405, or 413 (too large).
+//
+// An import file (a key under "importfile/") is kept only while it is of
+// use: the import removes it when its submission is refused or the pack
+// made of it is answered (removeObject), and takes it over when it makes a
+// pack of it (claim). One no pack was made of goes kUnclaimedLifetimeMs
+// after its upload (by the server's clock, at the next upload); one of a
+// state stored before uploads were timed, that long after the start.
 class StorageModule final : public Module {
 public:
     static constexpr qsizetype kMaxKeyLength = 200;
@@ -32,6 +39,13 @@ public:
     static constexpr qint64 kMaxObjectBytes = 20 * 1024 * 1024;
     static constexpr qint64 kMaxPendingBytes = 4 * kMaxObjectBytes;
     static constexpr qint64 kPartsLifetimeMs = 5 * 60 * 1000;
+    static constexpr qint64 kUnclaimedLifetimeMs = 30 * 60 * 1000;
+
+    static bool isImportFile(const QString& key);
+    // Forgets the key's object and whose it was (nothing when none).
+    static void removeObject(ServerState& state, const QString& key);
+    // The import file is in a pack's keeping: its age no longer drops it.
+    static void claim(ServerState& state, const QString& key);
 
     // `clock`: the server's time, ms since the epoch.
     StorageModule(ServerState& state, std::function<qint64()> clock);
@@ -51,6 +65,11 @@ private:
     // Drops the files whose parts did not all come in time.
     void dropStaleParts();
     void dropParts(const QString& key);
+    // Drops the import files no pack was made of in time.
+    void dropUnclaimed();
+    // Times the import files of a state kept before their uploads were
+    // timed, from now, but those that a waiting pack holds.
+    void timeUntimedImportFiles();
 
     ServerState& _state;
     std::function<qint64()> _clock;
