@@ -220,8 +220,10 @@ TEST_F(GuestBillsTest, BillsOfTheGuestTakeTheCategoriesOfTheAccount) {
     // The logged-out tree's ids are gone from the bills.
     for (const auto& bill : BillDao().listUnSync(AccountManager::instance().getLoginUserId(), 10))
         for (const Category& old : {lunch, snacks, shopping}) EXPECT_NE(bill->cateid, old.id);
-    // (The bill of a category this device never held is another matter.)
-    const QStringList shares{QStringLiteral("Food 19.5"), QStringLiteral("Shopping 20")};
+    // The bill of a category this device never held keeps its amount in the
+    // breakdown, as spending without a category.
+    const QStringList shares{QStringLiteral("Food 19.5"), QStringLiteral("Shopping 20"),
+                             QStringLiteral("Uncategorized 3")};
     EXPECT_EQ(statistics(), shares);
     EXPECT_EQ(budgetUsed(categoryNamed(QStringLiteral("Food")), 300), 19.5);
 
