@@ -64,7 +64,33 @@ void serverStateOwnerOnly(const QString& path) {
 
 }  // namespace
 
+ServerState::ServerState() {
+    QString error;
+    if (!openDatabase(QByteArrayLiteral(":memory:"), &error))
+        std::fprintf(stderr, "zelto-server: %s\n", qPrintable(error));
+}
+
 ServerState::~ServerState() { closeFile(); }
+
+bool ServerState::openDatabase(const QByteArray& name, QString* error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    _db = db;
+    sqlite3_busy_timeout(_db, 2000);
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+        !exec("CREATE TABLE IF NOT EXISTS state (module TEXT NOT NULL, user TEXT NOT NULL, key TEXT NOT NULL, "
+              "value TEXT NOT NULL, PRIMARY KEY (module, user, key))")) {
+        *error = QStringLiteral("not a database of this server");
+        sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
+    return true;
+}
 
 void ServerState::closeFile() {
     if (_db) sqlite3_close(_db);
@@ -110,19 +136,14 @@ bool ServerState::open(const QString& file, QString* error) {
     // ones left by an earlier, wider mode are narrowed too.
     serverStateOwnerOnly(path + QStringLiteral("-wal"));
     serverStateOwnerOnly(path + QStringLiteral("-shm"));
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        *error = QStringLiteral("cannot open %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_close(db);
-        closeFile();
-        return false;
-    }
-    _db = db;
-    sqlite3_busy_timeout(_db, 2000);
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
-        !exec("CREATE TABLE IF NOT EXISTS state (module TEXT NOT NULL, user TEXT NOT NULL, key TEXT NOT NULL, "
-              "value TEXT NOT NULL, PRIMARY KEY (module, user, key))")) {
-        *error = QStringLiteral("%1 is not a database of this server").arg(file);
+    // The in-memory database made with the state gives way to the file.
+    if (_db) sqlite3_close(_db);
+    _db = nullptr;
+    QString why;
+    if (!openDatabase(name, &why)) {
+        *error = why.startsWith(QLatin1String("not a database"))
+                     ? QStringLiteral("%1 is not a database of this server").arg(file)
+                     : QStringLiteral("cannot open %1: %2").arg(file, why);
         closeFile();
         return false;
     }
@@ -232,7 +253,13 @@ void ServerState::removeUser(const QString& user) {
 
 void ServerState::clear() {
     _modules.clear();
-    if (_db) exec("DELETE FROM state");
+    if (!_db) return;
+    std::vector<QByteArray> tables;
+    {
+        StateStatement list(_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (sqlite3_step(list.handle) == SQLITE_ROW) tables.push_back(list.column(0).toUtf8());
+    }
+    for (const QByteArray& table : tables) exec(("DELETE FROM \"" + table + "\"").constData());
 }
 
 void ServerState::begin() {

@@ -9,8 +9,10 @@
 struct sqlite3;
 
 // What the modules keep: JSON values by module, user and key, held in
-// memory and, when the server was started with --data, written through to
-// a SQLite file of its own.
+// memory and written through to a SQLite database: the server's file when
+// it was started with --data, a private in-memory database otherwise.
+// Modules may keep tables of their own in that database (database()); the
+// request's transaction and reset() cover them too.
 //
 // The server brackets every API request with begin() and commit(), and
 // writes its answer only after the commit, so a killed server has lost
@@ -21,7 +23,7 @@ public:
     using Json = nlohmann::ordered_json;
     using Rows = std::map<QString, Json>;
 
-    ServerState() = default;
+    ServerState();
     ~ServerState();
     ServerState(const ServerState&) = delete;
     ServerState& operator=(const ServerState&) = delete;
@@ -35,7 +37,10 @@ public:
     bool open(const QString& file, QString* error);
     // The file's full path with every link resolved; empty without a file.
     const QString& file() const { return _file; }
-    bool persistent() const { return _db != nullptr; }
+    bool persistent() const { return !_file.isEmpty(); }
+    // The open database (never null): modules create their own tables in it
+    // when they are made, which is after open().
+    sqlite3* database() const { return _db; }
 
     // The value, or nullptr.
     const Json* find(const QString& module, const QString& user, const QString& key) const;
@@ -53,7 +58,8 @@ public:
 
     // Forgets every row of the user, in every module.
     void removeUser(const QString& user);
-    // Forgets everything, in memory and in the file.
+    // Forgets everything, in memory and in the database: the rows of every
+    // table in it, the modules' own tables included.
     void clear();
 
     void begin();
@@ -64,6 +70,9 @@ public:
 
 private:
     bool exec(const char* sql);
+    // Opens the database at `name` (":memory:" for none) and makes the
+    // state table; false with the reason.
+    bool openDatabase(const QByteArray& name, QString* error);
     void write(const QString& module, const QString& user, const QString& key, const Json* value);
     // Notes the value before the first change of a request, for rollback().
     void remember(const QString& module, const QString& user, const QString& key);
