@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -137,6 +138,7 @@ bool ServerState::exec(const char* sql) {
 }
 
 sqlite3_stmt* ServerState::statement(Query query) const {
+    static_assert(std::size(kStateQueries) == kQueryCount, "a query for each statement");
     if (!_db) return nullptr;
     sqlite3_stmt*& prepared = _statements[size_t(query)];
     if (prepared) {
