@@ -313,10 +313,13 @@ void ServerState::write(const QString& module, const QString& user, const QStrin
     } else if (_inRequest) {
         _writeFailed = true;
     }
-    // The cached value changes in place, so that pointers find() gave stay
-    // valid; a change the database refused outside a request leaves what
-    // it holds.
-    std::optional<Json>& cached = _cache[Key(module, user, key)];
+    // A value read before changes in place, so that pointers find() gave
+    // stay valid; a change the database refused outside a request leaves
+    // what it holds. What was not read is not kept: a request that writes
+    // many rows holds none of them.
+    const auto it = _cache.find(Key(module, user, key));
+    if (it == _cache.end()) return;
+    std::optional<Json>& cached = it->second;
     if (!written && !_inRequest) cached = read(module, user, key);
     else if (value) cached = *value;
     else cached.reset();

@@ -123,9 +123,9 @@ private:
     QString _file;
     // The data file, held open and locked (flock) while the server runs.
     int _lockFd = -1;
-    // The rows the current request read or wrote, as they are in the
-    // database now (none: no such row). A node-based map, so that a value
-    // keeps its address while the request runs.
+    // The rows the current request read, as they are in the database now
+    // (none: no such row). A node-based map, so that a value keeps its
+    // address while the request runs.
     mutable std::map<Key, std::optional<Json>> _cache;
     bool _inRequest = false;
     bool _writeFailed = false;
