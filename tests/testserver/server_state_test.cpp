@@ -174,6 +174,20 @@ TEST_F(ServerStateTest, ARemovedUserLeavesNothingInAnyModuleAndOthersKeepTheirs)
     EXPECT_EQ(state->value("account", "", "gone"), "index row of no user");
 }
 
+TEST_F(ServerStateTest, ARequestThatCouldNotReadKeepsNoneOfItsChanges) {
+    auto state = openState();
+    state->put("m", "u", "before", 1);
+    state->begin();
+    state->put("m", "u", "k", 1);
+    // The table goes away under the request: its reads fail, and what
+    // they miss is not taken for missing rows.
+    ASSERT_EQ(sqlite3_exec(state->database(), "DROP TABLE state", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(state->find("m", "u", "other"));
+    EXPECT_FALSE(state->commit());
+    EXPECT_FALSE(state->find("m", "u", "k"));
+    EXPECT_EQ(state->value("m", "u", "before"), 1);
+}
+
 TEST_F(ServerStateTest, ClearEmptiesTheStoreAndTheModulesOwnTables) {
     auto state = openState();
     ASSERT_EQ(sqlite3_exec(state->database(), "CREATE TABLE own (id INTEGER PRIMARY KEY); INSERT INTO own VALUES (1)",

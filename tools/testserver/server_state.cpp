@@ -204,15 +204,28 @@ bool ServerState::open(const QString& file, QString* error) {
     return true;
 }
 
+void ServerState::readFailed(int step) const {
+    if (step == SQLITE_DONE || step == SQLITE_ROW) return;
+    std::fprintf(stderr, "zelto-server: the state could not be read: %s\n", sqlite3_errmsg(_db));
+    // A request that could not read what it needs keeps none of its
+    // changes: what looked missing may be there.
+    if (_inRequest) _writeFailed = true;
+}
+
 std::optional<ServerState::Json> ServerState::read(const QString& module, const QString& user,
                                                    const QString& key) const {
     sqlite3_stmt* s = statement(kSelect);
-    if (!s) return std::nullopt;
+    if (!s) {
+        readFailed(SQLITE_ERROR);
+        return std::nullopt;
+    }
     stateBindText(s, 1, module);
     stateBindText(s, 2, user);
     stateBindText(s, 3, key);
     std::optional<Json> value;
-    if (sqlite3_step(s) == SQLITE_ROW) value = stateColumnJson(s, 0);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_ROW) value = stateColumnJson(s, 0);
+    else readFailed(step);
     sqlite3_reset(s);
     return value;
 }
@@ -242,7 +255,10 @@ ServerState::Rows ServerState::readRows(Query query, const QString& module, cons
                                         const QString& prefix) const {
     Rows out;
     sqlite3_stmt* s = statement(query);
-    if (!s) return out;
+    if (!s) {
+        readFailed(SQLITE_ERROR);
+        return out;
+    }
     stateBindText(s, 1, module);
     stateBindText(s, 2, user);
     if (query == kRowsRange) {
@@ -250,8 +266,10 @@ ServerState::Rows ServerState::readRows(Query query, const QString& module, cons
         stateBindText(s, 3, from);
         stateBindText(s, 4, stateKeyPrefixEnd(from));
     }
-    while (sqlite3_step(s) == SQLITE_ROW)
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW)
         if (std::optional<Json> value = stateColumnJson(s, 1)) out.emplace(stateColumnText(s, 0), std::move(*value));
+    readFailed(step);
     sqlite3_reset(s);
     return out;
 }
@@ -273,10 +291,15 @@ ServerState::Rows ServerState::rows(const QString& module, const QString& user, 
 std::map<QString, ServerState::Rows> ServerState::users(const QString& module) const {
     std::map<QString, Rows> out;
     sqlite3_stmt* s = statement(kUsers);
-    if (!s) return out;
+    if (!s) {
+        readFailed(SQLITE_ERROR);
+        return out;
+    }
     stateBindText(s, 1, module);
-    while (sqlite3_step(s) == SQLITE_ROW)
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW)
         if (std::optional<Json> value = stateColumnJson(s, 2)) out[stateColumnText(s, 0)].emplace(stateColumnText(s, 1), std::move(*value));
+    readFailed(step);
     sqlite3_reset(s);
     return out;
 }

@@ -113,6 +113,9 @@ private:
     void closeDatabase();
     // The stored value of the key, read from the database.
     std::optional<Json> read(const QString& module, const QString& user, const QString& key) const;
+    // Notes a read that ended in an error (not SQLITE_ROW or SQLITE_DONE):
+    // the request fails at its commit.
+    void readFailed(int step) const;
     Rows readRows(Query query, const QString& module, const QString& user, const QString& prefix) const;
     // Writes the value (none: removes the key) and keeps it in the cache.
     void write(const QString& module, const QString& user, const QString& key, const Json* value);
@@ -128,5 +131,6 @@ private:
     // address while the request runs.
     mutable std::map<Key, std::optional<Json>> _cache;
     bool _inRequest = false;
-    bool _writeFailed = false;
+    // A change, or a read, of the request failed: its commit undoes it.
+    mutable bool _writeFailed = false;
 };
