@@ -15,7 +15,8 @@ class DashboardSummaryWidget : public QWidget {
     Q_OBJECT
 public:
     // One tile: its icon on a square of its colour, the label above the
-    // value in bold.
+    // value in bold. The value is never wrapped or cut: a tile too narrow
+    // for it beside the icon leaves the icon out, and then draws it smaller.
     class SubWidget : public QWidget {
     public:
         SubWidget(int kind, QWidget* parent);
@@ -24,9 +25,14 @@ public:
         QString value() const;
         QColor color() const { return _color; }
         int kind() const { return _kind; }
+        QLabel* valueLabel() const { return _value; }
+        QLabel* iconLabel() const { return _icon; }
+
+        QSize minimumSizeHint() const override;
 
     protected:
         void paintEvent(QPaintEvent* event) override;
+        void resizeEvent(QResizeEvent* event) override;
         void mouseReleaseEvent(QMouseEvent* event) override;
         void keyPressEvent(QKeyEvent* event) override;
 
@@ -37,6 +43,7 @@ public:
         QLabel* _label = nullptr;
         QLabel* _value = nullptr;
         bool _iconDrawn = false;
+        void _placeIcon();
     };
 
     explicit DashboardSummaryWidget(QWidget* parent = nullptr);
