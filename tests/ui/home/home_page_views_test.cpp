@@ -52,6 +52,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
+#include "ui/home/dashboard/category_stat_item_widget_simple.h"
 #include "ui/home/dashboard/summary/dashboard_summary_widget.h"
 #include "ui/home/mainbilllist/list/main_bill_list_for_pc.h"
 #include "ui/widget/amount_label.h"
@@ -858,7 +859,8 @@ TEST_F(HomePageViewsTest, TheFeedbackKeyShowsTheHelpCentre) {
 
 // Amounts are shown whole at every width, also large ones: the summary
 // tiles of the dashboard keep their figures on one line and whole (the tile
-// leaves its icon out, then draws the figure smaller), in both themes.
+// leaves its icon out, then draws the figure smaller), and so does the
+// pie's legend, in both themes.
 TEST_F(HomePageViewsTest, LargeAmountsShowWholeAtEveryWidth) {
     login();
     storeCategories();
@@ -895,6 +897,14 @@ TEST_F(HomePageViewsTest, LargeAmountsShowWholeAtEveryWidth) {
                 EXPECT_LE(value->geometry().right(), tile->contentsRect().right());
             }
             EXPECT_EQ(shown, s.tiles);
+            // The pie's legend: the amount whole; the name whole where the
+            // card has room for it.
+            for (auto* legend : window->findChildren<CategoryStatItemSimpleWidget*>()) {
+                if (!legend->isVisible()) continue;
+                SCOPED_TRACE(legend->text().toStdString());
+                EXPECT_GE(legend->width(), legend->minimumSizeHint().width());
+                if (s.size.width() >= 1280) EXPECT_EQ(legend->shownName(), QStringLiteral("Food"));
+            }
             shot(QStringLiteral("home_amounts_%1x%2_%3").arg(s.size.width()).arg(s.size.height()).arg(dark ? "dark" : "light"));
         }
     }

@@ -29,7 +29,7 @@ QFont CategoryStatItemSimpleWidget::_font() const {
 
 QSize CategoryStatItemSimpleWidget::sizeHint() const {
     const QFontMetrics fm(_font());
-    return QSize(kTextLeft + fm.horizontalAdvance(text()) + 2, fm.height() + 4);
+    return QSize(kTextLeft + fm.horizontalAdvance(_name) + kGap + fm.horizontalAdvance(_amount) + 2, fm.height() + 4);
 }
 
 QSize CategoryStatItemSimpleWidget::minimumSizeHint() const {
