@@ -210,6 +210,7 @@ void SettingsPageContent::rebuild() {
     QWidget* focused = QApplication::focusWidget();
     for (int i = 0; i < _tiles.size(); ++i)
         if (_tiles[i] && focused && (_tiles[i] == focused || _tiles[i]->isAncestorOf(focused))) focusedId = _tileIds[i];
+    const bool switchFocused = qobject_cast<ZTSwitchWidget*>(focused) != nullptr;
     if (focused && _body->isAncestorOf(focused)) focused->clearFocus();
     settings_page_support::clearColumn(_column);
     _tiles.clear();
@@ -284,8 +285,12 @@ void SettingsPageContent::rebuild() {
     // whole height before the scroll position is set again.
     for (int i = 0; i < _column->count(); ++i)
         if (QWidget* w = _column->itemAt(i)->widget(); w && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
-    if (!focusedId.isEmpty())
-        if (ZTListTile* again = tileOf(focusedId)) again->setFocus(Qt::OtherFocusReason);
+    if (!focusedId.isEmpty()) {
+        if (ZTListTile* again = tileOf(focusedId)) {
+            auto* toggle = switchFocused ? again->findChild<ZTSwitchWidget*>() : nullptr;
+            (toggle ? static_cast<QWidget*>(toggle) : again)->setFocus(Qt::OtherFocusReason);
+        }
+    }
     // The new rows' sizes and the list's height, now rather than later.
     _column->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

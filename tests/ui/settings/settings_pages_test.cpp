@@ -357,6 +357,8 @@ TEST_F(SettingsPagesTest, TheTagSwitchKeepsTheListWhereItWas) {
             EXPECT_TRUE(under && (under == again || again->isAncestorOf(under)))
                 << (under ? under->objectName().toStdString() : std::string("nothing"));
             EXPECT_EQ(again->findChild<ZTSwitchWidget*>()->value(), !was);
+            // The new switch has the focus the clicked one had.
+            EXPECT_EQ(QApplication::focusWidget(), again->findChild<ZTSwitchWidget*>());
         }
         nav()->pop();
         flush();
