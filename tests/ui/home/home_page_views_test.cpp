@@ -897,6 +897,9 @@ TEST_F(HomePageViewsTest, LargeAmountsShowWholeAtEveryWidth) {
                 EXPECT_LE(value->geometry().right(), tile->contentsRect().right());
             }
             EXPECT_EQ(shown, s.tiles);
+            // The tiles alike: all with their icons or none.
+            for (auto* tile : tiles) EXPECT_EQ(tile->iconLabel()->isVisible(), tiles.first()->iconLabel()->isVisible());
+            if (s.size.width() >= 1280 && !tiles.isEmpty()) EXPECT_TRUE(tiles.first()->iconLabel()->isVisible());
             // The pie's legend: the amount whole; the name whole where the
             // card has room for it.
             for (auto* legend : window->findChildren<CategoryStatItemSimpleWidget*>()) {

@@ -93,7 +93,6 @@ void DashboardSummaryWidget::SubWidget::setValue(const QString& label, const QSt
     _value->setText(value);
     base::styleLabel(_value, 15, 700, t.textMain);
     setAccessibleName(label + QLatin1Char(' ') + value);
-    _placeIcon();
     updateGeometry();
     update();
 }
@@ -109,14 +108,12 @@ QSize DashboardSummaryWidget::SubWidget::minimumSizeHint() const {
 
 void DashboardSummaryWidget::SubWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _placeIcon();
+    if (auto* owner = qobject_cast<DashboardSummaryWidget*>(parentWidget())) owner->_placeIcons();
 }
 
-void DashboardSummaryWidget::SubWidget::_placeIcon() {
-    // The icon only where the whole value fits beside it.
+bool DashboardSummaryWidget::SubWidget::_fitsWithIcon() const {
     const int room = width() - kSummaryMargins.left() - kSummaryMargins.right() - kSummaryIconSize - kSummaryGap;
-    const bool icon = room >= _value->sizeHint().width();
-    if (_icon->isVisibleTo(this) != icon) _icon->setVisible(icon);
+    return room >= _value->sizeHint().width();
 }
 
 QString DashboardSummaryWidget::SubWidget::label() const { return _label->text(); }
@@ -179,6 +176,16 @@ void DashboardSummaryWidget::_rebuild() {
         _tiles.at(i)->setValue(labels.at(i), date_utils::formatMoney(values.at(i), -1, sign),
                                base::getBillColor(colorTypes[i], t.isDark, t.textMain));
     }
+    _placeIcons();
+}
+
+void DashboardSummaryWidget::_placeIcons() {
+    // The icons only where every whole value fits beside its icon: the
+    // tiles stay alike.
+    bool icons = true;
+    for (const SubWidget* tile : _tiles) icons = icons && tile->_fitsWithIcon();
+    for (SubWidget* tile : _tiles)
+        if (tile->_icon->isVisibleTo(tile) != icons) tile->_icon->setVisible(icons);
 }
 
 void DashboardSummaryWidget::openStatistics() {

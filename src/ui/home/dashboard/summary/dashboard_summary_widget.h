@@ -15,8 +15,9 @@ class DashboardSummaryWidget : public QWidget {
     Q_OBJECT
 public:
     // One tile: its icon on a square of its colour, the label above the
-    // value in bold. The value is never wrapped or cut: a tile too narrow
-    // for it beside the icon leaves the icon out, and then draws it smaller.
+    // value in bold. The value is never wrapped or cut: when a tile is too
+    // narrow for its value beside the icon, the tiles leave their icons out,
+    // and a value still too wide is drawn smaller.
     class SubWidget : public QWidget {
     public:
         SubWidget(int kind, QWidget* parent);
@@ -43,7 +44,9 @@ public:
         QLabel* _label = nullptr;
         QLabel* _value = nullptr;
         bool _iconDrawn = false;
-        void _placeIcon();
+        friend class DashboardSummaryWidget;
+        // Whether the value fits beside the icon at the tile's width.
+        bool _fitsWithIcon() const;
     };
 
     explicit DashboardSummaryWidget(QWidget* parent = nullptr);
@@ -57,6 +60,8 @@ public:
 
 private:
     void _rebuild();
+    // The icons of all tiles, or of none.
+    void _placeIcons();
 
     QList<SubWidget*> _tiles;
     int _listener = 0;
