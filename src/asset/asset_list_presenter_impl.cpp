@@ -100,13 +100,15 @@ QCoro::Task<> AssetListState::doRefresh(bool force) {
     _setRefreshing(false);
     const auto* list = result.dataAs<QList<Asset>>();
     if (!result.isSuccess() || !list) co_return;
+    // The cards shown are the ones stored, with their last payment time.
+    const AssetDao::List fetched = assetListPresenterPtrs(*list);
     try {
-        AssetDao().savePreviewList(userId, assetListPresenterPtrs(*list), Asset::kStatusVisible);
+        AssetDao().savePreviewList(userId, fetched, Asset::kStatusVisible);
         functions::recordExpire(QLatin1String(kRefreshKey));
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("storing the asset list failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    QList<Asset> all = *list;
+    QList<Asset> all = assetListPresenterValues(fetched);
     all.append(_loadHideList());
     CurrencyPriceMap prices = co_await CurrencyConvertor::loadCurrencyMap(all);
     if (!self) co_return;
@@ -134,18 +136,20 @@ QCoro::Task<> AssetListState::doRefreshHidden(bool force) {
         if (!self) co_return;
         const auto* list = result.dataAs<QList<Asset>>();
         if (result.isSuccess() && list) {
-            QList<Asset> all = *list;
+            // Stored first, so the cards shown carry their last payment time.
+            const AssetDao::List fetched = assetListPresenterPtrs(*list);
+            try {
+                AssetDao().savePreviewList(userId, fetched, Asset::kStatusHidden);
+                functions::recordExpire(_getRefreshTimeKey());
+            } catch (const std::exception& e) {
+                logger::loge(QStringLiteral("storing the hidden assets failed: %1").arg(QString::fromUtf8(e.what())));
+            }
+            QList<Asset> all = assetListPresenterValues(fetched);
             all.append(_loadNotHideList());
             CurrencyPriceMap prices = co_await CurrencyConvertor::loadCurrencyMap(all);
             if (!self) co_return;
             co_await _updateList(std::move(all), std::move(prices));
             if (!self) co_return;
-            try {
-                AssetDao().savePreviewList(userId, assetListPresenterPtrs(*list), Asset::kStatusHidden);
-                functions::recordExpire(_getRefreshTimeKey());
-            } catch (const std::exception& e) {
-                logger::loge(QStringLiteral("storing the hidden assets failed: %1").arg(QString::fromUtf8(e.what())));
-            }
         }
     }
     _setRefreshing(false);

@@ -48,16 +48,21 @@ QCoro::Task<std::optional<QList<ChooseAssetItem>>> ChooseAssetPresenterImpl::loa
     const APIResult result = co_await AssetAPI().list(userId, Asset::kStatusVisible);
     const auto* list = result.dataAs<QList<Asset>>();
     if (!result.isSuccess() || !list) co_return std::nullopt;
-    QList<Asset> all = *list;
+    AssetDao::List stored;
+    for (const Asset& asset : *list) stored.append(std::make_shared<Asset>(asset));
+    QList<Asset> hidden;
     try {
-        AssetDao::List stored;
-        for (const Asset& asset : *list) stored.append(std::make_shared<Asset>(asset));
+        // Stored first: the cards offered carry their last payment time, as
+        // on the asset page.
         AssetDao().savePreviewList(userId, stored, Asset::kStatusVisible);
         functions::recordExpire(QLatin1String(AssetListState::kRefreshKey));
-        for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(userId, Asset::kStatusHidden)) all.append(*asset);
+        for (const AssetDao::Ptr& asset : AssetDao().listAllAssets(userId, Asset::kStatusHidden)) hidden.append(*asset);
     } catch (const std::exception& e) {
         logger::loge(QStringLiteral("storing the asset list failed: %1").arg(QString::fromUtf8(e.what())));
     }
+    QList<Asset> all;
+    for (const AssetDao::Ptr& asset : stored) all.append(*asset);
+    all.append(hidden);
     // The list of the server has no debts and loans to pick either.
     all.removeIf([](const Asset& asset) { return asset.isDebtLoan(); });
     co_return filterList(options, std::move(all));

@@ -323,7 +323,13 @@ QCoro::Task<bool> SubmitAssetPresenterImpl::_submitAsset(Asset asset, std::optio
         if (_view) _view->setSaving(false);
         co_return false;
     }
-    const SubmitAssetWrapper saved = *reply;
+    SubmitAssetWrapper saved = *reply;
+    {
+        // The card keeps the last payment time its repayments gave it here.
+        const auto card = std::make_shared<Asset>(*saved.asset);
+        AssetDao().keepStoredPayTimes({card});
+        saved.asset = *card;
+    }
     if (saved.bindBill) {
         BillDao().insertOrReplace(*saved.bindBill);
         eventBus().sendEvent(EventNames::billAdd, QVariant::fromValue(*saved.bindBill));

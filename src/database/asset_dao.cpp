@@ -143,21 +143,23 @@ std::optional<AssetDao::List> AssetDao::loadSharedLimitAsset(const Asset& card) 
     return group;
 }
 
+void AssetDao::keepStoredPayTimes(const List& assets) const {
+    for (const Ptr& asset : assets) {
+        if (!asset || asset->type != Asset::kTypeCredit) continue;
+        // The server's list does not carry the last payment time: the
+        // repayments this device recorded set it on the stored card.
+        if (const Ptr stored = BaseDao<Asset>::findById(SqlValue(asset->assetId)))
+            asset->lastPayTime = stored->lastPayTime.value_or(-1);
+    }
+}
+
 void AssetDao::savePreviewList(const QString& userId, const List& assets, int status) const {
     SqliteTransaction transaction(database());
+    keepStoredPayTimes(assets);
     List kept;
     kept.reserve(assets.size());
-    for (const Ptr& asset : assets) {
-        if (!asset) continue;
-        auto copy = std::make_shared<Asset>(*asset);
-        if (copy->type == Asset::kTypeCredit) {
-            // The server's list does not carry the last payment time.
-            if (const Ptr stored = BaseDao<Asset>::findById(SqlValue(copy->assetId))) {
-                copy->lastPayTime = stored->lastPayTime.value_or(-1);
-            }
-        }
-        kept.append(std::move(copy));
-    }
+    for (const Ptr& asset : assets)
+        if (asset) kept.append(asset);
     const int deleted = deleteAll({QStringLiteral("userid"), QStringLiteral("status")}, {userId, status});
     logger::logd(QString::fromUtf8("=========删除Asset ") + QString::number(deleted));
     BaseDao<Asset>::saveAll(kept);

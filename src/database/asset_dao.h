@@ -45,10 +45,15 @@ public:
     // sharing its limit, each knowing the main card and the group's shared
     // total. None for a card without credit data; empty when nobody shares.
     std::optional<List> loadSharedLimitAsset(const Asset& card) const;
+    // Gives each credit card of a list from the server the last payment
+    // time of its stored row (the server's list does not carry it), on the
+    // records themselves, so what is shown is what is stored.
+    void keepStoredPayTimes(const List& assets) const;
     // Replaces the user's stored assets of the status with the server's
-    // list, in one transaction: stored cards keep their last payment time,
-    // and the plans the list carries replace the stored plans of their
-    // asset (an asset listed without plans loses its stored plans).
+    // list, in one transaction: stored cards keep their last payment time
+    // (set on the given records, as keepStoredPayTimes does), and the plans
+    // the list carries replace the stored plans of their asset (an asset
+    // listed without plans loses its stored plans).
     void savePreviewList(const QString& userId, const List& assets, int status) const;
     // Each asset's sort becomes its position in the list; saved in one
     // transaction.

@@ -118,7 +118,10 @@ TEST_F(AssetDaoTest, PreviewSaveReplacesOneStatusAndKeepsPaymentTimes) {
 
     Asset fromServer = makeCard(1, 6, "21");  // no last payment time in the server's list
     fromServer.installmentList = QList<Installment>{makePlan(102, 1, 30)};
-    AssetDao().savePreviewList(kAssetUser, {std::make_shared<Asset>(fromServer)}, Asset::kStatusVisible);
+    const auto listed = std::make_shared<Asset>(fromServer);
+    AssetDao().savePreviewList(kAssetUser, {listed}, Asset::kStatusVisible);
+    // The listed record itself gets it too: what the page shows is what is stored.
+    EXPECT_EQ(listed->lastPayTime, 1700000000);
 
     EXPECT_EQ(dbtest::query(dbPath(), QStringLiteral("SELECT id, status, lastpaytime FROM user_asset ORDER BY id")),
               (QStringList{"1|0|1700000000", "2|2|NULL", "4|0|NULL"}));

@@ -12,6 +12,7 @@
 #include "book/book_manager.h"
 #include "core/eventbus/event_names.h"
 #include "home/weekly_entry_stat_notifier.h"
+#include "ui/home/mainbilllist/calendar_value_item_builder.h"
 #include "core/kv/kv.h"
 #include "core/platform/delays.h"
 #include "core/theme/decorations.h"
@@ -169,10 +170,17 @@ void CalendarHubPage::_build() {
         double y = lineTop + 20;
         if (spend > 0 || income > 0) {
             for (const CalendarValueLine& line : calendar_dashboard::dayValueLines(spend, income, false)) {
+                // The amount whole: smaller, or in its shorter form, in a narrow cell.
+                const QString shorter = (line.billType == 1 ? QStringLiteral("+") : QStringLiteral("-")) +
+                                        CalendarFittedLine::shortAmount(line.billType == 1 ? income : spend);
+                const CalendarFittedLine shown = CalendarFittedLine::of(line.text, shorter, small, int(box.width()) - 4);
+                painter.setFont(shown.font);
                 painter.setPen(focused ? t.colorScheme.secondary : base::getBillColor(line.billType, t.isDark, t.textMain));
-                painter.drawText(QRectF(box.left() + 2, y, box.width() - 4, 13), Qt::AlignCenter, line.text);
+                painter.drawText(QRectF(box.left() + 2, y, box.width() - 4, 13), Qt::AlignCenter | Qt::TextSingleLine,
+                                 shown.text);
                 y += 13;
             }
+            painter.setFont(small);
         } else {
             painter.setPen(focused ? t.colorScheme.secondary : t.textCaption);
             painter.drawText(QRectF(box.left() + 2, y, box.width() - 4, 13), Qt::AlignCenter,

@@ -20,6 +20,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/decoration_widgets.h"
 #include "ui/bill/widget/bill_image_source.h"
+#include "ui/widget/amount_label.h"
 #include "ui/widget/zt_widget_support.h"
 
 namespace {
@@ -238,7 +239,8 @@ void MainHeaderWidget::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignVCenter,
                      labelMetrics.elidedText(_texts.balanceLabel, Qt::ElideRight, textWidth));
 
-    const QFont valueFont = headerFont(this, 22, 700);
+    // The balance and the line of totals whole: smaller before any cut.
+    const QFont valueFont = AmountLabel::fitted(headerFont(this, 22, 700), _texts.balanceValue, textWidth);
     painter.setFont(valueFont);
     painter.setPen(valueColor);
     const QFontMetrics valueMetrics(valueFont);
@@ -253,10 +255,10 @@ void MainHeaderWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(band, QColor(0, 0, 0, 72));
         painter.restore();
     }
-    const QFont lineFont = headerFont(this, 13, 0);
+    const int lineWidth = std::max(0, width() - 2 * kHeaderPadding);
+    const QFont lineFont = AmountLabel::fitted(headerFont(this, 13, 0), _texts.incomeSpendLine, lineWidth);
     painter.setFont(lineFont);
     painter.setPen(_hasPicture ? QColor(Qt::white) : theme.textSubtitle);
-    const int lineWidth = std::max(0, width() - 2 * kHeaderPadding);
     painter.drawText(band.adjusted(kHeaderPadding, 0, -kHeaderPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(lineFont).elidedText(_texts.incomeSpendLine, Qt::ElideRight, lineWidth));
 }

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_page_content.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -201,9 +202,16 @@ void SettingsPageContent::rebuild() {
     // drawn until the list is back where it was, so a toggled switch stays
     // under the pointer.
     _scroll->setUpdatesEnabled(false);
+    // The row that holds the focus (the row, or its switch after a click)
+    // gets it back. The focus leaves the old rows first: a focused widget
+    // that is hidden hands the focus to the next one, which the list would
+    // scroll to.
     QString focusedId;
+    QWidget* focused = QApplication::focusWidget();
     for (int i = 0; i < _tiles.size(); ++i)
-        if (_tiles[i] && _tiles[i]->hasFocus()) focusedId = _tileIds[i];
+        if (_tiles[i] && focused && (_tiles[i] == focused || _tiles[i]->isAncestorOf(focused))) focusedId = _tileIds[i];
+    const bool switchFocused = qobject_cast<ZTSwitchWidget*>(focused) != nullptr;
+    if (focused && _body->isAncestorOf(focused)) focused->clearFocus();
     settings_page_support::clearColumn(_column);
     _tiles.clear();
     _tileIds.clear();
@@ -273,8 +281,16 @@ void SettingsPageContent::rebuild() {
     }
     _column->addSpacing(12);
     _column->addStretch(1);
-    if (!focusedId.isEmpty())
-        if (ZTListTile* again = tileOf(focusedId)) again->setFocus();
+    // Shown now rather than by the layout's later call, so the list has its
+    // whole height before the scroll position is set again.
+    for (int i = 0; i < _column->count(); ++i)
+        if (QWidget* w = _column->itemAt(i)->widget(); w && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+    if (!focusedId.isEmpty()) {
+        if (ZTListTile* again = tileOf(focusedId)) {
+            auto* toggle = switchFocused ? again->findChild<ZTSwitchWidget*>() : nullptr;
+            (toggle ? static_cast<QWidget*>(toggle) : again)->setFocus(Qt::OtherFocusReason);
+        }
+    }
     // The new rows' sizes and the list's height, now rather than later.
     _column->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

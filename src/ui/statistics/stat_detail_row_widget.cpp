@@ -10,6 +10,7 @@
 #include "core/theme/theme_helper.h"
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/widget/amount_label.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/date_utils.h"
 
@@ -199,6 +200,7 @@ void StatListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         } else {
             painter->setFont(font);
         }
+        const QFont columnFont = painter->font();
         for (int c = 0; c < 4 && c < columns.size(); ++c) {
             QColor color = t.textMain;
             if (kind == StatListRow::Kind::timeRow && c == 3) {
@@ -206,11 +208,12 @@ void StatListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                 color = base::getBillColor(positive ? 1 : 0, t.isDark, t.textMain);
             }
             painter->setPen(color);
-            const QFontMetrics fm(painter->font());
             const QRectF box = cell(c, band);
-            painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter,
-                              fm.elidedText(columns.at(c), Qt::ElideLeft, int(box.width())));
+            // Each figure whole: smaller in a narrow column, never cut.
+            painter->setFont(AmountLabel::fitted(columnFont, columns.at(c), int(box.width())));
+            painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, columns.at(c));
         }
+        painter->setFont(columnFont);
         if (!last || kind == StatListRow::Kind::timeHeader)
             painter->fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), divider);
     }

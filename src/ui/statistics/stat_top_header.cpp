@@ -15,6 +15,7 @@
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "ui/share/yearcard/year_card_widget.h"
+#include "ui/widget/amount_label.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/clock.h"
 #include "utils/date_utils.h"
@@ -39,6 +40,7 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(const QString& label, const QStri
                                                QWidget* parent)
     : QAbstractButton(parent), _onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("StatTopItemsCellWidget"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setTexts(label, value);
     if (_onTap) {
         setCursor(Qt::PointingHandCursor);
@@ -58,10 +60,16 @@ void StatTopItemsCellWidget::setTexts(const QString& label, const QString& value
     _value = value;
     setAccessibleName(label + QLatin1Char(' ') + value);
     setText(label);
+    updateGeometry();
     update();
 }
 
 QSize StatTopItemsCellWidget::sizeHint() const { return QSize(120, kStatTopCellHeight); }
+
+QSize StatTopItemsCellWidget::minimumSizeHint() const {
+    const QFont smallest = AmountLabel::fitted(_valueFont(), _value, 0);
+    return QSize(qMin(120, QFontMetrics(smallest).horizontalAdvance(_value) + 8), kStatTopCellHeight);
+}
 
 void StatTopItemsCellWidget::keyPressEvent(QKeyEvent* event) {
     if (_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -69,6 +77,17 @@ void StatTopItemsCellWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+QFont StatTopItemsCellWidget::_valueFont() const {
+    QFont valueFont = font();
+    valueFont.setPixelSize(16);
+    valueFont.setWeight(QFont::Bold);
+    return valueFont;
+}
+
+bool StatTopItemsCellWidget::valueShownWhole() const {
+    return QFontMetrics(AmountLabel::fitted(_valueFont(), _value, width() - 8)).horizontalAdvance(_value) <= width() - 8;
 }
 
 void StatTopItemsCellWidget::paintEvent(QPaintEvent*) {
@@ -84,9 +103,7 @@ void StatTopItemsCellWidget::paintEvent(QPaintEvent*) {
     }
     QFont labelFont = font();
     labelFont.setPixelSize(t.bodySmall.size > 0 ? t.bodySmall.size : 12);
-    QFont valueFont = font();
-    valueFont.setPixelSize(16);
-    valueFont.setWeight(QFont::Bold);
+    const QFont valueFont = _valueFont();
     const QFontMetrics lm(labelFont);
     const QFontMetrics vm(valueFont);
     const int block = lm.height() + 2 + vm.height();
@@ -95,10 +112,11 @@ void StatTopItemsCellWidget::paintEvent(QPaintEvent*) {
     painter.setPen(t.textSubtitle);
     painter.drawText(QRect(4, top, width() - 8, lm.height()), Qt::AlignCenter,
                      lm.elidedText(_label, Qt::ElideRight, width() - 8));
-    painter.setFont(valueFont);
+    // The amount whole, smaller where the cell is narrow, never cut.
+    painter.setFont(AmountLabel::fitted(valueFont, _value, width() - 8));
     painter.setPen(t.textMain);
-    painter.drawText(QRect(4, top + lm.height() + 2, width() - 8, vm.height()), Qt::AlignCenter,
-                     vm.elidedText(_value, Qt::ElideRight, width() - 8));
+    painter.drawText(QRect(4, top + lm.height() + 2, width() - 8, vm.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                     _value);
 }
 
 StatTopItemsWidget::StatTopItemsWidget(std::shared_ptr<StatPageProviders> providers,

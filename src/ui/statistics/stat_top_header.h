@@ -36,12 +36,19 @@ public:
     void setTexts(const QString& label, const QString& value);
     bool tappable() const { return bool(_onTap); }
     QSize sizeHint() const override;
+    // Narrower than the hint down to the width of the amount at its
+    // smallest: a row of cells fits its card.
+    QSize minimumSizeHint() const override;
+    // The amount is drawn whole (smaller in a narrow cell, never cut).
+    bool valueShownWhole() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QFont _valueFont() const;
+
     QString _label;
     QString _value;
     std::function<void()> _onTap;

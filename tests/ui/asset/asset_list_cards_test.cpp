@@ -559,6 +559,67 @@ TEST_F(AssetListCardsTest, ChooseAssetGridPutsEachTypeInItsBlockAndPicksByKeyboa
     EXPECT_GE(cell->width(), cell->height());
 }
 
+// A card with a statement due and part of it repaid this month on this
+// device: the asset page and the account chooser tell the same repayment
+// state, from the stored cards and after the server's list, which does not
+// carry the last payment time; the stored card keeps it through both.
+TEST_F(AssetListCardsTest, ACardsRepaymentStateIsTheSameOnTheAssetPageAndInTheChooser) {
+    // Statement on the 5th, payment on the 25th; the clock is at 15 June.
+    const qint64 cardId = serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -1560);
+    serverAccount(QStringLiteral("Bank"), Asset::kTypeMoney, 5000);
+    QCoro::waitFor(AssetListState(nullptr, AssetListState::Kind::List).doRefresh(true));
+    ASSERT_TRUE(AssetDao().findById(cardId));
+    // 500 of it repaid on 10 June.
+    Asset repaid = *AssetDao().findById(cardId);
+    repaid.money = -1060;
+    repaid.lastPayTime = QDateTime(QDate(2025, 6, 10), QTime(9, 0)).toSecsSinceEpoch();
+    ASSERT_TRUE(AssetDao().insertOrReplace(repaid));
+    const QString expected = AssetPayReminder::of(repaid).text;
+    ASSERT_EQ(expected, S::current().asset_credit_has_pay());
+    // Without its last payment time the same card reads otherwise.
+    Asset bare = repaid;
+    bare.lastPayTime = -1;
+    ASSERT_NE(AssetPayReminder::of(bare).text, expected);
+
+    const auto cardIn = [cardId](const QList<Asset>& list) -> std::optional<Asset> {
+        for (const Asset& a : list)
+            if (a.assetId == cardId) return a;
+        return std::nullopt;
+    };
+    for (const bool fromServer : {false, true}) {
+        SCOPED_TRACE(fromServer ? "the server's list" : "the stored cards");
+        AssetListState page(nullptr, AssetListState::Kind::List);
+        QCoro::waitFor(page.doRefresh(fromServer));
+        const std::optional<Asset> shown = cardIn(page.stat().assetList);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->lastPayTime, repaid.lastPayTime);
+        EXPECT_EQ(AssetPayReminder::of(*shown).text, expected);
+
+        ChooseAssetPresenterImpl chooser(ChooseAssetOptions{});
+        const QList<ChooseAssetItem> items =
+            fromServer ? QCoro::waitFor(chooser.loadFromAPI()).value_or(QList<ChooseAssetItem>()) : chooser.loadFromDB();
+        QList<Asset> offered;
+        for (const ChooseAssetItem& item : items)
+            if (item.asset) offered.append(*item.asset);
+        const std::optional<Asset> picked = cardIn(offered);
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(AssetPayReminder::of(*picked).text, expected);
+        EXPECT_EQ(AssetDao().findById(cardId)->lastPayTime, repaid.lastPayTime);
+    }
+    // The sheet the bill pages open shows the same card the same way.
+    app_pages::openChooseAssetSheet(window.get(), S::current().choose_asset_for_outcome(), false, {});
+    flush();
+    auto* sheet = top<ChooseAssetSheetWidget>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([sheet] { return !sheet->loading(); }));
+    QList<Asset> offered;
+    for (const ChooseAssetItem& item : sheet->items())
+        if (item.asset) offered.append(*item.asset);
+    ASSERT_TRUE(cardIn(offered));
+    EXPECT_EQ(AssetPayReminder::of(*cardIn(offered)).text, expected);
+    closeAll();
+}
+
 TEST_F(AssetListCardsTest, PayDateSheetSwitchesItsKindAndACardOthersShareOnlyExplains) {
     std::optional<QString> chosen;
     SetCreditPayDateSheet::show(window.get(), QStringLiteral("20d"), [&](const QString& text) { chosen = text; });
@@ -648,6 +709,37 @@ TEST_F(AssetListCardsTest, TheCardsTextsFollowAThemeSwitch) {
             }
             EXPECT_EQ(label->palette().color(label->foregroundRole()), main) << text.toStdString();
         }
+    }
+}
+
+// Large amounts on the asset page at every width, in both themes: the
+// totals show whole on one line inside the page.
+TEST_F(AssetListCardsTest, LargeAmountsShowWholeOnTheAssetPage) {
+    serverAccount(QStringLiteral("Savings account with a long name"), Asset::kTypeMoney, 1234567.89);
+    serverAccount(QStringLiteral("Travel card"), Asset::kTypeCredit, -2217.75);
+    serverDebt(QStringLiteral("Bob"), Asset::kSTypeDebt, -1234567.89, -1234567.89);
+    const ShellLook looks[] = {{QSize(800, 600), false, "800_light"},  {QSize(800, 600), true, "800_dark"},
+                               {QSize(1280, 800), false, "1280_light"}, {QSize(1280, 800), true, "1280_dark"},
+                               {QSize(420, 800), false, "420_light"},  {QSize(420, 800), true, "420_dark"}};
+    for (const ShellLook& look : looks) {
+        SCOPED_TRACE(look.name);
+        openWindow(look.size);
+        setDark(look.dark);
+        AssetListPage* page = showList();
+        int checked = 0;
+        for (const char* name : {"AssetNet", "AssetTotal", "AssetDebt"}) {
+            auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_FALSE(label->wordWrap());
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            const QRect shown(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window->rect().contains(shown));
+            ++checked;
+        }
+        EXPECT_EQ(checked, 3);
+        shot(QStringLiteral("asset_list_amounts_%1").arg(QLatin1String(look.name)));
+        closeAll();
     }
 }
 

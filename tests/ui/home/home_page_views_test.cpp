@@ -52,7 +52,10 @@
 #include "ui/base/app_pages.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/home_page.h"
+#include "ui/home/dashboard/category_stat_item_widget_simple.h"
+#include "ui/home/dashboard/summary/dashboard_summary_widget.h"
 #include "ui/home/mainbilllist/list/main_bill_list_for_pc.h"
+#include "ui/widget/amount_label.h"
 #include "ui/home/home_page_for_mobile.h"
 #include "ui/home/home_page_for_tablet.h"
 #include "ui/home/leftside/mobile_left_side.h"
@@ -852,6 +855,62 @@ TEST_F(HomePageViewsTest, TheFeedbackKeyShowsTheHelpCentre) {
     QWidget* page = MainRightContentDelegate::buildPage(QStringLiteral("feedback"), nullptr);
     EXPECT_NE(qobject_cast<GuideHomePage*>(page), nullptr);
     delete page;
+}
+
+// Amounts are shown whole at every width, also large ones: the summary
+// tiles of the dashboard keep their figures on one line and whole (the tile
+// leaves its icon out, then draws the figure smaller), and so does the
+// pie's legend, in both themes.
+TEST_F(HomePageViewsTest, LargeAmountsShowWholeAtEveryWidth) {
+    login();
+    storeCategories();
+    Bill spent = bill(501, Bill::kTypeSpend, 1234567.89, homeDay(16, 9), "Flat");
+    spent.cateid = 1;
+    BillDao().insertOrReplace(spent);
+    Bill salary = bill(502, Bill::kTypeIncome, 2217.75, homeDay(15, 9), "Salary");
+    salary.cateid = 50;
+    BillDao().insertOrReplace(salary);
+    const struct {
+        QSize size;
+        int tiles;
+    } sizes[] = {{QSize(800, 600), 3}, {QSize(1280, 800), 3}, {QSize(420, 800), 0}};
+    for (const auto& s : sizes) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(s.size.width()).arg(s.size.height()).arg(dark ? "dark" : "light").toStdString());
+            openWindow(s.size);
+            setDark(dark);
+            resetHomeProvidersForTests();
+            pushHome();
+            flush();
+            QList<DashboardSummaryWidget::SubWidget*> tiles;
+            for (auto* summary : window->findChildren<DashboardSummaryWidget*>())
+                for (auto* tile : summary->tiles())
+                    if (tile->isVisible()) tiles.append(tile);
+            const int shown = int(tiles.size());
+            for (auto* tile : tiles) {
+                auto* value = qobject_cast<AmountLabel*>(tile->valueLabel());
+                ASSERT_NE(value, nullptr);
+                SCOPED_TRACE(value->text().toStdString());
+                EXPECT_FALSE(value->wordWrap());
+                EXPECT_TRUE(value->showsWhole());
+                EXPECT_GE(value->height(), value->sizeHint().height());
+                EXPECT_LE(value->geometry().right(), tile->contentsRect().right());
+            }
+            EXPECT_EQ(shown, s.tiles);
+            // The tiles alike: all with their icons or none.
+            for (auto* tile : tiles) EXPECT_EQ(tile->iconLabel()->isVisible(), tiles.first()->iconLabel()->isVisible());
+            if (s.size.width() >= 1280 && !tiles.isEmpty()) EXPECT_TRUE(tiles.first()->iconLabel()->isVisible());
+            // The pie's legend: the amount whole; the name whole where the
+            // card has room for it.
+            for (auto* legend : window->findChildren<CategoryStatItemSimpleWidget*>()) {
+                if (!legend->isVisible()) continue;
+                SCOPED_TRACE(legend->text().toStdString());
+                EXPECT_GE(legend->width(), legend->minimumSizeHint().width());
+                if (s.size.width() >= 1280) EXPECT_EQ(legend->shownName(), QStringLiteral("Food"));
+            }
+            shot(QStringLiteral("home_amounts_%1x%2_%3").arg(s.size.width()).arg(s.size.height()).arg(dark ? "dark" : "light"));
+        }
+    }
 }
 
 // The pictures of the home, looked at while it is built.

@@ -314,6 +314,57 @@ TEST_F(SettingsPagesTest, ASwitchToggledByMouseStaysUnderThePointer) {
     EXPECT_EQ(again->mapTo(window.get(), again->rect().center()), before);
 }
 
+// The tag switch adds and removes the row under it: clicked on the switch
+// itself in a list scrolled down, the list stays where it was and the
+// switch under the pointer is still the tag switch, both ways, in the
+// narrow list and in the desktop layout.
+TEST_F(SettingsPagesTest, TheTagSwitchKeepsTheListWhereItWas) {
+    login(QStringLiteral("700020"));
+    for (const QSize size : {QSize(420, 560), QSize(1200, 560)}) {
+        SCOPED_TRACE(size.width());
+        resize(size.width(), size.height());
+        auto* page = openPage(new SettingsPage);
+        advance(250);
+        flush();
+        auto* list = qobject_cast<SettingsPageContent*>(page->shown());
+        if (auto* pc = qobject_cast<SettingsPagePCDelegate*>(page->shown())) list = pc->content();
+        ASSERT_NE(list, nullptr);
+        QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        // The tag row at the foot of the shown part of the list.
+        bar->setValue(0);
+        list->scrollArea()->ensureWidgetVisible(list->tileOf(QStringLiteral("tagon")), 0, 0);
+        flush();
+        const int at = bar->value();
+        ASSERT_GT(at, 0);
+        for (int turn = 0; turn < 2; ++turn) {
+            SCOPED_TRACE(turn);
+            ZTListTile* row = list->tileOf(QStringLiteral("tagon"));
+            ASSERT_NE(row, nullptr);
+            auto* sw = row->findChild<ZTSwitchWidget*>();
+            ASSERT_NE(sw, nullptr);
+            const bool was = sw->value();
+            const QPoint point = sw->mapTo(window.get(), sw->rect().center());
+            clickInWindow(sw);
+            flush();
+            advance(50);
+            flush();
+            EXPECT_EQ(bar->value(), at);
+            EXPECT_EQ(UserApiConfigs::isTagEnabled(), !was);
+            QWidget* under = window->childAt(point);
+            ZTListTile* again = list->tileOf(QStringLiteral("tagon"));
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(under && (under == again || again->isAncestorOf(under)))
+                << (under ? under->objectName().toStdString() : std::string("nothing"));
+            EXPECT_EQ(again->findChild<ZTSwitchWidget*>()->value(), !was);
+            // The new switch has the focus the clicked one had.
+            EXPECT_EQ(QApplication::focusWidget(), again->findChild<ZTSwitchWidget*>());
+        }
+        nav()->pop();
+        flush();
+    }
+}
+
 TEST_F(SettingsPagesTest, LockPanelDigitsBackspaceAndTheAttemptLimit) {
     ASSERT_TRUE(LocalAuthKit::saveSecurityType(LocalAuthKit::Security_Protect_CODE, QStringLiteral("2580")));
     QList<bool> results;

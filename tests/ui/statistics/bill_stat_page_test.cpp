@@ -248,6 +248,34 @@ TEST_F(BillStatPageTest, TimeRowValues) {
     EXPECT_EQ(StatDetailRowWidget::texts(day, std::nullopt).last(), QStringLiteral("+30.00"));
 }
 
+// Large amounts at every width: each summary cell shows its amount whole
+// and stays inside its card, in both themes.
+TEST_F(BillStatPageTest, LargeAmountsShowWholeInTheSummary) {
+    seed();
+    BillDao().insertOrReplace(bill(11, Bill::kTypeSpend, 1234567.89, at(2025, 3, 12), 200));
+    BillDao().insertOrReplace(bill(12, Bill::kTypeIncome, 2217.75, at(2025, 3, 13), 300));
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(420, 800)}) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light").toStdString());
+            openWindow(size);
+            setDark(dark);
+            BillStatPage* page = openPage(DateFilter::create(2025, 3));
+            ASSERT_FALSE(page->summary()->cells().isEmpty());
+            for (auto* cell : page->summary()->cells()) {
+                if (!cell->isVisible()) continue;
+                SCOPED_TRACE(cell->value().toStdString());
+                EXPECT_TRUE(cell->valueShownWhole());
+                // Inside the summary's card, not cut off at its edge.
+                const QRect inCard(cell->mapTo(page->summary(), QPoint(0, 0)), cell->size());
+                EXPECT_TRUE(page->summary()->rect().contains(inCard));
+            }
+            shot(QStringLiteral("bill_stat_amounts_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light"));
+            nav()->pop();
+            flush();
+        }
+    }
+}
+
 TEST_F(BillStatPageTest, Looks) {
     seed();
     const bool save = qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR");

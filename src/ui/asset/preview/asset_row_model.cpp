@@ -192,10 +192,15 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                                  theme.hintColor);
         painter->drawPixmap(inner.right() - 18, inner.center().y() - 9, arrow);
         painter->setFont(headFont);
+        // The group's sum whole; the type's name takes what is left.
+        const QRect sumBox = inner.adjusted(0, 0, -26, 0);
+        const int sumWidth = QFontMetrics(headFont).horizontalAdvance(row->trailing);
         painter->setPen(theme.textSubtitle);
-        painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, AssetType::getTypeName(row->type));
+        painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(headFont).elidedText(AssetType::getTypeName(row->type), Qt::ElideRight,
+                                                            qMax(0, sumBox.width() - sumWidth - 12)));
         painter->setPen(theme.textMain);
-        painter->drawText(inner.adjusted(0, 0, -26, 0), Qt::AlignVCenter | Qt::AlignRight, row->trailing);
+        painter->drawText(sumBox, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, row->trailing);
         if (row->expanded) {
             painter->setPen(QPen(theme.dividerColor, 0.5));
             painter->drawLine(QPointF(rect.left() + kAssetRowPadH, rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
@@ -209,8 +214,11 @@ void AssetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setFont(nameFont);
         painter->setPen(theme.textMain);
         const QRect text = inner.adjusted(int(iconBox.width()) + 14, 0, 0, 0);
-        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, S::current().installment_list_title());
-        painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight, row->trailing);
+        const int sumWidth = QFontMetrics(nameFont).horizontalAdvance(row->trailing);
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(nameFont).elidedText(S::current().installment_list_title(), Qt::ElideRight,
+                                                            qMax(0, text.width() - sumWidth - 12)));
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, row->trailing);
         painter->setPen(QPen(theme.dividerColor, 0.5));
         painter->drawLine(QPointF(rect.left() + kAssetRowPadH, rect.top() + 0.5), QPointF(rect.right(), rect.top() + 0.5));
         break;

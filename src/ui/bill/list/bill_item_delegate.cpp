@@ -11,6 +11,7 @@
 #include "generated/l10n/s.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/widget/bill_image_source.h"
+#include "ui/widget/amount_label.h"
 #include "ui/widget/zt_widget_support.h"
 #include "ui/bill/widget/bill_item_row.h"
 
@@ -125,6 +126,14 @@ int billRowPrefixWidth(BillRowPrefix prefix) {
 
 }  // namespace
 
+BillItemDelegate::Amount BillItemDelegate::amountIn(const QFont& font, const QString& text, int rowWidth) {
+    const int room = qMax(0, rowWidth - kAmountTitleRoom - 8);
+    Amount amount;
+    amount.font = AmountLabel::fitted(font, text, room - 2);
+    amount.width = qMin(QFontMetrics(amount.font).horizontalAdvance(text) + 2, qMax(0, rowWidth));
+    return amount;
+}
+
 BillItemDelegate::BillItemDelegate(QAbstractItemView* view, QObject* parent)
     : QStyledItemDelegate(parent ? parent : view), _view(view) {}
 
@@ -188,9 +197,12 @@ void BillItemDelegate::paintGroupHeader(QPainter* p, const QRect& card, const Bi
                     theme.hintColor);
         return;
     }
-    const int used = billRowText(p, inner, header.title, titleFont, theme.textMain);
-    billRowText(p, QRect(inner.left() + used + 8, inner.top(), inner.width() - used - 8, inner.height()), header.total,
-                billRowFont(12), theme.textSubtitle, Qt::AlignRight);
+    // The day's totals whole at the right; the title takes what is left.
+    const Amount total = amountIn(billRowFont(12), header.total, inner.width());
+    billRowText(p, QRect(inner.left(), inner.top(), inner.width() - total.width - 8, inner.height()), header.title,
+                titleFont, theme.textMain);
+    billRowText(p, QRect(inner.right() + 1 - total.width, inner.top(), total.width, inner.height()), header.total,
+                total.font, theme.textSubtitle, Qt::AlignRight);
 }
 
 void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillItemRow& row, const ThemeData& theme,
@@ -242,8 +254,9 @@ void BillItemDelegate::paintBillRow(QPainter* p, const QRect& card, const BillIt
     const int width = right - x;
 
     // Amount texts.
-    const QFont moneyFont = billRowFont(row.money.main.pixelSize, row.money.main.weight);
-    const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.money.main.text) + 2, width / 2);
+    const Amount amount = amountIn(billRowFont(row.money.main.pixelSize, row.money.main.weight), row.money.main.text, width);
+    const QFont moneyFont = amount.font;
+    const int moneyWidth = amount.width;
     const QFont captionFont = billRowFont(12);
     const QColor caption = theme.textCaption;
     const QColor secondColor = row.money.second && row.money.second->color.isValid() ? row.money.second->color : caption;
@@ -356,8 +369,9 @@ void BillItemDelegate::paintInstallmentPlanRow(QPainter* p, const QRect& card, c
     billRowText(p, QRect(x, mid - 14, 28, 28), QString::number(row.number), billRowFont(12, 700), Qt::white,
                 Qt::AlignHCenter);
     x += 28 + 10;
-    const QFont moneyFont = billRowFont(16, 500);
-    const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.moneyText) + 2, (right - x) / 2);
+    const Amount amount = amountIn(billRowFont(16, 500), row.moneyText, right - x);
+    const QFont moneyFont = amount.font;
+    const int moneyWidth = amount.width;
     const int textRight = right - moneyWidth - 8;
     const int top = card.top() + 8;
     billRowText(p, QRect(x, top, textRight - x, 20), row.title, billRowFont(15, 500), theme.textMain);
@@ -399,8 +413,9 @@ void BillItemDelegate::paintImportRow(QPainter* p, const QRect& card, const Impo
     p->setBrush(color);
     p->drawEllipse(QRectF(x, top + 8, 5, 5));
     x += 15;
-    const QFont moneyFont = billRowFont(16, 500);
-    const int moneyWidth = qMin(QFontMetrics(moneyFont).horizontalAdvance(row.moneyText) + 2, (right - x) / 2);
+    const Amount amount = amountIn(billRowFont(16, 500), row.moneyText, right - x);
+    const QFont moneyFont = amount.font;
+    const int moneyWidth = amount.width;
     const int textRight = right - moneyWidth - 8;
     QFont titleFont = billRowFont(16, 500);
     titleFont.setStrikeOut(row.titleStruck);

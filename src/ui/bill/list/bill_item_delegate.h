@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -53,6 +54,15 @@ public:
     static void paintInstallmentPlanRow(QPainter* painter, const QRect& card, const InstallmentPlanBillRow& row,
                                         const ThemeData& theme);
     static void paintImportRow(QPainter* painter, const QRect& card, const ImportBillRow& row, const ThemeData& theme);
+    // Where a row's amount goes in a row `rowWidth` wide: its whole text,
+    // taking from the title what it needs (the title keeps kAmountTitleRoom),
+    // drawn smaller only when the row itself is too narrow for it.
+    static constexpr int kAmountTitleRoom = 48;
+    struct Amount {
+        QFont font;
+        int width = 0;
+    };
+    static Amount amountIn(const QFont& font, const QString& text, int rowWidth);
     // The height of a bill row: with or without its bottom line.
     static int billRowHeight(bool hasBottomLine) { return kBillRowHeight + (hasBottomLine ? kBottomLineHeight : 0); }
 

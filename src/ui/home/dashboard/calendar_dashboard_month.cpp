@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/widget/amount_label.h"
 #include "bean/billlist/abs_bill_group.h"
 #include "home/home_data_provider.h"
 #include "core/theme/decorations.h"
@@ -109,13 +110,15 @@ void CalendarMonthGridView::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(r.left(), y, r.width(), nameMetrics.height()), Qt::AlignCenter,
                          nameMetrics.elidedText(texts.at(0), Qt::ElideRight, r.width() - 4));
         y += nameMetrics.height() + 4;
-        painter.setFont(valueFont);
+        // The month's amounts whole, smaller in a narrow cell, never cut.
+        painter.setFont(AmountLabel::fitted(valueFont, texts.at(1), r.width() - 4));
         painter.setPen(spendColor);
-        painter.drawText(QRect(r.left(), y, r.width(), valueMetrics.height()), Qt::AlignCenter,
-                         valueMetrics.elidedText(texts.at(1), Qt::ElideRight, r.width() - 4));
+        painter.drawText(QRect(r.left(), y, r.width(), valueMetrics.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                         texts.at(1));
         y += valueMetrics.height();
+        painter.setFont(AmountLabel::fitted(valueFont, texts.at(2), r.width() - 4));
         painter.setPen(incomeColor);
-        painter.drawText(QRect(r.left(), y, r.width(), valueMetrics.height()), Qt::AlignCenter,
-                         valueMetrics.elidedText(texts.at(2), Qt::ElideRight, r.width() - 4));
+        painter.drawText(QRect(r.left(), y, r.width(), valueMetrics.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                         texts.at(2));
     }
 }

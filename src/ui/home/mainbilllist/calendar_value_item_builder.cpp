@@ -3,21 +3,38 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <cmath>
 
 #include "bean/billlist/abs_bill_group.h"
 #include "home/calendar_dashboard_support.h"
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
+#include "ui/widget/amount_label.h"
+#include "utils/date_utils.h"
 
-const QString& CalendarLineFitter::fitted(const QString& text, const QFont& font, const QFontMetrics& metrics,
-                                          int width) {
+QString CalendarFittedLine::shortAmount(double value) {
+    const double size = std::fabs(value);
+    if (size >= 1e6) return date_utils::formatMoney(size / 1e6, -1, QString(), 2, true, false) + QLatin1Char('M');
+    if (size >= 1e4) return date_utils::formatMoney(size / 1e3, -1, QString(), 1, true, false) + QLatin1Char('K');
+    return date_utils::formatMoney(std::round(size), -1, QString(), 0, true, false);
+}
+
+CalendarFittedLine CalendarFittedLine::of(const QString& text, const QString& shorter, const QFont& font, int width) {
+    CalendarFittedLine line{text, AmountLabel::fitted(font, text, width)};
+    if (shorter.isEmpty() || shorter == text || QFontMetrics(line.font).horizontalAdvance(text) <= width) return line;
+    // The cents go before any digit does.
+    return {shorter, AmountLabel::fitted(font, shorter, width)};
+}
+
+const CalendarFittedLine& CalendarLineFitter::fitted(const QString& text, const QString& shorter, const QFont& font,
+                                                     int width) {
     if (font != _font || _fitted.size() >= kKept) {
         _fitted.clear();
         _font = font;
     }
     const std::pair<int, QString> key(width, text);
     auto it = _fitted.find(key);
-    if (it == _fitted.end()) it = _fitted.insert(key, metrics.elidedText(text, Qt::ElideRight, width));
+    if (it == _fitted.end()) it = _fitted.insert(key, CalendarFittedLine::of(text, shorter, font, width));
     return it.value();
 }
 
@@ -26,18 +43,20 @@ void CalendarValueItem::paint(QPainter& painter, const QRect& rect, CalendarLine
     QFont font = painter.font();
     font.setPixelSize(kFontSize);
     font.setWeight(QFont::Normal);
-    painter.setFont(font);
     const QFontMetrics metrics(font);
     int y = rect.top();
     for (const Line& line : lines) {
         if (y + metrics.height() > rect.bottom() + 1) break;
         painter.setPen(line.color);
         const QRect box(rect.left(), y, rect.width(), metrics.height());
-        const int flags = Qt::AlignHCenter | Qt::AlignVCenter;
-        if (fitter) painter.drawText(box, flags, fitter->fitted(line.text, font, metrics, rect.width()));
-        else painter.drawText(box, flags, metrics.elidedText(line.text, Qt::ElideRight, rect.width()));
+        const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+        const CalendarFittedLine shown = fitter ? fitter->fitted(line.text, line.shorter, font, rect.width())
+                                                : CalendarFittedLine::of(line.text, line.shorter, font, rect.width());
+        painter.setFont(shown.font);
+        painter.drawText(box, flags, shown.text);
         y += metrics.height();
     }
+    painter.setFont(font);
 }
 
 CalendarValueItem CalendarValueItemBuilderDetails::build(const AbsBillGroup* group, bool selected) const {
@@ -48,10 +67,14 @@ CalendarValueItem CalendarValueItemBuilderDetails::build(const AbsBillGroup* gro
     }
     const ThemeData& theme = base::theme();
     const bool dark = base::isDarkTheme();
-    for (const CalendarValueLine& line :
-         calendar_dashboard::dayValueLines(group->getTotalSpend(), group->getTotalIncome())) {
+    const double spend = group->getTotalSpend();
+    const double income = group->getTotalIncome();
+    const QList<CalendarValueLine> lines = calendar_dashboard::dayValueLines(spend, income);
+    for (const CalendarValueLine& line : lines) {
         const QColor color = selected ? theme.colorScheme.secondary : base::getBillColor(line.billType, dark, theme.textMain);
-        item.lines.append({line.text, color});
+        const double value = line.billType == 1 ? income : spend;
+        item.lines.append({line.text, color, (line.billType == 1 ? QStringLiteral("+") : QStringLiteral("-")) +
+                                                 CalendarFittedLine::shortAmount(value)});
     }
     if (item.lines.isEmpty()) item.emptySize = QSize(0, 0);
     return item;

@@ -12,17 +12,29 @@ class QFontMetrics;
 class QPainter;
 class QRect;
 
-// The value lines cut to a cell's width, kept for the next paint of the same
-// cells: measuring a line to cut it costs as much as drawing it.
+// How a value line fits a cell's width: the amount whole, in the largest
+// font up to the cell's that holds it; where even the smallest does not,
+// its shorter form, never cut with an ellipsis.
+struct CalendarFittedLine {
+    QString text;
+    QFont font;
+    static CalendarFittedLine of(const QString& text, const QString& shorter, const QFont& font, int width);
+    // The shorter form of an amount's size: whole units below 10,000, then
+    // thousands ("23.5K") and millions ("1.23M"), as the chart axes write them.
+    static QString shortAmount(double value);
+};
+
+// The value lines fitted to a cell's width, kept for the next paint of the
+// same cells: measuring a line to fit it costs as much as drawing it.
 class CalendarLineFitter {
 public:
-    const QString& fitted(const QString& text, const QFont& font, const QFontMetrics& metrics, int width);
+    const CalendarFittedLine& fitted(const QString& text, const QString& shorter, const QFont& font, int width);
 
 private:
     static constexpr int kKept = 512;
     QFont _font;
     // By the width and the line: the cells of a row differ by a pixel.
-    QHash<std::pair<int, QString>, QString> _fitted;
+    QHash<std::pair<int, QString>, CalendarFittedLine> _fitted;
 };
 
 // What a day cell shows under its number: lines of text in their colours,
@@ -31,13 +43,14 @@ struct CalendarValueItem {
     struct Line {
         QString text;
         QColor color;
+        QString shorter;  // the amount's shorter form, for a narrow cell
     };
     QList<Line> lines;
     QSize emptySize;  // without lines
     static constexpr int kFontSize = 9;
 
-    // Draws the lines centred from the top of the rectangle, each cut to its
-    // width (through the fitter when given).
+    // Draws the lines centred from the top of the rectangle, each fitted to
+    // its width (through the fitter when given).
     void paint(QPainter& painter, const QRect& rect, CalendarLineFitter* fitter = nullptr) const;
 };
 

@@ -16,11 +16,16 @@
 #include "generated/l10n/s.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/decoration_widgets.h"
+#include "ui/widget/amount_label.h"
 #include "ui/widget/zt_widget_support.h"
 #include "ui/widget/zt_wrap_label.h"
 #include "utils/date_utils.h"
 
 namespace {
+
+constexpr int kSummaryIconSize = 36;
+constexpr int kSummaryGap = 8;
+const QMargins kSummaryMargins(10, 12, 8, 12);
 
 // The tile pictures, drawn white on the tile's colour: an arrow out, an
 // arrow in, and a purse.
@@ -62,15 +67,15 @@ DashboardSummaryWidget::SubWidget::SubWidget(int kind, QWidget* parent) : QWidge
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 12, 8, 12);
-    row->setSpacing(8);
+    row->setContentsMargins(kSummaryMargins);
+    row->setSpacing(kSummaryGap);
     _icon = new QLabel(this);
-    _icon->setFixedSize(36, 36);
+    _icon->setFixedSize(kSummaryIconSize, kSummaryIconSize);
     row->addWidget(_icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     _label = new ZTWrapLabel(this);
-    _value = new ZTWrapLabel(this);
+    _value = new AmountLabel(this);
     texts->addWidget(_label);
     texts->addWidget(_value);
     row->addLayout(texts, 1);
@@ -88,7 +93,27 @@ void DashboardSummaryWidget::SubWidget::setValue(const QString& label, const QSt
     _value->setText(value);
     base::styleLabel(_value, 15, 700, t.textMain);
     setAccessibleName(label + QLatin1Char(' ') + value);
+    updateGeometry();
     update();
+}
+
+QSize DashboardSummaryWidget::SubWidget::minimumSizeHint() const {
+    // Without the icon, the value at its smallest: what a tile can live with.
+    const QSize value = _value->minimumSizeHint();
+    const QSize label = _label->minimumSizeHint();
+    return QSize(kSummaryMargins.left() + kSummaryMargins.right() + qMax(value.width(), label.width()),
+                 qMax(QWidget::minimumSizeHint().height(),
+                      kSummaryMargins.top() + kSummaryMargins.bottom() + value.height() + label.height() + 2));
+}
+
+void DashboardSummaryWidget::SubWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (auto* owner = qobject_cast<DashboardSummaryWidget*>(parentWidget())) owner->_placeIcons();
+}
+
+bool DashboardSummaryWidget::SubWidget::_fitsWithIcon() const {
+    const int room = width() - kSummaryMargins.left() - kSummaryMargins.right() - kSummaryIconSize - kSummaryGap;
+    return room >= _value->sizeHint().width();
 }
 
 QString DashboardSummaryWidget::SubWidget::label() const { return _label->text(); }
@@ -151,6 +176,16 @@ void DashboardSummaryWidget::_rebuild() {
         _tiles.at(i)->setValue(labels.at(i), date_utils::formatMoney(values.at(i), -1, sign),
                                base::getBillColor(colorTypes[i], t.isDark, t.textMain));
     }
+    _placeIcons();
+}
+
+void DashboardSummaryWidget::_placeIcons() {
+    // The icons only where every whole value fits beside its icon: the
+    // tiles stay alike.
+    bool icons = true;
+    for (const SubWidget* tile : _tiles) icons = icons && tile->_fitsWithIcon();
+    for (SubWidget* tile : _tiles)
+        if (tile->_icon->isVisibleTo(tile) != icons) tile->_icon->setVisible(icons);
 }
 
 void DashboardSummaryWidget::openStatistics() {

@@ -15,7 +15,9 @@ class DashboardSummaryWidget : public QWidget {
     Q_OBJECT
 public:
     // One tile: its icon on a square of its colour, the label above the
-    // value in bold.
+    // value in bold. The value is never wrapped or cut: when a tile is too
+    // narrow for its value beside the icon, the tiles leave their icons out,
+    // and a value still too wide is drawn smaller.
     class SubWidget : public QWidget {
     public:
         SubWidget(int kind, QWidget* parent);
@@ -24,9 +26,14 @@ public:
         QString value() const;
         QColor color() const { return _color; }
         int kind() const { return _kind; }
+        QLabel* valueLabel() const { return _value; }
+        QLabel* iconLabel() const { return _icon; }
+
+        QSize minimumSizeHint() const override;
 
     protected:
         void paintEvent(QPaintEvent* event) override;
+        void resizeEvent(QResizeEvent* event) override;
         void mouseReleaseEvent(QMouseEvent* event) override;
         void keyPressEvent(QKeyEvent* event) override;
 
@@ -37,6 +44,9 @@ public:
         QLabel* _label = nullptr;
         QLabel* _value = nullptr;
         bool _iconDrawn = false;
+        friend class DashboardSummaryWidget;
+        // Whether the value fits beside the icon at the tile's width.
+        bool _fitsWithIcon() const;
     };
 
     explicit DashboardSummaryWidget(QWidget* parent = nullptr);
@@ -50,6 +60,8 @@ public:
 
 private:
     void _rebuild();
+    // The icons of all tiles, or of none.
+    void _placeIcons();
 
     QList<SubWidget*> _tiles;
     int _listener = 0;
