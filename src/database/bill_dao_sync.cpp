@@ -8,6 +8,7 @@
 
 #include "core/database/db_error.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_page_cache_limit.h"
 #include "core/database/sqlite_statement.h"
 #include "core/database/sqlite_transaction.h"
 #include "core/functions/functions.h"
@@ -26,6 +27,14 @@ using Json = nlohmann::ordered_json;
 
 // Ids whose bill is looked up in one statement at most this many at a time.
 constexpr qsizetype kIdsPerStatement = 500;
+
+// The page cache a page of a pull is written through: room for the pages
+// one bill changes (its row, its index entries, its words in the search
+// index; about 2 KiB for a bill with a short remark) twice over, so that
+// the transaction is not spilled into the log before its commit, and never
+// less than a few MB for the tree's upper pages that every bill passes.
+constexpr qint64 kPullCacheKiBPerRow = 4;
+constexpr qint64 kPullCacheMinKiB = 4096;
 
 const QString kUnSyncCondition = QStringLiteral("(userid=? or userid='' ) AND (status=? OR status=?) AND type!=?");
 
@@ -226,6 +235,12 @@ QSet<qint64> BillDao::_unpushedAmong(const QList<qint64>& ids, bool changedOnly)
 void BillDao::savePullResult(const SyncResultPull& result, const std::optional<KeyValue>& progress) const {
     const bool hasChanges = result.changes && !result.changes->isEmpty();
     const bool hasDeletes = result.deletes && !result.deletes->isEmpty();
+    // The pages a pull writes are read again only once a list shows their
+    // bills: written through the connection's large cache they would stay
+    // in memory after the pull, a whole history of them. The cache is held
+    // to what one page needs while it is written.
+    const qint64 rows = (hasChanges ? result.changes->size() : 0) + (hasDeletes ? result.deletes->size() : 0);
+    const SqlitePageCacheLimit cacheLimit(database(), std::max(kPullCacheMinKiB, rows * kPullCacheKiBPerRow));
     SqliteTransaction transaction(database());
     // Both decided on the rows as they were before this page.
     QSet<qint64> keptOverChange;

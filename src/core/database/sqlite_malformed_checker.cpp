@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <optional>
 
 #include "core/database/db_error.h"
 #include "core/database/db_provider.h"
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_page_cache_limit.h"
 #include "core/database/sqlite_statement.h"
 #include "utils/logger.h"
 
@@ -22,33 +22,6 @@ SqliteMalformedChecker::SyncHooks& hooks() {
 // every page of the file once; through the bills' large cache it would
 // leave the whole file in memory for the rest of the run.
 constexpr int kCheckCacheKiB = 1024;
-
-// Runs the quick check with the connection's page cache held small, and
-// puts the connection's own cache size back afterwards, also on a throw.
-class SmallCacheWhileChecking {
-public:
-    explicit SmallCacheWhileChecking(SqliteConnection& db) : _db(db) {
-        {
-            SqliteStatement size(db, QStringLiteral("PRAGMA cache_size"));
-            if (size.step()) _saved = size.columnInt64(0);
-        }
-        if (_saved) _db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(-kCheckCacheKiB));
-    }
-    ~SmallCacheWhileChecking() {
-        if (!_saved) return;
-        try {
-            _db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(*_saved));
-        } catch (const std::exception& e) {
-            logger::loge(QStringLiteral("The page cache size could not be restored: ") + QString::fromUtf8(e.what()));
-        }
-    }
-    SmallCacheWhileChecking(const SmallCacheWhileChecking&) = delete;
-    SmallCacheWhileChecking& operator=(const SmallCacheWhileChecking&) = delete;
-
-private:
-    SqliteConnection& _db;
-    std::optional<qint64> _saved;
-};
 
 // Reads a row of the category table, the first table every start-up needs,
 // so a damaged page there is met here rather than by the first page.
@@ -67,7 +40,7 @@ bool SqliteMalformedChecker::checkDBMalformed() {
         probeCategoryTable(db);
         QStringList faults;
         {
-            const SmallCacheWhileChecking smallCache(db);
+            const SqlitePageCacheLimit smallCache(db, kCheckCacheKiB);
             SqliteStatement check(db, QStringLiteral("PRAGMA quick_check"));
             while (check.step()) {
                 const QString line = check.columnText(0);

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "core/database/sqlite_connection.h"
+#include "core/database/sqlite_page_cache_limit.h"
 #include "core/kv/kv.h"
 #include "core/network/common_request.h"
 #include "database/tag_dao.h"
@@ -75,6 +76,7 @@ TEST_F(DataSyncPullTest, BillsPushedFromOneDatabaseArePulledIntoAnEmptyOneUnchan
 
     freshDevice(QStringLiteral("u1"));
     EXPECT_TRUE(dataSyncerV2().needAutoRefreshByTime());
+    const qint64 cacheKiB = SqlitePageCacheLimit::sizeKiB(BillDao::database());
     ASSERT_TRUE(run(dataSyncerV2().startSync()));
 
     const auto pulls = requestsOf("syncv2/pull");
@@ -95,8 +97,10 @@ TEST_F(DataSyncPullTest, BillsPushedFromOneDatabaseArePulledIntoAnEmptyOneUnchan
         EXPECT_EQ(pulled->toJson().dump(), expected.toJson().dump());
     }
     EXPECT_EQ(_syncEvents, QList<int>{150});
-    // The pages' many-row statements are not kept once the pull is over.
+    // The pages' many-row statements are not kept once the pull is over,
+    // and the page cache the pages were written through has its size again.
     EXPECT_EQ(BillDao::database().cachedStatementCount(), 0);
+    EXPECT_EQ(SqlitePageCacheLimit::sizeKiB(BillDao::database()), cacheKiB);
     ASSERT_TRUE(storedTimes());
     EXPECT_GT(dataSyncerV2().getLastSyncTimeInSec(), 0);
 
@@ -285,8 +289,11 @@ TEST_F(DataSyncPullTest, AFailedSaveKeepsTheBooksAlreadyStoredAndNoTimeOfTheFail
         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
     QList<SyncState> states;
     const int listener = syncStateProvider().addListener([&] { states.append(syncStateProvider().state()); });
+    const qint64 cacheKiB = SqlitePageCacheLimit::sizeKiB(BillDao::database());
     ASSERT_TRUE(run(dataSyncerV2().startSync()));
     syncStateProvider().removeListener(listener);
+    // The page that failed gave the page cache its size back.
+    EXPECT_EQ(SqlitePageCacheLimit::sizeKiB(BillDao::database()), cacheKiB);
 
     // Book -1 (two pages) and the first page of book 3 (the 100 bills the
     // server took first: 8119 down to 8020) are stored; the page that failed
