@@ -36,7 +36,13 @@ constexpr qsizetype kIdsPerStatement = 500;
 constexpr qint64 kPullCacheKiBPerRow = 4;
 constexpr qint64 kPullCacheMinKiB = 4096;
 
-const QString kUnSyncCondition = QStringLiteral("(userid=? or userid='' ) AND (status=? OR status=?) AND type!=?");
+// The bills still to send: deleted or changed here since the last push. The
+// statuses are written out as in the partial index of those bills
+// (idx_user_bill_unsynced), which the planner only takes for a condition
+// that names its own, so a push reads the few bills it sends rather than
+// every bill of the book.
+static_assert(Bill::kStatusDeleted == 0 && Bill::kStatusChanged == 2);
+const QString kUnSyncCondition = QStringLiteral("(userid=? or userid='' ) AND status IN (0,2) AND type!=?");
 
 // Rewrites the links of a bill's extra data from one bill id to another:
 // the keys of the refund and reimbursement maps, the legacy refund id and
@@ -121,7 +127,7 @@ void BillDao::saveAll(const List& bills) const {
 }
 
 BillDao::List BillDao::listUnSync(const QString& userId, int limit) const {
-    return _listWhere({kUnSyncCondition}, {userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack},
+    return _listWhere({kUnSyncCondition}, {userId, Bill::kTypeBaoxiaoPack},
                       {.limit = limit, .orderCols = billOrderCols(), .whereEquals = false}, false);
 }
 
@@ -134,7 +140,7 @@ bool BillDao::hasLegacyBaoxiao(const QString& userId) const {
 
 int BillDao::getUnSyncCount(const QString& userId) const {
     SqliteStatement statement(database(), QStringLiteral("SELECT count(id) FROM user_bill WHERE ") + kUnSyncCondition);
-    statement.bindAll({userId, Bill::kStatusDeleted, Bill::kStatusChanged, Bill::kTypeBaoxiaoPack});
+    statement.bindAll({userId, Bill::kTypeBaoxiaoPack});
     if (!statement.step() || statement.columnIsNull(0)) return 0;
     return static_cast<int>(statement.columnInt64(0));
 }

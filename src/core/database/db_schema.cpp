@@ -326,6 +326,9 @@ constexpr DbIndex kIndexes[] = {
     // The bills of one installment plan, repeat task, reimbursement or
     // import (their detail pages), in time order.
     {"idx_user_bill_set_pack_time", "user_bill", "packid, time", "packid>0"},
+    // The bills a push still has to send (deleted or changed here): a few
+    // among a whole history that arrived synced.
+    {"idx_user_bill_unsynced", "user_bill", "userid", "status IN (0,2)"},
 };
 
 // Indexes older files may still hold that the ones above replace.

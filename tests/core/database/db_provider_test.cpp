@@ -670,7 +670,16 @@ TEST_F(DbProviderTest, EveryWritableFileGetsTheListIndexes) {
                                                          "name LIKE 'idx_%' ORDER BY name")),
                   (QStringList{"idx_user_bill_asset_time", "idx_user_bill_book_time", "idx_user_bill_cateid",
                                "idx_user_bill_set_from_time", "idx_user_bill_set_pack_time",
-                               "idx_user_bill_set_target_time"}));
+                               "idx_user_bill_set_target_time", "idx_user_bill_unsynced"}));
+        // A push counts and reads only the bills it sends.
+        for (const char* sql : {"SELECT count(id) FROM user_bill WHERE (userid='u' or userid='' ) AND status IN (0,2) "
+                                "AND type!=5",
+                                "SELECT * FROM user_bill WHERE (userid='u' or userid='' ) AND status IN (0,2) AND type!=5 "
+                                "ORDER BY time DESC, packid DESC, id DESC LIMIT 50"}) {
+            const QString plan = dbtest::query(dbPath(), QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(sql))
+                                     .join(QLatin1Char('\n'));
+            EXPECT_TRUE(plan.contains(QLatin1String("idx_user_bill_unsynced"))) << sql << "\n" << plan.toStdString();
+        }
         // An asset's bills are three runs, each read from its asset index in
         // time order without a sort, also within a period.
         const char* runIndexes[] = {"idx_user_bill_asset_time", "idx_user_bill_set_from_time",
