@@ -72,9 +72,21 @@ private:
     };
     std::optional<ServerReply> _checkTarget(const QString& uid, const ServerRequest& request, SubmitTarget& target);
     ServerReply _submit(const QString& uid, const ServerRequest& request);
-    // The pack of a file its reader has read.
-    ServerReply _finishSubmit(const QString& uid, const ServerRequest& request, const QString& hash,
-                              const ImportReading& reading);
+    // The pack of a file its reader has read is made in three steps: what
+    // it is made against is taken from the state (on the loop), the pack
+    // is made of it and its records written to a file (off the loop), and
+    // the waiting pack is stored (in a request's transaction).
+    struct PackInputs;
+    struct PackMade;
+    std::optional<ServerReply> _packInputs(const QString& uid, const ServerRequest& request, const QString& hash,
+                                           const ImportReading& reading, PackInputs& inputs);
+    static PackMade _makePack(const PackInputs& inputs, const ImportReading& reading);
+    ServerReply _storePack(const QString& uid, const ServerRequest& request, const PackInputs& inputs, const PackMade& made);
+    // The records of a waiting pack, however it keeps them; not an array
+    // when they cannot be read.
+    Json _pendingRecords(const Json& pending) const;
+    // Ends the use of the file that keeps a waiting pack's records.
+    void _releaseRecords(const Json& pending);
     ServerReply _confirm(const QString& uid, const ServerRequest& request);
     ServerReply _deletePack(const QString& uid, qint64 packId);
     // The book's categories, the default tree when it has none yet.
