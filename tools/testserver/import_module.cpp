@@ -505,12 +505,13 @@ struct ImportModule::PackInputs {
     std::shared_ptr<const StoredFiles> files;
 };
 
-// A pack made of a file: the pack without its id, the rows left out, the
-// file of its records; or its refusal.
+// A pack made of a file: the pack without its id or its first bills, the
+// answer's text but the pack's id, the file of its records; or its refusal.
 struct ImportModule::PackMade {
     std::optional<ServerReply> refusal;
     Json pack;
-    QString leftOut;
+    QByteArray answerHead;
+    QByteArray answerTail;
     QString recordsFile;
     qint64 bytes = 0;
 };
@@ -648,10 +649,10 @@ ImportModule::PackMade ImportModule::_makePack(const PackInputs& inputs, const I
     }
     const ImportParse& parse = refiled ? fresh : reading.parse;
     const std::string& recordsText = refiled ? freshText : reading.recordsText;
-    made.leftOut = importLeftOutMessage(parse, imported, heldIn, chinese);
+    const QString leftOut = importLeftOutMessage(parse, imported, heldIn, chinese);
     if (parse.records.empty()) {
-        made.refusal = refuse(made.leftOut.isEmpty() ? QStringLiteral("The file holds no bills")
-                                                     : QStringLiteral("The file holds no bills. ") + made.leftOut);
+        made.refusal = refuse(leftOut.isEmpty() ? QStringLiteral("The file holds no bills")
+                                                : QStringLiteral("The file holds no bills. ") + leftOut);
         return made;
     }
     const qint64 assetId = target.assetId;
@@ -735,11 +736,20 @@ ImportModule::PackMade ImportModule::_makePack(const PackInputs& inputs, const I
     pack["new_tags"] = Json::array();
     pack["info"] = {{"name", importUtf8(inputs.name)}};
 
-    made.bytes = qint64(recordsText.size() + pack.dump().size());
+    // The answer's text is written here: with the first bills it is large.
+    // Only the pack's id, which the state gives, is written in later.
+    pack.erase("id");
+    const std::string packText = pack.dump();
+    made.bytes = qint64(recordsText.size() + packText.size());
     if (made.bytes > inputs.packBytes) {
         made.refusal = refuse(inputs.packTooLarge);
         return made;
     }
+    const std::string head = Json{{"ec", 200}, {"em", importUtf8(leftOut)}}.dump();
+    made.answerHead = QByteArray::fromStdString(head.substr(0, head.size() - 1)) + ",\"data\":{\"pack\":{\"id\":";
+    made.answerTail = "," + QByteArray::fromStdString(packText.substr(1)) + "}}";
+    // The waiting pack keeps no first bills: its answer no longer needs them.
+    pack["billlist"] = Json::array();
     // The records wait in a file of their own, not in the state's row.
     QString error;
     if (const auto file = inputs.files->create(recordsText.data(), qint64(recordsText.size()), &error)) {
@@ -762,8 +772,9 @@ ServerReply ImportModule::_storePack(const QString& uid, const ServerRequest& re
     if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
     if (target.book != inputs.target.book || target.assetId != inputs.target.assetId)
         return refuse(QStringLiteral("The book or the account changed while the file was read; submit it again"));
-    Json pack = made.pack;
-    pack["id"] = newId();
+    const qint64 packId = newId();
+    Json pack = {{"id", packId}};
+    pack.update(made.pack);
     const qint64 bytes = made.bytes;
 
     // What waits for an answer is bounded: one pack, the packs of a user
@@ -817,7 +828,7 @@ ServerReply ImportModule::_storePack(const QString& uid, const ServerRequest& re
         _state.remove(importModuleName(), user, rowKey);
     }
 
-    const QString key = pendingKey(pack["id"].get<qint64>());
+    const QString key = pendingKey(packId);
     Json pending;
     pending["pack"] = pack;
     pending["records_file"] = importUtf8(made.recordsFile);
@@ -831,8 +842,8 @@ ServerReply ImportModule::_storePack(const QString& uid, const ServerRequest& re
     pending["file"] = importUtf8(file);
     _state.put(importModuleName(), uid, key, pending);
     StorageModule::keep(_state, made.recordsFile, Json::array({importUtf8(importModuleName()), importUtf8(uid), importUtf8(key)}));
-    if (!made.leftOut.isEmpty()) return ServerReply::envelope(200, made.leftOut, Json{{"pack", pack}});
-    return ok(Json{{"pack", pack}});
+    return ServerReply::raw(200, made.answerHead + QByteArray::number(packId) + made.answerTail,
+                            QByteArrayLiteral("application/json; charset=utf-8"));
 }
 
 ImportModule::Json ImportModule::_pendingRecords(const Json& pending) const {

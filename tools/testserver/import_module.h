@@ -83,7 +83,7 @@ private:
     static PackMade _makePack(const PackInputs& inputs, const ImportReading& reading);
     ServerReply _storePack(const QString& uid, const ServerRequest& request, const PackInputs& inputs, const PackMade& made);
     // The records of a waiting pack, however it keeps them; not an array
-    // when they cannot be read.
+    // when they cannot be read. Reads no state: it may run off the loop.
     Json _pendingRecords(const Json& pending) const;
     // Ends the use of the file that keeps a waiting pack's records.
     void _releaseRecords(const Json& pending);

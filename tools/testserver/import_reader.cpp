@@ -441,8 +441,10 @@ void ImportReader::onOutput() {
         _process.readAllStandardOutput();
         return;
     }
-    _output += _process.readAllStandardOutput();
-    if (_output.size() > _limits.outputBytes()) {
+    QByteArray more = _process.readAllStandardOutput();
+    _outputBytes += more.size();
+    if (!more.isEmpty()) _output.append(std::move(more));
+    if (_outputBytes > _limits.outputBytes()) {
         _stoppedFor = _limits.packTooLarge();
         _output.clear();
         _process.kill();
@@ -481,7 +483,13 @@ void ImportReader::onFinished(int exitCode, QProcess::ExitStatus status) {
     // The reading is moved out of the future, not copied: it holds every record.
     connect(watcher, &QFutureWatcher<ImportReading>::finished, this,
             [this, watcher] { finish(watcher->future().takeResult()); });
-    watcher->setFuture(QtConcurrent::run(&ImportReader::takeAnswer, std::exchange(_output, QByteArray())));
+    watcher->setFuture(QtConcurrent::run(
+        [chunks = std::exchange(_output, {}), size = std::exchange(_outputBytes, 0)]() mutable {
+            QByteArray answer;
+            answer.reserve(qsizetype(size));
+            for (QByteArray& chunk : chunks) answer += std::exchange(chunk, QByteArray());
+            return takeAnswer(answer);
+        }));
 }
 
 void ImportReader::fail(const QString& why) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -58,7 +59,10 @@ private:
     QProcess _process;
     int _fd = -1;  // the file, in memory
     QTimer _clock;
-    QByteArray _output;
+    // The child's answer as it came, joined off the loop: a growing buffer
+    // of megabytes would be copied on the loop at every growth.
+    QList<QByteArray> _output;
+    qint64 _outputBytes = 0;
     QByteArray _errors;
     QString _stoppedFor;  // why the server ended the child, when it did
     Done _done;

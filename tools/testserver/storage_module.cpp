@@ -296,7 +296,8 @@ ServerReply StorageModule::upload(const ServerRequest& request) {
     // The bytes go to their file, and to the disk, off the loop; the
     // answer waits for them, the server does not.
     auto later = std::make_shared<LaterReply>();
-    const bool whole = file.part < 0;
+    // A file in one part is a whole file.
+    const bool whole = file.part < 0 || file.parts == 1;
     QtConcurrent::run([files = _files, file, bytes = request.body, whole]() mutable {
         if (const auto name = files->create(bytes, &file.error)) {
             file.name = *name;
@@ -335,7 +336,7 @@ void StorageModule::written(const std::shared_ptr<LaterReply>& later, const Writ
         later->finish([error = file.error] { return storageNotStored(error); });
         return;
     }
-    if (file.part < 0) {
+    if (file.part < 0 || file.parts == 1) {
         later->finish([this, file] {
             checkLater(file.name);
             return storeObject(file.key, file.name, file.size, file.md5);
