@@ -256,7 +256,7 @@ void rewriteAsOlderState(const QString& dataFile) {
             pending["records"] = fileText(row, "records_file").toStdString();
             older = pending;
         }
-        const bool drop = module == "storage" && key.rfind("file/", 0) == 0;
+        const bool drop = module == "storage" && (key.rfind("file/", 0) == 0 || key == "layout");
         if (!older && !drop) continue;
         sqlite3_stmt* change = nullptr;
         sqlite3_prepare_v2(db, drop ? "DELETE FROM state WHERE module = ?1 AND user = ?2 AND key = ?3"

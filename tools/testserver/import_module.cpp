@@ -448,7 +448,7 @@ ServerReply ImportModule::answer(const QString& path, const ServerRequest& reque
     // answer keeps both).
     const Json pending = _state.value(importModuleName(), uid, pendingKey(*packId));
     ServerReply reply = _confirm(uid, request);
-    if (!_state.find(importModuleName(), uid, pendingKey(*packId))) _releaseRecords(pending);
+    if (_state.value(importModuleName(), uid, pendingKey(*packId)).is_null()) _releaseRecords(pending);
     return reply;
 }
 
@@ -585,7 +585,7 @@ std::optional<ServerReply> ImportModule::_packInputs(const QString& uid, const S
     // The book or the account may have gone, or the same file been kept,
     // while the file was read.
     if (auto refusal = _checkTarget(uid, request, inputs.target)) return refusal;
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
+    if (!_state.value(importModuleName(), uid, hashKey(hash)).is_null()) return duplicateFileReply();
     if (!reading.parse.error.isEmpty()) return refuse(reading.parse.error);
     inputs.uid = uid;
     inputs.hash = hash;
@@ -769,7 +769,7 @@ ServerReply ImportModule::_storePack(const QString& uid, const ServerRequest& re
     SubmitTarget target;
     if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
     const QString& hash = inputs.hash;
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
+    if (!_state.value(importModuleName(), uid, hashKey(hash)).is_null()) return duplicateFileReply();
     if (target.book != inputs.target.book || target.assetId != inputs.target.assetId)
         return refuse(QStringLiteral("The book or the account changed while the file was read; submit it again"));
     const qint64 packId = newId();

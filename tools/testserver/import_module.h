@@ -38,11 +38,13 @@ class SyncModule;
 //                         categories, accounts and tags it made that no
 //                         bill uses any longer.
 // The file is read by a child process (ImportReader), one file of a user
-// at a time and a few in all; the submission is answered when the child
-// is done, while the server answers other requests. Only the storage's
-// copy of the file is read, never a path of the client's; the copy goes
-// when its submission is refused (a file too large, damaged, unreadable,
-// or imported before) or its pack is answered or replaced.
+// at a time and a few in all, and its pack is made off the event loop; the
+// submission is answered when both are done, while the server answers
+// other requests. Only the storage's copy of the file is read, never a
+// path of the client's; the copy goes when its submission is refused (a
+// file too large, damaged, unreadable, or imported before) or its pack is
+// answered or replaced. A waiting pack's records are a stored file of
+// their own (StorageModule::keep), which goes with the pack.
 class ImportModule final : public EndpointModule {
 public:
     static constexpr int kPreviewBills = 100;

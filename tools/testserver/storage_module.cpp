@@ -135,6 +135,9 @@ void StorageModule::reset() {
 }
 
 void StorageModule::moveRowsIntoFiles() {
+    // Looked for once: a state this server wrote holds none.
+    const QString moved = QStringLiteral("layout");
+    if (_state.value(storageModuleName(), QString(), moved) == "files") return;
     std::vector<std::pair<QString, std::string>> old;
     for (const auto& [key, value] : _state.rows(storageModuleName(), QString()))
         if ((key.startsWith(QLatin1String("object/")) || key.startsWith(QLatin1String("part/"))) && value.is_string())
@@ -159,11 +162,12 @@ void StorageModule::moveRowsIntoFiles() {
         _state.put(storageModuleName(), QString(), key, row);
         if (!_state.commit()) _files->remove(*name);
     }
+    _state.put(storageModuleName(), QString(), moved, "files");
 }
 
 void StorageModule::removeUnnamedFiles() {
     for (const QString& name : _files->names())
-        if (StoredFiles::isName(name) && !_state.find(storageModuleName(), QString(), storageFileKey(name)))
+        if (StoredFiles::isName(name) && _state.value(storageModuleName(), QString(), storageFileKey(name)).is_null())
             _files->remove(name);
 }
 
@@ -177,7 +181,7 @@ void StorageModule::checkLater(const QString& name) {
 
 void StorageModule::checkFiles() {
     for (const QString& name : std::exchange(_toCheck, {}))
-        if (!_state.find(storageModuleName(), QString(), storageFileKey(name))) _files->remove(name);
+        if (_state.value(storageModuleName(), QString(), storageFileKey(name)).is_null()) _files->remove(name);
 }
 
 std::shared_ptr<const StoredFiles> StorageModule::files(const ServerState& state) {
