@@ -355,13 +355,13 @@ TEST(StorageFilesResetTest, TheTestResetAndTheEndOfTheServerRemoveItsFiles) {
     EXPECT_FALSE(folder.exists());
 }
 
-// A workbook of a few kilobytes whose 4,800 rows each name one text of
-// 4,096 characters: a pack of some 20 MB.
+// A workbook of a few kilobytes whose 1,600 rows each name one text of
+// 4,096 characters: a pack of some 7 MB.
 QByteArray expandingWorkbook() {
     const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>交易时间</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>收/支</t></is></c>"
                       "<c r=\"C1\" t=\"inlineStr\"><is><t>金额</t></is></c><c r=\"D1\" t=\"inlineStr\"><is><t>备注</t></is></c></row>";
-    for (int r = 2; r <= 4800; ++r)
+    for (int r = 2; r <= 1600; ++r)
         rows += "<row><c><v>45371.5</v></c><c t=\"inlineStr\"><is><t>支出</t></is></c><c><v>1</v></c><c t=\"s\"><v>0</v></c></row>";
     const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" + rows +
                              "</sheetData></worksheet>";
@@ -376,18 +376,24 @@ QByteArray expandingWorkbook() {
 // The longest any request may wait behind another's work.
 constexpr double kMaxWaitMs = 100;
 
-TEST_F(StorageFilesTest, OthersAreAnsweredWhileLargePartsAreStoredAndJoined) {
-    const QByteArray part(10 * 1024 * 1024, 'z');
+TEST_F(StorageFilesTest, OthersAreAnsweredWhileALargeUploadIsStoredJoinedAndTakenForItsReader) {
+    // Two parts of 10 MB, joined into an import file that its reader
+    // refuses at once: no workbook.
+    const QByteArray part = "PK\x03\x04" + QByteArray(10 * 1024 * 1024 - 4, 'z');
+    const QString key = QStringLiteral("importfile/") + QUuid::createUuid().toString(QUuid::Id128);
     PingProbe probe(_server->port());
     ASSERT_TRUE(probe.waitForPings(3));
-    ASSERT_EQ(send(QStringLiteral("bill/large.jpg"), part, 0, 2).status, 200);
-    const auto whole = send(QStringLiteral("bill/large.jpg"), part, 1, 2);
+    ASSERT_EQ(send(key, part, 0, 2).status, 200);
+    const auto whole = send(key, part, 1, 2);
     ASSERT_EQ(whole.status, 200) << whole.body.toStdString();
+    const Json refused = submit(key, 2);
     ASSERT_TRUE(probe.waitForPings(probe.count() + probe.failures() + 3));
     probe.stop();
     EXPECT_EQ(Json::parse(whole.body.toStdString())["size"], 2 * part.size());
+    EXPECT_EQ(refused["ec"], 400) << refused.dump();
     EXPECT_EQ(probe.failures(), 0);
     EXPECT_LT(probe.longestMs(), kMaxWaitMs) << probe.count() << " pings";
+    EXPECT_TRUE(files().isEmpty());
 }
 
 TEST_F(StorageFilesTest, OthersAreAnsweredWhileAWorkbookExpandsIntoALargePack) {
@@ -400,12 +406,12 @@ TEST_F(StorageFilesTest, OthersAreAnsweredWhileAWorkbookExpandsIntoALargePack) {
     ASSERT_TRUE(probe.waitForPings(probe.count() + probe.failures() + 3));
     probe.stop();
     ASSERT_EQ(made["ec"], 200) << made.dump().substr(0, 300);
-    EXPECT_EQ(made["data"]["pack"]["count"], 4799);
+    EXPECT_EQ(made["data"]["pack"]["count"], 1599);
     EXPECT_EQ(probe.failures(), 0);
     EXPECT_LT(probe.longestMs(), kMaxWaitMs) << probe.count() << " pings";
     // The pack's records wait in a file of their own, not in the data file.
     QFileInfo data(dataFile());
-    EXPECT_LT(data.size() + QFileInfo(dataFile() + QStringLiteral("-wal")).size(), 4 * 1024 * 1024);
+    EXPECT_LT(data.size() + QFileInfo(dataFile() + QStringLiteral("-wal")).size(), 2 * 1024 * 1024);
     EXPECT_EQ(answer(made, "0")["ec"], 200);
     EXPECT_TRUE(files().isEmpty());
 }

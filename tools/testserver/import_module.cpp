@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <limits>
+#include <unistd.h>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -530,22 +531,57 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
         return notFound(QStringLiteral("uploaded file"));
     if (size > ImportFileReader::kMaxFileBytes)
         return dropFileWith(_state, key, refuse(QStringLiteral("The file is larger than 20 MB")));
-    const std::optional<QByteArray> stored = StorageModule::readObject(_state, key, ImportFileReader::kMaxFileBytes);
-    if (!stored) return dropFileWith(_state, key, refuse(QStringLiteral("The uploaded file cannot be read; upload it again")));
-    const QByteArray& bytes = *stored;
-
-    const QString hash = importFileHash(bytes);
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return dropFileWith(_state, key, duplicateFileReply());
+    const auto files = StorageModule::files(_state);
+    const QString name = StorageModule::objectFile(_state, key);
+    if (!files) return refuse(QStringLiteral("The server cannot keep files now"));
     if (_reading.count(uid)) return refuse(QStringLiteral("A file of yours is being read; wait for its answer"));
     if (_reading.size() >= size_t(kMaxReading))
         return refuse(QStringLiteral("The server is reading other files now; try again in a minute"));
 
-    // The file is read by a child process, and its pack made off the loop;
-    // the answer waits for them, the server does not.
+    // The file is taken from its store and digested off the loop, read by
+    // a child process, and its pack made off the loop; the answer waits for
+    // them, the server does not.
     auto later = std::make_shared<LaterReply>();
-    auto* reader = new ImportReader(_limits, &_readers);
-    _reading[uid] = {reader, later};
-    reader->start(bytes, target.platform->id, [this, uid, request, key, hash, reader, later](ImportReading reading) {
+    _reading[uid] = {nullptr, later};
+    struct Held {
+        QString hash;
+        int fd = -1;
+        ~Held() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    QtConcurrent::run([files, name] {
+        auto held = std::make_shared<Held>();
+        if (const auto bytes = files->read(name, ImportFileReader::kMaxFileBytes)) {
+            held->hash = importFileHash(*bytes);
+            held->fd = ImportReader::holdFile(*bytes);
+        }
+        return held;
+    }).then(&_readers, [this, uid, request, key, later, platform = target.platform->id](const std::shared_ptr<Held>& held) {
+        const auto it = _reading.find(uid);
+        if (it == _reading.end() || it->second.second != later) return;
+        const bool unreadable = held->hash.isEmpty();
+        const bool duplicate = !unreadable && !_state.value(importModuleName(), uid, hashKey(held->hash)).is_null();
+        if (unreadable || duplicate || held->fd < 0) {
+            _reading.erase(it);
+            later->finish([this, key, unreadable, duplicate] {
+                if (duplicate) return dropFileWith(_state, key, duplicateFileReply());
+                if (unreadable)
+                    return dropFileWith(_state, key, refuse(QStringLiteral("The uploaded file cannot be read; upload it again")));
+                return refuse(QStringLiteral("The server cannot read files now"));
+            });
+            return;
+        }
+        auto* reader = new ImportReader(_limits, &_readers);
+        it->second.first = reader;
+        _startReading(uid, request, key, held->hash, reader, later, std::exchange(held->fd, -1), platform);
+    });
+    return ServerReply::answerLater(later);
+}
+
+void ImportModule::_startReading(const QString& uid, const ServerRequest& request, const QString& key, const QString& hash,
+                                 ImportReader* reader, const std::shared_ptr<LaterReply>& later, int file, int platform) {
+    reader->start(file, platform, [this, uid, request, key, hash, reader, later](ImportReading reading) {
         reader->deleteLater();
         const auto it = _reading.find(uid);
         if (it == _reading.end() || it->second.second != later) return;
@@ -577,7 +613,6 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
                 });
             });
     });
-    return ServerReply::answerLater(later);
 }
 
 std::optional<ServerReply> ImportModule::_packInputs(const QString& uid, const ServerRequest& request, const QString& hash,

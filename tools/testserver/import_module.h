@@ -74,6 +74,9 @@ private:
     };
     std::optional<ServerReply> _checkTarget(const QString& uid, const ServerRequest& request, SubmitTarget& target);
     ServerReply _submit(const QString& uid, const ServerRequest& request);
+    // Reads the held file (ImportReader::holdFile) for the submission.
+    void _startReading(const QString& uid, const ServerRequest& request, const QString& key, const QString& hash,
+                       ImportReader* reader, const std::shared_ptr<LaterReply>& later, int file, int platform);
     // The pack of a file its reader has read is made in three steps: what
     // it is made against is taken from the state (on the loop), the pack
     // is made of it and its records written to a file (off the loop), and

@@ -39,6 +39,12 @@ public:
     ~ImportReader() override;
 
     void start(const QByteArray& bytes, int platform, Done done);
+    // The same with the file already held (holdFile()), which the reader
+    // takes over.
+    void start(int heldFile, int platform, Done done);
+    // The file in memory as the child reads it: a sealed descriptor, or -1.
+    // Runs on any thread.
+    static int holdFile(const QByteArray& bytes);
 
     // Removes the import files that servers stopped while reading left in
     // the temporary folder: this user's "zelto-import-XXXXXX" files older

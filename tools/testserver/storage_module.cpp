@@ -216,9 +216,12 @@ qint64 StorageModule::objectSize(const ServerState& state, const QString& key) {
     return JsonFields::storedInt(row, "size", -1);
 }
 
+QString StorageModule::objectFile(const ServerState& state, const QString& key) {
+    return storageFileOf(state.value(storageModuleName(), QString(), storageObjectKey(key)));
+}
+
 std::optional<QByteArray> StorageModule::readObject(const ServerState& state, const QString& key, qint64 maxBytes) {
-    const nlohmann::ordered_json row = state.value(storageModuleName(), QString(), storageObjectKey(key));
-    const QString name = storageFileOf(row);
+    const QString name = objectFile(state, key);
     const auto stored = files(state);
     if (name.isEmpty() || !stored) return std::nullopt;
     return stored->read(name, maxBytes);

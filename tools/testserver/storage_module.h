@@ -65,6 +65,8 @@ public:
     static void claim(ServerState& state, const QString& key);
     // The key's stored size; -1 when it holds no object.
     static qint64 objectSize(const ServerState& state, const QString& key);
+    // The stored file of the key's object, for StoredFiles; empty for none.
+    static QString objectFile(const ServerState& state, const QString& key);
     // The key's bytes; none when it holds no object or one over maxBytes.
     static std::optional<QByteArray> readObject(const ServerState& state, const QString& key, qint64 maxBytes);
 
