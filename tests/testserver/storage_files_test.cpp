@@ -8,7 +8,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTest>
 #include <QUuid>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "support/data_mode_server.h"
@@ -145,6 +150,38 @@ TEST_F(StorageFilesTest, ObjectsAreTheOwnersOnlyFilesAndTheStateHoldsNoneOfTheir
     at(kFilesStart);
     EXPECT_EQ(modeOf(folder()), mode_t(0700));
     EXPECT_EQ(download(key).body, bytes);
+}
+
+TEST_F(StorageFilesTest, PartsSentAtOnceAreJoinedInTheirOrder) {
+    constexpr int kParts = 4;
+    const QString key = QStringLiteral("bill/together.jpg");
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    std::vector<std::unique_ptr<QNetworkReply>> replies;
+    QByteArray expected;
+    for (int i = 0; i < kParts; ++i) {
+        const QByteArray bytes(256 * 1024 + i, char('a' + i));
+        expected += bytes;
+        QNetworkRequest request(QUrl(_server->baseUrl() + QStringLiteral("storage/upload?key=%1&part=%2&parts=%3").arg(key).arg(i).arg(kParts)));
+        request.setRawHeader("Authorization", "UpToken " + upToken);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+        replies.emplace_back(client.post(request, bytes));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(replies.begin(), replies.end(), [](const auto& r) { return r->isFinished(); }); }, kLargeWaitMs));
+    int wholes = 0;
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        if (answer.contains("size")) {
+            ++wholes;
+            EXPECT_EQ(answer["size"], expected.size());
+            EXPECT_EQ(answer["hash"], QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex().toStdString());
+        }
+    }
+    EXPECT_EQ(wholes, 1) << "the last part's answer is the whole file's";
+    EXPECT_EQ(download(key).body, expected);
+    EXPECT_EQ(files().size(), 1) << "the parts went once joined";
 }
 
 TEST_F(StorageFilesTest, EachEndOfAFilesUseRemovesIt) {

@@ -105,6 +105,7 @@ struct StorageModule::Written {
     // files it was joined from.
     QString joined;
     QStringList joinedFrom;
+    bool joinTried = false;
 };
 
 StorageModule::StorageModule(ServerState& state, std::function<qint64()> clock)
@@ -352,11 +353,12 @@ void StorageModule::written(const std::shared_ptr<LaterReply>& later, const Writ
     }
     // A part that completes its file: the parts are joined off the loop
     // too, and this part's answer is the whole file's.
-    if (file.joined.isEmpty()) {
+    if (!file.joinTried) {
         const QStringList names = completedBy(file.key, file.part, file.parts, file.name);
         if (!names.isEmpty()) {
             QtConcurrent::run([files = _files, file = Written(file), names]() mutable {
                 QString error;
+                file.joinTried = true;
                 if (const auto joined = files->join(names, &error)) {
                     file.joined = *joined;
                     file.joinedFrom = names;
