@@ -20,13 +20,29 @@ QString systemError(const QString& what) {
     return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool writeAll(int fd, const char* data, qint64 size) {
+// What is written before it goes to the disk.
+constexpr qint64 kFlushBytes = 1024 * 1024;
+
+// Writes the bytes at the file's end (`written` bytes so far), sending each
+// megabyte to the disk as it is written: a large file flushed at once would
+// hold up every other flush of the disk meanwhile (the state's commits)
+// until all of it is written.
+bool writeAll(int fd, const char* data, qint64 size, qint64& written) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        const qint64 room = kFlushBytes - written % kFlushBytes;
+        const ssize_t n = ::write(fd, data, size_t(std::min(size, room)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
         size -= n;
+        written += n;
+        if (written % kFlushBytes == 0) {
+            // This megabyte starts to the disk; the one before is waited for.
+            ::sync_file_range(fd, written - kFlushBytes, kFlushBytes, SYNC_FILE_RANGE_WRITE);
+            if (written >= 2 * kFlushBytes)
+                ::sync_file_range(fd, written - 2 * kFlushBytes, kFlushBytes,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
     }
     return true;
 }
@@ -123,7 +139,8 @@ std::optional<QString> StoredFiles::create(const char* data, qint64 size, QStrin
     QString name;
     const int fd = createFile(&name, error);
     if (fd < 0) return std::nullopt;
-    if (!writeAll(fd, data, size)) {
+    qint64 written = 0;
+    if (!writeAll(fd, data, size, written)) {
         *error = systemError(QStringLiteral("cannot write a stored file"));
         ::close(fd);
         remove(name);
@@ -138,6 +155,7 @@ std::optional<QString> StoredFiles::join(const QStringList& names, QString* erro
     const int fd = createFile(&name, error);
     if (fd < 0) return std::nullopt;
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    qint64 written = 0;
     for (const QString& part : names) {
         const int in = openFile(part);
         bool ok = in >= 0;
@@ -148,7 +166,7 @@ std::optional<QString> StoredFiles::join(const QStringList& names, QString* erro
                 ok = n == 0;
                 break;
             }
-            ok = writeAll(fd, buffer.constData(), n);
+            ok = writeAll(fd, buffer.constData(), n, written);
         }
         if (in >= 0) ::close(in);
         if (!ok) {
