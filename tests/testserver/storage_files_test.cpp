@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QUuid>
 #include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "support/data_mode_server.h"
@@ -390,6 +393,30 @@ TEST(StorageFilesResetTest, TheTestResetAndTheEndOfTheServerRemoveItsFiles) {
 
     server.reset();
     EXPECT_FALSE(folder.exists());
+
+    // The folder of a server that was killed goes at the next start, once
+    // it is older than a moment; a running server's stays.
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    auto running = std::make_unique<TestServer>();
+    auto killed = std::make_unique<TestServer>();
+    ASSERT_TRUE(running->isRunning() && killed->isRunning());
+    ::kill(pid_t(killed->processId()), SIGKILL);
+    killed->waitForExit(TestServer::kWaitMs);
+    const QStringList both = QDir(temporary.path()).entryList({QStringLiteral("zelto-server-files-*")}, QDir::Dirs);
+    ASSERT_EQ(both.size(), 2);
+    for (const QString& name : both) {
+        const QByteArray path = QFile::encodeName(QDir(temporary.path()).filePath(name));
+        const struct timespec old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), old, 0), 0);
+    }
+    auto next = std::make_unique<TestServer>();
+    if (before.isEmpty()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", before);
+    ASSERT_TRUE(next->isRunning());
+    const QStringList left = QDir(temporary.path()).entryList({QStringLiteral("zelto-server-files-*")}, QDir::Dirs);
+    EXPECT_EQ(left.size(), 2) << "the running server's and the next one's";
+    EXPECT_TRUE(left.contains(both[0]) != left.contains(both[1])) << "the killed server's went";
+    EXPECT_EQ(running->call("GET", QStringLiteral("storage/bill/none.jpg")).status, 404) << "the running server answers";
 }
 
 // A workbook of a few kilobytes whose 1,600 rows each name one text of
@@ -413,7 +440,23 @@ QByteArray expandingWorkbook() {
 // The longest any request may wait behind another's work.
 constexpr double kMaxWaitMs = 100;
 
-TEST_F(StorageFilesTest, OthersAreAnsweredWhileALargeUploadIsStoredJoinedAndTakenForItsReader) {
+// The same server with its data in memory (/dev/shm) where there is such a
+// folder: what is measured is the work the server's loop does, not how long
+// a shared disk takes to flush the state's commits.
+class StorageLoopTest : public StorageFilesTest {
+protected:
+    static void SetUpTestSuite() {
+        _before = qgetenv("TMPDIR");
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) qputenv("TMPDIR", "/dev/shm");
+    }
+    static void TearDownTestSuite() {
+        if (_before.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", _before);
+    }
+    static inline QByteArray _before;
+};
+
+TEST_F(StorageLoopTest, OthersAreAnsweredWhileALargeUploadIsStoredJoinedAndTakenForItsReader) {
     // Two parts of 10 MB, joined into an import file that its reader
     // refuses at once: no workbook.
     const QByteArray part = "PK\x03\x04" + QByteArray(10 * 1024 * 1024 - 4, 'z');
@@ -433,7 +476,7 @@ TEST_F(StorageFilesTest, OthersAreAnsweredWhileALargeUploadIsStoredJoinedAndTake
     EXPECT_TRUE(files().isEmpty());
 }
 
-TEST_F(StorageFilesTest, OthersAreAnsweredWhileAWorkbookExpandsIntoALargePack) {
+TEST_F(StorageLoopTest, OthersAreAnsweredWhileAWorkbookExpandsIntoALargePack) {
     const QByteArray workbook = expandingWorkbook();
     ASSERT_LT(workbook.size(), 8 * 1024);
     const QString key = upload(workbook);

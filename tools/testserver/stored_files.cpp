@@ -7,14 +7,18 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kNameDigits = 32;
+
+const char* const kTemporaryPrefix = "zelto-server-files-";
 
 QString systemError(const QString& what) {
     return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -63,7 +67,9 @@ StoredFiles::~StoredFiles() {
 bool StoredFiles::open(const QString& dataFile, QString* error) {
     QByteArray path;
     if (dataFile.isEmpty()) {
-        QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zelto-server-files-XXXXXX"));
+        removeLeftFolders(QDir::tempPath());
+        QByteArray pattern =
+            QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kTemporaryPrefix) + QStringLiteral("XXXXXX"));
         if (!::mkdtemp(pattern.data())) {
             *error = systemError(QStringLiteral("cannot make a folder for stored files"));
             return false;
@@ -92,9 +98,28 @@ bool StoredFiles::open(const QString& dataFile, QString* error) {
         ::close(dir);
         return false;
     }
+    // Held while the server runs (released when the folder is closed).
+    if (_temporary) ::flock(dir, LOCK_EX | LOCK_NB);
     _dir = dir;
     _path = QFile::decodeName(path);
     return true;
+}
+
+void StoredFiles::removeLeftFolders(const QString& temporary) {
+    const QDir folder(temporary);
+    for (const QString& name : folder.entryList({QLatin1String(kTemporaryPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks)) {
+        StoredFiles left;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        left._dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        // Another user's, one made a moment ago (its server locks it next),
+        // or one whose server runs, stays.
+        if (left._dir < 0 || ::fstat(left._dir, &info) != 0 || info.st_uid != ::geteuid() ||
+            info.st_mtime > ::time(nullptr) - 60 || ::flock(left._dir, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        left._path = QFile::decodeName(path);
+        left._temporary = true;  // removed with its files as `left` goes
+    }
 }
 
 bool StoredFiles::isName(const QString& name) {

@@ -11,6 +11,9 @@
 // temporary folder that goes with the server. The folder is the owner's
 // only (0700), every file in it too (0600).
 //
+// A temporary folder is locked (flock) while its server runs: one whose
+// server was killed is removed by the next server that starts.
+//
 // Names are made here, never taken from a request: 32 hexadecimal digits
 // of random bits; a file is created anew (never over another, never
 // through a link) and written whole, flushed to the disk, before its name
@@ -51,6 +54,8 @@ public:
     QStringList names() const;
 
 private:
+    // Removes the temporary folders of servers that no longer run.
+    static void removeLeftFolders(const QString& temporary);
     int openFile(const QString& name) const;
     // A new, empty file: its descriptor and name.
     int createFile(QString* name, QString* error) const;
