@@ -1,5 +1,6 @@
 #include "book_module.h"
 
+#include "category_module.h"
 #include "default_categories.h"
 #include "json_fields.h"
 #include "sync_module.h"
@@ -155,7 +156,7 @@ std::map<qint64, qint64> BookModule::copyCategories(const QString& uid, qint64 s
         copy["editable"] = 1;
         into.push_back(copy);
     }
-    _state.put(categories, ownerOf(target), keyOf(target), into);
+    CategoryModule::storeTree(_state, uid, target, into);
     return copies;
 }
 
@@ -225,8 +226,7 @@ ServerReply BookModule::answerCode(const QString& path, const QString& uid, cons
 void BookModule::dropCodes(std::optional<qint64> book, bool all) {
     const qint64 now = _clock();
     QStringList dropped;
-    for (const auto& [key, entry] : _state.rows(bookModuleName(), QString())) {
-        if (!key.startsWith(QLatin1String("code/"))) continue;
+    for (const auto& [key, entry] : _state.rows(bookModuleName(), QString(), QStringLiteral("code/"))) {
         if (book && JsonFields::storedInt(entry, "book", 0) != *book) continue;
         if (all || now >= JsonFields::storedInt(entry, "expires", 0)) dropped.append(key);
     }

@@ -133,8 +133,11 @@ BudgetModule::Json BudgetModule::carriedOver(const QString& owner, qint64 book, 
     const QString prefix = QStringLiteral("book/%1/").arg(book);
     std::optional<int> best;
     const Json* source = nullptr;
-    for (const auto& [key, list] : _state.rows(QStringLiteral("budget"), owner)) {
-        if (!key.startsWith(prefix) || !list.is_array()) continue;
+    // Only the book's own budgets: shared books keep theirs beside every
+    // other shared book's.
+    const ServerState::Rows budgets = _state.rows(QStringLiteral("budget"), owner, prefix);
+    for (const auto& [key, list] : budgets) {
+        if (!list.is_array()) continue;
         const Json filters = Json::parse(key.mid(prefix.size()).toStdString(), nullptr, false);
         if (!filters.is_object()) continue;
         const ServerBudgetPeriod stored = budgetPeriodOf(filters);

@@ -17,6 +17,22 @@ const QString& categoryModuleName() {
 
 QString categoryBookKey(qint64 book) { return QStringLiteral("book/%1").arg(book); }
 
+// Which shared books' trees hold a category: rows of their own user, by
+// the category's id, each the sorted list of the books' ids. A request
+// finds a category of a shared book through them, not by reading every
+// shared book's tree; "indexed" marks a store whose older trees are in it.
+const QString& categoryIdsUser() {
+    static const QString user = QStringLiteral("ids");
+    return user;
+}
+
+QString categoryIdsKey(qint64 id) { return QString::number(id); }
+
+const QString& categoryIndexedKey() {
+    static const QString key = QStringLiteral("indexed");
+    return key;
+}
+
 // Whose rows hold a book's tree: the local book -1 is each user's own, any
 // other book's tree is one for all of its members (stored without a user).
 QString categoryTreeOwner(const QString& uid, qint64 book) { return book > 0 ? QString() : uid; }
@@ -77,7 +93,42 @@ CategoryModule::CategoryModule(ServerState& state, SyncModule* bills)
                                 {"category/changelevel", "uid did", "parentid"},
                                 {"category/reorder2", "uid v"},
                             }),
-      _bills(bills) {}
+      _bills(bills) {
+    indexStoredTrees();
+}
+
+void CategoryModule::indexStoredTrees() {
+    if (_state.find(categoryModuleName(), categoryIdsUser(), categoryIndexedKey())) return;
+    // Once, in one transaction.
+    _state.begin();
+    for (const auto& [key, list] : _state.rows(categoryModuleName(), QString(), QStringLiteral("book/"))) {
+        const qint64 book = key.mid(5).toLongLong();
+        if (book > 0) storeTree(_state, QString(), book, list, nullptr);
+    }
+    _state.put(categoryModuleName(), categoryIdsUser(), categoryIndexedKey(), true);
+    _state.commit();
+}
+
+std::set<qint64> CategoryModule::idsOf(const Json& list) {
+    std::set<qint64> ids;
+    if (!list.is_array()) return ids;
+    for (const Json& item : list)
+        if (item.is_object() && item.contains("id"))
+            if (const auto id = readJsonId(item["id"])) ids.insert(*id);
+    return ids;
+}
+
+ServerState::Rows CategoryModule::sharedTreesWith(const std::vector<qint64>& ids) const {
+    std::set<qint64> books;
+    for (const qint64 id : ids)
+        for (const Json& book : _state.value(categoryModuleName(), categoryIdsUser(), categoryIdsKey(id), Json::array()))
+            if (book.is_number_integer()) books.insert(book.get<qint64>());
+    ServerState::Rows trees;
+    for (const qint64 book : books)
+        if (const Json* tree = _state.find(categoryModuleName(), QString(), categoryBookKey(book)))
+            trees.emplace(categoryBookKey(book), *tree);
+    return trees;
+}
 
 CategoryModule::Json CategoryModule::bookCategories(const QString& uid, qint64 book, const ServerRequest& request) {
     const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
@@ -95,6 +146,37 @@ const CategoryModule::Json* CategoryModule::storedTree(const ServerState& state,
 }
 
 void CategoryModule::storeTree(ServerState& state, const QString& uid, qint64 book, const Json& list) {
+    storeTree(state, uid, book, list, storedTree(state, uid, book));
+}
+
+void CategoryModule::storeTree(ServerState& state, const QString& uid, qint64 book, const Json& list,
+                               const Json* before) {
+    if (book > 0) {
+        const std::set<qint64> was = before ? idsOf(*before) : std::set<qint64>();
+        const std::set<qint64> is = idsOf(list);
+        const auto update = [&state, book](qint64 id, bool holds) {
+            const QString key = categoryIdsKey(id);
+            Json books = state.value(categoryModuleName(), categoryIdsUser(), key, Json::array());
+            if (!books.is_array()) books = Json::array();
+            Json next = Json::array();
+            bool placed = false;
+            for (const Json& other : books) {
+                if (!other.is_number_integer() || other.get<qint64>() == book) continue;
+                if (holds && !placed && other.get<qint64>() > book) {
+                    next.push_back(book);
+                    placed = true;
+                }
+                next.push_back(other);
+            }
+            if (holds && !placed) next.push_back(book);
+            if (next.empty()) state.remove(categoryModuleName(), categoryIdsUser(), key);
+            else state.put(categoryModuleName(), categoryIdsUser(), key, next);
+        };
+        for (const qint64 id : was)
+            if (!is.count(id)) update(id, false);
+        for (const qint64 id : is)
+            if (!was.count(id)) update(id, true);
+    }
     state.put(categoryModuleName(), categoryTreeOwner(uid, book), categoryBookKey(book), list);
 }
 
@@ -106,7 +188,8 @@ bool CategoryModule::mayUse(const QString& uid, qint64 book) const {
 
 std::optional<std::pair<qint64, int>> CategoryModule::locate(const QString& uid, qint64 id) const {
     for (const QString& owner : {uid, QString()}) {
-        for (const auto& [key, list] : _state.rows(categoryModuleName(), owner)) {
+        const ServerState::Rows trees = owner.isEmpty() ? sharedTreesWith({id}) : _state.rows(categoryModuleName(), owner);
+        for (const auto& [key, list] : trees) {
             const qint64 book = key.mid(5).toLongLong();
             if (owner.isEmpty() && !mayUse(uid, book)) continue;
             const int index = indexById(list, id);
@@ -128,8 +211,13 @@ ServerReply CategoryModule::answer(const QString& path, const ServerRequest& req
     if (path == QLatin1String("category/reorder2")) {
         const auto order = jsonField(request, "v");
         if (!order || !order->is_array()) return refuse(QStringLiteral("v must be a list of ids"));
+        std::vector<qint64> ids;
+        for (const Json& entry : *order)
+            if (const auto id = readJsonId(entry)) ids.push_back(*id);
         for (const QString& owner : {uid, QString()}) {
-            for (const auto& [key, stored] : std::map<QString, Json>(_state.rows(categoryModuleName(), owner))) {
+            const ServerState::Rows trees =
+                owner.isEmpty() ? sharedTreesWith(ids) : _state.rows(categoryModuleName(), owner);
+            for (const auto& [key, stored] : trees) {
                 if (owner.isEmpty() && !mayUse(uid, key.mid(5).toLongLong())) continue;
                 Json list = stored;
                 bool changed = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <vector>
+
 #include "endpoint_module.h"
 
 class SyncModule;
@@ -35,11 +38,17 @@ public:
     CategoryModule(ServerState& state, SyncModule* bills);
 
     // The book's stored tree (flat records), or null when it has none yet;
-    // and its update. For the modules that add categories (the import).
+    // and its update. For the modules that add categories (the import, a
+    // book's merge): a shared book's tree is stored only through it, which
+    // keeps the index of its ids.
     static const Json* storedTree(const ServerState& state, const QString& uid, qint64 book);
     static void storeTree(ServerState& state, const QString& uid, qint64 book, const Json& list);
 
 protected:
+    // The update with the tree it replaces (null: none), whose ids leave
+    // the index.
+    static void storeTree(ServerState& state, const QString& uid, qint64 book, const Json& list, const Json* before);
+
     ServerReply answer(const QString& path, const ServerRequest& request) override;
 
 private:
@@ -48,6 +57,13 @@ private:
     Json bookCategories(const QString& uid, qint64 book, const ServerRequest& request);
     // Where the category of the id is: book and index; none when unknown.
     std::optional<std::pair<qint64, int>> locate(const QString& uid, qint64 id) const;
+    // The keys of the shared books' trees that hold any of the ids (by the
+    // index), with their trees.
+    ServerState::Rows sharedTreesWith(const std::vector<qint64>& ids) const;
+    // The ids of a tree's categories.
+    static std::set<qint64> idsOf(const Json& list);
+    // Adds the shared books' trees stored before there was an index to it.
+    void indexStoredTrees();
     void save(const QString& uid, qint64 book, const Json& list);
     // False for a shared book the user is no member of.
     bool mayUse(const QString& uid, qint64 book) const;

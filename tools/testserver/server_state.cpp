@@ -3,46 +3,65 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-const ServerState::Rows& emptyStateRows() {
-    static const ServerState::Rows rows;
-    return rows;
-}
-
-const std::map<QString, ServerState::Rows>& emptyStateUsers() {
-    static const std::map<QString, ServerState::Rows> users;
-    return users;
-}
-
-struct StateStatement {
-    sqlite3_stmt* handle = nullptr;
-    StateStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
-    ~StateStatement() { sqlite3_finalize(handle); }
-    void bind(int index, const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(handle, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    // UTF-8 as it is: a value's JSON text goes in without a round trip
-    // through UTF-16, which costs a large value more than its writing.
-    void bind(int index, const std::string& utf8) {
-        sqlite3_bind_text64(handle, index, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    QString column(int index) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(handle, index)),
-                                 sqlite3_column_bytes(handle, index));
-    }
+const char* const kStateQueries[] = {
+    "SELECT value FROM state WHERE module = ? AND user = ? AND key = ?",
+    "INSERT OR REPLACE INTO state (module, user, key, value) VALUES (?, ?, ?, ?)",
+    "DELETE FROM state WHERE module = ? AND user = ? AND key = ?",
+    "SELECT key, value FROM state WHERE module = ? AND user = ?",
+    "SELECT key, value FROM state WHERE module = ? AND user = ? AND key >= ? AND key < ?",
+    "SELECT user, key, value FROM state WHERE module = ?",
+    "SELECT module FROM state ORDER BY module LIMIT 1",
+    "SELECT module FROM state WHERE module > ? ORDER BY module LIMIT 1",
+    "DELETE FROM state WHERE module = ? AND user = ?",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
+void stateBindText(sqlite3_stmt* statement, int index, const QByteArray& utf8) {
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void stateBindText(sqlite3_stmt* statement, int index, const QString& text) { stateBindText(statement, index, text.toUtf8()); }
+
+QString stateColumnText(sqlite3_stmt* statement, int index) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+                             sqlite3_column_bytes(statement, index));
+}
+
+// A stored value's JSON; none when the text is not JSON (such a row is
+// read as missing).
+std::optional<ServerState::Json> stateColumnJson(sqlite3_stmt* statement, int index) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    const int size = sqlite3_column_bytes(statement, index);
+    if (!text) return std::nullopt;
+    ServerState::Json value = ServerState::Json::parse(text, text + size, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+// The first text after every text that starts with `prefix`, in SQLite's
+// order (the bytes of the UTF-8); empty when there is none.
+QByteArray stateKeyPrefixEnd(QByteArray prefix) {
+    while (!prefix.isEmpty() && uchar(prefix.back()) == 0xff) prefix.chop(1);
+    if (!prefix.isEmpty()) prefix.back() = char(uchar(prefix.back()) + 1);
+    return prefix;
+}
 
 // The file's path with every link and "." or ".." resolved; the folder
 // must exist, the file need not.
@@ -83,18 +102,27 @@ bool ServerState::openDatabase(const QByteArray& name, QString* error) {
     sqlite3_busy_timeout(_db, 2000);
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE IF NOT EXISTS state (module TEXT NOT NULL, user TEXT NOT NULL, key TEXT NOT NULL, "
-              "value TEXT NOT NULL, PRIMARY KEY (module, user, key))")) {
+              "value TEXT NOT NULL, PRIMARY KEY (module, user, key))") ||
+        !exec("SELECT 1 FROM state LIMIT 1")) {
         *error = QStringLiteral("not a database of this server");
-        sqlite3_close(_db);
-        _db = nullptr;
+        closeDatabase();
         return false;
     }
     return true;
 }
 
-void ServerState::closeFile() {
+void ServerState::closeDatabase() {
+    for (sqlite3_stmt*& statement : _statements) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    _cache.clear();
     if (_db) sqlite3_close(_db);
     _db = nullptr;
+}
+
+void ServerState::closeFile() {
+    closeDatabase();
     // Closed after SQLite's own handle: closing another descriptor of the
     // file would end SQLite's locks on it.
     if (_lockFd >= 0) ::close(_lockFd);
@@ -109,15 +137,41 @@ bool ServerState::exec(const char* sql) {
     return false;
 }
 
+sqlite3_stmt* ServerState::statement(Query query) const {
+    static_assert(std::size(kStateQueries) == kQueryCount, "a query for each statement");
+    if (!_db) return nullptr;
+    sqlite3_stmt*& prepared = _statements[size_t(query)];
+    if (prepared) {
+        sqlite3_reset(prepared);
+        sqlite3_clear_bindings(prepared);
+        return prepared;
+    }
+    if (sqlite3_prepare_v3(_db, kStateQueries[query], -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "zelto-server: %s: %s\n", kStateQueries[query], sqlite3_errmsg(_db));
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+    }
+    return prepared;
+}
+
+bool ServerState::run(Query query) const {
+    sqlite3_stmt* s = statement(query);
+    if (!s) return false;
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    if (!done) std::fprintf(stderr, "zelto-server: %s: %s\n", kStateQueries[query], sqlite3_errmsg(_db));
+    sqlite3_reset(s);
+    return done;
+}
+
 bool ServerState::open(const QString& file, QString* error) {
     const QString path = serverStateResolvedPath(file);
     if (path.isEmpty()) {
         *error = QStringLiteral("cannot open %1: its folder does not exist").arg(file);
         return false;
     }
-    // Two servers on one file would each keep their own copy in memory and
-    // overwrite each other's changes: the second one does not start. The
-    // lock sits on the file itself, whatever name reaches it.
+    // Two servers on one file would overwrite each other's changes, and the
+    // modules' counters in memory would go wrong: the second one does not
+    // start. The lock sits on the file itself, whatever name reaches it.
     const QByteArray name = QFile::encodeName(path);
     _lockFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct stat info {};
@@ -137,8 +191,7 @@ bool ServerState::open(const QString& file, QString* error) {
     serverStateOwnerOnly(path + QStringLiteral("-wal"));
     serverStateOwnerOnly(path + QStringLiteral("-shm"));
     // The in-memory database made with the state gives way to the file.
-    if (_db) sqlite3_close(_db);
-    _db = nullptr;
+    closeDatabase();
     QString why;
     if (!openDatabase(name, &why)) {
         *error = why.startsWith(QLatin1String("not a database"))
@@ -147,27 +200,41 @@ bool ServerState::open(const QString& file, QString* error) {
         closeFile();
         return false;
     }
-    _modules.clear();
-    StateStatement select(_db, "SELECT module, user, key, value FROM state");
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
-        Json value = Json::parse(select.column(3).toStdString(), nullptr, false);
-        if (value.is_discarded()) continue;
-        _modules[select.column(0)][select.column(1)][select.column(2)] = std::move(value);
-    }
-    if (step != SQLITE_DONE) {
-        *error = QStringLiteral("cannot read %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(_db)));
-        closeFile();
-        return false;
-    }
     _file = path;
     return true;
 }
 
+void ServerState::readFailed(int step) const {
+    if (step == SQLITE_DONE || step == SQLITE_ROW) return;
+    std::fprintf(stderr, "zelto-server: the state could not be read: %s\n", sqlite3_errmsg(_db));
+    // A request that could not read what it needs keeps none of its
+    // changes: what looked missing may be there.
+    if (_inRequest) _writeFailed = true;
+}
+
+std::optional<ServerState::Json> ServerState::read(const QString& module, const QString& user,
+                                                   const QString& key) const {
+    sqlite3_stmt* s = statement(kSelect);
+    if (!s) {
+        readFailed(SQLITE_ERROR);
+        return std::nullopt;
+    }
+    stateBindText(s, 1, module);
+    stateBindText(s, 2, user);
+    stateBindText(s, 3, key);
+    std::optional<Json> value;
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_ROW) value = stateColumnJson(s, 0);
+    else readFailed(step);
+    sqlite3_reset(s);
+    return value;
+}
+
 const ServerState::Json* ServerState::find(const QString& module, const QString& user, const QString& key) const {
-    const Rows& all = rows(module, user);
-    const auto it = all.find(key);
-    return it == all.end() ? nullptr : &it->second;
+    Key id(module, user, key);
+    auto it = _cache.find(id);
+    if (it == _cache.end()) it = _cache.emplace(std::move(id), read(module, user, key)).first;
+    return it->second ? &*it->second : nullptr;
 }
 
 ServerState::Json ServerState::value(const QString& module, const QString& user, const QString& key,
@@ -176,41 +243,65 @@ ServerState::Json ServerState::value(const QString& module, const QString& user,
     return found ? *found : fallback;
 }
 
-void ServerState::remember(const QString& module, const QString& user, const QString& key) {
-    if (!_inRequest) return;
-    const auto id = std::make_tuple(module, user, key);
-    if (_undo.count(id)) return;
-    const Json* before = find(module, user, key);
-    _undo.emplace(id, before ? std::optional<Json>(*before) : std::nullopt);
-}
-
 void ServerState::put(const QString& module, const QString& user, const QString& key, const Json& value) {
-    remember(module, user, key);
-    _modules[module][user][key] = value;
     write(module, user, key, &value);
 }
 
 void ServerState::remove(const QString& module, const QString& user, const QString& key) {
-    auto moduleIt = _modules.find(module);
-    if (moduleIt == _modules.end()) return;
-    auto userIt = moduleIt->second.find(user);
-    if (userIt == moduleIt->second.end() || !userIt->second.count(key)) return;
-    remember(module, user, key);
-    userIt->second.erase(key);
-    if (userIt->second.empty()) moduleIt->second.erase(userIt);
     write(module, user, key, nullptr);
 }
 
-const ServerState::Rows& ServerState::rows(const QString& module, const QString& user) const {
-    const auto moduleIt = _modules.find(module);
-    if (moduleIt == _modules.end()) return emptyStateRows();
-    const auto userIt = moduleIt->second.find(user);
-    return userIt == moduleIt->second.end() ? emptyStateRows() : userIt->second;
+ServerState::Rows ServerState::readRows(Query query, const QString& module, const QString& user,
+                                        const QString& prefix) const {
+    Rows out;
+    sqlite3_stmt* s = statement(query);
+    if (!s) {
+        readFailed(SQLITE_ERROR);
+        return out;
+    }
+    stateBindText(s, 1, module);
+    stateBindText(s, 2, user);
+    if (query == kRowsRange) {
+        const QByteArray from = prefix.toUtf8();
+        stateBindText(s, 3, from);
+        stateBindText(s, 4, stateKeyPrefixEnd(from));
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW)
+        if (std::optional<Json> value = stateColumnJson(s, 1)) out.emplace(stateColumnText(s, 0), std::move(*value));
+    readFailed(step);
+    sqlite3_reset(s);
+    return out;
 }
 
-const std::map<QString, ServerState::Rows>& ServerState::users(const QString& module) const {
-    const auto it = _modules.find(module);
-    return it == _modules.end() ? emptyStateUsers() : it->second;
+ServerState::Rows ServerState::rows(const QString& module, const QString& user) const {
+    return readRows(kRows, module, user, QString());
+}
+
+ServerState::Rows ServerState::rows(const QString& module, const QString& user, const QString& keyPrefix) const {
+    // A prefix of nothing but 0xff bytes has no end: every key after it.
+    if (stateKeyPrefixEnd(keyPrefix.toUtf8()).isEmpty()) {
+        Rows all = rows(module, user);
+        std::erase_if(all, [&keyPrefix](const auto& row) { return !row.first.startsWith(keyPrefix); });
+        return all;
+    }
+    return readRows(kRowsRange, module, user, keyPrefix);
+}
+
+std::map<QString, ServerState::Rows> ServerState::users(const QString& module) const {
+    std::map<QString, Rows> out;
+    sqlite3_stmt* s = statement(kUsers);
+    if (!s) {
+        readFailed(SQLITE_ERROR);
+        return out;
+    }
+    stateBindText(s, 1, module);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW)
+        if (std::optional<Json> value = stateColumnJson(s, 2)) out[stateColumnText(s, 0)].emplace(stateColumnText(s, 1), std::move(*value));
+    readFailed(step);
+    sqlite3_reset(s);
+    return out;
 }
 
 qint64 ServerState::nextNumber(const QString& name) {
@@ -219,85 +310,116 @@ qint64 ServerState::nextNumber(const QString& name) {
     return next;
 }
 
+bool ServerState::step(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    if (!done) std::fprintf(stderr, "zelto-server: the state did not take a change: %s\n", sqlite3_errmsg(_db));
+    sqlite3_reset(statement);
+    if (!done && _inRequest) _writeFailed = true;
+    return done;
+}
+
 void ServerState::write(const QString& module, const QString& user, const QString& key, const Json* value) {
-    if (!_db) return;
-    const bool own = !_inRequest;
-    if (own) begin();
-    if (value) {
-        StateStatement insert(_db, "INSERT OR REPLACE INTO state (module, user, key, value) VALUES (?, ?, ?, ?)");
-        insert.bind(1, module);
-        insert.bind(2, user);
-        insert.bind(3, key);
-        insert.bind(4, value->dump());
-        if (sqlite3_step(insert.handle) != SQLITE_DONE) _writeFailed = true;
-    } else {
-        StateStatement erase(_db, "DELETE FROM state WHERE module = ? AND user = ? AND key = ?");
-        erase.bind(1, module);
-        erase.bind(2, user);
-        erase.bind(3, key);
-        if (sqlite3_step(erase.handle) != SQLITE_DONE) _writeFailed = true;
+    // Outside a request the statement is a transaction of its own. In a
+    // request that already failed nothing more is written: SQLite may have
+    // ended its transaction, and the rest would be stored on its own.
+    bool written = false;
+    sqlite3_stmt* s = _inRequest && _writeFailed ? nullptr : statement(value ? kInsert : kDelete);
+    if (s) {
+        stateBindText(s, 1, module);
+        stateBindText(s, 2, user);
+        stateBindText(s, 3, key);
+        // UTF-8 as it is: a value's JSON text goes in without a round trip
+        // through UTF-16, which costs a large value more than its writing.
+        const std::string text = value ? value->dump() : std::string();
+        if (value) sqlite3_bind_text64(s, 4, text.data(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        written = step(s);
+    } else if (_inRequest) {
+        _writeFailed = true;
     }
-    if (own) commit();
+    // A value read before changes in place, so that pointers find() gave
+    // stay valid; a change the database refused outside a request leaves
+    // what it holds. What was not read is not kept: a request that writes
+    // many rows holds none of them.
+    const auto it = _cache.find(Key(module, user, key));
+    if (it == _cache.end()) return;
+    std::optional<Json>& cached = it->second;
+    if (!written && !_inRequest) cached = read(module, user, key);
+    else if (value) cached = *value;
+    else cached.reset();
 }
 
 void ServerState::removeUser(const QString& user) {
-    for (auto& [module, users] : _modules) {
-        const auto it = users.find(user);
-        if (it == users.end()) continue;
-        std::vector<QString> keys;
-        for (const auto& row : it->second) keys.push_back(row.first);
-        const QString name = module;
-        for (const QString& key : keys) remove(name, user, key);
+    // Module by module through the index: there are few modules.
+    QStringList modules;
+    if (sqlite3_stmt* s = statement(kFirstModule); s && sqlite3_step(s) == SQLITE_ROW) modules.append(stateColumnText(s, 0));
+    while (!modules.isEmpty()) {
+        sqlite3_stmt* s = statement(kNextModule);
+        if (!s) break;
+        stateBindText(s, 1, modules.last());
+        if (sqlite3_step(s) != SQLITE_ROW) break;
+        modules.append(stateColumnText(s, 0));
+    }
+    bool removed = !(_inRequest && _writeFailed);
+    for (const QString& module : modules) {
+        sqlite3_stmt* s = removed ? statement(kDeleteUser) : nullptr;
+        if (!s) {
+            removed = false;
+            if (_inRequest) _writeFailed = true;
+            break;
+        }
+        stateBindText(s, 1, module);
+        stateBindText(s, 2, user);
+        removed = step(s) && removed;
+    }
+    for (auto& [id, cached] : _cache) {
+        if (std::get<1>(id) != user) continue;
+        if (!removed && !_inRequest) cached = read(std::get<0>(id), user, std::get<2>(id));
+        else cached.reset();
     }
 }
 
 void ServerState::clear() {
-    _modules.clear();
+    for (auto& [id, cached] : _cache) cached.reset();
     if (!_db) return;
     std::vector<QByteArray> tables;
     {
-        StateStatement list(_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-        while (sqlite3_step(list.handle) == SQLITE_ROW) tables.push_back(list.column(0).toUtf8());
+        sqlite3_stmt* list = nullptr;
+        sqlite3_prepare_v2(_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
+                           &list, nullptr);
+        while (list && sqlite3_step(list) == SQLITE_ROW) tables.push_back(stateColumnText(list, 0).toUtf8());
+        sqlite3_finalize(list);
     }
-    for (const QByteArray& table : tables) exec(("DELETE FROM \"" + table + "\"").constData());
+    for (const QByteArray& table : tables) {
+        QByteArray quoted = table;
+        quoted.replace('"', "\"\"");
+        exec(("DELETE FROM \"" + quoted + "\"").constData());
+    }
 }
 
 void ServerState::begin() {
     if (_inRequest) return;
     _inRequest = true;
     _writeFailed = false;
-    _undo.clear();
-    if (_db && !exec("BEGIN IMMEDIATE")) _writeFailed = true;
+    _cache.clear();
+    if (_db && !run(kBegin)) _writeFailed = true;
 }
 
 bool ServerState::commit() {
     if (!_inRequest) return true;
-    if (_db && (_writeFailed || !exec("COMMIT"))) {
+    if (_db && (_writeFailed || !run(kCommit))) {
         std::fprintf(stderr, "zelto-server: the state file did not take a change\n");
         rollback();
         return false;
     }
     _inRequest = false;
-    _undo.clear();
+    _cache.clear();
     return true;
 }
 
 void ServerState::rollback() {
     if (!_inRequest) return;
     _inRequest = false;
-    if (_db) exec("ROLLBACK");
-    for (auto& [id, before] : _undo) {
-        const auto& [module, user, key] = id;
-        if (before) {
-            _modules[module][user][key] = std::move(*before);
-            continue;
-        }
-        auto moduleIt = _modules.find(module);
-        if (moduleIt == _modules.end()) continue;
-        auto userIt = moduleIt->second.find(user);
-        if (userIt == moduleIt->second.end()) continue;
-        userIt->second.erase(key);
-        if (userIt->second.empty()) moduleIt->second.erase(userIt);
-    }
-    _undo.clear();
+    // What the request read or wrote is read again when asked for.
+    if (_db && sqlite3_get_autocommit(_db) == 0) run(kRollback);
+    _cache.clear();
 }
