@@ -47,6 +47,12 @@ const QString& storagePendingUser() {
     return user;
 }
 
+// The stored files of other modules, by name: their owners.
+const QString& storageOwnedUser() {
+    static const QString user = QStringLiteral("owned");
+    return user;
+}
+
 // Import files no pack holds yet, by key: the ms of their upload.
 const QString& storageUnclaimedUser() {
     static const QString user = QStringLiteral("unclaimed");
@@ -140,9 +146,9 @@ void StorageModule::moveRowsIntoFiles() {
     const QString moved = QStringLiteral("layout");
     if (_state.value(storageModuleName(), QString(), moved) == "files") return;
     std::vector<std::pair<QString, std::string>> old;
-    for (const auto& [key, value] : _state.rows(storageModuleName(), QString()))
-        if ((key.startsWith(QLatin1String("object/")) || key.startsWith(QLatin1String("part/"))) && value.is_string())
-            old.emplace_back(key, value.get<std::string>());
+    for (const QString& prefix : {QStringLiteral("object/"), QStringLiteral("part/")})
+        for (const auto& [key, value] : _state.rows(storageModuleName(), QString(), prefix))
+            if (value.is_string()) old.emplace_back(key, value.get<std::string>());
     for (auto& [key, text] : old) {
         const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(std::exchange(text, {})));
         QString error;
@@ -193,6 +199,7 @@ std::shared_ptr<const StoredFiles> StorageModule::files(const ServerState& state
 void StorageModule::keep(ServerState& state, const QString& name, const nlohmann::ordered_json& owner) {
     if (!StoredFiles::isName(name)) return;
     state.put(storageModuleName(), QString(), storageFileKey(name), nlohmann::ordered_json{{"owner", owner}});
+    state.put(storageModuleName(), storageOwnedUser(), name, owner);
     // Gone again when the request is refused.
     if (const auto it = storageModules().find(&state); it != storageModules().end()) it->second->checkLater(name);
 }
@@ -200,14 +207,13 @@ void StorageModule::keep(ServerState& state, const QString& name, const nlohmann
 void StorageModule::release(ServerState& state, const QString& name) {
     if (!StoredFiles::isName(name)) return;
     state.remove(storageModuleName(), QString(), storageFileKey(name));
+    state.remove(storageModuleName(), storageOwnedUser(), name);
     if (const auto it = storageModules().find(&state); it != storageModules().end()) it->second->checkLater(name);
 }
 
 std::map<QString, nlohmann::ordered_json> StorageModule::ownedFiles(const ServerState& state) {
     std::map<QString, nlohmann::ordered_json> out;
-    const QString prefix = QStringLiteral("file/");
-    for (const auto& [key, value] : state.rows(storageModuleName(), QString()))
-        if (key.startsWith(prefix) && value.is_object() && value.contains("owner")) out.emplace(key.mid(prefix.size()), value["owner"]);
+    for (auto& [name, owner] : state.rows(storageModuleName(), storageOwnedUser())) out.emplace(name, std::move(owner));
     return out;
 }
 
@@ -238,8 +244,7 @@ void StorageModule::timeUntimedImportFiles() {
     const ServerState::Rows& timed = _state.rows(storageModuleName(), storageUnclaimedUser());
     const QString objectPrefix = QStringLiteral("object/");
     QStringList untimed;
-    for (const auto& [key, value] : _state.rows(storageModuleName(), QString())) {
-        if (!key.startsWith(objectPrefix)) continue;
+    for (const auto& [key, value] : _state.rows(storageModuleName(), QString(), objectPrefix + QStringLiteral("importfile/"))) {
         const QString file = key.mid(objectPrefix.size());
         if (isImportFile(file) && !timed.count(file) && !held.count(file.toStdString())) untimed.append(file);
     }

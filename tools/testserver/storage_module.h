@@ -35,7 +35,8 @@ class StoredFiles;
 // The bytes are kept as files (StoredFiles), not in the state: the state
 // keeps what tells of them, "object/<key>" {"file", "size", "md5", "ms"}
 // and "part/<key>/<i>" {"file", "size"}, and "file/<name>" for every file
-// that a row names. A file goes once no such row names it (after the
+// that a row names (the files of other modules also by name under the
+// user "owned"). A file goes once no such row names it (after the
 // request that dropped it was stored: a refused request keeps its files),
 // and files no row names are removed at the start. A state of an older
 // server, whose rows held the bytes as base64, is moved into files at the
