@@ -149,6 +149,7 @@ void StorageModule::moveRowsIntoFiles() {
     for (const QString& prefix : {QStringLiteral("object/"), QStringLiteral("part/")})
         for (const auto& [key, value] : _state.rows(storageModuleName(), QString(), prefix))
             if (value.is_string()) old.emplace_back(key, value.get<std::string>());
+    bool allMoved = true;
     for (auto& [key, text] : old) {
         const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(std::exchange(text, {})));
         QString error;
@@ -156,6 +157,7 @@ void StorageModule::moveRowsIntoFiles() {
         if (!name) {
             // Kept as it was; the next start tries again.
             std::fprintf(stderr, "zelto-server: a stored object stays in the state: %s\n", qPrintable(error));
+            allMoved = false;
             continue;
         }
         nlohmann::ordered_json row = {{"file", name->toStdString()}, {"size", bytes.size()}};
@@ -167,9 +169,12 @@ void StorageModule::moveRowsIntoFiles() {
         _state.begin();
         _state.put(storageModuleName(), QString(), storageFileKey(*name), key.toStdString());
         _state.put(storageModuleName(), QString(), key, row);
-        if (!_state.commit()) _files->remove(*name);
+        if (!_state.commit()) {
+            _files->remove(*name);
+            allMoved = false;
+        }
     }
-    _state.put(storageModuleName(), QString(), moved, "files");
+    if (allMoved) _state.put(storageModuleName(), QString(), moved, "files");
 }
 
 void StorageModule::removeUnnamedFiles() {
