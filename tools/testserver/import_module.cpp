@@ -4,6 +4,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
+#include <limits>
+#include <unistd.h>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -20,6 +24,7 @@
 #include "import_platforms.h"
 #include "json_fields.h"
 #include "storage_module.h"
+#include "stored_files.h"
 #include "sync_module.h"
 #include "tag_module.h"
 
@@ -397,7 +402,16 @@ ImportModule::ImportModule(ServerState& state, SyncModule* bills, const ImportLi
                          {"import/platforms", "uid"},
                      }),
       _bills(bills),
-      _limits(limits) {}
+      _limits(limits) {
+    // The records of packs that no longer wait (their user went) go.
+    for (const auto& [name, owner] : StorageModule::ownedFiles(state)) {
+        if (!owner.is_array() || owner.size() != 3 || owner[0] != importUtf8(importModuleName())) continue;
+        if (!owner[1].is_string() || !owner[2].is_string()) continue;
+        const Json pending = state.value(importModuleName(), QString::fromStdString(owner[1].get<std::string>()),
+                                         QString::fromStdString(owner[2].get<std::string>()));
+        if (JsonFields::storedText(pending, "records_file") != name.toStdString()) StorageModule::release(state, name);
+    }
+}
 
 ImportModule::~ImportModule() {
     // The readers end with their children; the answers they owe go nowhere.
@@ -431,7 +445,12 @@ ServerReply ImportModule::answer(const QString& path, const ServerRequest& reque
     const auto packId = intField(request, "did");
     if (!packId) return refuse(QStringLiteral("did must be a pack id"));
     if (path == QLatin1String("import/deletepack")) return _deletePack(uid, *packId);
-    return _confirm(uid, request);
+    // An answered pack no longer needs the file of its records (a refused
+    // answer keeps both).
+    const Json pending = _state.value(importModuleName(), uid, pendingKey(*packId));
+    ServerReply reply = _confirm(uid, request);
+    if (_state.value(importModuleName(), uid, pendingKey(*packId)).is_null()) _releaseRecords(pending);
+    return reply;
 }
 
 bool ImportModule::_mayUseBook(const QString& uid, qint64 book) const {
@@ -471,6 +490,33 @@ std::optional<ServerReply> ImportModule::_checkTarget(const QString& uid, const 
     return std::nullopt;
 }
 
+// What a pack is made against: the state as it was when its file had been read.
+struct ImportModule::PackInputs {
+    QString uid;
+    SubmitTarget target;
+    QString hash;
+    QString name;
+    bool chinese = false;
+    qint64 packBytes = 0;
+    QString packTooLarge;
+    std::map<std::string, qint64> kept;
+    std::map<qint64, QString> packNames;
+    Json tree;
+    std::set<std::string> accounts;
+    std::shared_ptr<const StoredFiles> files;
+};
+
+// A pack made of a file: the pack without its id or its first bills, the
+// answer's text but the pack's id, the file of its records; or its refusal.
+struct ImportModule::PackMade {
+    std::optional<ServerReply> refusal;
+    Json pack;
+    QByteArray answerHead;
+    QByteArray answerTail;
+    QString recordsFile;
+    qint64 bytes = 0;
+};
+
 ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& request) {
     SubmitTarget target;
     if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
@@ -479,58 +525,134 @@ ServerReply ImportModule::_submit(const QString& uid, const ServerRequest& reque
     const QString key = textField(request, "v");
     static const QRegularExpression importKey(QStringLiteral("^importfile/[A-Za-z0-9_.-]{1,120}$"));
     if (!importKey.match(key).hasMatch()) return refuse(QStringLiteral("v must be the key of an uploaded import file"));
-    const Json* owner = _state.find(QStringLiteral("storage"), QString(), QStringLiteral("owner/") + key);
-    const Json* object = _state.find(QStringLiteral("storage"), QString(), QStringLiteral("object/") + key);
-    if (!owner || !object || !owner->is_string() || owner->get<std::string>() != uid.toStdString() || !object->is_string())
+    const Json owner = _state.value(QStringLiteral("storage"), QString(), QStringLiteral("owner/") + key);
+    const qint64 size = StorageModule::objectSize(_state, key);
+    if (!owner.is_string() || owner.get<std::string>() != uid.toStdString() || size < 0)
         return notFound(QStringLiteral("uploaded file"));
-    if (qint64(object->get_ref<const std::string&>().size()) > (ImportFileReader::kMaxFileBytes / 3 + 1) * 4)
+    if (size > ImportFileReader::kMaxFileBytes)
         return dropFileWith(_state, key, refuse(QStringLiteral("The file is larger than 20 MB")));
-    // Decoded from the stored text itself, not from two copies of it.
-    const std::string& stored = object->get_ref<const std::string&>();
-    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(stored.data(), qsizetype(stored.size())));
-    if (bytes.size() > ImportFileReader::kMaxFileBytes)
-        return dropFileWith(_state, key, refuse(QStringLiteral("The file is larger than 20 MB")));
-
-    const QString hash = importFileHash(bytes);
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return dropFileWith(_state, key, duplicateFileReply());
+    const auto files = StorageModule::files(_state);
+    const QString name = StorageModule::objectFile(_state, key);
+    if (!files) return refuse(QStringLiteral("The server cannot keep files now"));
     if (_reading.count(uid)) return refuse(QStringLiteral("A file of yours is being read; wait for its answer"));
     if (_reading.size() >= size_t(kMaxReading))
         return refuse(QStringLiteral("The server is reading other files now; try again in a minute"));
 
-    // The file is read by a child process; the answer waits for it, the
-    // server does not.
+    // The file is taken from its store and digested off the loop, read by
+    // a child process, and its pack made off the loop; the answer waits for
+    // them, the server does not.
     auto later = std::make_shared<LaterReply>();
-    auto* reader = new ImportReader(_limits, &_readers);
-    _reading[uid] = {reader, later};
-    reader->start(bytes, target.platform->id, [this, uid, request, key, hash, reader, later](ImportReading reading) {
-        if (const auto it = _reading.find(uid); it != _reading.end() && it->second.first == reader) _reading.erase(it);
-        reader->deleteLater();
-        later->finish([this, uid, request, key, hash, reading = std::move(reading)] {
-            // The file has been read: a refusal now ends its use; a pack
-            // made of it keeps it until the pack is answered.
-            ServerReply reply = _finishSubmit(uid, request, hash, reading);
-            if (reply.refused) return dropFileWith(_state, key, std::move(reply));
-            StorageModule::claim(_state, key);
-            return reply;
-        });
+    _reading[uid] = {nullptr, later};
+    struct Held {
+        QString hash;
+        int fd = -1;
+        ~Held() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    QtConcurrent::run([files, name] {
+        auto held = std::make_shared<Held>();
+        if (const auto bytes = files->read(name, ImportFileReader::kMaxFileBytes)) {
+            held->hash = importFileHash(*bytes);
+            held->fd = ImportReader::holdFile(*bytes);
+        }
+        return held;
+    }).then(&_readers, [this, uid, request, key, later, platform = target.platform->id](const std::shared_ptr<Held>& held) {
+        const auto it = _reading.find(uid);
+        if (it == _reading.end() || it->second.second != later) return;
+        const bool unreadable = held->hash.isEmpty();
+        const bool duplicate = !unreadable && !_state.value(importModuleName(), uid, hashKey(held->hash)).is_null();
+        if (unreadable || duplicate || held->fd < 0) {
+            _reading.erase(it);
+            later->finish([this, key, unreadable, duplicate] {
+                if (duplicate) return dropFileWith(_state, key, duplicateFileReply());
+                if (unreadable)
+                    return dropFileWith(_state, key, refuse(QStringLiteral("The uploaded file cannot be read; upload it again")));
+                return refuse(QStringLiteral("The server cannot read files now"));
+            });
+            return;
+        }
+        auto* reader = new ImportReader(_limits, &_readers);
+        it->second.first = reader;
+        _startReading(uid, request, key, held->hash, reader, later, std::exchange(held->fd, -1), platform);
     });
     return ServerReply::answerLater(later);
 }
 
-ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest& request, const QString& hash,
-                                        const ImportReading& reading) {
+void ImportModule::_startReading(const QString& uid, const ServerRequest& request, const QString& key, const QString& hash,
+                                 ImportReader* reader, const std::shared_ptr<LaterReply>& later, int file, int platform) {
+    reader->start(file, platform, [this, uid, request, key, hash, reader, later](ImportReading reading) {
+        reader->deleteLater();
+        const auto it = _reading.find(uid);
+        if (it == _reading.end() || it->second.second != later) return;
+        // Read: the pack is being made, and the user's next file still waits.
+        it->second.first = nullptr;
+        auto inputs = std::make_shared<PackInputs>();
+        if (auto refusal = _packInputs(uid, request, hash, reading, *inputs)) {
+            _reading.erase(it);
+            // The file has been read: a refusal now ends its use.
+            later->finish([this, key, refusal = std::move(*refusal)] { return dropFileWith(_state, key, refusal); });
+            return;
+        }
+        QtConcurrent::run([inputs, reading = std::move(reading)] { return _makePack(*inputs, reading); })
+            .then(&_readers, [this, uid, request, key, later, inputs](PackMade made) {
+                const auto at = _reading.find(uid);
+                if (at == _reading.end() || at->second.second != later) {
+                    // Answered meanwhile (the server was reset).
+                    if (inputs->files) inputs->files->remove(made.recordsFile);
+                    return;
+                }
+                _reading.erase(at);
+                later->finish([this, uid, request, key, inputs, made = std::move(made)] {
+                    // A refusal ends the file's use; a pack made of it keeps
+                    // it until the pack is answered.
+                    ServerReply reply = _storePack(uid, request, *inputs, made);
+                    if (reply.refused) return dropFileWith(_state, key, std::move(reply));
+                    StorageModule::claim(_state, key);
+                    return reply;
+                });
+            });
+    });
+}
+
+std::optional<ServerReply> ImportModule::_packInputs(const QString& uid, const ServerRequest& request, const QString& hash,
+                                                     const ImportReading& reading, PackInputs& inputs) {
     // The book or the account may have gone, or the same file been kept,
     // while the file was read.
-    SubmitTarget target;
-    if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
+    if (auto refusal = _checkTarget(uid, request, inputs.target)) return refusal;
+    if (!_state.value(importModuleName(), uid, hashKey(hash)).is_null()) return duplicateFileReply();
     if (!reading.parse.error.isEmpty()) return refuse(reading.parse.error);
-    const bool chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
+    inputs.uid = uid;
+    inputs.hash = hash;
+    inputs.chinese = DefaultCategories::wantsChinese(request.header(QStringLiteral("Clang")));
+    inputs.name = importDisplayName(textField(request, "filename"));
+    inputs.packBytes = _limits.packBytes;
+    inputs.packTooLarge = _limits.packTooLarge();
+    inputs.kept = _keptRows(uid);
+    for (const Json& pack : collection(importModuleName(), uid, QStringLiteral("packs")))
+        inputs.packNames.emplace(JsonFields::storedInt(pack, "id", -1), JsonFields::text(pack, "name", QStringLiteral("import")));
+    inputs.tree = _bookCategories(uid, inputs.target.book, inputs.chinese, false);
+    for (const Json& asset : collection(QStringLiteral("asset"), uid, QStringLiteral("assets")))
+        inputs.accounts.insert(JsonFields::storedText(asset, "name"));
+    inputs.files = StorageModule::files(_state);
+    if (!inputs.files) return refuse(QStringLiteral("The server cannot keep files now"));
+    return std::nullopt;
+}
+
+ImportModule::PackMade ImportModule::_makePack(const PackInputs& inputs, const ImportReading& reading) {
+    PackMade made;
+    const QString& uid = inputs.uid;
+    const SubmitTarget& target = inputs.target;
+    const bool chinese = inputs.chinese;
+    auto packName = [&inputs](qint64 id) {
+        const auto it = inputs.packNames.find(id);
+        return it == inputs.packNames.end() ? QStringLiteral("import") : it->second;
+    };
 
     // Rows of the user's kept packs are left out: the same statement with
     // other line ends, or its xlsx after its CSV, would double its bills.
     // A file of nothing but such rows is a file imported before.
-    const std::map<std::string, qint64> kept = _keptRows(uid);
+    const std::map<std::string, qint64>& kept = inputs.kept;
     const std::vector<std::string> keys = importRowKeys(reading.parse.records, target.platform->id);
     std::vector<bool> before(keys.size(), false);
     int imported = 0;
@@ -542,8 +664,11 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
         ++imported;
         if (heldBy < 0) heldBy = found->second;
     }
-    const QString heldIn = heldBy > 0 ? _packName(uid, heldBy) : QString();
-    if (imported > 0 && imported == int(keys.size())) return duplicateFileReply(heldIn);
+    const QString heldIn = heldBy > 0 ? packName(heldBy) : QString();
+    if (imported > 0 && imported == int(keys.size())) {
+        made.refusal = duplicateFileReply(heldIn);
+        return made;
+    }
     ImportParse fresh;
     std::string freshText;
     const bool refiled = imported > 0 || !importRefundsLinked(reading.parse.records);
@@ -560,24 +685,23 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     const ImportParse& parse = refiled ? fresh : reading.parse;
     const std::string& recordsText = refiled ? freshText : reading.recordsText;
     const QString leftOut = importLeftOutMessage(parse, imported, heldIn, chinese);
-    if (parse.records.empty())
-        return refuse(leftOut.isEmpty() ? QStringLiteral("The file holds no bills")
-                                        : QStringLiteral("The file holds no bills. ") + leftOut);
+    if (parse.records.empty()) {
+        made.refusal = refuse(leftOut.isEmpty() ? QStringLiteral("The file holds no bills")
+                                                : QStringLiteral("The file holds no bills. ") + leftOut);
+        return made;
+    }
     const qint64 assetId = target.assetId;
     const Json& linked = target.linked;
-    const auto book = std::optional<qint64>(target.book);
+    const qint64 book = target.book;
 
     // What the import would create, against the book and accounts as they are.
-    Json tree = _bookCategories(uid, *book, chinese, false);
+    Json tree = inputs.tree;
     ImportCategoryIndex categories(tree);
     std::vector<QStringList> missing(2);
-    std::set<std::string> accounts;
-    for (const Json& asset : collection(QStringLiteral("asset"), uid, QStringLiteral("assets")))
-        accounts.insert(JsonFields::storedText(asset, "name"));
+    std::set<std::string> accounts = inputs.accounts;
     QStringList newAccounts;
     int spend = 0, income = 0, transfer = 0, baoxiao = 0;
     Json preview = Json::array();
-    const QString name = importDisplayName(textField(request, "filename"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // A file names the same few categories and accounts row after row: each
     // is looked at once, as a second look would note no name the first did
@@ -587,7 +711,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     for (size_t i = 0; i < parse.records.size(); ++i) {
         const ImportRecord& r = parse.records[i];
         if (const auto type = categoryTypeOf(r.type); type && categoriesSeen.emplace(*type, r.category, r.subCategory).second)
-            categories.resolve(r, uid, *book, nullptr, &missing);
+            categories.resolve(r, uid, book, nullptr, &missing);
         for (const QString* account : {&r.account, &r.targetAccount}) {
             if (account->isEmpty() || (assetId > 0 && account == &r.account)) continue;
             if (accountsSeen.contains(*account)) continue;
@@ -602,7 +726,7 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
         Json bill;
         bill["id"] = qint64(i + 1);
         bill["userid"] = importUtf8(uid);
-        bill["bookid"] = *book;
+        bill["bookid"] = book;
         bill["type"] = r.type;
         bill["remark"] = r.remark.isEmpty() ? Json() : Json(importUtf8(r.remark));
         bill["money"] = r.money;
@@ -631,9 +755,9 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     missing[0].removeDuplicates();
     missing[1].removeDuplicates();
 
-    Json pack;
-    pack["id"] = newId();
-    pack["name"] = importUtf8(name);
+    Json& pack = made.pack;
+    pack["id"] = nullptr;
+    pack["name"] = importUtf8(inputs.name);
     pack["time"] = now;
     pack["count"] = qint64(parse.records.size());
     pack["spend_count"] = spend;
@@ -645,14 +769,53 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     pack["new_spend_cates"] = names(missing[0]);
     pack["new_income_cates"] = names(missing[1]);
     pack["new_tags"] = Json::array();
-    pack["info"] = {{"name", importUtf8(name)}};
+    pack["info"] = {{"name", importUtf8(inputs.name)}};
+
+    // The answer's text is written here: with the first bills it is large.
+    // Only the pack's id, which the state gives, is written in later.
+    pack.erase("id");
+    const std::string packText = pack.dump();
+    made.bytes = qint64(recordsText.size() + packText.size());
+    if (made.bytes > inputs.packBytes) {
+        made.refusal = refuse(inputs.packTooLarge);
+        return made;
+    }
+    const std::string head = Json{{"ec", 200}, {"em", importUtf8(leftOut)}}.dump();
+    made.answerHead = QByteArray::fromStdString(head.substr(0, head.size() - 1)) + ",\"data\":{\"pack\":{\"id\":";
+    made.answerTail = "," + QByteArray::fromStdString(packText.substr(1)) + "}}";
+    // The waiting pack keeps no first bills: its answer no longer needs them.
+    pack["billlist"] = Json::array();
+    // The records wait in a file of their own, not in the state's row.
+    QString error;
+    if (const auto file = inputs.files->create(recordsText.data(), qint64(recordsText.size()), &error)) {
+        made.recordsFile = *file;
+    } else {
+        std::fprintf(stderr, "zelto-server: a pack's records were not stored: %s\n", qPrintable(error));
+        made.refusal = refuse(QStringLiteral("The server cannot keep files now"));
+    }
+    return made;
+}
+
+ServerReply ImportModule::_storePack(const QString& uid, const ServerRequest& request, const PackInputs& inputs,
+                                     const PackMade& made) {
+    // The file of the records goes unless a waiting pack names it below.
+    StorageModule::release(_state, made.recordsFile);
+    if (made.refusal) return *made.refusal;
+    SubmitTarget target;
+    if (auto refusal = _checkTarget(uid, request, target)) return *refusal;
+    const QString& hash = inputs.hash;
+    if (!_state.value(importModuleName(), uid, hashKey(hash)).is_null()) return duplicateFileReply();
+    if (target.book != inputs.target.book || target.assetId != inputs.target.assetId)
+        return refuse(QStringLiteral("The book or the account changed while the file was read; submit it again"));
+    const qint64 packId = newId();
+    Json pack = {{"id", packId}};
+    pack.update(made.pack);
+    const qint64 bytes = made.bytes;
 
     // What waits for an answer is bounded: one pack, the packs of a user
     // and those of all users. The same file's earlier preview goes, then
     // the user's oldest beyond the bounds of a user, then the oldest of
     // anyone's beyond the bound of all.
-    const qint64 bytes = qint64(recordsText.size() + pack.dump().size());
-    if (bytes > _limits.packBytes) return refuse(_limits.packTooLarge());
     struct Waiting {
         qint64 since;
         QString uid;
@@ -693,27 +856,46 @@ ServerReply ImportModule::_finishSubmit(const QString& uid, const ServerRequest&
     }
     const QString file = textField(request, "v");
     for (const auto& [user, rowKey] : dropped) {
-        const QString droppedFile =
-            QString::fromStdString(JsonFields::storedText(_state.value(importModuleName(), user, rowKey), "file"));
+        const Json droppedPending = _state.value(importModuleName(), user, rowKey);
+        const QString droppedFile = QString::fromStdString(JsonFields::storedText(droppedPending, "file"));
         if (!droppedFile.isEmpty() && droppedFile != file) StorageModule::removeObject(_state, droppedFile);
+        _releaseRecords(droppedPending);
         _state.remove(importModuleName(), user, rowKey);
     }
 
+    const QString key = pendingKey(packId);
     Json pending;
     pending["pack"] = pack;
-    // Kept as text: one string, not a tree of a value for every cell.
-    pending["records"] = recordsText;
+    pending["records_file"] = importUtf8(made.recordsFile);
     pending["platform"] = target.platform->id;
     pending["hash"] = importUtf8(hash);
-    pending["bookid"] = *book;
-    pending["assetid"] = assetId;
+    pending["bookid"] = target.book;
+    pending["assetid"] = target.assetId;
     pending["since"] = _state.nextNumber(QStringLiteral("import-pending"));
-    pending["chinese"] = chinese;
+    pending["chinese"] = inputs.chinese;
     pending["bytes"] = bytes;
     pending["file"] = importUtf8(file);
-    _state.put(importModuleName(), uid, pendingKey(pack["id"].get<qint64>()), pending);
-    if (!leftOut.isEmpty()) return ServerReply::envelope(200, leftOut, Json{{"pack", pack}});
-    return ok(Json{{"pack", pack}});
+    _state.put(importModuleName(), uid, key, pending);
+    StorageModule::keep(_state, made.recordsFile, Json::array({importUtf8(importModuleName()), importUtf8(uid), importUtf8(key)}));
+    return ServerReply::raw(200, made.answerHead + QByteArray::number(packId) + made.answerTail,
+                            QByteArrayLiteral("application/json; charset=utf-8"));
+}
+
+ImportModule::Json ImportModule::_pendingRecords(const Json& pending) const {
+    // A pack stored by an older server keeps its records in its row.
+    if (const auto it = pending.find("records"); it != pending.end()) {
+        if (it->is_string()) return Json::parse(it->get_ref<const std::string&>(), nullptr, false);
+        return *it;
+    }
+    const QString name = QString::fromStdString(JsonFields::storedText(pending, "records_file"));
+    const auto files = StorageModule::files(_state);
+    const auto text = files ? files->read(name, std::numeric_limits<qint64>::max()) : std::nullopt;
+    if (!text) return Json();
+    return Json::parse(text->constBegin(), text->constEnd(), nullptr, false);
+}
+
+void ImportModule::_releaseRecords(const Json& pending) {
+    StorageModule::release(_state, QString::fromStdString(JsonFields::storedText(pending, "records_file")));
 }
 
 ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& request) {
@@ -783,10 +965,7 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
 
     ImportTagIndex tags(_state, uid);
     std::vector<Json> bills;
-    const Json storedRecords = pending.value("records", Json::array());
-    const Json records = storedRecords.is_string()
-                             ? Json::parse(storedRecords.get_ref<const std::string&>(), nullptr, false)
-                             : storedRecords;
+    const Json records = _pendingRecords(pending);
     if (!records.is_array()) return refuse(QStringLiteral("The pack is damaged"));
     bills.reserve(records.size());
     const std::string linkedName = JsonFields::storedText(linked, "name");

@@ -38,11 +38,13 @@ class SyncModule;
 //                         categories, accounts and tags it made that no
 //                         bill uses any longer.
 // The file is read by a child process (ImportReader), one file of a user
-// at a time and a few in all; the submission is answered when the child
-// is done, while the server answers other requests. Only the storage's
-// copy of the file is read, never a path of the client's; the copy goes
-// when its submission is refused (a file too large, damaged, unreadable,
-// or imported before) or its pack is answered or replaced.
+// at a time and a few in all, and its pack is made off the event loop; the
+// submission is answered when both are done, while the server answers
+// other requests. Only the storage's copy of the file is read, never a
+// path of the client's; the copy goes when its submission is refused (a
+// file too large, damaged, unreadable, or imported before) or its pack is
+// answered or replaced. A waiting pack's records are a stored file of
+// their own (StorageModule::keep), which goes with the pack.
 class ImportModule final : public EndpointModule {
 public:
     static constexpr int kPreviewBills = 100;
@@ -72,9 +74,24 @@ private:
     };
     std::optional<ServerReply> _checkTarget(const QString& uid, const ServerRequest& request, SubmitTarget& target);
     ServerReply _submit(const QString& uid, const ServerRequest& request);
-    // The pack of a file its reader has read.
-    ServerReply _finishSubmit(const QString& uid, const ServerRequest& request, const QString& hash,
-                              const ImportReading& reading);
+    // Reads the held file (ImportReader::holdFile) for the submission.
+    void _startReading(const QString& uid, const ServerRequest& request, const QString& key, const QString& hash,
+                       ImportReader* reader, const std::shared_ptr<LaterReply>& later, int file, int platform);
+    // The pack of a file its reader has read is made in three steps: what
+    // it is made against is taken from the state (on the loop), the pack
+    // is made of it and its records written to a file (off the loop), and
+    // the waiting pack is stored (in a request's transaction).
+    struct PackInputs;
+    struct PackMade;
+    std::optional<ServerReply> _packInputs(const QString& uid, const ServerRequest& request, const QString& hash,
+                                           const ImportReading& reading, PackInputs& inputs);
+    static PackMade _makePack(const PackInputs& inputs, const ImportReading& reading);
+    ServerReply _storePack(const QString& uid, const ServerRequest& request, const PackInputs& inputs, const PackMade& made);
+    // The records of a waiting pack, however it keeps them; not an array
+    // when they cannot be read. Reads no state: it may run off the loop.
+    Json _pendingRecords(const Json& pending) const;
+    // Ends the use of the file that keeps a waiting pack's records.
+    void _releaseRecords(const Json& pending);
     ServerReply _confirm(const QString& uid, const ServerRequest& request);
     ServerReply _deletePack(const QString& uid, qint64 packId);
     // The book's categories, the default tree when it has none yet.

@@ -351,22 +351,34 @@ ImportReader::~ImportReader() {
     closeFile();
 }
 
-void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
-    _done = std::move(done);
+int ImportReader::holdFile(const QByteArray& bytes) {
     // The file goes to the child in memory: a file of no folder, which the
     // child opens through its descriptor (/proc/self/fd/N), which leaves
     // nothing behind when the server is stopped while it reads, and which
     // the child cannot change.
-    _fd = ::memfd_create("zelto-import", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    int fd = ::memfd_create("zelto-import", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     qsizetype written = 0;
-    while (_fd >= 0 && written < bytes.size()) {
-        const ssize_t n = ::write(_fd, bytes.constData() + written, size_t(bytes.size() - written));
+    while (fd >= 0 && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
         if (n <= 0) break;
         written += qsizetype(n);
     }
-    if (_fd < 0 || written != bytes.size() ||
-        ::fcntl(_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    if (fd < 0 || written != bytes.size() ||
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
         std::fprintf(stderr, "zelto-server: cannot hold an import file for its reader: %s\n", std::strerror(errno));
+        if (fd >= 0) ::close(std::exchange(fd, -1));
+    }
+    return fd;
+}
+
+void ImportReader::start(const QByteArray& bytes, int platform, Done done) {
+    start(holdFile(bytes), platform, std::move(done));
+}
+
+void ImportReader::start(int heldFile, int platform, Done done) {
+    _done = std::move(done);
+    _fd = heldFile;
+    if (_fd < 0) {
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("The server cannot read files now")); });
         return;
     }
@@ -441,8 +453,10 @@ void ImportReader::onOutput() {
         _process.readAllStandardOutput();
         return;
     }
-    _output += _process.readAllStandardOutput();
-    if (_output.size() > _limits.outputBytes()) {
+    QByteArray more = _process.readAllStandardOutput();
+    _outputBytes += more.size();
+    if (!more.isEmpty()) _output.append(std::move(more));
+    if (_outputBytes > _limits.outputBytes()) {
         _stoppedFor = _limits.packTooLarge();
         _output.clear();
         _process.kill();
@@ -481,7 +495,13 @@ void ImportReader::onFinished(int exitCode, QProcess::ExitStatus status) {
     // The reading is moved out of the future, not copied: it holds every record.
     connect(watcher, &QFutureWatcher<ImportReading>::finished, this,
             [this, watcher] { finish(watcher->future().takeResult()); });
-    watcher->setFuture(QtConcurrent::run(&ImportReader::takeAnswer, std::exchange(_output, QByteArray())));
+    watcher->setFuture(QtConcurrent::run(
+        [chunks = std::exchange(_output, {}), size = std::exchange(_outputBytes, 0)]() mutable {
+            QByteArray answer;
+            answer.reserve(qsizetype(size));
+            for (QByteArray& chunk : chunks) answer += std::exchange(chunk, QByteArray());
+            return takeAnswer(answer);
+        }));
 }
 
 void ImportReader::fail(const QString& why) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -38,6 +39,12 @@ public:
     ~ImportReader() override;
 
     void start(const QByteArray& bytes, int platform, Done done);
+    // The same with the file already held (holdFile()), which the reader
+    // takes over.
+    void start(int heldFile, int platform, Done done);
+    // The file in memory as the child reads it: a sealed descriptor, or -1.
+    // Runs on any thread.
+    static int holdFile(const QByteArray& bytes);
 
     // Removes the import files that servers stopped while reading left in
     // the temporary folder: this user's "zelto-import-XXXXXX" files older
@@ -58,7 +65,10 @@ private:
     QProcess _process;
     int _fd = -1;  // the file, in memory
     QTimer _clock;
-    QByteArray _output;
+    // The child's answer as it came, joined off the loop: a growing buffer
+    // of megabytes would be copied on the loop at every growth.
+    QList<QByteArray> _output;
+    qint64 _outputBytes = 0;
     QByteArray _errors;
     QString _stoppedFor;  // why the server ended the child, when it did
     Done _done;
