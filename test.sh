@@ -9,7 +9,10 @@ JOBS="${ZELTO_JOBS:-$(nproc)}"
 TEST_JOBS="${ZELTO_TEST_JOBS:-$JOBS}"
 # Unoptimised: the suites spend their time in Qt and in waiting, not in our
 # code, so -O1 made the tests no faster while the build took a third longer.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
+# Compiled with Clang: unoptimised and with the sanitizers' checks it
+# compiles in half the CPU time and half the memory GCC takes, which keeps
+# a clean build on two cores short. The release build stays with GCC.
+cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DZELTO_BUILD_BENCH=ON >/dev/null
 # The build's output stays for the test OwnCompilerWarnings, which fails on
 # a compiler warning in our own code.

@@ -1,6 +1,9 @@
 # Build speed: unity batches, fewer garbage collections in the compiler and
 # a fast linker. A clean sanitizer build of everything has to fit
-# comfortably on a 2-core machine; it takes about 40 CPU minutes.
+# comfortably on a 2-core machine: test.sh compiles it with Clang, which
+# takes about 25 CPU minutes where GCC takes 54, most of which goes into
+# generating the unoptimised, instrumented code of the headers' inline
+# functions that every batch uses.
 
 # Batches of translation units. Most of a file's compile time goes into the
 # headers it shares with its neighbours (Qt, the JSON library, GoogleTest)
@@ -48,5 +51,6 @@ endforeach()
 if(ZELTO_SANITIZE)
   set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
   add_compile_options(-fno-pie)
-  add_link_options(-no-pie)
+  # Programs only: Clang warns of the option on a shared module's link.
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()

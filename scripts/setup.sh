@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config mold
+  clang libclang-rt-dev llvm
   qt6-base-dev
   qcoro-qt6-dev
   libsqlite3-dev

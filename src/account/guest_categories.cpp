@@ -22,15 +22,6 @@ struct AccountTree {
             if (c.type == type && c.name.value_or(QString()) == name) return &c;
         return nullptr;
     }
-    bool holds(qint64 id) const {
-        for (const Category& c : tops) {
-            if (c.id == id) return true;
-            if (c.subList)
-                for (const Category& sub : *c.subList)
-                    if (sub.id == id) return true;
-        }
-        return false;
-    }
 };
 
 // Local-book rows are told apart by their user: the account's, whatever the
@@ -93,7 +84,7 @@ QCoro::Task<std::optional<QList<BillCategoryMove>>> prepare(QString userId) {
                 trees.insert(bookId, std::move(*tree));
             }
             AccountTree& tree = trees[bookId];
-            if (tree.holds(categoryId)) continue;
+            if (categoryTreeHolds(tree.tops, categoryId)) continue;
 
             // The top-level category: the guest's own, or its parent.
             CategoryDao::Ptr guestTop = guest;

@@ -72,6 +72,16 @@ int Category::getSubListCount() const {
     return 0;
 }
 
+bool categoryTreeHolds(const QList<Category>& tree, qint64 id) {
+    for (const Category& top : tree) {
+        if (top.id == id) return true;
+        if (top.subList)
+            for (const Category& sub : *top.subList)
+                if (sub.id == id) return true;
+    }
+    return false;
+}
+
 QString Category::toString() const {
     const auto n = [](const auto& v) { return v ? QString::number(*v) : QStringLiteral("null"); };
     return QStringLiteral("id=") + n(id) + QStringLiteral(";name=") + textOrNull(name) +

@@ -47,6 +47,10 @@ public:
     QString toString() const;
 };
 
+// Whether a tree of top-level categories holds the id, as a top-level
+// category or as one of their subcategories.
+bool categoryTreeHolds(const QList<Category>& tree, qint64 id);
+
 // Categories, top-level ones with their subcategories.
 class CateListParser : public AbsListParser<Category> {
 public:

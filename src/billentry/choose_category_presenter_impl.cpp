@@ -39,16 +39,6 @@ public:
     }
 };
 
-bool chooseCategoryContainsId(const QList<Category>& tree, qint64 id) {
-    for (const Category& parent : tree) {
-        if (parent.id == id) return true;
-        if (parent.subList)
-            for (const Category& sub : *parent.subList)
-                if (sub.id == id) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 ChooseCategoryPresenterImpl::ChooseCategoryPresenterImpl(ChooseCategoryNotifier& choice, Inputs inputs,
@@ -141,7 +131,7 @@ void ChooseCategoryPresenterImpl::_setSelectedCategory(const QList<Category>& tr
     // A refresh that arrives after a pick keeps that pick while it exists.
     if (keepChoice) {
         const std::optional<Category> chosen = choice();
-        if (chosen && chosen->id && chooseCategoryContainsId(tree, *chosen->id)) return;
+        if (chosen && chosen->id && categoryTreeHolds(tree, *chosen->id)) return;
     }
     std::optional<Category> taken;
     if (_inputs.firstCategoryId < 1) {

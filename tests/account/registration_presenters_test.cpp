@@ -154,6 +154,12 @@ TEST_F(RegistrationTest, TheSignUpLogsNeitherThePasswordDigestNorTheCode) {
     EXPECT_FALSE(log.contains(digest, Qt::CaseInsensitive));
     EXPECT_FALSE(log.contains(QStringLiteral("%22") + code)) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("\"") + code + QStringLiteral("\"")));
+    // The code request's reply carries the code's digest, from which the
+    // code can be found by trying codes; the login reply the token.
+    EXPECT_TRUE(log.contains(QStringLiteral("_parseAPIResponse")));
+    EXPECT_FALSE(log.contains(account_digests::codeDigest(QStringLiteral("log@example.com"), code), Qt::CaseInsensitive));
+    ASSERT_TRUE(AccountManager::instance().token());
+    EXPECT_FALSE(log.contains(*AccountManager::instance().token()));
 }
 
 // The information page closed while "account/register" runs: the account

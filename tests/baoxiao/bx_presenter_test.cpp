@@ -318,9 +318,9 @@ TEST_F(BxPresenterTest, ARefusedOrEmptyReimbursementChangesNothing) {
     };
     const Case cases[] = {
         // The request frame shows the server's message.
-        {"the server refuses", [this] { failPath("baoxiao/baoxiao"); }, 30, std::nullopt, true, true},
+        {"the server refuses", [] { failPath("baoxiao/baoxiao"); }, 30, std::nullopt, true, true},
         {"an answer without data",
-         [this] { ASSERT_TRUE(_server->script({{"path", "baoxiao/baoxiao"}, {"ec", 200}, {"times", 1}})); }, 30,
+         [] { ASSERT_TRUE(_server->script({{"path", "baoxiao/baoxiao"}, {"ec", 200}, {"times", 1}})); }, 30,
          std::nullopt, false, true},
         {"an amount of 0", [] {}, 0, std::nullopt, true, false},
         {"a negative amount", [] {}, -5, std::nullopt, true, false},

@@ -122,7 +122,10 @@ TEST(AssetReplyParsers, ListsDropUnreadableItems) {
     ASSERT_TRUE(b.ok());
     ASSERT_EQ(b.value->size(), 2);
     EXPECT_EQ(b.value->at(1).name, QStringLiteral("C"));
-    EXPECT_TRUE(banks.parse(J("{}")).value->isEmpty());
+    // A reply without its list is unreadable, not an empty list.
+    const auto missing = banks.parse(J("{}"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.value);
 }
 
 TEST(AssetReplyParsers, SubmitAsset) {

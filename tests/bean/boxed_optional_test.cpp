@@ -35,7 +35,8 @@ TEST(BoxedOptionalTest, CopiesOwnTheirValues) {
 
     b = BoxedOptional<Box>();  // an empty holder empties
     EXPECT_FALSE(b);
-    c = c;  // self-assignment keeps the value
+    const BoxedOptional<Box>& same = c;
+    c = same;  // self-assignment keeps the value
     EXPECT_EQ(c->n, 3);
     BoxedOptional<Box> moved = std::move(c);
     EXPECT_EQ(moved->n, 3);

@@ -152,7 +152,10 @@ TEST(Installment, ListParserDropsBrokenItems) {
     ASSERT_EQ(r.value->size(), 2);
     EXPECT_EQ(r.value->at(0).dataId, 1);
     EXPECT_EQ(r.value->at(1).dataId, 3);
-    EXPECT_TRUE(parser.parse(J("{}")).value->isEmpty());
+    // A reply without its list is unreadable, not an empty list.
+    const auto missing = parser.parse(J("{}"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.value);
 }
 
 }  // namespace

@@ -116,13 +116,13 @@ TEST_F(SubmitBillPresenterTest, OpensEveryModeWithItsTabsTypeAmountsAndDate) {
         {"new transfer", true, [] { return SubmitBillArgs{.initType = 2, .transferInAssetId = 7}; }, {"Expense", "Income", "Transfer"}, 2, 2, "0.00", "0.00", "0.00", now},
         {"new repayment keeps type 3 on tab 0", true, [] { return SubmitBillArgs{.initType = 3}; }, {"Expense", "Income", "Transfer"}, 0, 3, "0.00", "0.00", "0.00", now},
         {"new transfer without assets", false, [] { return SubmitBillArgs{.initType = 2}; }, {"Expense", "Income"}, 0, 0, "0.00", "0.00", "0.00", now},
-        {"new with a bill time", true, [given] { return SubmitBillArgs{.billTime = QDateTime::fromSecsSinceEpoch(given)}; }, {"Expense", "Income", "Transfer"}, 0, 0, "0.00", "0.00", "0.00", given},
+        {"new with a bill time", true, [] { return SubmitBillArgs{.billTime = QDateTime::fromSecsSinceEpoch(given)}; }, {"Expense", "Income", "Transfer"}, 0, 0, "0.00", "0.00", "0.00", given},
         {"edit reimbursable", true, [] { return SubmitBillArgs{.editBill = storedBill(1, 5, 40)}; }, {"Expense"}, 0, 5, "40.00", "0.00", "0.00", 1773000000},
         {"edit transfer with a fee", true, [] { Bill b = storedBill(1, 2, 97, -1, 3); return SubmitBillArgs{.editBill = b}; }, {"Transfer/Repayment"}, 0, 2, "100.00", "3.00", "0.00", 1773000000},
         {"edit spending with a coupon", true, [] { return SubmitBillArgs{.editBill = storedBill(1, 0, 95, -1, -5)}; }, {"Expense"}, 0, 0, "100.00", "0.00", "5.00", 1773000000},
         {"edit income", true, [] { return SubmitBillArgs{.editBill = storedBill(1, 1, 12.5)}; }, {"Income"}, 0, 1, "12.50", "0.00", "0.00", 1773000000},
         {"copy of a repayment is dated now", true, [] { return SubmitBillArgs{.editBill = storedBill(1, 3, 20), .isCopy = true}; }, {"Transfer/Repayment"}, 0, 3, "20.00", "0.00", "0.00", now},
-        {"copy with a bill time", true, [given] { return SubmitBillArgs{.billTime = QDateTime::fromSecsSinceEpoch(given), .editBill = storedBill(1, 0, 20), .isCopy = true}; }, {"Expense"}, 0, 0, "20.00", "0.00", "0.00", given},
+        {"copy with a bill time", true, [] { return SubmitBillArgs{.billTime = QDateTime::fromSecsSinceEpoch(given), .editBill = storedBill(1, 0, 20), .isCopy = true}; }, {"Expense"}, 0, 0, "20.00", "0.00", "0.00", given},
     };
     for (const OpeningCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,14 @@ protected:
         ASSERT_TRUE(BillDao().insertOrReplace(b));
     }
     static qint64 cateOf(qint64 billId) { return BillDao().findById(billId)->cateid.value_or(0); }
+    // The last editable top-level category without subcategories, other than
+    // the first, which takes over its bills.
+    static std::optional<Category> editableLeaf(const QList<Category>& tree) {
+        std::optional<Category> found;
+        for (const Category& c : tree)
+            if (c.editable.value_or(1) == 1 && c.getSubListCount() == 0 && c.id != tree.first().id) found = c;
+        return found;
+    }
     static QList<qint64> idsOf(const QList<Category>& list) {
         QList<qint64> out;
         for (const Category& c : list) out.append(c.id.value_or(0));
@@ -158,9 +166,7 @@ TEST_F(ManagePresenterTest, DeleteMovesTheLocalBillsToTheReplacement) {
 // gone here too, and the management tabs and the entry's picker are told.
 TEST_F(ManagePresenterTest, ADeleteOutlivesThePageThatAskedForIt) {
     const QList<Category> tree = refreshed(-1, 1);
-    std::optional<Category> doomed;
-    for (const Category& c : tree)
-        if (c.editable.value_or(1) == 1 && c.getSubListCount() == 0 && c.id != tree.first().id) doomed = c;
+    const std::optional<Category> doomed = editableLeaf(tree);
     ASSERT_TRUE(doomed);
     storeBill(1, *doomed->id);
     ASSERT_TRUE(_server->script({{"path", "category/deletev2"}, {"delay_ms", 300}, {"times", 1}}));
@@ -179,9 +185,7 @@ TEST_F(ManagePresenterTest, ADeleteOutlivesThePageThatAskedForIt) {
 
 TEST_F(ManagePresenterTest, DeleteOfAMissingLocalRowTouchesNoBill) {
     const QList<Category> tree = refreshed(-1, 1);
-    std::optional<Category> editable;
-    for (const Category& c : tree)
-        if (c.editable.value_or(1) == 1 && c.getSubListCount() == 0 && c.id != tree.first().id) editable = c;
+    const std::optional<Category> editable = editableLeaf(tree);
     ASSERT_TRUE(editable);
     const Category doomed = *editable;
     storeBill(1, *doomed.id);
@@ -193,9 +197,7 @@ TEST_F(ManagePresenterTest, DeleteOfAMissingLocalRowTouchesNoBill) {
 
 TEST_F(ManagePresenterTest, AFailedBillMoveKeepsTheLocalRowAndItsBills) {
     const QList<Category> tree = refreshed(-1, 1);
-    std::optional<Category> doomed;
-    for (const Category& c : tree)
-        if (c.editable.value_or(1) == 1 && c.getSubListCount() == 0 && c.id != tree.first().id) doomed = c;
+    const std::optional<Category> doomed = editableLeaf(tree);
     ASSERT_TRUE(doomed);
     storeBill(1, *doomed->id);
     BaseDaoCore::database().execute(QStringLiteral("CREATE TRIGGER refuse_bill_update BEFORE UPDATE ON user_bill "

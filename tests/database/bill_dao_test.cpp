@@ -260,7 +260,7 @@ TEST_F(BillDaoTest, PushResultMarksReIdsAndDeletes) {
 
 TEST_F(BillDaoTest, ConflictGivesAnUnusedIdAndEveryLinkFollows) {
     const qint64 ms = 1709618828000;
-    zelto::clock::setForTests([ms] { return ms; });
+    zelto::clock::setForTests([] { return ms; });
     zelto::random::setForTests([](quint32) { return 0u; });
     functions::resetIdsForTests();
     const qint64 taken = ms * 1000000 + 100000;  // the first id the clock gives

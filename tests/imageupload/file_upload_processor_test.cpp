@@ -155,7 +155,7 @@ TEST_F(UploadQueueTest, WithoutATokenEveryWaitingItemFailsAfterOneRetry) {
 
 TEST_F(UploadQueueTest, TheTokenIsReusedForAnHourPerLocation) {
     const qint64 nowMs = 1'800'000'000'000;
-    zelto::clock::setForTests([nowMs] { return nowMs; });
+    zelto::clock::setForTests([] { return nowMs; });
     struct Case {
         qint64 ageSeconds;
         bool overseas;

@@ -101,7 +101,7 @@ TEST_F(ImportPresentersTest, AStartEndsAsItsAnswerSaysAndAlwaysClearsLoading) {
     const QByteArray good = ownExportFile({kPetRow});
     const Case cases[] = {
         {"no platform", {}, good, 0, Outcome::noPlatform, QStringLiteral("Please choose the import source"), false, true, false},
-        {"no token", [this] { failPath("common/uploadtoken"); }, good, 1, Outcome::noToken,
+        {"no token", [] { failPath("common/uploadtoken"); }, good, 1, Outcome::noToken,
          QStringLiteral("busy"), true, true, true},
         {"the upload fails",
          [] {

@@ -240,7 +240,7 @@ TEST_F(RefundSubmitPresenterTest, ARefusedOrUnwritableRefundChangesNothing) {
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {"the server refuses", [this] { failPath("bill/refund2"); }, [] {}},
+        {"the server refuses", [] { failPath("bill/refund2"); }, [] {}},
         {"the refund cannot be stored",
          [] {
              DBProvider::db().database().exec(QStringLiteral(

@@ -1,7 +1,8 @@
 // zelto-server, as the program runs it, limits what can be tried or sent
 // again and again: verification codes sent, wrong passwords and wrong
 // invitation codes, per account (never per client address, which every
-// client of a local server shares), with a wait that
+// client of a local server shares) and codes across accounts per asker,
+// with a wait that
 // grows and a reply that says how long. Time moves by restarting the server
 // on its data file with a later clock.
 #include <gtest/gtest.h>
@@ -67,6 +68,40 @@ TEST_F(TryLimitsTest, OneClientAskingForManyAccountsCodesHoldsBackNoOtherAccount
     for (int i = 0; i < 2; ++i) EXPECT_EQ(askCode(QStringLiteral("a0@b.c"))["ec"], 200) << i;
     EXPECT_EQ(askCode(QStringLiteral("a0@b.c"))["ec"], 400);
     EXPECT_EQ(askCode(QStringLiteral("fresh@b.c"))["ec"], 200);
+}
+
+TEST_F(TryLimitsTest, CodesAcrossAccountsAreBoundedPerAskerToo) {
+    const Login binder = registerUser(QStringLiteral("binder@b.c"));
+    const Login other = registerUser(QStringLiteral("other@b.c"));
+    ASSERT_FALSE(binder.uid.isEmpty());
+    ASSERT_FALSE(other.uid.isEmpty());
+    const auto askAs = [this](const Login& who, const QString& account) {
+        return post(QStringLiteral("account/getverifycode"), {{"v", account}, {"t", "3"}, {"fr", who.uid}}, who.token);
+    };
+    // One logged-in user asking binding codes for ten addresses, then an
+    // eleventh: it waits, and so does every further one, whatever address.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(askAs(binder, QStringLiteral("to%1@b.c").arg(i))["ec"], 200) << i;
+    for (const QString& account : {QStringLiteral("to10@b.c"), QStringLiteral("to0@b.c")}) {
+        const Json refused = askAs(binder, account);
+        EXPECT_EQ(refused["ec"], 400);
+        EXPECT_EQ(em(refused), "Too many verification codes were asked for. Please try again in 60 seconds");
+    }
+    // Another user is not held back; nor is the same "fr" without its token,
+    // which asks as no one.
+    EXPECT_EQ(askAs(other, QStringLiteral("to10@b.c"))["ec"], 200);
+    EXPECT_EQ(post(QStringLiteral("account/getverifycode"), {{"v", "to11@b.c"}, {"t", "3"}, {"fr", binder.uid}})["ec"], 200);
+    at(kLimitsStart + 60000);
+    EXPECT_EQ(askAs(binder, QStringLiteral("to12@b.c"))["ec"], 200);
+
+    // Without a login, codes for accounts no one has count together (the
+    // two registrations and "to11@b.c" above among them): twenty, then waits.
+    for (int i = 3; i < 20; ++i) EXPECT_EQ(askCode(QStringLiteral("new%1@b.c").arg(i))["ec"], 200) << i;
+    const Json refused = askCode(QStringLiteral("new20@b.c"));
+    EXPECT_EQ(em(refused), "Too many verification codes were asked for. Please try again in 60 seconds");
+    // An account someone has still gets its password's code, and a
+    // logged-in user's binding goes on.
+    EXPECT_EQ(askCode(QStringLiteral("other@b.c"), "2")["ec"], 200);
+    EXPECT_EQ(askAs(other, QStringLiteral("new20@b.c"))["ec"], 200);
 }
 
 TEST_F(TryLimitsTest, WrongPasswordsMakeEvenTheRightOneWait) {

@@ -55,7 +55,7 @@ TEST(DeviceUtilsTest, LanguageOfTheApplicationLocale) {
         {AppLocale(QStringLiteral("en"), QStringLiteral("CN")), false},
     };
     for (const auto& [locale, chinese] : cases) {
-        DeviceUtils::setAppLocaleSource([locale] { return locale; });
+        DeviceUtils::setAppLocaleSource([locale = locale] { return locale; });
         EXPECT_EQ(DeviceUtils::languageIsChinese(), chinese) << locale.toString().toStdString();
     }
     DeviceUtils::setAppLocaleSource(nullptr);

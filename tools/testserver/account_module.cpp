@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <utility>
+#include <vector>
 
 #include "json_fields.h"
 #include "outbox.h"
@@ -172,11 +174,19 @@ std::optional<ServerReply> AccountModule::refusePassword(const QString& uid, con
                                    : wrong);
 }
 
-ServerReply AccountModule::sendCode(const QString& account, qint64 purpose, bool chinese) {
-    const QString subject = accountKey(account);
-    if (const qint64 wait = _limits.waitMs(TryLimits::kCodeSendsPerAccount, subject))
-        return refuse(QStringLiteral("Too many verification codes were asked for. ") + TryLimits::tryAgainIn(wait));
-    _limits.count(TryLimits::kCodeSendsPerAccount, subject);
+ServerReply AccountModule::sendCode(const QString& account, qint64 purpose, bool chinese, const QString& requester) {
+    // The code's account bounds how often one mailbox or phone gets codes;
+    // the asker bounds how many accounts one asker sends codes to.
+    std::vector<std::pair<const TryLimits::Policy*, QString>> bounds = {
+        {&TryLimits::kCodeSendsPerAccount, accountKey(account)}};
+    if (!requester.isEmpty())
+        bounds.emplace_back(&TryLimits::kCodeSendsPerUser, QStringLiteral("user/") + requester);
+    else if (uidOfAccount(account).isEmpty())
+        bounds.emplace_back(&TryLimits::kCodeSendsToUnknownAccounts, TryLimits::kUnknownAccounts);
+    for (const auto& [policy, subject] : bounds)
+        if (const qint64 wait = _limits.waitMs(*policy, subject))
+            return refuse(QStringLiteral("Too many verification codes were asked for. ") + TryLimits::tryAgainIn(wait));
+    for (const auto& [policy, subject] : bounds) _limits.count(*policy, subject);
     QString code;
     for (int i = 0; i < kCodeDigits; ++i) code.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
     const qint64 now = _clock();
@@ -315,7 +325,11 @@ ServerReply AccountModule::answer(const QString& path, const ServerRequest& requ
         if (purpose == 1 && !uidOfAccount(account).isEmpty())
             return refuse(QStringLiteral("This account is already registered"));
         if (purpose == 2 && uidOfAccount(account).isEmpty()) return notFound(QStringLiteral("account"));
-        return sendCode(account, purpose, ServerTexts::chinese(request));
+        // The frame names a logged-in asker in "fr"; only with that user's
+        // token does the asker count as that user.
+        QString requester = textField(request, "fr");
+        if (!tokenAccepted(_state, requester, request.header(QStringLiteral("utoken")))) requester.clear();
+        return sendCode(account, purpose, ServerTexts::chinese(request), requester);
     }
     if (path == QLatin1String("account/register")) {
         const auto v = jsonField(request, "v");

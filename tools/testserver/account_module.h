@@ -54,8 +54,11 @@ class WeChatGrants;
 // An account is an e-mail address or a phone number of a sane length
 // (accountAccepted); getverifycode refuses any other. Codes sent, wrong
 // codes and wrong passwords are limited per account, never per client
-// address, and tries at accounts no one has together (TryLimits): past the free ones the next waits, longer each time, and the
-// refusal's "em" says how long.
+// address, and tries at accounts no one has together (TryLimits): past the
+// free ones the next waits, longer each time, and the refusal's "em" says
+// how long. Codes sent are limited across accounts too: per logged-in user
+// ("fr" with that user's token), and those asked for without a login for
+// accounts no one has together.
 class AccountModule final : public EndpointModule {
 public:
     static constexpr int kCodeDigits = 16;
@@ -92,8 +95,9 @@ private:
                                               QString* nickname, ServerReply* why);
     // Removes the user and the accounts that lead to them.
     void removeAccount(const QString& uid, const Json& user);
-    // The mail is written in Chinese for a Chinese client.
-    ServerReply sendCode(const QString& account, qint64 purpose, bool chinese);
+    // The mail is written in Chinese for a Chinese client. `requester` is
+    // the logged-in user who asks, empty without a login.
+    ServerReply sendCode(const QString& account, qint64 purpose, bool chinese, const QString& requester);
     // The digest the client compares a typed code with.
     QString codeDigest(const QString& account, const QString& code) const;
     bool passwordAccepted(const QString& uid, const QString& digest) const;

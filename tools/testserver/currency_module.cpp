@@ -83,7 +83,7 @@ ServerReply CurrencyModule::answer(const QString& path, const ServerRequest& req
     for (const auto& [symbol, price] : changes.items()) {
         if (price.is_null()) continue;
         const bool known = std::any_of(std::begin(kRows), std::end(kRows),
-                                       [&](const CurrencyRow& row) { return symbol == row.symbol; });
+                                       [&symbol = symbol](const CurrencyRow& row) { return symbol == row.symbol; });
         if (!known) add(symbol.c_str(), symbol.c_str(), symbol, price.get<double>(), 0, false);
     }
     return ok(listData(list));

@@ -404,6 +404,13 @@ void ImportReader::start(int heldFile, int platform, Done done) {
         if (!options.isEmpty()) options += QLatin1Char(':');
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            options + QStringLiteral("hard_rss_limit_mb=%1").arg(_limits.memoryBytes / (1024 * 1024)));
+        // The leak check may read its suppressions file only as the process
+        // ends, when the confined child can read no file but its input; the
+        // child loads none of the libraries such a list names.
+        QStringList leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        leakOptions.removeIf([](const QString& option) { return option.startsWith(QLatin1String("suppressions=")); });
+        if (environment.contains(QStringLiteral("LSAN_OPTIONS")))
+            environment.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions.join(QLatin1Char(':')));
     }
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -26,6 +26,10 @@ QString tryLimitsKey(const TryLimits::Policy& policy, const QString& subject) {
 // codes of someone's account replaces the owner's code at most a few times
 // an hour.
 const TryLimits::Policy TryLimits::kCodeSendsPerAccount{"codes", 3, kMinute, kHour, 24 * kHour};
+// A user binds an address or two and may mistype them; registrations of new
+// accounts, by everyone who reaches the server, are a few a day.
+const TryLimits::Policy TryLimits::kCodeSendsPerUser{"codes-user", 10, kMinute, kHour, 24 * kHour};
+const TryLimits::Policy TryLimits::kCodeSendsToUnknownAccounts{"codes-unknown", 20, kMinute, kHour, 24 * kHour};
 const TryLimits::Policy TryLimits::kWrongPasswordsPerAccount{"passwords", 5, 30 * kSecond, kHour, 24 * kHour};
 // Mistyped names of real people's accounts are among them: more are free.
 const TryLimits::Policy TryLimits::kWrongPasswordsAtUnknownAccounts{"passwords-unknown", 20, 30 * kSecond, kHour,

@@ -29,6 +29,11 @@ public:
     // subject kUnknownAccounts), so that guessing names is bounded too, and
     // that count is asked only of tries at such accounts.
     static const Policy kCodeSendsPerAccount;
+    // Codes asked for across accounts: a logged-in user's, whatever
+    // accounts they go to (subject "user/" and the user id), and those asked
+    // without a login for accounts no one has, together (kUnknownAccounts).
+    static const Policy kCodeSendsPerUser;
+    static const Policy kCodeSendsToUnknownAccounts;
     static const Policy kWrongPasswordsPerAccount;
     static const Policy kWrongPasswordsAtUnknownAccounts;
     static const Policy kWrongCodesPerAccount;

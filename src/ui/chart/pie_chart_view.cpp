@@ -52,7 +52,9 @@ void PieChartView::_rebuild() {
         for (int i = 0; i < _slices.size(); ++i) {
             const PieSlice& s = _slices.at(i);
             QPieSlice* slice = _series->append(s.label, std::max(0.0, s.value));
-            slice->setBorderWidth(_options.sliceLines ? 0.1 : 0);
+            // Width 0 is a one-pixel line at any scale; its colour (the
+            // slice's own, or white for lines between slices) says whether it shows.
+            slice->setBorderWidth(0);
             slice->setExplodeDistanceFactor(0.06);
             // The view draws the labels itself (drawForeground), so that none
             // is cut at the view's edge or lies over another.

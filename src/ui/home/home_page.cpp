@@ -70,7 +70,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     for (const auto& [key, direction] : {std::pair{Qt::Key_PageUp, -1}, std::pair{Qt::Key_PageDown, 1}}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, direction] { stepPeriod(direction); });
+        connect(shortcut, &QShortcut::activated, this, [this, direction = direction] { stepPeriod(direction); });
     }
     Delays::current().after(kStartTasksDelayMs, this, [this] { _handleUpgradeLog(); });
 }

@@ -55,7 +55,7 @@ void settingsChoiceDialog(QWidget* context, const QString& title,
     auto route = std::make_shared<QPointer<OverlayRoute>>();
     QList<ZTSimpleDialogOption*> options;
     for (const auto& [text, act] : choices) {
-        options.append(new ZTSimpleDialogOption(text, [route, act] {
+        options.append(new ZTSimpleDialogOption(text, [route, act = act] {
             if (*route) (*route)->close();
             if (act) act();
         }, true));

@@ -21,6 +21,7 @@ public:
 
     explicit StatListModel(QObject* parent = nullptr);
 
+    using QAbstractListModel::setData;
     void setData(const TimeRangeStatistics& statistics, int kind, const std::optional<CurrencyFilter>& currency);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -153,7 +153,7 @@ TEST_F(AssetLinePageTest, SaveSendsTheEditedMonthsAndKeepsTheirValues) {
     p.startAdjust();
     ASSERT_TRUE(p.editMonth(monthOf(p, 2024, 3), 1000));
     EXPECT_TRUE(QCoro::waitFor(p.save()));
-    const QList<nlohmann::ordered_json> sent = [this] {
+    const QList<nlohmann::ordered_json> sent = [] {
         QList<nlohmann::ordered_json> out;
         for (const auto& r : _server->requests())
             if (r.value("path", std::string()).ends_with("assetline/submit")) out.append(r);
@@ -265,7 +265,7 @@ TEST_F(AssetLinePageTest, ResetRemovesTheStoredMonths) {
 TEST_F(AssetLinePageTest, ASaveOrResetOutlivesThePage) {
     const Asset a = springAccount(true);
     listen();
-    const auto closeMidRequest = [this](const char* path, std::unique_ptr<AssetLinePagePresenterImpl> page,
+    const auto closeMidRequest = [](const char* path, std::unique_ptr<AssetLinePagePresenterImpl> page,
                                         QCoro::Task<bool> (AssetLinePagePresenterImpl::*action)()) {
         holdOpen(path);
         QCoro::Task<bool> task = ((*page).*action)();

@@ -306,7 +306,7 @@ TEST_F(RepeatTaskSubmitPresenterTest, ATaskStartingTodayBringsTodaysBillFromTheS
 TEST_F(RepeatTaskSubmitPresenterTest, ItsBillsMoveTheirAccountsAndKeepTheirExtras) {
     // Two accounts on the server and on the device, as the asset list
     // stores them.
-    const auto account = [this](const QString& name, double money) {
+    const auto account = [](const QString& name, double money) {
         Asset a(kRepeatUser);
         a.assetId = -1;
         a.name = name;

@@ -128,7 +128,7 @@ protected:
         auto* page = new DebtLoanHomePage(stype, status);
         gotoPage(window.get(), page);
         flush();
-        waitFor([this] { return requestsTo("asset/listloan", 1).size() >= 1; });
+        waitFor([] { return requestsTo("asset/listloan", 1).size() >= 1; });
         flush();
         return page;
     }
@@ -445,7 +445,7 @@ TEST_F(AssetListCardsTest, DebtListSummarisesOpensRowsAndListsTheFinishedApart) 
     auto* finished = qobject_cast<DebtLoanHomePage*>(nav()->currentPage());
     ASSERT_TRUE(finished);
     EXPECT_TRUE(finished->_isFinishedList());
-    ASSERT_TRUE(waitFor([this] { return requestsTo("asset/listloan", 2).size() >= 2; }));
+    ASSERT_TRUE(waitFor([] { return requestsTo("asset/listloan", 2).size() >= 2; }));
     flush();
     EXPECT_EQ(finished->_getTitle(), S::current().title_debtloan_finished());
     EXPECT_FALSE(finished->header());

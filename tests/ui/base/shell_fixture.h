@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/platform/delays.h"
 #include "core/platform/system_appearance.h"
@@ -13,6 +14,7 @@
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/s.h"
 #include "ui/base/main_window.h"
+#include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/toast_layer.h"
@@ -79,6 +81,18 @@ protected:
         ASSERT_NE(route, nullptr);
         QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
         flush();
+    }
+
+    // Puts a widget on a page of its own at the top of the window.
+    template <typename W>
+    W* place(W* widget) {
+        auto* page = new QWidget();
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(widget);
+        layout->addStretch();
+        gotoPage(nav(), page);
+        flush();
+        return widget;
     }
 
     // Saves the window's picture when ZELTO_SCREENSHOT_DIR is set.

@@ -81,7 +81,7 @@ TEST_F(BillListSheetsTest, TransfeeAndTypeSheetsListTheirBills) {
 }
 
 TEST_F(BillListSheetsTest, RefundDiffListsOnlyRefundsBeyondTheAmount) {
-    auto withRefund = [this](qint64 id, int type, double refund) {
+    auto withRefund = [](qint64 id, int type, double refund) {
         Bill b = sheetBill(id, type, 100, 10);
         b.extra.emplace();
         b.extra->rfds = BillAmountMap{{id * 10, refund}};

@@ -13,17 +13,6 @@ namespace {
 
 class AmountFieldsTest : public ShellFixture {
 protected:
-    template <typename W>
-    W* place(W* widget) {
-        auto* page = new QWidget();
-        auto* layout = new QVBoxLayout(page);
-        layout->addWidget(widget);
-        layout->addStretch();
-        gotoPage(nav(), page);
-        flush();
-        return widget;
-    }
-
     // The amount fields of the pages: a plain field made an amount field,
     // and the amount row of the option lists.
     QList<QLineEdit*> fields() {

@@ -13,20 +13,7 @@
 
 namespace {
 
-class ButtonsTest : public ShellFixture {
-protected:
-    // Puts a control on a page of the window.
-    template <typename W>
-    W* place(W* widget) {
-        auto* page = new QWidget();
-        auto* layout = new QVBoxLayout(page);
-        layout->addWidget(widget);
-        layout->addStretch();
-        gotoPage(nav(), page);
-        flush();
-        return widget;
-    }
-};
+class ButtonsTest : public ShellFixture {};
 
 TEST_F(ButtonsTest, ProcessButtonIgnoresTapsWhileLoadingAndWithoutAction) {
     int presses = 0;

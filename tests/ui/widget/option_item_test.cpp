@@ -17,17 +17,6 @@ protected:
         ZTMoneyFormatter::setForTests(QString(), QString());
         ShellFixture::TearDown();
     }
-
-    template <typename W>
-    W* place(W* widget) {
-        auto* page = new QWidget();
-        auto* layout = new QVBoxLayout(page);
-        layout->addWidget(widget);
-        layout->addStretch();
-        gotoPage(nav(), page);
-        flush();
-        return widget;
-    }
 };
 
 struct TypingCase {
