@@ -12,6 +12,11 @@ TEST_JOBS="${ZELTO_TEST_JOBS:-$JOBS}"
 # Compiled with Clang: unoptimised and with the sanitizers' checks it
 # compiles in half the CPU time and half the memory GCC takes, which keeps
 # a clean build on two cores short. The release build stays with GCC.
+# A folder configured for another compiler starts afresh: CMake would drop
+# its cache itself, and with it the options given here.
+if [ -f build/test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/test/CMakeCache.txt; then
+  rm -rf build/test/CMakeCache.txt build/test/CMakeFiles
+fi
 cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" -DZELTO_BUILD_BENCH=ON >/dev/null
 # The build's output stays for the test OwnCompilerWarnings, which fails on
