@@ -3,7 +3,6 @@
 #include <QVariantList>
 
 #include "account/account_manager.h"
-#include "book/book_list_presenter_impl.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
 #include "home/home_budget_refresh_provider.h"
@@ -52,9 +51,6 @@ QCoro::Task<bool> DataSyncerV2::startSync() {
     co_await _tagsPuller.start();
     const PullResult pulled = co_await _dataPuller.start();
     const int pushed = co_await _pusher.start();
-    // Books and members change on the server only: a member who joined or
-    // was removed, a book deleted elsewhere reach the pages with the sync.
-    co_await BookListPresenterImpl::refreshAfterSync();
     _onSyncFinished(pulled.count + pushed);
     _recordSyncInterval();
     co_return true;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/kv/kv.h"
+#include "book/book_list_presenter_impl.h"
 #include "core/network/api/book_api.h"
 #include "database/book_dao.h"
 
@@ -35,6 +36,11 @@ protected:
     void sync() {
         _nowMs += 60000;
         ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    }
+    // A sync and what the application runs after each one.
+    void syncAndRenewBooks() {
+        sync();
+        QCoro::waitFor(BookListPresenterImpl::refreshAfterSync());
     }
     static void store(qint64 id, const QString& userId, qint64 book, double money = 12.5, int status = Bill::kStatusChanged) {
         Bill b = makeBill(id, userId, status, book);
@@ -125,7 +131,7 @@ TEST_F(SharedBookSyncClientTest, ASyncRenewsTheBooksOfTheOwnerAndOfARemovedMembe
     ASSERT_TRUE(made.dataAs<Book>());
     const qint64 shared = made.dataAs<Book>()->bookId;
     store(1, kOwner, shared);
-    sync();
+    syncAndRenewBooks();
     const auto storedBook = [shared]() -> std::optional<Book> {
         const BookDao::Ptr found = BookDao().findById(shared);
         return found ? std::optional<Book>(*found) : std::nullopt;
@@ -137,13 +143,13 @@ TEST_F(SharedBookSyncClientTest, ASyncRenewsTheBooksOfTheOwnerAndOfARemovedMembe
 
     use(kMember);
     ASSERT_TRUE(QCoro::waitFor(BookAPI().joinBookByCode(kMember, *code.dataAs<QString>())).isSuccess());
-    sync();
+    syncAndRenewBooks();
     ASSERT_TRUE(storedBook()) << "the joined book is among the member's books after his sync";
     ASSERT_TRUE(BookManager::instance().switchBook(*storedBook(), false));
     ASSERT_TRUE(local(1));
 
     use(kOwner);
-    sync();
+    syncAndRenewBooks();
     ASSERT_TRUE(storedBook());
     EXPECT_EQ(storedBook()->membercount, 2) << "the owner's books count the new member";
 
@@ -157,14 +163,14 @@ TEST_F(SharedBookSyncClientTest, ASyncRenewsTheBooksOfTheOwnerAndOfARemovedMembe
     }));
     eventBus().addListener(EventNames::bookRefreshLocal,
                            EventBus::makeListener([&refreshes](const QVariant&) { ++refreshes; }));
-    sync();
+    syncAndRenewBooks();
     EXPECT_FALSE(storedBook()) << "the book left the member's books";
     EXPECT_EQ(BookManager::instance().getCurrentBookId(), -1);
     EXPECT_EQ(deleted, QList<qint64>{shared});
     EXPECT_GE(refreshes, 1);
     // His next sync asks for the book no more and is refused nothing.
     _toasts.texts.clear();
-    sync();
+    syncAndRenewBooks();
     EXPECT_TRUE(_toasts.texts.isEmpty()) << _toasts.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(deleted.size() == 1);
 }
