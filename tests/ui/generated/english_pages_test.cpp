@@ -824,7 +824,13 @@ TEST_F(LanguageSwitchPagesTest, BuiltPagesTakeTheNewLanguage) {
     const auto look = [&](const char* name) {
         SCOPED_TRACE(name);
         EXPECT_EQ(chineseShown(), QStringList());
-        if (save) window->grab().save(dir + QStringLiteral("/language_switch_%1.png").arg(QLatin1String(name)));
+        if (!save) return;
+        window->grab().save(dir + QStringLiteral("/language_switch_%1_light.png").arg(QLatin1String(name)));
+        setDark(true);
+        settle();
+        window->grab().save(dir + QStringLiteral("/language_switch_%1_dark.png").arg(QLatin1String(name)));
+        setDark(false);
+        settle();
     };
     // The desktop home: assets, then the settings, where English is chosen.
     speak(kChinese);
