@@ -752,6 +752,38 @@ TEST_F(HomePageViewsTest, TheWeeklyCardLeavesAPastMonthAndComesBackWithThisOne) 
     EXPECT_TRUE(card->isVisible());
 }
 
+// Logged out with no bills of his own, the phone list shows the welcome
+// panel and not the weekly card: the card's week loading again after the
+// logout does not bring it back over the panel (and its login button).
+// Logged in again, it is back in the list.
+TEST_F(HomePageViewsTest, TheWeeklyCardStaysAwayFromTheLoggedOutWelcomePanel) {
+    login();
+    BillDao().insertOrReplace(bill(1, Bill::kTypeSpend, 20, homeDay(18, 9)));
+    MainBillListForMobile* list = pushList();
+    ASSERT_TRUE(list->headKinds().contains(kWeekly));
+    QWidget* card = list->headWidget(kWeekly);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    AccountManager::instance().onLogout();
+    for (int i = 0; i < 5; ++i) {
+        delays.advance(0);
+        flush();
+    }
+    waitSyncIdle();
+    flush();
+    EXPECT_FALSE(list->headKinds().contains(kWeekly));
+    EXPECT_FALSE(card->isVisible()) << "the card stands over the welcome panel";
+    login();
+    for (int i = 0; i < 5; ++i) {
+        delays.advance(0);
+        flush();
+    }
+    waitSyncIdle();
+    flush();
+    ASSERT_TRUE(list->headKinds().contains(kWeekly));
+    EXPECT_TRUE(card->isVisible());
+}
+
 // Escape closes the phone drawer and leaves a pushed page; Alt+Left goes
 // back too; a chosen drawer entry closes the drawer under its page.
 TEST_F(HomePageViewsTest, TheBackKeysCloseTheDrawerAndLeavePagesAndAnEntryClosesTheDrawer) {
