@@ -29,14 +29,14 @@ QList<AssetTypeGroup> AssetTypePresenterImpl::loadFromDB() {
 }
 
 bool AssetTypePresenterImpl::needRefresh(const QList<AssetTypeGroup>& local) {
-    return local.size() < 2 || functions::isExpired(QLatin1String(kRefreshKey), kRefreshLifetimeMs);
+    return local.size() < 2 || functions::isExpiredInLanguage(QLatin1String(kRefreshKey), kRefreshLifetimeMs);
 }
 
 QCoro::Task<std::optional<QList<AssetTypeGroup>>> AssetTypePresenterImpl::loadFromAPI() {
     const APIResult result = co_await AssetAPI().typeList();
     const auto* list = result.dataAs<QList<AssetTypeWrapper>>();
     if (!result.isSuccess() || !list) co_return std::nullopt;
-    functions::recordExpire(QLatin1String(kRefreshKey));
+    functions::recordExpireInLanguage(QLatin1String(kRefreshKey));
     try {
         AssetTypeDao::List rows;
         for (const AssetTypeWrapper& wrapper : *list) rows.append(std::make_shared<AssetTypeWrapper>(wrapper));
@@ -63,14 +63,14 @@ QList<Bank> ChooseBankPresenterImpl::loadFromDB() {
 }
 
 bool ChooseBankPresenterImpl::needRefresh(const QList<Bank>& local) const {
-    return local.isEmpty() || functions::isExpired(QLatin1String(kRefreshKey), kRefreshLifetimeMs);
+    return local.isEmpty() || functions::isExpiredInLanguage(QLatin1String(kRefreshKey), kRefreshLifetimeMs);
 }
 
 QCoro::Task<std::optional<QList<Bank>>> ChooseBankPresenterImpl::loadFromAPI() {
     const APIResult result = co_await AssetAPI().bankList();
     const auto* list = result.dataAs<QList<Bank>>();
     if (!result.isSuccess() || !list) co_return std::nullopt;
-    functions::recordExpire(QLatin1String(kRefreshKey));
+    functions::recordExpireInLanguage(QLatin1String(kRefreshKey));
     try {
         BankDao::List rows;
         for (const Bank& bank : *list) rows.append(std::make_shared<Bank>(bank));

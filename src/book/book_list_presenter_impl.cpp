@@ -1,5 +1,6 @@
 #include "book/book_list_presenter_impl.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "account/account_manager.h"
@@ -107,6 +108,37 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int l
     _sortBookList(list);
     if (stillHere && _view) _view->onGetList(list, true);
     _checkCurrentBookChange(list);
+    co_return list;
+}
+
+QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::refreshAfterSync() {
+    if (!AccountManager::instance().isLogin()) co_return std::nullopt;
+    const QString userId = AccountManager::instance().getLoginUserId();
+    QSet<qint64> before;
+    for (const Book& book : BookListPresenterImpl().loadFromDB(book_list::kAll)) before.insert(book.bookId);
+    const APIResult result = co_await BookAPI().list(userId, book_list::kAll, true);
+    const QList<Book>* books = result.isSuccess() ? result.dataAs<QList<Book>>() : nullptr;
+    if (!books || AccountManager::instance().getLoginUserId() != userId) co_return std::nullopt;
+    QList<Book> list = *books;
+    try {
+        _storeBookList(list, book_list::kAll);
+    } catch (const std::exception& error) {
+        logger::loge(QStringLiteral("Storing the book list after a sync failed: ") + QString::fromUtf8(error.what()));
+        co_return std::nullopt;
+    }
+    _sortBookList(list);
+    const qint64 current = BookManager::instance().getCurrentBookId();
+    _checkCurrentBookChange(list);
+    for (const Book& book : list) before.remove(book.bookId);
+    before.remove(-1);
+    // A list without even the default book is no answer to go by.
+    if (list.isEmpty()) before.clear();
+    for (const qint64 gone : std::as_const(before)) {
+        logger::logd(QStringLiteral("book %1 is no longer the user's").arg(gone));
+        BookManager::instance().deleteBook(gone);
+    }
+    if (before.contains(current)) eventBus().sendEvent(EventNames::billMainRefreshLocal);
+    eventBus().sendEvent(EventNames::bookRefreshLocal);
     co_return list;
 }
 

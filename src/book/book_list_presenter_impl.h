@@ -75,6 +75,17 @@ public:
     // unless the list is empty.
     void saveNewBookList(const QList<Book>& list, int listType) const override;
 
+    // After a sync: the user's books as the server has them now, asked for
+    // silently (the sync has shown why the server cannot be reached). The
+    // list replaces the stored one and is checked against the current book;
+    // a book the user had and is no longer in (a member removed by the
+    // owner, a book deleted on another device) goes as a quit one does:
+    // the default book takes its place when it was current, its pull
+    // times are forgotten and "book.delete" is sent for it. Then
+    // "book_refresh_local" lets every book list and book page read the
+    // books and members again. None when the server could not be asked.
+    static QCoro::Task<std::optional<QList<Book>>> refreshAfterSync();
+
     // "book_refresh_" and the kind.
     static QString refreshKey(int listType);
     // Shown before hidden, then by sort; equal sorts by create time.

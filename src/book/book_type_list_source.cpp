@@ -17,7 +17,7 @@ QList<BookType> BookTypeListSource::loadFromDB() {
 
 bool BookTypeListSource::needRefresh(const std::optional<QList<BookType>>& local) {
     if (!local || local->isEmpty()) return true;
-    return functions::isExpired(kRefreshKey, kLifetimeMs);
+    return functions::isExpiredInLanguage(kRefreshKey, kLifetimeMs);
 }
 
 QCoro::Task<std::optional<QList<BookType>>> BookTypeListSource::loadFromAPI() {
@@ -27,6 +27,6 @@ QCoro::Task<std::optional<QList<BookType>>> BookTypeListSource::loadFromAPI() {
     BookTypeDao::List rows;
     for (const BookType& type : *list) rows.append(std::make_shared<BookType>(type));
     BookTypeDao().saveAll(rows);
-    functions::recordExpire(kRefreshKey);
+    functions::recordExpireInLanguage(kRefreshKey);
     co_return *list;
 }

@@ -100,7 +100,7 @@ QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(Cur
         _converting = false;
         co_return std::nullopt;
     }
-    functions::recordExpire(QString::fromLatin1(kRefreshKey));
+    functions::recordExpireInLanguage(QString::fromLatin1(kRefreshKey));
     const QList<Currency> fetched = list ? *list : QList<Currency>();
     // The store is not waited for by the callers of this rule; the table is
     // local, so it is written before the new map is handed back.

@@ -52,7 +52,7 @@ void CurrencyManagePresenterImpl::detachView() { _view = nullptr; }
 ICurrencyManageView* CurrencyManagePresenterImpl::view() const { return *_alive ? _view : nullptr; }
 
 bool CurrencyManagePresenterImpl::needRefreshData() {
-    return functions::isExpired(QString::fromLatin1(CurrencyConvertor::kRefreshKey), CurrencyConvertor::kRefreshLifetimeMs);
+    return functions::isExpiredInLanguage(QString::fromLatin1(CurrencyConvertor::kRefreshKey), CurrencyConvertor::kRefreshLifetimeMs);
 }
 
 QCoro::Task<bool> CurrencyManagePresenterImpl::needRefresh() { co_return needRefreshData(); }
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFro
     if (!result.isSuccess()) co_return std::nullopt;
     const QList<Currency>* fetched = result.dataAs<QList<Currency>>();
     QList<Currency> list = fetched ? *fetched : QList<Currency>();
-    functions::recordExpire(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
+    functions::recordExpireInLanguage(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
     // The store keeps the user's selection; the list handed back shows it too.
     QueryOptions userChoice;
     userChoice.whereEquals = false;

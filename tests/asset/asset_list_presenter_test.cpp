@@ -36,7 +36,7 @@ protected:
         CurrencyServerTest::SetUp();
         if (HasFatalFailure()) return;
         store({currencytest::currencyOf("CNY", 1)});
-        functions::recordExpire(QLatin1String(CurrencyConvertor::kRefreshKey));
+        functions::recordExpireInLanguage(QLatin1String(CurrencyConvertor::kRefreshKey));
         for (const QLatin1String name : {EventNames::assetDelete, EventNames::assetRefreshLocal, EventNames::billMainRefreshLocal}) {
             const QString event = name;
             _listeners.append(EventBus::makeListener([this, event](const QVariant&) { order.append(event); }));

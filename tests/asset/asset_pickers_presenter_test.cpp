@@ -5,6 +5,10 @@
 #include "asset/asset_pickers_presenter_impl.h"
 #include "asset/choose_asset_presenter_impl.h"
 #include "asset/asset_list_presenter_impl.h"
+#include "account/account_manager.h"
+#include "book/book_type_list_source.h"
+#include "database/book_type_dao.h"
+#include "utils/device_utils.h"
 #include "core/kv/expire_records.h"
 #include "currency/currency_test_support.h"
 #include "database/asset_dao.h"
@@ -180,6 +184,69 @@ TEST_F(AssetPickersTest, GridBlocksFollowTheTypesAndTheWindowSetsTheColumns) {
     EXPECT_EQ(ChooseAssetPresenterImpl::gridColumns(QSizeF(375, 800)), 4);
     EXPECT_EQ(ChooseAssetPresenterImpl::gridColumns(QSizeF(800, 800)), 8);
     EXPECT_EQ(ChooseAssetPresenterImpl::gridColumns(QSizeF(1200, 700)), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The server names its asset types, banks and book types in the language
+// of the request: a list cached in one interface language is asked for
+// again in another, also after logging out, switching the language there
+// and logging in again (the cached rows are the device's).
+TEST_F(AssetPickersTest, ServerListsCachedInOneLanguageAreAskedForAgainInAnother) {
+    const struct Language {
+        AppLocale locale;
+        const char* assetGroup;
+        const char* bank;
+        const char* bookType;
+    } english{AppLocale(QStringLiteral("en")), "Cash and bank", "Industrial and Commercial Bank of China", "Daily"},
+        chinese{AppLocale(QStringLiteral("zh"), QStringLiteral("CN")), "资金账户", "中国工商银行", "日常"};
+    const struct DeviceLocaleReset {
+        ~DeviceLocaleReset() { DeviceUtils::setAppLocaleSource(nullptr); }
+    } reset;
+    const auto speak = [](const Language& language) {
+        const AppLocale locale = language.locale;
+        DeviceUtils::setAppLocaleSource([locale] { return locale; });
+    };
+    ChooseBankPresenterImpl banks{QString()};
+    // What each list shows after a load that was wanted, and whether a
+    // load was wanted.
+    const auto load = [&banks](const Language& language) {
+        SCOPED_TRACE(language.assetGroup);
+        const bool typesWanted = AssetTypePresenterImpl::needRefresh(AssetTypePresenterImpl::loadFromDB());
+        const bool banksWanted = banks.needRefresh(banks.loadFromDB());
+        const bool bookTypesWanted = BookTypeListSource::needRefresh(BookTypeListSource::loadFromDB());
+        EXPECT_EQ(typesWanted, banksWanted);
+        EXPECT_EQ(typesWanted, bookTypesWanted);
+        if (typesWanted) {
+            EXPECT_TRUE(QCoro::waitFor(AssetTypePresenterImpl::loadFromAPI()));
+            EXPECT_TRUE(QCoro::waitFor(banks.loadFromAPI()));
+            EXPECT_TRUE(QCoro::waitFor(BookTypeListSource::loadFromAPI()));
+        }
+        const QList<AssetTypeGroup> types = AssetTypePresenterImpl::loadFromDB();
+        EXPECT_EQ(types.value(1).name, QString::fromUtf8(language.assetGroup));
+        EXPECT_EQ(banks.loadFromDB().value(0).name, QString::fromUtf8(language.bank));
+        EXPECT_EQ(BookTypeListSource::loadFromDB().value(0).name, QString::fromUtf8(language.bookType));
+        return typesWanted;
+    };
+    speak(english);
+    EXPECT_TRUE(load(english));
+    EXPECT_FALSE(load(english)) << "fresh in its own language";
+    speak(chinese);
+    EXPECT_TRUE(load(chinese));
+    EXPECT_FALSE(load(chinese));
+    speak(english);
+    EXPECT_TRUE(load(english)) << "back in English";
+
+    // Logged out in Chinese the lists come in Chinese; the user's own
+    // records are fresh, but the rows are not English any more.
+    AccountManager::instance().onLogout();
+    speak(chinese);
+    EXPECT_TRUE(load(chinese));
+    loginAs(currencytest::kCurrencyTestUser);
+    speak(english);
+    EXPECT_TRUE(load(english));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(CurrencyConvertorTest, FreshRatesOnlyWhenMissingOrStale) {
         KV::removeUser(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
         if (c.fetchedAgo) {
             setNow(currencytest::kCurrencyTestNow);
-            functions::recordExpire(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
+            functions::recordExpireInLanguage(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
         }
         setNow(currencytest::kCurrencyTestNow + c.fetchedAgo.value_or(0));
         const CurrencyPriceMap map = c.complete ? complete : convertorMap({{"CNY", 1}, {"USD", kNoRecord}});

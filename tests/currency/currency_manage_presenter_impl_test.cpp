@@ -58,7 +58,7 @@ TEST_F(CurrencyManagePresenterTest, RefreshRule) {
         view.calls.clear();
         if (c.storedList) store({currencyOf("AUD", 4.7), currencyOf("EUR", 7.8, 1), currencyOf("XTS", 1, 0, 2)});
         setNow(currencytest::kCurrencyTestNow);
-        if (c.fetchedAgo) functions::recordExpire(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
+        if (c.fetchedAgo) functions::recordExpireInLanguage(QString::fromLatin1(CurrencyConvertor::kRefreshKey));
         setNow(currencytest::kCurrencyTestNow + c.fetchedAgo.value_or(0));
         CurrencyManagePresenterImpl presenter(&view);
         QCoro::waitFor(presenter.startRefresh(c.force));

@@ -2,6 +2,7 @@
 
 #include "core/kv/kv.h"
 #include "utils/clock.h"
+#include "utils/device_utils.h"
 #include "utils/logger.h"
 
 namespace functions {
@@ -28,6 +29,32 @@ void recordExpire(const QString& key, bool userKV) {
     const qint64 now = zelto::clock::nowMs();
     if (userKV) KV::saveUserInt(key, now);
     else KV::_setInt(key, now);
+}
+
+namespace {
+
+QString languageRecordKey(const QString& key) { return key + QStringLiteral("_language"); }
+
+// The language the server answers in: the one the requests name.
+QString requestLanguage() {
+    const AppLocale locale = DeviceUtils::currentAppLocale();
+    return locale.countryCode.isEmpty() ? locale.languageCode : locale.languageCode + QLatin1Char('_') + locale.countryCode;
+}
+
+}  // namespace
+
+std::optional<QString> recordedLanguage(const QString& key) { return KV::getSysString(languageRecordKey(key)); }
+
+bool isExpiredInLanguage(const QString& key, qint64 lifetimeMs, bool userKV) {
+    if (recordedLanguage(key) != requestLanguage()) return true;
+    return isExpired(key, lifetimeMs, userKV);
+}
+
+void recordLanguage(const QString& key) { KV::saveSysString(languageRecordKey(key), requestLanguage()); }
+
+void recordExpireInLanguage(const QString& key, bool userKV) {
+    recordExpire(key, userKV);
+    recordLanguage(key);
 }
 
 }  // namespace functions

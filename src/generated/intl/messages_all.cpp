@@ -171,6 +171,8 @@ int englishIndexOf(const QString& key) {
     return static_cast<int>(it - keys);
 }
 
+int messageCount() { return data::kKeyCount; }
+
 QString englishText(int englishIndex, const QStringList& args) {
     const data::LocaleTable* en = tableNamed("en");
     if (!en || englishIndex < 0 || englishIndex >= data::kKeyCount) return {};

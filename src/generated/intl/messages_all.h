@@ -39,6 +39,8 @@ QString textOf(int englishIndex, const QStringList& args = {});
 QString textOfKey(const QString& key);
 QString englishText(int englishIndex, const QStringList& args = {});
 int englishIndexOf(const QString& key);
+// The number of keys of the English catalog (the indices of textOf).
+int messageCount();
 
 // Forgets every registration and the current locale, so a test starts clean.
 void resetForTests();

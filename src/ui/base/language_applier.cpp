@@ -1,18 +1,114 @@
 #include "ui/base/language_applier.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "core/functions/functions.h"
 #include "core/locale/language_manager.h"
 #include "core/theme/theme_helper.h"
 #include "core/theme/theme_style.h"
+#include "generated/intl/messages_all.h"
 #include "generated/l10n/app_localization_delegate.h"
 #include "generated/l10n/s.h"
 #include "ui/base/overlay_route.h"
+#include "ui/widget/switch_button.h"
 #include "ui/widget/zt_simple_dialog.h"
+
+namespace {
+
+// A text worth looking up: it says something (a lone number or mark is
+// nobody's to translate).
+bool retranslatorWorthLookingUp(const QString& text) {
+    if (text.isEmpty() || text.size() > 400) return false;
+    for (const QChar c : text)
+        if (c.isLetter()) return true;
+    return false;
+}
+
+}  // namespace
+
+TextRetranslator TextRetranslator::takeOld() {
+    TextRetranslator out;
+    const int count = zelto::intl::messageCount();
+    out._keys.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString text = zelto::intl::textOf(i);
+        if (retranslatorWorthLookingUp(text) && !out._keys.contains(text)) out._keys.insert(text, i);
+    }
+    return out;
+}
+
+QString TextRetranslator::translate(const QString& text) const {
+    if (!retranslatorWorthLookingUp(text)) return text;
+    const auto found = _keys.constFind(text);
+    if (found == _keys.cend()) return text;
+    const QString now = zelto::intl::textOf(found.value());
+    return now.isEmpty() ? text : now;
+}
+
+int TextRetranslator::retranslate(QWidget* widget) const {
+    int changed = 0;
+    const auto apply = [&changed, this](const QString& text, const auto& set) {
+        const QString now = translate(text);
+        if (now == text) return;
+        set(now);
+        ++changed;
+    };
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        apply(label->text(), [label](const QString& t) { label->setText(t); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        apply(button->text(), [button](const QString& t) { button->setText(t); });
+    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        apply(field->placeholderText(), [field](const QString& t) { field->setPlaceholderText(t); });
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        apply(plain->placeholderText(), [plain](const QString& t) { plain->setPlaceholderText(t); });
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+        apply(rich->placeholderText(), [rich](const QString& t) { rich->setPlaceholderText(t); });
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            apply(tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            apply(combo->itemText(i), [combo, i](const QString& t) { combo->setItemText(i, t); });
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        apply(group->title(), [group](const QString& t) { group->setTitle(t); });
+    } else if (auto* segments = qobject_cast<SwitchButton*>(widget)) {
+        QStringList items = segments->items();
+        bool any = false;
+        for (QString& item : items) {
+            const QString now = translate(item);
+            any = any || now != item;
+            if (now != item) ++changed;
+            item = now;
+        }
+        if (any) segments->setItems(items);
+    }
+    apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+    if (widget->isWindow()) apply(widget->windowTitle(), [widget](const QString& t) { widget->setWindowTitle(t); });
+    for (QAction* action : widget->actions()) {
+        apply(action->text(), [action](const QString& t) { action->setText(t); });
+        apply(action->toolTip(), [action](const QString& t) { action->setToolTip(t); });
+    }
+    return changed;
+}
+
+int TextRetranslator::retranslateAll() const {
+    int changed = 0;
+    for (QWidget* widget : QApplication::allWidgets()) changed += retranslate(widget);
+    return changed;
+}
 
 LanguageApplier::LanguageApplier(QObject* parent) : QObject(parent) {
     connect(&LanguageProvider::instance(), &LanguageProvider::changed, this, &LanguageApplier::apply);
@@ -51,11 +147,20 @@ void LanguageApplier::_installQtTranslation(const AppLocale& locale) {
 
 void LanguageApplier::apply() {
     const AppLocale locale = LanguageProvider::instance().value().value_or(LanguageManager::getCurrentLocaleNoneNull());
+    const TextRetranslator old = TextRetranslator::takeOld();
     loadCatalogFor(locale);
+    // What the built pages took from the old catalog first; the views that
+    // build their texts again on the change below have the last word.
+    old.retranslateAll();
     // Installing sends its own LanguageChange to every widget; the one below
     // reaches them after the catalog is the new one as well.
     _installQtTranslation(locale);
-    for (QWidget* widget : QApplication::allWidgets()) {
+    // A view that builds itself again on the change deletes widgets of its
+    // own that are still in the list: those are passed over.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget* widget : QApplication::allWidgets()) widgets.append(widget);
+    for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+        if (!widget) continue;
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(widget, &change);
     }

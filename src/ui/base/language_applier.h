@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QTranslator>
 
@@ -7,6 +8,32 @@
 
 class QWidget;
 class OverlayRoute;
+
+// Puts the texts a page took from the catalog when it was built into the
+// catalog's new language, for the widgets that do not build their texts
+// again on a language change themselves: a label, button, tab, item,
+// action, placeholder, tooltip or window title whose whole text is one of
+// the old catalog's texts takes the same key's text of the new catalog.
+// Texts made of more than one catalog text, or with values in them, are
+// left to the views that build them (they follow the language themselves).
+class TextRetranslator {
+public:
+    // The current catalog's texts, taken before it is replaced: each text
+    // with the key it came from (the lowest of equal texts).
+    static TextRetranslator takeOld();
+
+    // The new text of one old text; the text itself when it is no
+    // catalog text of the old language.
+    QString translate(const QString& text) const;
+    // Rewrites the texts of every widget of the application; the number of
+    // texts that changed.
+    int retranslateAll() const;
+    // The same for one widget alone (not its children).
+    int retranslate(QWidget* widget) const;
+
+private:
+    QHash<QString, int> _keys;
+};
 
 // Follows the language value: loads its catalog (which also sets the
 // default locale of dates and numbers) and has every widget retranslate

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "account/account_manager.h"
+#include "book/book_list_presenter_impl.h"
 #include "core/auth/local_auth_kit.h"
 #include "core/auth/page_lifecycle_listener.h"
 #include "core/database/sqlite_malformed_checker.h"
@@ -17,6 +18,7 @@
 #include "ui/base/app_pages.h"
 #include "ui/base/navigator.h"
 #include "utils/clock.h"
+#include "utils/crash/catcher.h"
 #include "utils/logger.h"
 #include "utils/platform_utils.h"
 
@@ -32,6 +34,11 @@ std::optional<BaseState::EventMap> MainAppWidget::initEventBus() {
                          logger::logd(QStringLiteral("MainApp: account.change"));
                          LocalAuthKit::init();
                          build();
+                     }));
+    // Books and members change on the server only: a member who joined or
+    // was removed, a book deleted elsewhere reach the pages after a sync.
+    map.emplace_back(EventNames::billOnSyncSuccess, handler([](const QVariant&) {
+                         Catcher::guard([]() -> QCoro::Task<> { co_await BookListPresenterImpl::refreshAfterSync(); }());
                      }));
     return map;
 }

@@ -67,6 +67,7 @@ BarChartView::BarChartView(QWidget* parent) : QChartView(new QChart(), parent) {
     connect(chart(), &QChart::plotAreaChanged, this, [this] {
         _applyBarWidth();
         _updateTooltip();
+        viewport()->update();
     });
     base::followTheme(this, [this] { _applyColors(); });
 }

@@ -27,7 +27,10 @@ LineChartView::LineChartView(QWidget* parent) : QChartView(new QChart(), parent)
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundBrush(Qt::NoBrush);
     _tooltip = chart_support::makeTooltipLabel(this);
-    connect(chart(), &QChart::plotAreaChanged, this, [this] { _updateTooltip(); });
+    connect(chart(), &QChart::plotAreaChanged, this, [this] {
+        _updateTooltip();
+        viewport()->update();
+    });
     base::followTheme(this, [this] { _applyColors(); });
 }
 

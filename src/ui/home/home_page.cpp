@@ -129,7 +129,16 @@ void HomePage::resizeEvent(QResizeEvent* event) {
 }
 
 bool HomePage::event(QEvent* event) {
+    // Shown, the home's parts follow the language themselves (the navigation,
+    // the app bars, the page beside the column); covered, what it built
+    // under pages of its own (the phone's tabs, lists and cards) is built
+    // again when it shows.
+    if (event->type() == QEvent::LanguageChange && _built && !isVisible()) _builtInOldLanguage = true;
     if (event->type() == QEvent::Show) {
+        if (_builtInOldLanguage) {
+            _builtInOldLanguage = false;
+            _built = false;
+        }
         _choose();
         // The home's keys (Page Up and Page Down) work from the start.
         if (QWidget* top = window(); top && !top->focusWidget()) setFocus();

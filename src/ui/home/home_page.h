@@ -42,5 +42,8 @@ private:
 
     Layout _layout = Layout::Phone;
     bool _built = false;
+    // The language changed while the home was covered by another page: its
+    // content is built again, in the new language, when it shows next.
+    bool _builtInOldLanguage = false;
     QPointer<QWidget> _content;
 };

@@ -297,7 +297,7 @@ void IconListPage::_layoutGrid() {
 void IconListPage::_initData() {
     const QList<CategoryIcon> local = _presenter.getAll();
     _onGetData(local, std::nullopt);
-    if (local.isEmpty() || functions::isExpired(kRefreshKey, kRefreshLifetimeMs)) Catcher::guard(refreshData());
+    if (local.isEmpty() || functions::isExpiredInLanguage(kRefreshKey, kRefreshLifetimeMs)) Catcher::guard(refreshData());
 }
 
 QCoro::Task<> IconListPage::refreshData() {
@@ -310,7 +310,7 @@ QCoro::Task<> IconListPage::refreshData() {
         co_return;
     }
     _onGetData(*fresh, std::nullopt);
-    functions::recordExpire(kRefreshKey);
+    functions::recordExpireInLanguage(kRefreshKey);
 }
 
 void IconListPage::_onGetData(const QList<CategoryIcon>& list, const std::optional<QString>& keyword) {

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 #include "core/kv/kv.h"
+#include "book/book_list_presenter_impl.h"
 #include "core/network/api/book_api.h"
+#include "database/book_dao.h"
 
 namespace synctest {
 namespace {
@@ -34,6 +36,11 @@ protected:
     void sync() {
         _nowMs += 60000;
         ASSERT_TRUE(run(dataSyncerV2().startSync()));
+    }
+    // A sync and what the application runs after each one.
+    void syncAndRenewBooks() {
+        sync();
+        QCoro::waitFor(BookListPresenterImpl::refreshAfterSync());
     }
     static void store(qint64 id, const QString& userId, qint64 book, double money = 12.5, int status = Bill::kStatusChanged) {
         Bill b = makeBill(id, userId, status, book);
@@ -111,6 +118,61 @@ TEST_F(SharedBookSyncClientTest, TwoMembersSyncEachOthersBillsUntilOneIsRemoved)
     EXPECT_FALSE(local(12));
     EXPECT_FALSE(local(13));
     EXPECT_TRUE(local(3));
+}
+
+
+// Who is in a book reaches each device with its next sync, without a manual
+// refresh of the books: the owner's stored book list learns of the member
+// who joined, and the member whom the owner removed loses the book (it was
+// his current book: the default book takes its place) and hears it go.
+TEST_F(SharedBookSyncClientTest, ASyncRenewsTheBooksOfTheOwnerAndOfARemovedMember) {
+    use(kOwner);
+    const APIResult made = QCoro::waitFor(BookAPI().submit(kOwner, json{{"name", "Household"}}));
+    ASSERT_TRUE(made.dataAs<Book>());
+    const qint64 shared = made.dataAs<Book>()->bookId;
+    store(1, kOwner, shared);
+    syncAndRenewBooks();
+    const auto storedBook = [shared]() -> std::optional<Book> {
+        const BookDao::Ptr found = BookDao().findById(shared);
+        return found ? std::optional<Book>(*found) : std::nullopt;
+    };
+    ASSERT_TRUE(storedBook());
+    EXPECT_EQ(storedBook()->membercount, 1);
+    const APIResult code = QCoro::waitFor(BookAPI().getInviteCode(kOwner, shared));
+    ASSERT_TRUE(code.dataAs<QString>());
+
+    use(kMember);
+    ASSERT_TRUE(QCoro::waitFor(BookAPI().joinBookByCode(kMember, *code.dataAs<QString>())).isSuccess());
+    syncAndRenewBooks();
+    ASSERT_TRUE(storedBook()) << "the joined book is among the member's books after his sync";
+    ASSERT_TRUE(BookManager::instance().switchBook(*storedBook(), false));
+    ASSERT_TRUE(local(1));
+
+    use(kOwner);
+    syncAndRenewBooks();
+    ASSERT_TRUE(storedBook());
+    EXPECT_EQ(storedBook()->membercount, 2) << "the owner's books count the new member";
+
+    ASSERT_TRUE(QCoro::waitFor(BookAPI().removeMember(kOwner, shared, kMember)).isSuccess());
+    use(kMember);
+    ASSERT_EQ(BookManager::instance().getCurrentBookId(), shared);
+    QList<qint64> deleted;
+    int refreshes = 0;
+    eventBus().addListener(EventNames::bookDelete, EventBus::makeListener([&deleted](const QVariant& arg) {
+        deleted.append(arg.toList().value(0).toLongLong());
+    }));
+    eventBus().addListener(EventNames::bookRefreshLocal,
+                           EventBus::makeListener([&refreshes](const QVariant&) { ++refreshes; }));
+    syncAndRenewBooks();
+    EXPECT_FALSE(storedBook()) << "the book left the member's books";
+    EXPECT_EQ(BookManager::instance().getCurrentBookId(), -1);
+    EXPECT_EQ(deleted, QList<qint64>{shared});
+    EXPECT_GE(refreshes, 1);
+    // His next sync asks for the book no more and is refused nothing.
+    _toasts.texts.clear();
+    syncAndRenewBooks();
+    EXPECT_TRUE(_toasts.texts.isEmpty()) << _toasts.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(deleted.size() == 1);
 }
 
 }  // namespace

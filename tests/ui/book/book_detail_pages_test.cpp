@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/eventbus/event_bus.h"
+#include "core/eventbus/event_names.h"
 #include "core/network/api/book_api.h"
 #include "core/snyc/data_syncer_v2.h"
 #include "database/bill_dao.h"
@@ -111,6 +113,23 @@ TEST_F(BookDetailPagesTest, TheOwnerSeesEveryRowAndRemovesAMember) {
     ASSERT_TRUE(waitFor([] { return !requestsTo("book/visible", 1).isEmpty(); }));
     EXPECT_TRUE(page->hideSwitch()->value());
     EXPECT_FALSE(BookDao().findById(household.bookId)->isVisible());
+}
+
+// A member who joins while the owner looks at the book's detail shows once
+// a sync has finished, without a pull on the page.
+TEST_F(BookDetailPagesTest, AFinishedSyncBringsAMemberWhoJoinedMeanwhile) {
+    openWindow(QSize(420, 800));
+    const Book household = sharedBook("Household");
+    BookDetailPage* page = openDetail(household);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->memberRows().size(), 2);
+    const APIResult code = QCoro::waitFor(BookAPI().getInviteCode(QStringLiteral("u1"), household.bookId));
+    ASSERT_TRUE(code.dataAs<QString>());
+    ASSERT_TRUE(QCoro::waitFor(BookAPI().joinBookByCode(QStringLiteral("u3"), *code.dataAs<QString>())).isSuccess());
+    flush();
+    EXPECT_EQ(page->memberRows().size(), 2) << "nothing asks before the sync";
+    eventBus().sendEvent(EventNames::billOnSyncSuccess, QVariantList{0});
+    EXPECT_TRUE(waitFor([page] { return page->memberRows().size() == 3; }));
 }
 
 TEST_F(BookDetailPagesTest, TheDefaultBookShowsNoCreationTime) {

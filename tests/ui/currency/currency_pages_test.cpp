@@ -82,7 +82,7 @@ protected:
                                          test_signing::signedHeaders("currency", "setprice"));
         ASSERT_NE(reply.body.indexOf("\"ec\":200"), -1) << reply.body.toStdString();
     }
-    static void freshList() { functions::recordExpire(QString::fromLatin1(CurrencyConvertor::kRefreshKey)); }
+    static void freshList() { functions::recordExpireInLanguage(QString::fromLatin1(CurrencyConvertor::kRefreshKey)); }
     template <typename T>
     T* shown() const {
         return window->findChild<T*>();

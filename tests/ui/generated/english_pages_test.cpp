@@ -22,6 +22,8 @@
 #include "core/locale/language_manager.h"
 #include "database/bill_dao.h"
 #include "generated/intl/messages_all.h"
+#include "home/home_switch_providers.h"
+#include "home/left_side_entries.h"
 #include "generated/l10n/s.h"
 #include "support/bill_fixtures.h"
 #include "support/recording_toasts.h"
@@ -789,3 +791,97 @@ TEST_F(MarkupPagesTest, PicturesOfPagesWithMarkupNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switching from Chinese to English (and back) while pages stand built: what
+// the window shows afterwards is all in the new language, on the desktop
+// home (the page beside the column, the assets page kept while another entry
+// shows, the settings where the choice is made) and on the phone home under
+// the pushed settings page; a page built before the switch with texts of
+// the catalog in its labels, buttons and switches speaks the new language.
+class LanguageSwitchPagesTest : public EnglishPagesTest {
+protected:
+    void speak(int choice) {
+        chooseLanguage(languageChoices().at(choice));
+        settle();
+    }
+    // The drawn texts that are Chinese, apart from the language names.
+    QStringList chineseShown() const {
+        QStringList found;
+        for (const QString& text : shownTexts(window.get()))
+            if (!isLanguageName(text) && cjk().match(text).hasMatch()) found << text;
+        return found;
+    }
+    static constexpr int kChinese = 0;
+    static constexpr int kEnglish = 3;
+    LanguageApplier applier;
+};
+
+TEST_F(LanguageSwitchPagesTest, BuiltPagesTakeTheNewLanguage) {
+    const bool save = qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR");
+    const QString dir = qEnvironmentVariable("ZELTO_SCREENSHOT_DIR");
+    const auto look = [&](const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(chineseShown(), QStringList());
+        if (!save) return;
+        window->grab().save(dir + QStringLiteral("/language_switch_%1_light.png").arg(QLatin1String(name)));
+        setDark(true);
+        settle();
+        window->grab().save(dir + QStringLiteral("/language_switch_%1_dark.png").arg(QLatin1String(name)));
+        setDark(false);
+        settle();
+    };
+    // The desktop home: assets, then the settings, where English is chosen.
+    speak(kChinese);
+    openWindow(QSize(1280, 800));
+    resetHomeProvidersForTests();
+    nav()->setHomePage(app_pages::makeHomePage());
+    settle();
+    // The first start's change log stands over the home; it goes first.
+    closeAll();
+    leftSideIndexProvider().set(left_side::kAssets);
+    settle();
+    leftSideIndexProvider().set(left_side::kSettings);
+    settle();
+    ASSERT_FALSE(chineseShown().isEmpty()) << "built in Chinese";
+    speak(kEnglish);
+    look("desktop_settings");
+    leftSideIndexProvider().set(left_side::kAssets);
+    settle();
+    look("desktop_assets");
+    leftSideIndexProvider().set(left_side::kBills);
+    settle();
+    look("desktop_bills");
+
+    // The phone home under the settings page.
+    speak(kChinese);
+    openWindow(QSize(420, 800));
+    resetHomeProvidersForTests();
+    nav()->setHomePage(app_pages::makeHomePage());
+    settle();
+    app_pages::openSetting(window.get());
+    settle();
+    speak(kEnglish);
+    look("phone_settings");
+    nav()->pop();
+    settle();
+    look("phone_home");
+
+    // A page of its own built in Chinese above the home: its labels and its
+    // switch of kinds.
+    for (const char* name : {"reimbursement"}) {
+        SCOPED_TRACE(name);
+        speak(kChinese);
+        for (const PageEntry& entry : registry())
+            if (QLatin1String(entry.name) == QLatin1String(name)) entry.open(window.get());
+        settle();
+        ASSERT_FALSE(chineseShown().isEmpty()) << "built in Chinese";
+        speak(kEnglish);
+        look(name);
+        closeAll();
+    }
+}
+
+}  // namespace
+

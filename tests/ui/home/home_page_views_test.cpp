@@ -15,6 +15,9 @@
 #include <QTimeZone>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QChart>
+#include <QPaintEvent>
+#include <QScreen>
 
 #include "account/account_manager.h"
 #include "bean/bill.h"
@@ -70,6 +73,8 @@
 #include "ui/widget/search_widget_in_list.h"
 #include <QLineEdit>
 #include "ui/chart/chart_support.h"
+#include "ui/chart/bar_chart_view.h"
+#include "ui/home/weeklyentry/weekly_entry_widget.h"
 #include "utils/clock.h"
 #include "core/snyc/sync_test_support.h"
 #include <QFile>
@@ -750,6 +755,38 @@ TEST_F(HomePageViewsTest, TheWeeklyCardLeavesAPastMonthAndComesBackWithThisOne) 
     EXPECT_TRUE(card->isVisible());
 }
 
+// Logged out with no bills of his own, the phone list shows the welcome
+// panel and not the weekly card: the card's week loading again after the
+// logout does not bring it back over the panel (and its login button).
+// Logged in again, it is back in the list.
+TEST_F(HomePageViewsTest, TheWeeklyCardStaysAwayFromTheLoggedOutWelcomePanel) {
+    login();
+    BillDao().insertOrReplace(bill(1, Bill::kTypeSpend, 20, homeDay(18, 9)));
+    MainBillListForMobile* list = pushList();
+    ASSERT_TRUE(list->headKinds().contains(kWeekly));
+    QWidget* card = list->headWidget(kWeekly);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    AccountManager::instance().onLogout();
+    for (int i = 0; i < 5; ++i) {
+        delays.advance(0);
+        flush();
+    }
+    waitSyncIdle();
+    flush();
+    EXPECT_FALSE(list->headKinds().contains(kWeekly));
+    EXPECT_FALSE(card->isVisible()) << "the card stands over the welcome panel";
+    login();
+    for (int i = 0; i < 5; ++i) {
+        delays.advance(0);
+        flush();
+    }
+    waitSyncIdle();
+    flush();
+    ASSERT_TRUE(list->headKinds().contains(kWeekly));
+    EXPECT_TRUE(card->isVisible());
+}
+
 // Escape closes the phone drawer and leaves a pushed page; Alt+Left goes
 // back too; a chosen drawer entry closes the drawer under its page.
 TEST_F(HomePageViewsTest, TheBackKeysCloseTheDrawerAndLeavePagesAndAnEntryClosesTheDrawer) {
@@ -989,6 +1026,95 @@ TEST_F(HomeListSyncTest, ARefreshPullsABillFromTheServerIntoTheList) {
     EXPECT_EQ(list->billList()->billModel()->rowOfBill(4242), 1);
     EXPECT_FALSE(requestsOf("syncv2/pull").empty());
     delete list;
+}
+
+}  // namespace
+
+namespace {
+
+// The weekly card of the phone home is built again while the home is
+// covered by another page (the login page): a log-out and a log-in make
+// its chart while it is hidden, at no width. Once the home shows again the
+// window's own picture (what the screen shows, not a fresh rendering) has
+// each bar where the chart has it, not heaped at the left edge.
+TEST_F(HomePageViewsTest, TheWeeklyChartIsDrawnAcrossItsWidthAfterLoggingOutAndInUnderAnotherPage) {
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated);
+        chart_support::setAnimationsEnabled(animated);
+        openWindow(QSize(420, 800));
+        login();
+        storeMonth();
+        // Wednesday the 18th, today.
+        BillDao().insertOrReplace(bill(900, Bill::kTypeSpend, 44, homeDay(18, 8)));
+        resetHomeProvidersForTests();
+        pushHome();
+        const auto settleAll = [this, animated] {
+            for (int i = 0; i < 10; ++i) {
+                delays.advance(0);
+                flush();
+                QTest::qWait(animated ? 40 : 5);
+            }
+        };
+        settleAll();
+        nav()->push(new QWidget);
+        flush();
+        AccountManager::instance().onLogout();
+        settleAll();
+        login();
+        settleAll();
+        // From here on: each change of the chart's plot area, and whether the
+        // whole of its picture was painted again after the last one.
+        auto* hidden = window->findChild<WeeklyEntryWidget*>();
+        ASSERT_NE(hidden, nullptr);
+        ASSERT_NE(hidden->chartWidget(), nullptr);
+        BarChartView* made = hidden->chartWidget()->chart();
+        struct PaintWatch : QObject {
+            bool wholeSinceChange = false;
+            int changes = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    auto* widget = static_cast<QWidget*>(watched);
+                    if (static_cast<QPaintEvent*>(event)->region().contains(widget->rect())) wholeSinceChange = true;
+                }
+                return false;
+            }
+        } watch;
+        made->viewport()->installEventFilter(&watch);
+        QObject::connect(made->chart(), &QChart::plotAreaChanged, &watch, [&watch] {
+            ++watch.changes;
+            watch.wholeSinceChange = false;
+        });
+        nav()->pop();
+        settleAll();
+        EXPECT_GT(watch.changes, 0);
+        EXPECT_TRUE(watch.wholeSinceChange) << "the bars drawn for the old plot area stay on the screen";
+        auto* card = window->findChild<WeeklyEntryWidget*>();
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_NE(card->chartWidget(), nullptr);
+        BarChartView* chart = card->chartWidget()->chart();
+        ASSERT_GT(chart->width(), 300);
+        const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+        if (qEnvironmentVariableIsSet("ZELTO_SCREENSHOT_DIR"))
+            screen.save(qEnvironmentVariable("ZELTO_SCREENSHOT_DIR") +
+                        QStringLiteral("/home_weekly_after_relogin_%1.png").arg(animated ? "animated" : "still"));
+        const QColor spend = chart->options().barColors.value(0);
+        // Tuesday the 17th and Wednesday the 18th hold spending.
+        for (const int day : {1, 2}) {
+            const QRectF bar = chart->barRect(day, 0);
+            ASSERT_GT(bar.height(), 2) << day;
+            // Near the bar's foot: a toast may stand over the middle of the card.
+            const QPoint at = chart->viewport()->mapTo(window.get(), QPointF(bar.center().x(), bar.bottom() - 2).toPoint());
+            const QColor shown = screen.pixelColor(at * screen.devicePixelRatio());
+            EXPECT_LT(std::abs(shown.red() - spend.red()) + std::abs(shown.green() - spend.green()) +
+                          std::abs(shown.blue() - spend.blue()), 60)
+                << "day " << day << " at " << at.x() << "," << at.y() << " shows " << shown.name().toStdString();
+        }
+        waitSyncIdle();
+        AccountManager::instance().onLogout();
+        nav()->pop();
+        flush();
+    }
 }
 
 }  // namespace

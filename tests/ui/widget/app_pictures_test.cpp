@@ -13,6 +13,7 @@
 #include "bean/asset.h"
 #include "bean/bill.h"
 #include "billentry/choose_category_presenter_impl.h"
+#include "core/kv/expire_records.h"
 #include "core/server_host_config.h"
 #include "database/asset_dao.h"
 #include "database/category_dao.h"
@@ -128,6 +129,7 @@ protected:
             rows.append(icon);
         }
         CategoryIconDao().saveAll(rows, true);
+        functions::recordLanguage(IconListPage::kRefreshKey);
         KV::saveUserInt(IconListPage::kRefreshKey, _nowMs);
     }
 

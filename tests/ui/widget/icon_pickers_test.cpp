@@ -32,6 +32,8 @@ protected:
         CategoryIconDao::List rows;
         for (const CategoryIcon& i : icons) rows.append(std::make_shared<CategoryIcon>(i));
         CategoryIconDao().saveAll(rows, true);
+        // The rows are of the interface's language; their age is the test's.
+        functions::recordLanguage(IconListPage::kRefreshKey);
     }
     static CategoryIcon row(const char* group, const char* name, const char* value) {
         CategoryIcon i;

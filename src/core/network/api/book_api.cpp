@@ -22,9 +22,10 @@ CommonRequest bookRequest(const char* action, const QString& userId) {
 
 }  // namespace
 
-QCoro::Task<APIResult> BookAPI::list(const QString& userId, int visibility) {
+QCoro::Task<APIResult> BookAPI::list(const QString& userId, int visibility, bool silent) {
     CommonRequest request = bookRequest("list", userId);
     request.type(visibility);
+    request.silent = silent;
     return api_support::postWith<BookListParser>(request);
 }
 

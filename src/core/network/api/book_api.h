@@ -19,7 +19,7 @@ public:
     static constexpr int kShownBooks = 1;
 
     // "book/list": the data is a QList<Book>.
-    QCoro::Task<APIResult> list(const QString& userId, int visibility);
+    QCoro::Task<APIResult> list(const QString& userId, int visibility, bool silent = false);
     // "book/submit": book holds "name", "cover", and when set "type",
     // "bookid" (editing) and "range"; the data is the Book or none.
     QCoro::Task<APIResult> submit(const QString& userId, const nlohmann::ordered_json& book);

@@ -35,6 +35,7 @@
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_tap_surface.h"
 #include "ui/widget/zt_widget_support.h"
+#include "utils/crash/catcher.h"
 #include "utils/date_utils.h"
 #include "utils/platform_utils.h"
 
@@ -229,6 +230,11 @@ std::optional<BaseState::EventMap> BookDetailPage::initEventBus() {
                          const QVariantList ids = argument.toList();
                          if (self && !ids.isEmpty() && ids.first().toLongLong() == self->_presenter->book().bookId)
                              self->closePage();
+                     })},
+                    // A sync also renews the books: who joined or left shows
+                    // without a pull on the page.
+                    {QString(EventNames::billOnSyncSuccess), handler([self](const QVariant&) {
+                         if (self) Catcher::guard(self->_refresh());
                      })}};
 }
 

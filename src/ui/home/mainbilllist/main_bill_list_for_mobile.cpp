@@ -287,11 +287,14 @@ void MainBillListForMobile::_build() {
         if (auto* budget = qobject_cast<BaseHomeBudgetEntryState*>(w)) budget->build();
         else if (auto* sync = qobject_cast<SyncEntryWidget*>(w)) sync->rebuild();
         // The weekly card shows only while the home period holds today.
-        else if (qobject_cast<WeeklyEntryWidget*>(w)) w->setVisible(WeeklyEntryWidget::isShown());
+        else if (auto* weekly = qobject_cast<WeeklyEntryWidget*>(w)) weekly->setHostShows(true);
         else w->setVisible(w->maximumHeight() > 0);
     }
-    for (auto it = _heads.begin(); it != _heads.end(); ++it)
-        if (it.value() && !shown.contains(it.value())) it.value()->hide();
+    for (auto it = _heads.begin(); it != _heads.end(); ++it) {
+        if (!it.value() || shown.contains(it.value())) continue;
+        if (auto* weekly = qobject_cast<WeeklyEntryWidget*>(it.value())) weekly->setHostShows(false);
+        it.value()->hide();
+    }
     if (auto* header = qobject_cast<MainBillListTopHeaderMobile*>(_heads.value(main_bill_list::kMonthHeader)))
         header->setFilter(_monthData->dateFilter);
     if (auto* bx = qobject_cast<BaoXiaoEntryWidget*>(_heads.value(main_bill_list::kBaoXiao)))

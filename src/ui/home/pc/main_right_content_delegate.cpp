@@ -111,3 +111,22 @@ void MainRightContentDelegate::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (_page) _page->setGeometry(rect());
 }
+
+void MainRightContentDelegate::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) _onLanguageChange();
+}
+
+void MainRightContentDelegate::_onLanguageChange() {
+    // Later deletes: the change is still on its way to the pages' widgets.
+    if (_keptAssets && _keptAssets != _page) {
+        _keptAssets->deleteLater();
+        _keptAssets = nullptr;
+    }
+    if (!_page || _key == left_side::kSettings) return;
+    _page->hide();
+    _page->deleteLater();
+    if (_page == _keptAssets) _keptAssets = nullptr;
+    _page = nullptr;
+    _show();
+}

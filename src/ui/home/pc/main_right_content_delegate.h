@@ -29,7 +29,9 @@ private:
 // Shows the page of the selected navigation key beside the column; a
 // change of the key builds its page afresh, except the assets page, which
 // is kept while another key is shown (its server list has its own
-// refresh rules).
+// refresh rules). A change of the language builds the shown page again,
+// except the settings (where the language is chosen; they follow it
+// themselves), and lets a kept assets page go.
 class MainRightContentDelegate : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +44,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void _show();
+    void _onLanguageChange();
     QString _key;
     QPointer<QWidget> _page;
     QPointer<QWidget> _keptAssets;

@@ -194,6 +194,11 @@ void WeeklyEntryWidget::rebuildParams() {
     else params.setType(code);
 }
 
+void WeeklyEntryWidget::setHostShows(bool shows) {
+    _hostShows = shows;
+    setVisible(shows && isShown());
+}
+
 bool WeeklyEntryWidget::isShown() { return weeklyEntryParamProvider().state().type != WeeklyEntryHelper::kHidden; }
 
 double WeeklyEntryWidget::getChartRatio() const {
@@ -216,7 +221,7 @@ void WeeklyEntryWidget::_rebuild() {
         setVisible(false);
         return;
     }
-    setVisible(true);
+    setVisible(_hostShows);
     const S& s = S::current();
     _title->setText(weeklyTitleOf(code));
     const WeeklyEntryDataProvider& p = weeklyEntryDataProvider();

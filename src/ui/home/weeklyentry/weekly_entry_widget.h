@@ -77,6 +77,10 @@ public:
     static void rebuildParams();
     // Whether the card shows: not for a period without today, nor when hidden.
     static bool isShown();
+    // Whether the list that holds the card shows it at all (logged out
+    // with no bills it does not): a card its list has put away never shows
+    // itself when its week loads again.
+    void setHostShows(bool shows);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +97,7 @@ private:
     int _paramListener = 0;
     int _dataListener = 0;
     int _timeListener = 0;
+    bool _hostShows = true;
 };
 
 // The settings of the weekly card: the week (or none) and the data type.
