@@ -346,6 +346,17 @@ void SyncModule::setClock(const StreamKey& key, qint64 clock) {
 }
 
 void SyncModule::storeRow(const StreamKey& key, const Change& change) {
+    // A bill without its owner goes out as the bill of the user it is kept
+    // for: stamped once, when it is stored.
+    std::optional<Json> stamped;
+    if (!change.deleted && change.bill.is_object()) {
+        const auto owner = change.bill.find("userid");
+        if (owner == change.bill.end() || owner->is_null() || (owner->is_string() && owner->get<std::string>().empty())) {
+            stamped = change.bill;
+            stampOwner(*stamped, change.user);
+        }
+    }
+    const Json& bill = stamped ? *stamped : change.bill;
     Query query(statement(kStoreRow));
     query.bind(1, key.owner)
         .bind(2, key.book)
@@ -354,11 +365,11 @@ void SyncModule::storeRow(const StreamKey& key, const Change& change) {
         .bind(5, change.deleted ? 1 : 0)
         .bind(6, change.applied ? 1 : 0)
         .bind(7, change.user);
-    const auto pack = change.deleted ? std::nullopt : packOf(change.bill);
+    const auto pack = change.deleted ? std::nullopt : packOf(bill);
     if (pack) query.bind(8, *pack);
     else query.bindNull(8);
-    if (change.deleted || change.bill.is_null()) query.bindNull(9);
-    else query.bind(9, change.bill.dump());
+    if (change.deleted || bill.is_null()) query.bindNull(9);
+    else query.bind(9, bill.dump());
     query.run();
 }
 
@@ -829,6 +840,8 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
     data["changes"] = Json::array();
     data["deletes"] = Json::array();
     Json times = Json::object();
+    // The changes' JSON texts, put into the answer as they are.
+    std::vector<std::string> changes;
     const auto current = nextBook(*bookId, true);
     qint64 count = 0;
     std::optional<qint64> next;
@@ -839,34 +852,40 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         const qint64 cursor = *current == *bookId ? std::max(from, *offset) : from;
         const StreamKey& key = books.at(*current);
         // One change more than a page shows whether the book goes on.
-        std::vector<Change> page;
+        struct Row {
+            qint64 id = 0;
+            qint64 version = 0;
+            bool deleted = false;
+            std::string bill;  // its JSON text, as stored
+        };
+        std::vector<Row> page;
         {
-            Query query(statement("SELECT id, version, deleted, user, bill FROM sync_changes "
+            Query query(statement("SELECT id, version, deleted, bill FROM sync_changes "
                                   "WHERE owner = ? AND book = ? AND version > ? ORDER BY version LIMIT ?"));
             query.bind(1, key.owner).bind(2, key.book).bind(3, cursor).bind(4, qint64(_pageSize) + 1);
             while (query.step())
-                page.push_back(Change{query.integer(0), query.integer(1), query.integer(2) != 0, query.json(4), false,
-                                      query.qtext(3)});
+                page.push_back(Row{query.integer(0), query.integer(1), query.integer(2) != 0, std::string(query.text(3))});
         }
         const bool more = page.size() > size_t(_pageSize);
         if (more) page.pop_back();
         qint64 last = cursor;
-        for (Change& change : page) {
-            last = change.version;
-            if (change.deleted) {
+        for (Row& row : page) {
+            last = row.version;
+            if (row.deleted) {
                 // A bill that moved into another book the user reads comes
                 // from there.
-                const auto live = liveBill(change.id);
+                const auto live = liveBill(row.id);
                 if (live && visibleTo(uid, live->stream)) continue;
-                data["deletes"].push_back(change.id);
+                data["deletes"].push_back(row.id);
+            } else if (*current > 0) {
+                // A shared book's bills name the member who made them.
+                Json bill = JsonFields::parse(row.bill).value_or(Json());
+                if (bill.is_object()) stampOwnerName(bill, _state);
+                changes.push_back(bill.dump());
             } else {
-                Json bill = std::move(change.bill);
-                if (bill.is_object()) {
-                    stampOwner(bill, change.user);
-                    // A shared book's bills name the member who made them.
-                    if (*current > 0) stampOwnerName(bill, _state);
-                }
-                data["changes"].push_back(std::move(bill));
+                // The stored text is the bill as it goes out: it is written
+                // once more only where it changes.
+                changes.push_back(row.bill.empty() ? std::string("null") : std::move(row.bill));
             }
             ++count;
         }
@@ -907,7 +926,22 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
     if (hasMore) data["pagesign"] = pageSign(*next, nextOffset, defaultTime).toStdString();
     data["count"] = count;
     data["lasttimes"] = times;
-    return ServerReply::envelope(200, QString(), data);
+    ServerReply reply = ServerReply::envelope(200, QString(), data);
+    if (!changes.empty()) {
+        static const QByteArray empty = QByteArrayLiteral("\"data\":{\"changes\":[]");
+        const qsizetype at = reply.body.indexOf(empty);
+        if (at < 0) throw std::logic_error("the pull's answer has no place for its changes");
+        size_t size = 0;
+        for (const std::string& text : changes) size += text.size() + 1;
+        QByteArray list;
+        list.reserve(qsizetype(size));
+        for (const std::string& text : changes) {
+            if (!list.isEmpty()) list.append(',');
+            list.append(text.data(), qsizetype(text.size()));
+        }
+        reply.body.insert(at + empty.size() - 1, list);
+    }
+    return reply;
 }
 
 ServerReply SyncModule::seed(const QString& uid, const ServerRequest& request) {
