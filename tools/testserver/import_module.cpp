@@ -900,6 +900,7 @@ void ImportModule::_confirmStep(const QString& uid, qint64 packId) {
     const auto found = _confirming.find({uid, packId});
     if (found == _confirming.end()) return;
     ConfirmJob& job = *found->second;
+    const ConfirmJob::Phase phase = job.phase;
     std::optional<ServerReply> end;
     _state.begin();
     try {
@@ -914,8 +915,13 @@ void ImportModule::_confirmStep(const QString& uid, qint64 packId) {
         _scheduleConfirm(uid, packId);
         return;
     }
-    const bool kept = job.phase == ConfirmJob::Phase::Publish && !end->refused;
-    if (!kept) {
+    if (phase == ConfirmJob::Phase::Publish && end->refused) {
+        // The pack is kept: its publishing goes on, a while later (a start
+        // finishes it too).
+        QTimer::singleShot(1000, &_readers, [this, uid, packId] { _confirmStep(uid, packId); });
+        return;
+    }
+    if (end->refused) {
         // What was staged of a pack that is not kept goes; the pending
         // pack waits on.
         _state.begin();
