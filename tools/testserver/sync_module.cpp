@@ -51,16 +51,27 @@ void stampOwner(Json& bill, const QString& uid) {
         bill["userid"] = uid.toStdString();
 }
 
-void stampOwnerName(Json& bill, const ServerState& state) {
+// The shown names of the users, read once each for a page of bills.
+using ShownNames = std::map<std::string, std::optional<std::string>>;
+
+void stampOwnerName(Json& bill, const ServerState& state, ShownNames& names) {
     const auto name = bill.find("username");
     if (name != bill.end() && name->is_string() && !name->get<std::string>().empty()) return;
     const auto owner = bill.find("userid");
     if (owner == bill.end() || !owner->is_string()) return;
-    const Json profile =
-        state.value(QStringLiteral("account"), QString::fromStdString(owner->get<std::string>()), QStringLiteral("profile"));
-    if (!profile.is_object()) return;
-    const auto shown = profile.find("name");
-    if (shown != profile.end() && shown->is_string() && !shown->get<std::string>().empty()) bill["username"] = *shown;
+    const std::string& uid = owner->get_ref<const std::string&>();
+    auto known = names.find(uid);
+    if (known == names.end()) {
+        std::optional<std::string> shown;
+        const Json profile = state.value(QStringLiteral("account"), QString::fromStdString(uid), QStringLiteral("profile"));
+        if (profile.is_object()) {
+            const auto text = profile.find("name");
+            if (text != profile.end() && text->is_string() && !text->get<std::string>().empty())
+                shown = text->get<std::string>();
+        }
+        known = names.emplace(uid, std::move(shown)).first;
+    }
+    if (known->second) bill["username"] = *known->second;
 }
 
 ServerReply badRequest(const QString& why) { return ServerReply::envelope(400, why); }
@@ -869,6 +880,7 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         const bool more = page.size() > size_t(_pageSize);
         if (more) page.pop_back();
         qint64 last = cursor;
+        ShownNames names;
         for (Row& row : page) {
             last = row.version;
             if (row.deleted) {
@@ -880,7 +892,7 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
             } else if (*current > 0) {
                 // A shared book's bills name the member who made them.
                 Json bill = JsonFields::parse(row.bill).value_or(Json());
-                if (bill.is_object()) stampOwnerName(bill, _state);
+                if (bill.is_object()) stampOwnerName(bill, _state, names);
                 changes.push_back(bill.dump());
             } else {
                 // The stored text is the bill as it goes out: it is written
