@@ -514,17 +514,33 @@ void BM_SyncFirstPullFloorSql(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncFirstPullFloorSql)->UseManualTime()->MinTime(benchsize::minTime(2.0))->Unit(benchmark::kMillisecond);
 
+// The server of the whole history, holding it, and the device logged in to
+// it; false (the benchmark skipped with the reason) when it cannot be.
+bool readyForHistory(benchmark::State& state, SyncBenchEnvironment& env) {
+    if (!env.error().isEmpty()) {
+        state.SkipWithError(env.error().toStdString().c_str());
+        return false;
+    }
+    env.activate();
+    if (!env.seedHistoryUser()) {
+        state.SkipWithError("could not put the history on the server");
+        return false;
+    }
+    env.useServer(env.historyServer());
+    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) {
+        state.SkipWithError("login failed");
+        return false;
+    }
+    return true;
+}
+
 // A second device's first pull of a whole history: every bill of the
 // account in one sync run, with no error. Its counters: the server's
 // resident memory with the history stored, the client's after the pull,
 // and the server's after a restart on its file (once it answered a pull).
 void BM_SyncFirstPull100000Bills(benchmark::State& state) {
     SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
-    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
-    env.activate();
-    if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
-    env.useServer(env.historyServer());
-    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
+    if (!readyForHistory(state, env)) return;
     // What the process held before its first pull, for comparison.
     const double clientBeforeMb = residentMb(0);
     RunMeter meter(state);
@@ -558,11 +574,7 @@ BENCHMARK(BM_SyncFirstPull100000Bills)->UseManualTime()->Iterations(benchsize::i
 // Its floor: the same rows written by plain SQLite in the same transactions.
 void BM_SyncFirstPull100000BillsFloorSql(benchmark::State& state) {
     SyncBenchEnvironment& env = SyncBenchEnvironment::instance();
-    if (!env.error().isEmpty()) return state.SkipWithError(env.error().toStdString().c_str());
-    env.activate();
-    if (!env.seedHistoryUser()) return state.SkipWithError("could not put the history on the server");
-    env.useServer(env.historyServer());
-    if (!env.login(env.historyUser(), QString::fromLatin1(env.historyToken()))) return state.SkipWithError("login failed");
+    if (!readyForHistory(state, env)) return;
     env.freshPullDevice();
     if (!QCoro::waitFor(dataSyncerV2().startSync()) || SyncBenchEnvironment::billCount(env.historyUser()) != kHistoryBills)
         return state.SkipWithError("the pull did not bring every bill");

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <sqlite3.h>
 
 #include "support/qt_printers.h"
@@ -554,6 +555,69 @@ class StateFileTest : public ::testing::Test {
 protected:
     QStringList arguments() const { return {QStringLiteral("--data"), _dir.filePath(QStringLiteral("server.db"))}; }
     QString outboxFile() const { return _dir.filePath(QStringLiteral("server-outbox.txt")); }
+
+    static json call(TestServer& server, const Login& user, const char* path, Fields fields) {
+        fields.insert(fields.begin(), {QStringLiteral("uid"), user.uid});
+        const json reply = postTo(server, QString::fromLatin1(path), fields, "en", user.token);
+        EXPECT_EQ(reply["ec"], 200) << path << " " << reply.dump();
+        return reply["data"];
+    }
+    // Writes rows into the stopped server's generic state, as an older
+    // server wrote its bills.
+    void writeSyncRows(const std::vector<std::tuple<QString, QString, json>>& rows) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+        for (const auto& [user, key, value] : rows) {
+            sqlite3_stmt* insert = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state VALUES ('sync', ?, ?, ?)", -1, &insert, nullptr),
+                      SQLITE_OK);
+            const QByteArray u = user.toUtf8(), k = key.toUtf8(), v = QByteArray::fromStdString(value.dump());
+            sqlite3_bind_text(insert, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(db);
+    }
+    // The rows of the generic state whose key matches the pattern.
+    int syncRowsLike(const char* pattern) const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt* count = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM state WHERE module = 'sync' AND key LIKE ?", -1, &count,
+                                     nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(count, 1, pattern, -1, SQLITE_TRANSIENT);
+        const int rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+        return rows;
+    }
+
+    struct Pulled {
+        std::map<qint64, qint64> books;
+        std::set<qint64> deleted;
+        std::map<qint64, json> categories;
+    };
+    // A whole pull run of the user after the times.
+    static Pulled pullFrom(TestServer& server, const Login& user, const json& times) {
+        Pulled out;
+        Fields fields{{"bookid", "-1"}, {"lasttimes", QString::fromStdString(times.dump())}, {"pageoffset", "0"}};
+        for (int page = 0; page < 10; ++page) {
+            const json data = call(server, user, "syncv2/pull", fields);
+            for (const json& change : data["changes"]) out.books[change["id"].get<qint64>()] = change["bookid"].get<qint64>();
+            for (const json& id : data["deletes"]) out.deleted.insert(id.get<qint64>());
+            if (data.contains("categories")) out.categories[data["categories"][0].value("bookid", qint64(-1))] = data["categories"];
+            if (data["hasmore"] != 1) break;
+            fields = {{"bookid", QString::number(data["bookid"].get<qint64>())},
+                      {"lasttimes", QString::fromStdString(times.dump())},
+                      {"pageoffset", QString::number(data["pageoffset"].get<qint64>())},
+                      {"pagesign", QString::fromStdString(data["pagesign"].get<std::string>())}};
+        }
+        return out;
+    }
+
     QTemporaryDir _dir;
 };
 
@@ -711,12 +775,6 @@ TEST_F(StateFileTest, ACategoryTreeAndItsMovedBillsSurviveARestart) {
 TEST_F(StateFileTest, BillsOfTheOlderPerUserLayoutAreSharedByBookAfterTheStart) {
     Login owner, member;
     qint64 book = 0;
-    const auto call = [](TestServer& server, const Login& user, const char* path, Fields fields) {
-        fields.insert(fields.begin(), {QStringLiteral("uid"), user.uid});
-        const json reply = postTo(server, QString::fromLatin1(path), fields, "en", user.token);
-        EXPECT_EQ(reply["ec"], 200) << path << " " << reply.dump();
-        return reply["data"];
-    };
     {
         TestServer server(arguments());
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
@@ -728,19 +786,6 @@ TEST_F(StateFileTest, BillsOfTheOlderPerUserLayoutAreSharedByBookAfterTheStart) 
         EXPECT_EQ(server.stop(), 0);
     }
     // The rows as the older server wrote them.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
-    const auto row = [db](const QString& user, const QString& key, const json& value) {
-        sqlite3_stmt* insert = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state VALUES ('sync', ?, ?, ?)", -1, &insert, nullptr),
-                  SQLITE_OK);
-        const QByteArray u = user.toUtf8(), k = key.toUtf8(), v = QByteArray::fromStdString(value.dump());
-        sqlite3_bind_text(insert, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-        sqlite3_finalize(insert);
-    };
     const auto oldBill = [](qint64 id, const Login& user, qint64 inBook, qint64 version, bool deleted = false) {
         return json{{"id", id},
                     {"book", inBook},
@@ -749,33 +794,12 @@ TEST_F(StateFileTest, BillsOfTheOlderPerUserLayoutAreSharedByBookAfterTheStart) 
                     {"bill", deleted ? json() : json{{"id", id}, {"userid", user.uid.toStdString()}, {"bookid", inBook},
                                                      {"money", 2.5}, {"status", 1}}}};
     };
-    row(owner.uid, QStringLiteral("clock"), 3);
-    row(owner.uid, QStringLiteral("bill/1"), oldBill(1, owner, book, 1));
-    row(owner.uid, QStringLiteral("bill/2"), oldBill(2, owner, -1, 2));
-    row(owner.uid, QStringLiteral("bill/3"), oldBill(3, owner, book, 3, true));
-    row(member.uid, QStringLiteral("clock"), 1);
-    row(member.uid, QStringLiteral("bill/11"), oldBill(11, member, book, 1));
-    sqlite3_close(db);
-
-    struct Pulled {
-        std::map<qint64, qint64> books;
-        std::set<qint64> deleted;
-    };
-    const auto pullFrom = [&](TestServer& server, const Login& user, const json& times) {
-        Pulled out;
-        Fields fields{{"bookid", "-1"}, {"lasttimes", QString::fromStdString(times.dump())}, {"pageoffset", "0"}};
-        for (int page = 0; page < 10; ++page) {
-            const json data = call(server, user, "syncv2/pull", fields);
-            for (const json& change : data["changes"]) out.books[change["id"].get<qint64>()] = change["bookid"].get<qint64>();
-            for (const json& id : data["deletes"]) out.deleted.insert(id.get<qint64>());
-            if (data["hasmore"] != 1) break;
-            fields = {{"bookid", QString::number(data["bookid"].get<qint64>())},
-                      {"lasttimes", QString::fromStdString(times.dump())},
-                      {"pageoffset", QString::number(data["pageoffset"].get<qint64>())},
-                      {"pagesign", QString::fromStdString(data["pagesign"].get<std::string>())}};
-        }
-        return out;
-    };
+    writeSyncRows({{owner.uid, QStringLiteral("clock"), 3},
+                   {owner.uid, QStringLiteral("bill/1"), oldBill(1, owner, book, 1)},
+                   {owner.uid, QStringLiteral("bill/2"), oldBill(2, owner, -1, 2)},
+                   {owner.uid, QStringLiteral("bill/3"), oldBill(3, owner, book, 3, true)},
+                   {member.uid, QStringLiteral("clock"), 1},
+                   {member.uid, QStringLiteral("bill/11"), oldBill(11, member, book, 1)}});
     for (int start = 0; start < 2; ++start) {
         TestServer server(arguments());
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
@@ -792,15 +816,66 @@ TEST_F(StateFileTest, BillsOfTheOlderPerUserLayoutAreSharedByBookAfterTheStart) 
         EXPECT_EQ(server.stop(), 0);
     }
     // No row of the older layout is left.
-    ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_stmt* count = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM state WHERE module='sync' AND (key='clock' OR key LIKE 'bill/%')",
-                                 -1, &count, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
-    sqlite3_finalize(count);
-    sqlite3_close(db);
+    EXPECT_EQ(syncRowsLike("%"), 0);
+}
+
+// A state file that kept each bill's change as a row of the generic state
+// (one row a bill and stream, with the streams' clocks, the members' joins
+// and the seeded categories beside them) is moved into the bill tables on
+// start: the versions, deletions, join marks and categories stay as they
+// were, and the rows go.
+TEST_F(StateFileTest, BillRowsOfTheGenericStateMoveIntoTheBillTablesOnStart) {
+    Login owner, member;
+    qint64 book = 0;
+    {
+        TestServer server(arguments());
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        owner = registerUser(server, QStringLiteral("13800000021"), QStringLiteral("pw"), outboxFile());
+        member = registerUser(server, QStringLiteral("13800000022"), QStringLiteral("pw"), outboxFile());
+        book = call(server, owner, "book/submit", {{"v", R"({"name":"Home"})"}})["v"]["bookid"].get<qint64>();
+        const json code = call(server, owner, "book/invitecode", {{"bookid", QString::number(book)}});
+        call(server, member, "book/addbycode", {{"v", QString::fromStdString(code["v"].get<std::string>())}});
+        EXPECT_EQ(server.stop(), 0);
+    }
+    const auto change = [](qint64 id, const Login& user, qint64 inBook, qint64 version, bool deleted = false) {
+        return json{{"id", id},
+                    {"book", inBook},
+                    {"user", user.uid.toStdString()},
+                    {"version", version},
+                    {"deleted", deleted},
+                    {"bill", deleted ? json() : json{{"id", id}, {"userid", user.uid.toStdString()}, {"bookid", inBook},
+                                                     {"money", 2.5}, {"status", 1}}}};
+    };
+    const std::string bookText = std::to_string(book);
+    writeSyncRows({{owner.uid, QStringLiteral("b/-1/5"), change(5, owner, -1, 7)},
+                   {owner.uid, QStringLiteral("b/-1/6"), change(6, owner, -1, 6, true)},
+                   {owner.uid, QStringLiteral("clock/-1"), 7},
+                   {owner.uid, QStringLiteral("categories/-1"),
+                    json::array({{{"id", 77}, {"name", "Pets"}, {"bookid", -1}, {"type", 0}}})},
+                   {QString(), QStringLiteral("b/%1/8").arg(book), change(8, owner, book, 2)},
+                   {QString(), QStringLiteral("clock/%1").arg(book), 3},
+                   {member.uid, QStringLiteral("joined/%1").arg(book), 3}});
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        TestServer server(arguments());
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        const Pulled all = pullFrom(server, owner, json::object());
+        EXPECT_EQ(all.books, (std::map<qint64, qint64>{{5, -1}, {8, book}}));
+        EXPECT_EQ(all.deleted, (std::set<qint64>{6}));
+        ASSERT_EQ(all.categories.count(-1), 1u);
+        EXPECT_EQ(all.categories.at(-1)[0]["name"], "Pets");
+        // A device that had seen the deletion (version 6) gets only the
+        // newer change.
+        const Pulled after = pullFrom(server, owner, {{"-1", 6}, {bookText, 3}});
+        EXPECT_EQ(after.books, (std::map<qint64, qint64>{{5, -1}}));
+        EXPECT_TRUE(after.deleted.empty());
+        // The member's times from before his join say nothing of the book.
+        EXPECT_EQ(pullFrom(server, member, {{bookText, 2}}).books, (std::map<qint64, qint64>{{8, book}}));
+        EXPECT_TRUE(pullFrom(server, member, {{bookText, 3}}).books.empty());
+        EXPECT_EQ(server.stop(), 0);
+    }
+    EXPECT_EQ(syncRowsLike("%"), 0);
 }
 
 TEST(StateFileOptionTest, AnUnreadableStateFileStopsTheServer) {

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -21,8 +22,12 @@
 #include <QUrl>
 #include <QUuid>
 #include <memory>
+#include <set>
+#include <csignal>
+#include <sqlite3.h>
 
 #include "support/import_fixtures.h"
+#include "support/ping_probe.h"
 #include "support/server_outbox.h"
 #include "support/test_server.h"
 #include "support/test_signing.h"
@@ -557,6 +562,166 @@ TEST_F(ImportReadingTest, WaitingPacksAreHeldToWhatAUserAndAllUsersMayKeep) {
     }
     EXPECT_GE(keptCount, 8);
     EXPECT_LE(keptCount, 11);
+}
+
+// A kept pack's bills as the sync pull brings them while the pack is kept:
+// the confirmation goes out without waiting, and pull runs follow, each
+// going on from the times the one before it kept, as a device does.
+class KeptPackTest : public ImportReadingTest {
+protected:
+    // Large enough that the pack's work, done at once, would hold the
+    // loop for far longer than a ping may wait.
+    static constexpr int kBills = 500;
+
+    // Each case starts the server it needs.
+    void SetUp() override {}
+    // The tests' server, in memory: how long its loop is held is the
+    // module's work alone, not the disk's flushes.
+    void startInMemory() {
+        _server = std::make_unique<TestServer>(pageSize());
+        ASSERT_TRUE(_server->isRunning()) << _server->error().toStdString();
+        _uid = QStringLiteral("7");
+    }
+
+    // Uploads and submits a statement of kBills bills; its pack.
+    qint64 submitStatement() {
+        const json reply = submit(statementText(kBills).toUtf8(), 66);
+        EXPECT_EQ(reply["ec"], 200) << reply.dump().substr(0, 300);
+        return reply["data"]["pack"].value("id", qint64(0));
+    }
+    // Sends the pack's confirmation; its answer comes later.
+    QNetworkReply* startConfirm(qint64 pack) {
+        _client.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        const QString path = QStringLiteral("import/confirmresult");
+        QNetworkRequest request(QUrl(_server->baseUrl() + path));
+        for (const auto& [name, value] : headersFor(path)) request.setRawHeader(name, value);
+        return _client.post(request, readingForm({{"uid", _uid}, {"v", "1"}, {"did", QString::number(pack)}}));
+    }
+    // One pull run after the kept times; counts every bill it brings.
+    void pullRun() {
+        qint64 book = -1, offset = 0;
+        std::optional<std::string> sign;
+        for (int page = 0; page < 200; ++page) {
+            Fields fields{{"uid", _uid}, {"bookid", QString::number(book)},
+                          {"lasttimes", QString::fromStdString(_times.dump())}, {"pageoffset", QString::number(offset)}};
+            if (sign) fields.emplace_back("pagesign", QString::fromStdString(*sign));
+            const json reply = post(QStringLiteral("syncv2/pull"), fields);
+            ASSERT_EQ(reply["ec"], 200) << reply.dump().substr(0, 300);
+            const json& data = reply["data"];
+            for (const json& change : data["changes"]) ++_seen[change["id"].get<qint64>()];
+            for (const auto& [key, time] : data["lasttimes"].items()) _times[key] = time;
+            if (data["hasmore"] != 1) return;
+            book = data["bookid"].get<qint64>();
+            offset = data["pageoffset"].get<qint64>();
+            sign = data["pagesign"].get<std::string>();
+        }
+        ADD_FAILURE() << "the pull did not end";
+    }
+    // Bills brought more than once.
+    std::vector<qint64> repeated() const {
+        std::vector<qint64> out;
+        for (const auto& [id, times] : _seen)
+            if (times > 1) out.push_back(id);
+        return out;
+    }
+    QStringList pageSize() const { return {QStringLiteral("--sync-page-size"), QStringLiteral("20")}; }
+
+    QNetworkAccessManager _client;
+    json _times = json::object();
+    std::map<qint64, int> _seen;
+};
+
+TEST_F(KeptPackTest, OthersAreAnsweredWhileAPackIsKeptAndPullsMeanwhileBringEachBillOnce) {
+    startInMemory();
+    const qint64 pack = submitStatement();
+    ASSERT_GT(pack, 0);
+    PingProbe probe(_server->port());
+    ASSERT_TRUE(probe.waitForPings(3));
+    QElapsedTimer confirming;
+    confirming.start();
+    QNetworkReply* reply = startConfirm(pack);
+    int runs = 0;
+    while (!reply->isFinished() && runs < 1000) {
+        pullRun();
+        ++runs;
+        QTest::qWait(20);
+    }
+    const qint64 confirmMs = confirming.elapsed();
+    probe.stop();
+    ASSERT_TRUE(reply->isFinished());
+    const json answer = json::parse(reply->readAll().toStdString(), nullptr, false);
+    delete reply;
+    EXPECT_EQ(answer["ec"], 200) << answer.dump().substr(0, 300);
+    EXPECT_FALSE(answer["data"]["cates"].empty());
+    pullRun();
+    EXPECT_EQ(_seen.size(), size_t(kBills));
+    EXPECT_EQ(repeated(), std::vector<qint64>());
+    EXPECT_GT(probe.count(), 0);
+    EXPECT_EQ(probe.failures(), 0);
+    EXPECT_LT(probe.longestMs(), 100) << "the pack took " << confirmMs << " ms, " << runs << " pull runs meanwhile";
+    const json packs = post(QStringLiteral("import/packs"), {{"uid", _uid}});
+    ASSERT_EQ(packs["data"]["list"].size(), 1u);
+    EXPECT_EQ(packs["data"]["list"][0]["count"], kBills);
+}
+
+// The server is killed while it publishes a kept pack: the next start
+// publishes the rest, so that the pack is whole and nothing comes twice. Of
+// an import stopped before its publishing began nothing is kept.
+TEST_F(KeptPackTest, AServerKilledWhileKeepingAPackFinishesItOnItsNextStart) {
+    start(pageSize());
+    const qint64 pack = submitStatement();
+    ASSERT_GT(pack, 0);
+    QNetworkReply* reply = startConfirm(pack);
+    // Killed once the pull brings some of the pack: its publishing began.
+    for (int runs = 0; _seen.empty() && !reply->isFinished() && runs < 10000; ++runs) pullRun();
+    ASSERT_FALSE(_seen.empty());
+    ::kill(pid_t(_server->processId()), SIGKILL);
+    EXPECT_EQ(_server->waitForExit(10000), -1);
+    reply->abort();
+    delete reply;
+    const size_t beforeKill = _seen.size();
+
+    // Two imports the killed server might have left as well: one staged
+    // and publishing, one staged only.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+        const auto exec = [db](const std::string& sql) {
+            char* message = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+            sqlite3_free(message);
+        };
+        const auto bill = [this](qint64 id) {
+            return json{{"id", id}, {"userid", _uid.toStdString()}, {"bookid", -1}, {"money", 1.5}, {"type", 0},
+                        {"time", 1711839600}, {"packid", 424242}}.dump();
+        };
+        const std::string uid = _uid.toStdString();
+        exec("INSERT INTO sync_publishing (job, user) VALUES (90001, '" + uid + "')");
+        exec("INSERT INTO sync_staged (job, place, user, bill) VALUES (90001, 0, '" + uid + "', '" + bill(990001) + "')");
+        exec("INSERT INTO sync_staged (job, place, user, bill) VALUES (90002, 0, '" + uid + "', '" + bill(990002) + "')");
+        sqlite3_close(db);
+    }
+    start(pageSize());
+    pullRun();
+    EXPECT_EQ(_seen.size(), size_t(kBills) + 1) << beforeKill << " bills came before the kill";
+    EXPECT_EQ(_seen.count(990001), 1u);
+    EXPECT_EQ(_seen.count(990002), 0u);
+    EXPECT_EQ(repeated(), std::vector<qint64>());
+    const json packs = post(QStringLiteral("import/packs"), {{"uid", _uid}});
+    ASSERT_EQ(packs["data"]["list"].size(), 1u);
+    EXPECT_EQ(packs["data"]["list"][0]["count"], kBills);
+    // Nothing is left staged.
+    _server.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(_dir.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT (SELECT count(*) FROM sync_staged) + (SELECT count(*) FROM sync_publishing)",
+                                 -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 }
 
 }  // namespace

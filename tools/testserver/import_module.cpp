@@ -2,9 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSet>
+#include <QTimer>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QSet>
 #include <cstdio>
 #include <limits>
 #include <unistd.h>
@@ -392,6 +395,76 @@ std::pair<int, int> importAccountKind(const QString& name) {
 
 }  // namespace
 
+// A pending pack's records as its confirmation keeps them: those no kept
+// pack holds (with their keys), the refunds linked anew.
+struct ImportModule::ConfirmReading {
+    bool ok = false;
+    std::vector<ImportRecord> rows;
+    Json keptKeys = Json::array();
+    qint64 heldBy = -1;  // a kept pack that holds a left-out row
+};
+
+namespace {
+
+ImportModule::ConfirmReading readConfirmRecords(const std::string& text, qint64 platform,
+                                                const std::map<std::string, qint64>& kept) {
+    ImportModule::ConfirmReading out;
+    const Json records = Json::parse(text, nullptr, false);
+    if (!records.is_array()) return out;
+    std::vector<ImportRecord> stored;
+    stored.reserve(records.size());
+    for (const Json& record : records) stored.push_back(ImportRecord::fromJson(record));
+    // Rows that a pack kept since the preview are left out here as well.
+    const std::vector<std::string> storedKeys = importRowKeys(stored, platform);
+    std::vector<bool> fresh(stored.size(), true);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const auto found = kept.find(storedKeys[i]);
+        if (found == kept.end()) {
+            out.keptKeys.push_back(storedKeys[i]);
+            continue;
+        }
+        fresh[i] = false;
+        if (out.heldBy < 0) out.heldBy = found->second;
+    }
+    out.rows = importKeptRecords(stored, fresh);
+    out.ok = true;
+    return out;
+}
+
+}  // namespace
+
+// A kept pack's work after its request: the bills are made, staged and
+// published a few milliseconds at a time, so that other requests are
+// answered meanwhile. Until the publishing begins nothing of the pack is
+// kept (the pending pack and its file stay, a stopped server finds them
+// again); from then on the pack is kept, whatever stops the server.
+struct ImportModule::ConfirmJob {
+    enum class Phase { Make, Stage, Keep, Publish };
+    Phase phase = Phase::Make;
+    QString uid;
+    qint64 packId = 0;
+    qint64 job = 0;
+    std::shared_ptr<LaterReply> later;
+    Json pending;
+    QString hash;
+    qint64 book = -1;
+    qint64 assetId = -1;
+    std::string linkedName;
+    qint64 now = 0;
+    Json tree;
+    bool treeWasStored = false;
+    std::unique_ptr<ImportCategoryIndex> categories;
+    Json assets;
+    std::map<std::string, qint64> accountIds;
+    Json madeAssets = Json::array();
+    std::unique_ptr<ImportTagIndex> tags;
+    std::vector<ImportRecord> rows;
+    Json keptKeys = Json::array();
+    std::vector<Json> bills;
+    size_t done = 0;  // the bills made, then the bills staged
+    Json madeCategories;
+};
+
 ImportModule::ImportModule(ServerState& state, SyncModule* bills, const ImportLimits& limits)
     : EndpointModule(state,
                      {
@@ -416,9 +489,14 @@ ImportModule::ImportModule(ServerState& state, SyncModule* bills, const ImportLi
 ImportModule::~ImportModule() {
     // The readers end with their children; the answers they owe go nowhere.
     _reading.clear();
+    _confirming.clear();
 }
 
 void ImportModule::reset() {
+    // The state's reset took what the kept packs at work had staged.
+    const auto confirming = std::exchange(_confirming, {});
+    for (const auto& [key, job] : confirming)
+        job->later->finish([] { return refuse(QStringLiteral("The server was reset")); });
     const auto reading = std::exchange(_reading, {});
     for (const auto& [uid, entry] : reading) {
         delete entry.first;
@@ -444,6 +522,7 @@ ServerReply ImportModule::answer(const QString& path, const ServerRequest& reque
     if (path == QLatin1String("import/submitfile")) return _submit(uid, request);
     const auto packId = intField(request, "did");
     if (!packId) return refuse(QStringLiteral("did must be a pack id"));
+    if (_confirming.count({uid, *packId})) return refuse(QStringLiteral("The pack is being kept"));
     if (path == QLatin1String("import/deletepack")) return _deletePack(uid, *packId);
     // An answered pack no longer needs the file of its records (a refused
     // answer keeps both).
@@ -881,22 +960,17 @@ ServerReply ImportModule::_storePack(const QString& uid, const ServerRequest& re
                             QByteArrayLiteral("application/json; charset=utf-8"));
 }
 
-ImportModule::Json ImportModule::_pendingRecords(const Json& pending) const {
-    // A pack stored by an older server keeps its records in its row.
-    if (const auto it = pending.find("records"); it != pending.end()) {
-        if (it->is_string()) return Json::parse(it->get_ref<const std::string&>(), nullptr, false);
-        return *it;
-    }
-    const QString name = QString::fromStdString(JsonFields::storedText(pending, "records_file"));
-    const auto files = StorageModule::files(_state);
-    const auto text = files ? files->read(name, std::numeric_limits<qint64>::max()) : std::nullopt;
-    if (!text) return Json();
-    return Json::parse(text->constBegin(), text->constEnd(), nullptr, false);
-}
-
 void ImportModule::_releaseRecords(const Json& pending) {
     StorageModule::release(_state, QString::fromStdString(JsonFields::storedText(pending, "records_file")));
 }
+
+namespace {
+
+// How long one step of a kept pack's work runs before the server answers
+// what came meanwhile.
+constexpr qint64 kConfirmStepMs = 5;
+
+}  // namespace
 
 ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& request) {
     const QString v = textField(request, "v").trimmed().toLower();
@@ -907,162 +981,295 @@ ServerReply ImportModule::_confirm(const QString& uid, const ServerRequest& requ
     const qint64 packId = intField(request, "did").value_or(0);
     const Json pending = _state.value(importModuleName(), uid, pendingKey(packId));
     if (!pending.is_object() || !pending.contains("pack")) return notFound(QStringLiteral("pack"));
-    _state.remove(importModuleName(), uid, pendingKey(packId));
-    // Answered, the pack no longer needs its file. A refusal below undoes
-    // this, as every change: the pack waits on, with its file.
-    if (const std::string file = JsonFields::storedText(pending, "file"); !file.empty())
-        StorageModule::removeObject(_state, QString::fromStdString(file));
-    if (!keep) return ok(Json{{"cates", Json::array()}});
+    if (!keep) {
+        _state.remove(importModuleName(), uid, pendingKey(packId));
+        // Answered, the pack no longer needs its file.
+        if (const std::string file = JsonFields::storedText(pending, "file"); !file.empty())
+            StorageModule::removeObject(_state, QString::fromStdString(file));
+        return ok(Json{{"cates", Json::array()}});
+    }
 
-    const QString hash = QString::fromStdString(JsonFields::storedText(pending, "hash"));
-    if (_state.find(importModuleName(), uid, hashKey(hash))) return duplicateFileReply();
-    const qint64 book = JsonFields::storedInt(pending, "bookid", -1);
-    if (!_mayUseBook(uid, book)) return refuse(QStringLiteral("The book is not one of the user's"));
-    const qint64 assetId = JsonFields::storedInt(pending, "assetid", -1);
-    Json linked;
-    if (assetId > 0) {
-        linked = findRecord(QStringLiteral("asset"), uid, QStringLiteral("assets"), QString::number(assetId));
+    auto job = std::make_unique<ConfirmJob>();
+    job->uid = uid;
+    job->packId = packId;
+    job->hash = QString::fromStdString(JsonFields::storedText(pending, "hash"));
+    if (_state.find(importModuleName(), uid, hashKey(job->hash))) return duplicateFileReply();
+    job->book = JsonFields::storedInt(pending, "bookid", -1);
+    if (!_mayUseBook(uid, job->book)) return refuse(QStringLiteral("The book is not one of the user's"));
+    job->assetId = JsonFields::storedInt(pending, "assetid", -1);
+    if (job->assetId > 0) {
+        const Json linked = findRecord(QStringLiteral("asset"), uid, QStringLiteral("assets"), QString::number(job->assetId));
         if (linked.is_null()) return refuse(QStringLiteral("The linked account is not one of the user's"));
+        job->linkedName = JsonFields::storedText(linked, "name");
     }
 
-    // Everything is made in this one request: a refusal after this point
-    // would leave none of it, as the server stores no change of a refused
-    // request.
-    Json tree = _bookCategories(uid, book, pending.value("chinese", false), true);
-    ImportCategoryIndex categories(tree);
-    const auto nextId = [this] { return newId(); };
-
-    Json assets = collection(QStringLiteral("asset"), uid, QStringLiteral("assets"));
-    std::map<std::string, qint64> accountIds;
-    for (const Json& asset : assets) {
-        const std::string assetName = JsonFields::storedText(asset, "name");
-        if (!accountIds.count(assetName)) accountIds[assetName] = JsonFields::storedInt(asset, "id", -1);
+    // The pack's records are read off the loop, from the pack's own file
+    // (or, for a pack an older server stored, its row): a large pack takes
+    // long.
+    std::string recordsText;
+    std::shared_ptr<const StoredFiles> files;
+    QString recordsFile;
+    if (const auto it = pending.find("records"); it != pending.end()) {
+        recordsText = it->is_string() ? it->get<std::string>() : it->dump();
+    } else {
+        recordsFile = QString::fromStdString(JsonFields::storedText(pending, "records_file"));
+        files = StorageModule::files(_state);
     }
-    Json madeAssets = Json::array();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    auto accountOf = [&](const QString& accountName) -> qint64 {
-        if (accountName.isEmpty()) return -1;
-        const std::string key = importUtf8(accountName);
-        if (const auto it = accountIds.find(key); it != accountIds.end()) return it->second;
-        const auto [type, stype] = importAccountKind(accountName);
-        Json asset;
-        asset["id"] = newId();
-        asset["userid"] = importUtf8(uid);
-        asset["name"] = key;
-        asset["icon"] = "assettype_" + std::to_string(stype) + ".png";
-        asset["money"] = 0;
-        asset["incount"] = 1;
-        asset["type"] = type;
-        asset["stype"] = stype;
-        asset["status"] = 0;
-        asset["sort"] = int(assets.size());
-        asset["createtime"] = now;
-        assets.push_back(asset);
-        madeAssets.push_back(asset["id"]);
-        accountIds[key] = asset["id"].get<qint64>();
-        return accountIds[key];
+    job->pending = pending;
+    job->job = _bills->newImportJob();
+    job->later = std::make_shared<LaterReply>();
+    const auto later = job->later;
+    const qint64 serial = job->job;
+    auto* watcher = new QFutureWatcher<ConfirmReading>(&_readers);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &_readers, [this, watcher, uid, packId, serial] {
+        watcher->deleteLater();
+        _confirmRead(uid, packId, serial, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [text = std::move(recordsText), files = std::move(files), recordsFile,
+         platform = JsonFields::storedInt(pending, "platform", 0), kept = _keptRows(uid)]() mutable {
+            if (files) {
+                const auto stored = files->read(recordsFile, std::numeric_limits<qint64>::max());
+                if (!stored) return ConfirmReading{};
+                text = stored->toStdString();
+            }
+            return readConfirmRecords(text, platform, kept);
+        }));
+    _confirming.emplace(std::make_pair(uid, packId), std::move(job));
+    return ServerReply::answerLater(later);
+}
+
+void ImportModule::_confirmRead(const QString& uid, qint64 packId, qint64 serial, ConfirmReading reading) {
+    const auto found = _confirming.find({uid, packId});
+    if (found == _confirming.end() || found->second->job != serial) return;
+    ConfirmJob* job = found->second.get();
+    auto end = [&](ServerReply reply) {
+        const std::shared_ptr<LaterReply> later = job->later;
+        _confirming.erase(found);
+        later->finish([reply] { return reply; });
     };
+    if (!reading.ok) return end(refuse(QStringLiteral("The pack is damaged")));
+    if (reading.rows.empty())
+        return end(duplicateFileReply(reading.heldBy > 0 ? _packName(uid, reading.heldBy) : QString()));
+    job->rows = std::move(reading.rows);
+    job->keptKeys = std::move(reading.keptKeys);
+    const Json& pending = job->pending;
+    // A book without categories of its own gets the default tree with the
+    // pack, not before.
+    if (const Json* stored = CategoryModule::storedTree(_state, uid, job->book)) {
+        job->tree = *stored;
+        job->treeWasStored = true;
+    } else {
+        // Its ids are taken now; the tree is stored with the pack.
+        _state.begin();
+        job->tree = DefaultCategories::build(uid, job->book, pending.value("chinese", false), [this] { return newId(); });
+        _state.commit();
+    }
+    job->categories = std::make_unique<ImportCategoryIndex>(job->tree);
+    job->assets = collection(QStringLiteral("asset"), uid, QStringLiteral("assets"));
+    for (const Json& asset : job->assets) {
+        const std::string assetName = JsonFields::storedText(asset, "name");
+        if (!job->accountIds.count(assetName)) job->accountIds[assetName] = JsonFields::storedInt(asset, "id", -1);
+    }
+    job->tags = std::make_unique<ImportTagIndex>(_state, uid);
+    job->now = QDateTime::currentSecsSinceEpoch();
+    job->bills.reserve(job->rows.size());
+    _scheduleConfirm(uid, packId);
+}
 
-    ImportTagIndex tags(_state, uid);
-    std::vector<Json> bills;
-    const Json records = _pendingRecords(pending);
-    if (!records.is_array()) return refuse(QStringLiteral("The pack is damaged"));
-    bills.reserve(records.size());
-    const std::string linkedName = JsonFields::storedText(linked, "name");
-    std::vector<ImportRecord> stored;
-    stored.reserve(records.size());
-    for (const Json& record : records) stored.push_back(ImportRecord::fromJson(record));
-    // Rows that a pack kept since the preview are left out here as well.
-    const std::map<std::string, qint64> kept = _keptRows(uid);
-    const std::vector<std::string> storedKeys = importRowKeys(stored, JsonFields::storedInt(pending, "platform", 0));
-    Json keptKeys = Json::array();
-    qint64 heldBy = -1;
-    std::vector<bool> fresh(stored.size(), true);
-    for (size_t i = 0; i < stored.size(); ++i) {
-        const auto found = kept.find(storedKeys[i]);
-        if (found == kept.end()) {
-            keptKeys.push_back(storedKeys[i]);
-            continue;
+void ImportModule::_scheduleConfirm(const QString& uid, qint64 packId) {
+    QTimer::singleShot(0, &_readers, [this, uid, packId] { _confirmStep(uid, packId); });
+}
+
+void ImportModule::_confirmStep(const QString& uid, qint64 packId) {
+    const auto found = _confirming.find({uid, packId});
+    if (found == _confirming.end()) return;
+    ConfirmJob& job = *found->second;
+    const ConfirmJob::Phase phase = job.phase;
+    std::optional<ServerReply> end;
+    _state.begin();
+    try {
+        end = _confirmWork(job);
+    } catch (const std::exception&) {
+        end = refuse(QStringLiteral("The pack could not be kept"));
+    }
+    const bool failed = end && end->refused;
+    if (failed) _state.rollback();
+    if (!failed && !_state.commit()) end = refuse(QStringLiteral("The server could not store the change"));
+    if (!end) {
+        _scheduleConfirm(uid, packId);
+        return;
+    }
+    if (phase == ConfirmJob::Phase::Publish && end->refused) {
+        // The pack is kept: its publishing goes on, a while later (a start
+        // finishes it too).
+        QTimer::singleShot(1000, &_readers, [this, uid, packId] { _confirmStep(uid, packId); });
+        return;
+    }
+    if (end->refused) {
+        // What was staged of a pack that is not kept goes; the pending
+        // pack waits on.
+        _state.begin();
+        _bills->discardImport(job.job);
+        _state.commit();
+    }
+    const std::shared_ptr<LaterReply> later = job.later;
+    _confirming.erase(found);
+    later->finish([reply = *end] { return reply; });
+}
+
+std::optional<ServerReply> ImportModule::_confirmWork(ConfirmJob& job) {
+    QElapsedTimer spent;
+    spent.start();
+    const QString& uid = job.uid;
+    const auto nextId = [this] { return newId(); };
+    switch (job.phase) {
+    case ConfirmJob::Phase::Make: {
+        auto accountOf = [&](const QString& accountName) -> qint64 {
+            if (accountName.isEmpty()) return -1;
+            const std::string key = importUtf8(accountName);
+            if (const auto it = job.accountIds.find(key); it != job.accountIds.end()) return it->second;
+            const auto [type, stype] = importAccountKind(accountName);
+            Json asset;
+            asset["id"] = newId();
+            asset["userid"] = importUtf8(uid);
+            asset["name"] = key;
+            asset["icon"] = "assettype_" + std::to_string(stype) + ".png";
+            asset["money"] = 0;
+            asset["incount"] = 1;
+            asset["type"] = type;
+            asset["stype"] = stype;
+            asset["status"] = 0;
+            asset["sort"] = int(job.assets.size());
+            asset["createtime"] = job.now;
+            job.assets.push_back(asset);
+            job.madeAssets.push_back(asset["id"]);
+            job.accountIds[key] = asset["id"].get<qint64>();
+            return job.accountIds[key];
+        };
+        for (; job.done < job.rows.size() && spent.elapsed() < kConfirmStepMs; ++job.done) {
+            const ImportRecord& r = job.rows[job.done];
+            Json bill;
+            bill["id"] = newId();
+            bill["userid"] = importUtf8(uid);
+            bill["bookid"] = job.book;
+            bill["type"] = r.type;
+            bill["remark"] = r.remark.isEmpty() ? Json() : Json(importUtf8(r.remark));
+            bill["money"] = r.money;
+            bill["status"] = 1;
+            const auto cate = job.categories->resolve(r, uid, job.book, nextId, nullptr);
+            bill["cateid"] = cate ? Json(*cate) : Json();
+            bill["time"] = r.time;
+            bill["createtime"] = job.now;
+            bill["updatetime"] = job.now;
+            const qint64 from = job.assetId > 0 ? job.assetId : accountOf(r.account);
+            const std::string fromName = job.assetId > 0 ? job.linkedName : importUtf8(r.account);
+            const bool moves = r.type == 2 || r.type == 3;
+            bill["assetid"] = moves ? qint64(-1) : from;
+            bill["fromid"] = moves ? from : qint64(-1);
+            bill["targetid"] = moves ? accountOf(r.targetAccount) : qint64(-1);
+            bill["descinfo"] = nullptr;
+            Json extra = Json::object();
+            if (r.transfee != 0) extra["transfee"] = r.transfee;
+            if (r.flag != 0) extra["flag"] = r.flag;
+            if (r.reimbursed) extra["baoxiaoed"] = 1;
+            if (!r.tags.isEmpty()) {
+                const Json ids = job.tags->idsOf(r.tags, nextId);
+                if (!ids.empty()) extra["tags"] = ids;
+            }
+            bill["extra"] = extra.empty() ? Json() : Json(extra.dump());
+            bill["fromact"] = fromName.empty() ? Json() : Json(fromName);
+            bill["targetact"] = r.targetAccount.isEmpty() ? Json() : Json(importUtf8(r.targetAccount));
+            bill["packid"] = job.packId;
+            bill["platform"] = bill_sources::kImport;
+            bill["username"] = nullptr;
+            bill["bookname"] = nullptr;
+            bill["images"] = nullptr;
+            job.bills.push_back(std::move(bill));
         }
-        fresh[i] = false;
-        if (heldBy < 0) heldBy = found->second;
-    }
-    const std::vector<ImportRecord> rows = importKeptRecords(stored, fresh);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const ImportRecord& r = rows[i];
-        Json bill;
-        bill["id"] = newId();
-        bill["userid"] = importUtf8(uid);
-        bill["bookid"] = book;
-        bill["type"] = r.type;
-        bill["remark"] = r.remark.isEmpty() ? Json() : Json(importUtf8(r.remark));
-        bill["money"] = r.money;
-        bill["status"] = 1;
-        const auto cate = categories.resolve(r, uid, book, nextId, nullptr);
-        bill["cateid"] = cate ? Json(*cate) : Json();
-        bill["time"] = r.time;
-        bill["createtime"] = now;
-        bill["updatetime"] = now;
-        const qint64 from = assetId > 0 ? assetId : accountOf(r.account);
-        const std::string fromName = assetId > 0 ? linkedName : importUtf8(r.account);
-        const bool moves = r.type == 2 || r.type == 3;
-        bill["assetid"] = moves ? qint64(-1) : from;
-        bill["fromid"] = moves ? from : qint64(-1);
-        bill["targetid"] = moves ? accountOf(r.targetAccount) : qint64(-1);
-        bill["descinfo"] = nullptr;
-        Json extra = Json::object();
-        if (r.transfee != 0) extra["transfee"] = r.transfee;
-        if (r.flag != 0) extra["flag"] = r.flag;
-        if (r.reimbursed) extra["baoxiaoed"] = 1;
-        if (!r.tags.isEmpty()) {
-            const Json ids = tags.idsOf(r.tags, nextId);
-            if (!ids.empty()) extra["tags"] = ids;
+        if (job.done < job.rows.size()) return std::nullopt;
+        // A refund is the refund of its purchase: linked both ways, in its
+        // purchase's category, as a refund entered by hand is.
+        for (size_t i = 0; i < job.rows.size(); ++i) {
+            if (job.rows[i].type != 20) continue;
+            Json& refund = job.bills[i];
+            Json& source = job.bills[size_t(job.rows[i].refundOf)];
+            Json extra = bill_links::extraOf(refund);
+            extra["refundsid"] = source["id"];
+            refund["extra"] = extra;
+            refund["cateid"] = source["cateid"];
+            bill_links::setSubAmount(source, "rfds", refund["id"].get<qint64>(), job.rows[i].money);
         }
-        bill["extra"] = extra.empty() ? Json() : Json(extra.dump());
-        bill["fromact"] = fromName.empty() ? Json() : Json(fromName);
-        bill["targetact"] = r.targetAccount.isEmpty() ? Json() : Json(importUtf8(r.targetAccount));
-        bill["packid"] = packId;
-        bill["platform"] = bill_sources::kImport;
-        bill["username"] = nullptr;
-        bill["bookname"] = nullptr;
-        bill["images"] = nullptr;
-        bills.push_back(std::move(bill));
+        job.rows.clear();
+        job.done = 0;
+        job.phase = ConfirmJob::Phase::Stage;
+        return std::nullopt;
     }
-    if (bills.empty()) return duplicateFileReply(heldBy > 0 ? _packName(uid, heldBy) : QString());
-    // A refund is the refund of its purchase: linked both ways, in its
-    // purchase's category, as a refund entered by hand is.
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].type != 20) continue;
-        Json& refund = bills[i];
-        Json& source = bills[size_t(rows[i].refundOf)];
-        Json extra = bill_links::extraOf(refund);
-        extra["refundsid"] = source["id"];
-        refund["extra"] = extra;
-        refund["cateid"] = source["cateid"];
-        bill_links::setSubAmount(source, "rfds", refund["id"].get<qint64>(), rows[i].money);
+    case ConfirmJob::Phase::Stage:
+        // Each bill is let go once staged, so that no step pays for all.
+        for (; job.done < job.bills.size() && spent.elapsed() < kConfirmStepMs; ++job.done)
+            _bills->stageImportBill(job.job, qint64(job.done), uid, std::exchange(job.bills[job.done], Json()));
+        if (job.done < job.bills.size()) return std::nullopt;
+        job.phase = ConfirmJob::Phase::Keep;
+        return std::nullopt;
+    case ConfirmJob::Phase::Keep: {
+        // The pack as it is now: answered meanwhile (by a reset, or pushed
+        // out by newer packs), or a file kept meanwhile, it is not kept.
+        const Json pending = _state.value(importModuleName(), uid, pendingKey(job.packId));
+        if (!pending.is_object() || !pending.contains("pack")) return notFound(QStringLiteral("pack"));
+        if (_state.find(importModuleName(), uid, hashKey(job.hash))) return duplicateFileReply();
+        if (!_mayUseBook(uid, job.book)) return refuse(QStringLiteral("The book is not one of the user's"));
+        _state.remove(importModuleName(), uid, pendingKey(job.packId));
+        _releaseRecords(pending);
+        if (const std::string file = JsonFields::storedText(pending, "file"); !file.empty())
+            StorageModule::removeObject(_state, QString::fromStdString(file));
+
+        // What the user changed meanwhile stays: the made categories and
+        // accounts join the book's tree and the accounts as they are now.
+        const Json* stored = CategoryModule::storedTree(_state, uid, job.book);
+        Json tree = stored ? *stored : Json::array();
+        std::set<qint64> known;
+        for (const Json& c : tree) known.insert(JsonFields::storedInt(c, "id", -1));
+        for (const Json& c : job.treeWasStored ? job.categories->made() : job.tree)
+            if (!known.count(JsonFields::storedInt(c, "id", -1))) tree.push_back(c);
+        _saveCategories(uid, job.book, tree);
+        job.tags->save();
+        if (!job.madeAssets.empty()) {
+            Json assets = collection(QStringLiteral("asset"), uid, QStringLiteral("assets"));
+            std::set<qint64> madeIds;
+            for (const Json& id : job.madeAssets) madeIds.insert(id.get<qint64>());
+            for (const Json& asset : job.assets)
+                if (madeIds.count(JsonFields::storedInt(asset, "id", -1))) assets.push_back(asset);
+            setCollection(QStringLiteral("asset"), uid, QStringLiteral("assets"), assets);
+        }
+        Json pack = pending.at("pack");
+        pack["billlist"] = Json::array();
+        pack["time"] = job.now;
+        pack["count"] = qint64(job.bills.size());
+        upsertRecord(importModuleName(), uid, QStringLiteral("packs"), pack);
+        Json madeCategoryIds = Json::array();
+        for (const Json& c : job.categories->made()) madeCategoryIds.push_back(c["id"]);
+        _state.put(importModuleName(), uid, madeKey(job.packId),
+                   Json{{"book", job.book},
+                        {"cates", madeCategoryIds},
+                        {"assets", job.madeAssets},
+                        {"tags", job.tags->made()},
+                        {"hash", importUtf8(job.hash)}});
+        _state.put(importModuleName(), uid, hashKey(job.hash), job.packId);
+        _state.put(importModuleName(), uid, rowsKey(job.packId), Json{{"keys", std::move(job.keptKeys)}});
+        _bills->startPublishing(job.job, uid);
+        job.madeCategories = job.categories->made();
+        job.bills.clear();
+        job.bills.shrink_to_fit();
+        job.pending = Json();
+        job.phase = ConfirmJob::Phase::Publish;
+        return std::nullopt;
     }
-
-    _saveCategories(uid, book, tree);
-    tags.save();
-    if (!madeAssets.empty()) setCollection(QStringLiteral("asset"), uid, QStringLiteral("assets"), assets);
-    _bills->importBills(uid, bills);
-
-    Json pack = pending.at("pack");
-    pack["billlist"] = Json::array();
-    pack["time"] = now;
-    pack["count"] = qint64(bills.size());
-    upsertRecord(importModuleName(), uid, QStringLiteral("packs"), pack);
-    Json madeCategoryIds = Json::array();
-    for (const Json& c : categories.made()) madeCategoryIds.push_back(c["id"]);
-    _state.put(importModuleName(), uid, madeKey(packId),
-               Json{{"book", book},
-                    {"cates", madeCategoryIds},
-                    {"assets", madeAssets},
-                    {"tags", tags.made()},
-                    {"hash", importUtf8(hash)}});
-    _state.put(importModuleName(), uid, hashKey(hash), packId);
-    _state.put(importModuleName(), uid, rowsKey(packId), Json{{"keys", keptKeys}});
-    return ok(Json{{"cates", categories.made()}});
+    case ConfirmJob::Phase::Publish:
+        if (!_bills->publishImport(job.job, kConfirmStepMs)) return std::nullopt;
+        return ok(Json{{"cates", job.madeCategories}});
+    }
+    return std::nullopt;
 }
 
 ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
@@ -1143,8 +1350,8 @@ ServerReply ImportModule::_deletePack(const QString& uid, qint64 packId) {
 
 std::map<std::string, qint64> ImportModule::_keptRows(const QString& uid) const {
     std::map<std::string, qint64> out;
-    for (const auto& [key, row] : _state.rows(importModuleName(), uid)) {
-        if (!key.startsWith(QLatin1String("rows/"))) continue;
+    // Only the kept rows' keys are read, not the waiting packs beside them.
+    for (const auto& [key, row] : _state.rows(importModuleName(), uid, QStringLiteral("rows/"))) {
         const qint64 packId = key.mid(5).toLongLong();
         if (!row.is_object() || !row.contains("keys") || !row["keys"].is_array()) continue;
         for (const Json& k : row["keys"])

@@ -30,9 +30,12 @@ class SyncModule;
 //                         discard, "did" pack -> {"cates": the categories it
 //                         made}. Keeping creates the categories, accounts,
 //                         tags (by name, new ones ungrouped) and every bill
-//                         (its "packid" the pack) in one request; the bills
-//                         reach the client by the sync pull, the balances
-//                         stay as they are.
+//                         (its "packid" the pack), all or nothing, in steps
+//                         of a few milliseconds after the request, so that
+//                         other requests are answered meanwhile; the answer
+//                         comes once every bill is stored. The bills reach
+//                         the client by the sync pull, the balances stay as
+//                         they are.
 //   import/packs          "uid" -> {"list": the kept packs, newest first}
 //   import/deletepack     "uid", "did": the pack and its bills go, and the
 //                         categories, accounts and tags it made that no
@@ -47,6 +50,7 @@ class SyncModule;
 // their own (StorageModule::keep), which goes with the pack.
 class ImportModule final : public EndpointModule {
 public:
+    struct ConfirmReading;
     static constexpr int kPreviewBills = 100;
     // Previews waiting for an answer, per user; an older one goes first.
     // What they take is bounded as well (ImportLimits): one pack, the packs
@@ -87,12 +91,17 @@ private:
                                            const ImportReading& reading, PackInputs& inputs);
     static PackMade _makePack(const PackInputs& inputs, const ImportReading& reading);
     ServerReply _storePack(const QString& uid, const ServerRequest& request, const PackInputs& inputs, const PackMade& made);
-    // The records of a waiting pack, however it keeps them; not an array
-    // when they cannot be read. Reads no state: it may run off the loop.
-    Json _pendingRecords(const Json& pending) const;
     // Ends the use of the file that keeps a waiting pack's records.
     void _releaseRecords(const Json& pending);
     ServerReply _confirm(const QString& uid, const ServerRequest& request);
+    // A kept pack's work, a step at a time (see ConfirmJob).
+    struct ConfirmJob;
+    // The records read, off the loop.
+    void _confirmRead(const QString& uid, qint64 packId, qint64 serial, ConfirmReading reading);
+    void _scheduleConfirm(const QString& uid, qint64 packId);
+    void _confirmStep(const QString& uid, qint64 packId);
+    // The step's work; the answer once the work has ended.
+    std::optional<ServerReply> _confirmWork(ConfirmJob& job);
     ServerReply _deletePack(const QString& uid, qint64 packId);
     // The book's categories, the default tree when it has none yet.
     Json _bookCategories(const QString& uid, qint64 book, bool chinese, bool save);
@@ -106,6 +115,8 @@ private:
     ImportLimits _limits;
     // The readers at work, by user, with the answers they owe.
     std::map<QString, std::pair<ImportReader*, std::shared_ptr<LaterReply>>> _reading;
+    // The kept packs at work, by user and pack.
+    std::map<std::pair<QString, qint64>, std::unique_ptr<ConfirmJob>> _confirming;
     // Owns the readers, so that they end with the module.
     QObject _readers;
 };

@@ -7,7 +7,11 @@
 #include "tag_module.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <algorithm>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <set>
 #include <vector>
 
 namespace {
@@ -47,16 +51,27 @@ void stampOwner(Json& bill, const QString& uid) {
         bill["userid"] = uid.toStdString();
 }
 
-void stampOwnerName(Json& bill, const ServerState& state) {
+// The shown names of the users, read once each for a page of bills.
+using ShownNames = std::map<std::string, std::optional<std::string>>;
+
+void stampOwnerName(Json& bill, const ServerState& state, ShownNames& names) {
     const auto name = bill.find("username");
     if (name != bill.end() && name->is_string() && !name->get<std::string>().empty()) return;
     const auto owner = bill.find("userid");
     if (owner == bill.end() || !owner->is_string()) return;
-    const Json profile =
-        state.value(QStringLiteral("account"), QString::fromStdString(owner->get<std::string>()), QStringLiteral("profile"));
-    if (!profile.is_object()) return;
-    const auto shown = profile.find("name");
-    if (shown != profile.end() && shown->is_string() && !shown->get<std::string>().empty()) bill["username"] = *shown;
+    const std::string& uid = owner->get_ref<const std::string&>();
+    auto known = names.find(uid);
+    if (known == names.end()) {
+        std::optional<std::string> shown;
+        const Json profile = state.value(QStringLiteral("account"), QString::fromStdString(uid), QStringLiteral("profile"));
+        if (profile.is_object()) {
+            const auto text = profile.find("name");
+            if (text != profile.end() && text->is_string() && !text->get<std::string>().empty())
+                shown = text->get<std::string>();
+        }
+        known = names.emplace(uid, std::move(shown)).first;
+    }
+    if (known->second) bill["username"] = *known->second;
 }
 
 ServerReply badRequest(const QString& why) { return ServerReply::envelope(400, why); }
@@ -72,11 +87,6 @@ QString pageSign(qint64 book, qint64 offset, qint64 defaultTime) {
 
 }  // namespace
 
-SyncModule::SyncModule(ServerState& state, std::function<qint64()> clock, int pageSize)
-    : _state(state), _clock(std::move(clock)), _pageSize(std::max(1, pageSize)) {
-    load();
-}
-
 namespace {
 
 const QString& syncModuleName() {
@@ -84,42 +94,179 @@ const QString& syncModuleName() {
     return name;
 }
 
-QString streamRowKey(qint64 book, qint64 id) { return QStringLiteral("b/%1/%2").arg(book).arg(id); }
-QString streamClockKey(qint64 book) { return QStringLiteral("clock/%1").arg(book); }
+// The place of an older row: "b/<book>/<id>", "clock/<book>" and so on.
+qint64 keyNumber(const QString& key, qsizetype from) { return key.mid(from).toLongLong(); }
+
+std::optional<qint64> packOf(const Json& bill) {
+    if (!bill.is_object()) return std::nullopt;
+    const auto pack = bill.find("packid");
+    return pack == bill.end() ? std::nullopt : readId(*pack);
+}
+
+// A prepared statement of the module, bound and stepped; reset when done,
+// so that it is ready for the next use.
+class Query {
+public:
+    explicit Query(sqlite3_stmt* statement) : _statement(statement) {}
+    ~Query() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int index, qint64 value) {
+        sqlite3_bind_int64(_statement, index, value);
+        return *this;
+    }
+    Query& bind(int index, const QString& text) { return bind(index, text.toStdString()); }
+    Query& bind(int index, const std::string& utf8) {
+        sqlite3_bind_text64(_statement, index, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return *this;
+    }
+    Query& bindNull(int index) {
+        sqlite3_bind_null(_statement, index);
+        return *this;
+    }
+    // The next row; false at the end. A failure throws, so that the request
+    // is refused and every change of it undone.
+    bool step() {
+        const int result = sqlite3_step(_statement);
+        if (result == SQLITE_ROW) return true;
+        if (result == SQLITE_DONE) return false;
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(_statement)));
+    }
+    void run() { step(); }
+    qint64 integer(int column) const { return sqlite3_column_int64(_statement, column); }
+    bool isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+    std::string_view text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+        return data ? std::string_view(data, size_t(sqlite3_column_bytes(_statement, column))) : std::string_view();
+    }
+    QString qtext(int column) const {
+        const std::string_view t = text(column);
+        return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+    Json json(int column) const {
+        if (isNull(column)) return Json();
+        return JsonFields::parse(text(column)).value_or(Json());
+    }
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+const char* const kCreateTables[] = {
+    "CREATE TABLE IF NOT EXISTS sync_changes (owner TEXT NOT NULL, book INTEGER NOT NULL, id INTEGER NOT NULL, "
+    "version INTEGER NOT NULL, deleted INTEGER NOT NULL, applied INTEGER NOT NULL, user TEXT NOT NULL, "
+    "pack INTEGER, bill TEXT, PRIMARY KEY (owner, book, id))",
+    "CREATE INDEX IF NOT EXISTS sync_changes_order ON sync_changes (owner, book, version)",
+    "CREATE INDEX IF NOT EXISTS sync_changes_live ON sync_changes (id) WHERE deleted = 0",
+    "CREATE INDEX IF NOT EXISTS sync_changes_user ON sync_changes (user, pack) WHERE deleted = 0",
+    "CREATE TABLE IF NOT EXISTS sync_clocks (owner TEXT NOT NULL, book INTEGER NOT NULL, clock INTEGER NOT NULL, "
+    "PRIMARY KEY (owner, book))",
+    "CREATE TABLE IF NOT EXISTS sync_joined (user TEXT NOT NULL, book INTEGER NOT NULL, mark INTEGER NOT NULL, "
+    "PRIMARY KEY (user, book))",
+    "CREATE TABLE IF NOT EXISTS sync_categories (user TEXT NOT NULL, book INTEGER NOT NULL, list TEXT NOT NULL, "
+    "PRIMARY KEY (user, book))",
+    // An import's bills before they are published, and the imports being
+    // published.
+    "CREATE TABLE IF NOT EXISTS sync_staged (job INTEGER NOT NULL, place INTEGER NOT NULL, user TEXT NOT NULL, "
+    "bill TEXT NOT NULL, PRIMARY KEY (job, place))",
+    "CREATE TABLE IF NOT EXISTS sync_publishing (job INTEGER PRIMARY KEY, user TEXT NOT NULL)",
+};
+
+const char* const kLiveById =
+    "SELECT owner, book, version, applied, user, bill FROM sync_changes WHERE id = ? AND deleted = 0 LIMIT 1";
+const char* const kStoreRow =
+    "INSERT OR REPLACE INTO sync_changes (owner, book, id, version, deleted, applied, user, pack, bill) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kClockOf = "SELECT clock FROM sync_clocks WHERE owner = ? AND book = ?";
+const char* const kSetClock = "INSERT OR REPLACE INTO sync_clocks (owner, book, clock) VALUES (?, ?, ?)";
 
 }  // namespace
 
-void SyncModule::load() {
-    std::map<QString, std::vector<Json>> oldBills;
-    std::map<QString, qint64> oldClocks;
-    for (const auto& [owner, rows] : _state.users(syncModuleName())) {
-        for (const auto& [key, value] : rows) {
-            if (key.startsWith(QLatin1String("b/"))) {
-                const StreamKey stream{value["book"].get<qint64>(), owner};
-                Change change{value["id"].get<qint64>(), value["version"].get<qint64>(), value["deleted"].get<bool>(),
-                              value["bill"], value.value("applied", false),
-                              QString::fromStdString(value.value("user", std::string()))};
-                Stream& s = _streams[stream];
-                s.order[change.version] = change.id;
-                if (!change.deleted) _live.insert(change.id, Live{change.user, stream});
-                s.items[change.id] = std::move(change);
-            } else if (key.startsWith(QLatin1String("clock/"))) {
-                _streams[StreamKey{key.mid(6).toLongLong(), owner}].clock = value.get<qint64>();
-            } else if (key.startsWith(QLatin1String("joined/"))) {
-                _joined[owner][key.mid(7).toLongLong()] = value.get<qint64>();
-            } else if (key.startsWith(QLatin1String("categories/"))) {
-                _categories[owner][key.mid(11).toLongLong()] = value;
-            } else if (key == QLatin1String("clock")) {
-                oldClocks[owner] = value.get<qint64>();
-            } else if (key.startsWith(QLatin1String("bill/"))) {
-                oldBills[owner].push_back(value);
-            }
-        }
-    }
-    if (!oldBills.empty() || !oldClocks.empty()) migrate(oldBills, oldClocks);
+SyncModule::SyncModule(ServerState& state, std::function<qint64()> clock, int pageSize)
+    : _state(state), _clock(std::move(clock)), _pageSize(std::max(1, pageSize)) {
+    createTables();
+    migrate();
+    recoverImports();
 }
 
-void SyncModule::migrate(const std::map<QString, std::vector<Json>>& oldBills, const std::map<QString, qint64>& oldClocks) {
+SyncModule::~SyncModule() {
+    for (const auto& [sql, statement] : _statements) sqlite3_finalize(statement);
+}
+
+sqlite3_stmt* SyncModule::statement(const char* sql) const {
+    if (const auto known = _statements.find(sql); known != _statements.end()) return known->second;
+    sqlite3_stmt* made = nullptr;
+    if (sqlite3_prepare_v3(_state.database(), sql, -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(made);
+        throw std::runtime_error(sqlite3_errmsg(_state.database()));
+    }
+    _statements.emplace(sql, made);
+    return made;
+}
+
+void SyncModule::createTables() {
+    for (const char* sql : kCreateTables) {
+        char* message = nullptr;
+        if (sqlite3_exec(_state.database(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::fprintf(stderr, "zelto-server: %s: %s\n", sql, message ? message : "?");
+            sqlite3_free(message);
+        }
+    }
+}
+
+void SyncModule::migrate() {
+    std::vector<std::pair<QString, QString>> moved;
+    std::map<QString, std::vector<Json>> oldBills;
+    std::map<QString, qint64> oldClocks;
+    if (_state.users(syncModuleName()).empty()) return;
+    _state.begin();
+    try {
+        for (const auto& [owner, rows] : _state.users(syncModuleName())) {
+            for (const auto& [key, value] : rows) {
+                moved.emplace_back(owner, key);
+                if (key.startsWith(QLatin1String("b/"))) {
+                    const StreamKey stream{value["book"].get<qint64>(), owner};
+                    storeRow(stream, Change{value["id"].get<qint64>(), value["version"].get<qint64>(),
+                                            value["deleted"].get<bool>(), value["bill"], value.value("applied", false),
+                                            QString::fromStdString(value.value("user", std::string()))});
+                } else if (key.startsWith(QLatin1String("clock/"))) {
+                    const StreamKey stream{keyNumber(key, 6), owner};
+                    setClock(stream, std::max(clockOf(stream), value.get<qint64>()));
+                } else if (key.startsWith(QLatin1String("joined/"))) {
+                    Query(statement("INSERT OR REPLACE INTO sync_joined (user, book, mark) VALUES (?, ?, ?)"))
+                        .bind(1, owner)
+                        .bind(2, keyNumber(key, 7))
+                        .bind(3, value.get<qint64>())
+                        .run();
+                } else if (key.startsWith(QLatin1String("categories/"))) {
+                    Query(statement("INSERT OR REPLACE INTO sync_categories (user, book, list) VALUES (?, ?, ?)"))
+                        .bind(1, owner)
+                        .bind(2, keyNumber(key, 11))
+                        .bind(3, value.dump())
+                        .run();
+                } else if (key == QLatin1String("clock")) {
+                    oldClocks[owner] = value.get<qint64>();
+                } else if (key.startsWith(QLatin1String("bill/"))) {
+                    oldBills[owner].push_back(value);
+                }
+            }
+        }
+        if (!oldBills.empty() || !oldClocks.empty()) migratePerUser(oldBills, oldClocks);
+        for (const auto& [owner, key] : moved) _state.remove(syncModuleName(), owner, key);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zelto-server: the bills could not be moved into their tables: %s\n", error.what());
+        _state.rollback();
+        return;
+    }
+    _state.commit();
+}
+
+void SyncModule::migratePerUser(const std::map<QString, std::vector<Json>>& oldBills,
+                                const std::map<QString, qint64>& oldClocks) {
     // Each user's rows name a book; a shared book's rows of several users
     // become one stream. A stream of one user keeps that user's versions,
     // so his stored last-change times stay exact; a stream of several users
@@ -129,21 +276,20 @@ void SyncModule::migrate(const std::map<QString, std::vector<Json>>& oldBills, c
         QString user;
         Change change;
     };
-    std::map<StreamKey, std::vector<Old>> byStream;
+    std::map<std::pair<qint64, QString>, std::vector<Old>> byStream;
     for (const auto& [user, rows] : oldBills) {
         for (const Json& value : rows) {
             const qint64 book = value["book"].get<qint64>();
             // A book the book module keeps is its members' stream, whoever
             // is a member now.
             const bool own = book == -1 || BookModule::accessOf(_state, book, user) == BookModule::Access::Own;
-            const StreamKey key = own ? StreamKey{book, user} : StreamKey{book, QString()};
-            byStream[key].push_back(Old{user, Change{value["id"].get<qint64>(), value["version"].get<qint64>(),
-                                                     value["deleted"].get<bool>(), value["bill"],
-                                                     value.value("applied", false), user}});
+            byStream[{book, own ? user : QString()}].push_back(
+                Old{user, Change{value["id"].get<qint64>(), value["version"].get<qint64>(), value["deleted"].get<bool>(),
+                                 value["bill"], value.value("applied", false), user}});
         }
     }
-    _state.begin();
-    for (auto& [key, olds] : byStream) {
+    for (auto& [place, olds] : byStream) {
+        const StreamKey key{place.first, place.second};
         std::sort(olds.begin(), olds.end(), [](const Old& a, const Old& b) {
             return a.change.version != b.change.version ? a.change.version < b.change.version : a.user < b.user;
         });
@@ -154,28 +300,37 @@ void SyncModule::migrate(const std::map<QString, std::vector<Json>>& oldBills, c
             highest = std::max(highest, old.change.version);
         }
         for (const QString& user : users) highest = std::max(highest, oldClocks.count(user) ? oldClocks.at(user) : 0);
-        Stream& stream = _streams[key];
         const bool renumber = users.size() > 1;
         qint64 next = highest;
+        // Of a bill in several users' rows the latest change wins: it is
+        // written last.
         for (Old& old : olds) {
-            // Of a bill in several users' rows the latest change wins.
-            if (auto it = stream.items.find(old.change.id); it != stream.items.end()) {
-                stream.order.erase(it->second.version);
-                _live.remove(old.change.id);
-            }
             if (renumber) old.change.version = ++next;
-            stream.order[old.change.version] = old.change.id;
-            if (!old.change.deleted) _live.insert(old.change.id, Live{old.user, key});
-            stream.items[old.change.id] = old.change;
+            storeRow(key, old.change);
         }
-        stream.clock = std::max(stream.clock, renumber ? next : highest);
-        for (const auto& [id, change] : stream.items) storeRow(key, change);
-        _state.put(syncModuleName(), key.owner, streamClockKey(key.book), stream.clock);
+        setClock(key, std::max(clockOf(key), renumber ? next : highest));
     }
-    for (const auto& [user, rows] : oldBills)
-        for (const Json& value : rows)
-            _state.remove(syncModuleName(), user, QStringLiteral("bill/%1").arg(value["id"].get<qint64>()));
-    for (const auto& [user, clock] : oldClocks) _state.remove(syncModuleName(), user, QStringLiteral("clock"));
+}
+
+void SyncModule::recoverImports() {
+    _state.begin();
+    try {
+        std::vector<qint64> jobs;
+        {
+            Query list(statement("SELECT job FROM sync_publishing ORDER BY job"));
+            while (list.step()) jobs.push_back(list.integer(0));
+        }
+        // Publishing had begun: the import happens.
+        for (const qint64 job : jobs)
+            while (!publishImport(job, 1000)) {
+            }
+        // Staged before the import was kept: it never happened.
+        Query(statement("DELETE FROM sync_staged")).run();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zelto-server: an import could not be finished: %s\n", error.what());
+        _state.rollback();
+        return;
+    }
     _state.commit();
 }
 
@@ -191,48 +346,80 @@ std::optional<SyncModule::StreamKey> SyncModule::streamFor(const QString& uid, q
 
 bool SyncModule::visibleTo(const QString& uid, const StreamKey& key) const { return streamFor(uid, key.book) == key; }
 
+qint64 SyncModule::clockOf(const StreamKey& key) const {
+    Query query(statement(kClockOf));
+    query.bind(1, key.owner).bind(2, key.book);
+    return query.step() ? query.integer(0) : 0;
+}
+
+void SyncModule::setClock(const StreamKey& key, qint64 clock) {
+    Query(statement(kSetClock)).bind(1, key.owner).bind(2, key.book).bind(3, clock).run();
+}
+
 void SyncModule::storeRow(const StreamKey& key, const Change& change) {
-    Json row;
-    row["id"] = change.id;
-    row["book"] = key.book;
-    row["user"] = change.user.toStdString();
-    row["version"] = change.version;
-    row["deleted"] = change.deleted;
-    row["bill"] = change.bill;
-    if (change.applied) row["applied"] = true;
-    _state.put(syncModuleName(), key.owner, streamRowKey(key.book, change.id), row);
+    // A bill without its owner goes out as the bill of the user it is kept
+    // for: stamped once, when it is stored.
+    std::optional<Json> stamped;
+    if (!change.deleted && change.bill.is_object()) {
+        const auto owner = change.bill.find("userid");
+        if (owner == change.bill.end() || owner->is_null() || (owner->is_string() && owner->get<std::string>().empty())) {
+            stamped = change.bill;
+            stampOwner(*stamped, change.user);
+        }
+    }
+    const Json& bill = stamped ? *stamped : change.bill;
+    Query query(statement(kStoreRow));
+    query.bind(1, key.owner)
+        .bind(2, key.book)
+        .bind(3, change.id)
+        .bind(4, change.version)
+        .bind(5, change.deleted ? 1 : 0)
+        .bind(6, change.applied ? 1 : 0)
+        .bind(7, change.user);
+    const auto pack = change.deleted ? std::nullopt : packOf(bill);
+    if (pack) query.bind(8, *pack);
+    else query.bindNull(8);
+    if (change.deleted || bill.is_null()) query.bindNull(9);
+    else query.bind(9, bill.dump());
+    query.run();
 }
 
 void SyncModule::record(const StreamKey& key, Change change) {
-    Stream& stream = _streams[key];
-    if (auto it = stream.items.find(change.id); it != stream.items.end()) stream.order.erase(it->second.version);
     // The default book's last-change time is also the time of the last pull
     // in seconds ("-1" of the client's times), so its changes are numbered
     // after the current second.
-    change.version = key.book == -1 ? std::max(stream.clock, QDateTime::currentSecsSinceEpoch()) + 1 : stream.clock + 1;
-    stream.clock = change.version;
-    stream.order[change.version] = change.id;
-    if (!change.deleted) {
-        _live.insert(change.id, Live{change.user, key});
-    } else if (auto live = _live.find(change.id); live != _live.end() && live->stream == key) {
-        _live.erase(live);
-    }
+    const qint64 clock = clockOf(key);
+    change.version = key.book == -1 ? std::max(clock, QDateTime::currentSecsSinceEpoch()) + 1 : clock + 1;
     storeRow(key, change);
-    _state.put(syncModuleName(), key.owner, streamClockKey(key.book), stream.clock);
-    stream.items[change.id] = std::move(change);
+    setClock(key, change.version);
+}
+
+std::optional<SyncModule::Live> SyncModule::liveBill(qint64 id) const {
+    Query query(statement(kLiveById));
+    query.bind(1, id);
+    if (!query.step()) return std::nullopt;
+    return Live{StreamKey{query.integer(1), query.qtext(0)},
+                Change{id, query.integer(2), false, query.json(5), query.integer(3) != 0, query.qtext(4)}};
+}
+
+std::optional<SyncModule::Live> SyncModule::liveOf(const QString& uid, qint64 id) const {
+    auto live = liveBill(id);
+    if (!live || live->change.user != uid) return std::nullopt;
+    return live;
 }
 
 void SyncModule::bury(qint64 id) {
-    const auto live = _live.constFind(id);
-    if (live == _live.constEnd()) return;
-    const Live where = *live;
-    record(where.stream, Change{id, 0, true, nullptr, false, where.user});
+    const auto live = liveBill(id);
+    if (!live) return;
+    record(live->stream, Change{id, 0, true, nullptr, false, live->change.user});
 }
 
-const SyncModule::Live* SyncModule::liveOf(const QString& uid, qint64 id) const {
-    const auto live = _live.constFind(id);
-    if (live == _live.constEnd() || live->user != uid) return nullptr;
-    return &*live;
+std::map<qint64, Json> SyncModule::categoriesOf(const QString& uid) const {
+    std::map<qint64, Json> out;
+    Query query(statement("SELECT book, list FROM sync_categories WHERE user = ?"));
+    query.bind(1, uid);
+    while (query.step()) out[query.integer(0)] = query.json(1);
+    return out;
 }
 
 QStringList SyncModule::paths() const {
@@ -249,10 +436,232 @@ QStringList SyncModule::fieldsOf(const QString& path) const {
 }
 
 void SyncModule::reset() {
-    _streams.clear();
-    _live.clear();
-    _categories.clear();
-    _joined.clear();
+    // The state's reset has emptied the tables; a statement made before
+    // stays valid.
+}
+
+void SyncModule::bookBill(const QString& uid, nlohmann::ordered_json bill) {
+    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+    if (!id) return;
+    const auto live = liveBill(*id);
+    if (live && live->change.user != uid) return;
+    if (!bill.contains("bookid")) {
+        // A bill booked for a category lands in the category's book.
+        bill["bookid"] = -1;
+        const auto cateId = bill.contains("cateid") ? readId(bill["cateid"]) : std::nullopt;
+        for (const auto& [bookId, list] : categoriesOf(uid)) {
+            for (const Json& category : list) {
+                if (cateId && category.is_object() && category.contains("id") && readId(category["id"]) == cateId)
+                    bill["bookid"] = bookId;
+            }
+        }
+    }
+    const auto key = streamFor(uid, readId(bill["bookid"]).value_or(-1));
+    if (!key) return;  // a book the user has left: nothing to book into
+    if (live && !(live->stream == *key)) bury(*id);
+    bill["status"] = 1;
+    record(*key, Change{*id, 0, false, std::move(bill), true, uid});
+}
+
+void SyncModule::dropBill(const QString& uid, qint64 id) {
+    if (liveOf(uid, id)) bury(id);
+}
+
+std::optional<Json> SyncModule::findBill(const QString& uid, qint64 id) const {
+    auto live = liveOf(uid, id);
+    if (!live) return std::nullopt;
+    return std::move(live->change.bill);
+}
+
+std::vector<Json> SyncModule::billsOf(const QString& uid) const {
+    std::vector<Json> out;
+    Query query(statement("SELECT bill FROM sync_changes WHERE user = ? AND deleted = 0"));
+    query.bind(1, uid);
+    while (query.step()) out.push_back(query.json(0));
+    return out;
+}
+
+QStringList SyncModule::billUsers() const {
+    QStringList users;
+    Query query(statement("SELECT DISTINCT user FROM sync_changes"));
+    while (query.step()) users.append(query.qtext(0));
+    return users;
+}
+
+void SyncModule::changeBill(const QString& uid, Json bill) {
+    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+    if (!id) return;
+    const auto found = liveBill(*id);
+    if (found && found->change.user != uid) return;
+    // The server's own edit of a bill that stays in its book (a category or
+    // an asset of it removed) needs no right of the user in the book.
+    const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
+    const std::optional<StreamKey> key =
+        found && found->stream.book == book ? std::optional<StreamKey>(found->stream) : streamFor(uid, book);
+    if (!key) return;
+    AssetLedger ledger(_state, uid);
+    if (found) {
+        if (found->change.applied) ledger.apply(ledger.movesOf(found->change.bill), -1);
+        if (!(found->stream == *key)) bury(*id);
+    }
+    bill["status"] = 1;
+    ledger.apply(ledger.movesOf(bill), 1);
+    record(*key, Change{*id, 0, false, std::move(bill), true, uid});
+    ledger.save();
+}
+
+bool SyncModule::removeBill(const QString& uid, qint64 id) {
+    const auto live = liveOf(uid, id);
+    if (!live) return false;
+    AssetLedger ledger(_state, uid);
+    if (live->change.applied) ledger.apply(ledger.movesOf(live->change.bill), -1);
+    bury(id);
+    ledger.save();
+    return true;
+}
+
+void SyncModule::importBill(const QString& uid, Json bill) {
+    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
+    if (!id || liveBill(*id)) return;
+    const auto key = streamFor(uid, bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1);
+    if (!key) return;
+    bill["status"] = 1;
+    record(*key, Change{*id, 0, false, std::move(bill), false, uid});
+}
+
+void SyncModule::importBills(const QString& uid, const std::vector<Json>& bills) {
+    for (const Json& bill : bills) importBill(uid, bill);
+}
+
+qint64 SyncModule::newImportJob() { return _state.nextNumber(QStringLiteral("sync-import-job")); }
+
+void SyncModule::stageImportBill(qint64 job, qint64 place, const QString& uid, const Json& bill) {
+    Query(statement("INSERT OR REPLACE INTO sync_staged (job, place, user, bill) VALUES (?, ?, ?, ?)"))
+        .bind(1, job)
+        .bind(2, place)
+        .bind(3, uid)
+        .bind(4, bill.dump())
+        .run();
+}
+
+void SyncModule::startPublishing(qint64 job, const QString& uid) {
+    Query(statement("INSERT OR REPLACE INTO sync_publishing (job, user) VALUES (?, ?)")).bind(1, job).bind(2, uid).run();
+}
+
+bool SyncModule::publishImport(qint64 job, qint64 budgetMs) {
+    // A chunk small enough that a slow machine ends it well within the
+    // budget; chunks follow while the budget lasts.
+    constexpr int kChunk = 8;
+    QElapsedTimer spent;
+    spent.start();
+    do {
+        std::vector<std::pair<QString, Json>> bills;
+        qint64 last = 0;
+        {
+            Query staged(statement("SELECT place, user, bill FROM sync_staged WHERE job = ? ORDER BY place LIMIT ?"));
+            staged.bind(1, job).bind(2, kChunk);
+            while (staged.step()) {
+                last = staged.integer(0);
+                bills.emplace_back(staged.qtext(1), staged.json(2));
+            }
+        }
+        if (bills.empty()) {
+            Query(statement("DELETE FROM sync_publishing WHERE job = ?")).bind(1, job).run();
+            return true;
+        }
+        for (auto& [uid, bill] : bills) importBill(uid, std::move(bill));
+        Query(statement("DELETE FROM sync_staged WHERE job = ? AND place <= ?")).bind(1, job).bind(2, last).run();
+    } while (spent.elapsed() < budgetMs);
+    return false;
+}
+
+void SyncModule::discardImport(qint64 job) {
+    Query(statement("DELETE FROM sync_staged WHERE job = ?")).bind(1, job).run();
+    Query(statement("DELETE FROM sync_publishing WHERE job = ?")).bind(1, job).run();
+}
+
+int SyncModule::dropPack(const QString& uid, qint64 packId) {
+    if (packId <= 0) return 0;
+    std::vector<std::pair<qint64, Json>> applied;
+    std::vector<qint64> ids;
+    {
+        Query query(statement(
+            "SELECT id, applied, bill FROM sync_changes WHERE user = ? AND pack = ? AND deleted = 0 ORDER BY id"));
+        query.bind(1, uid).bind(2, packId);
+        while (query.step()) {
+            ids.push_back(query.integer(0));
+            if (query.integer(1) != 0) applied.emplace_back(query.integer(0), query.json(2));
+        }
+    }
+    AssetLedger ledger(_state, uid);
+    for (const auto& [id, bill] : applied) ledger.apply(ledger.movesOf(bill), -1);
+    for (const qint64 id : ids) bury(id);
+    ledger.save();
+    return int(ids.size());
+}
+
+int SyncModule::moveBookBills(const QString& uid, qint64 source, qint64 target,
+                              const std::function<void(Json& bill)>& edit) {
+    if (source == target) return 0;
+    const auto from = streamFor(uid, source);
+    const auto into = streamFor(uid, target);
+    if (!from || !into) return 0;
+    // A deletion stays where it was; only live bills move.
+    std::vector<Change> live;
+    {
+        Query query(statement(
+            "SELECT id, version, applied, user, bill FROM sync_changes WHERE owner = ? AND book = ? AND deleted = 0 "
+            "ORDER BY id"));
+        query.bind(1, from->owner).bind(2, from->book);
+        while (query.step())
+            live.push_back(Change{query.integer(0), query.integer(1), false, query.json(4), query.integer(2) != 0,
+                                  query.qtext(3)});
+    }
+    for (Change& change : live) {
+        bury(change.id);
+        change.bill["bookid"] = target;
+        if (edit) edit(change.bill);
+        record(*into, std::move(change));
+    }
+    return int(live.size());
+}
+
+int SyncModule::removeBookBills(const QString& uid, qint64 book, std::optional<std::pair<qint64, qint64>> range) {
+    const auto key = streamFor(uid, book);
+    if (!key) return 0;
+    std::vector<qint64> ids;
+    {
+        Query query(statement(
+            "SELECT id, bill FROM sync_changes WHERE owner = ? AND book = ? AND deleted = 0 ORDER BY id"));
+        query.bind(1, key->owner).bind(2, key->book);
+        while (query.step()) {
+            if (range) {
+                const Json bill = query.json(1);
+                const qint64 time = bill.is_object() ? readId(bill.value("time", Json())).value_or(0) : 0;
+                if (time < range->first || time > range->second) continue;
+            }
+            ids.push_back(query.integer(0));
+        }
+    }
+    for (const qint64 id : ids) bury(id);
+    return int(ids.size());
+}
+
+void SyncModule::forgetBook(qint64 book) {
+    Query(statement("DELETE FROM sync_changes WHERE owner = '' AND book = ?")).bind(1, book).run();
+    Query(statement("DELETE FROM sync_clocks WHERE owner = '' AND book = ?")).bind(1, book).run();
+    Query(statement("DELETE FROM sync_joined WHERE book = ?")).bind(1, book).run();
+}
+
+void SyncModule::memberJoined(const QString& uid, qint64 book) {
+    const StreamKey key{book, QString()};
+    const qint64 at = clockOf(key) + 1;
+    setClock(key, at);
+    Query(statement("INSERT OR REPLACE INTO sync_joined (user, book, mark) VALUES (?, ?, ?)"))
+        .bind(1, uid)
+        .bind(2, book)
+        .bind(3, at)
+        .run();
 }
 
 ServerReply SyncModule::handle(const ServerRequest& request) {
@@ -272,186 +681,6 @@ ServerReply SyncModule::handle(const ServerRequest& request) {
     data["list"] = complete ? _state.value(QStringLiteral("tag"), *uid, QStringLiteral("groups"), Json::array())
                             : Json::array();
     return ServerReply::envelope(200, QString(), data);
-}
-
-void SyncModule::bookBill(const QString& uid, nlohmann::ordered_json bill) {
-    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
-    if (!id) return;
-    const Live* live = _live.contains(*id) ? &*_live.constFind(*id) : nullptr;
-    if (live && live->user != uid) return;
-    if (!bill.contains("bookid")) {
-        // A bill booked for a category lands in the category's book.
-        bill["bookid"] = -1;
-        const auto cateId = bill.contains("cateid") ? readId(bill["cateid"]) : std::nullopt;
-        for (const auto& [bookId, list] : _categories.value(uid)) {
-            for (const Json& category : list) {
-                if (cateId && category.is_object() && category.contains("id") && readId(category["id"]) == cateId)
-                    bill["bookid"] = bookId;
-            }
-        }
-    }
-    const auto key = streamFor(uid, readId(bill["bookid"]).value_or(-1));
-    if (!key) return;  // a book the user has left: nothing to book into
-    if (live && !(live->stream == *key)) bury(*id);
-    bill["status"] = 1;
-    record(*key, Change{*id, 0, false, std::move(bill), true, uid});
-}
-
-void SyncModule::dropBill(const QString& uid, qint64 id) {
-    if (liveOf(uid, id)) bury(id);
-}
-
-std::optional<Json> SyncModule::findBill(const QString& uid, qint64 id) const {
-    const Live* live = liveOf(uid, id);
-    if (!live) return std::nullopt;
-    return _streams.at(live->stream).items.at(id).bill;
-}
-
-std::vector<Json> SyncModule::billsOf(const QString& uid) const {
-    std::vector<Json> out;
-    for (auto it = _live.cbegin(); it != _live.cend(); ++it)
-        if (it->user == uid) out.push_back(_streams.at(it->stream).items.at(it.key()).bill);
-    return out;
-}
-
-QStringList SyncModule::billUsers() const {
-    QStringList users;
-    for (const auto& [key, stream] : _streams)
-        for (const auto& [id, change] : stream.items)
-            if (!users.contains(change.user)) users.append(change.user);
-    return users;
-}
-
-void SyncModule::changeBill(const QString& uid, Json bill) {
-    const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
-    if (!id) return;
-    const auto found = _live.constFind(*id);
-    if (found != _live.constEnd() && found->user != uid) return;
-    // The server's own edit of a bill that stays in its book (a category or
-    // an asset of it removed) needs no right of the user in the book.
-    const qint64 book = bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1;
-    const std::optional<StreamKey> key =
-        found != _live.constEnd() && found->stream.book == book ? std::optional<StreamKey>(found->stream) : streamFor(uid, book);
-    if (!key) return;
-    AssetLedger ledger(_state, uid);
-    if (found != _live.constEnd()) {
-        const Live live = *found;
-        const Change& old = _streams.at(live.stream).items.at(*id);
-        if (old.applied) ledger.apply(ledger.movesOf(old.bill), -1);
-        if (!(live.stream == *key)) bury(*id);
-    }
-    bill["status"] = 1;
-    ledger.apply(ledger.movesOf(bill), 1);
-    record(*key, Change{*id, 0, false, std::move(bill), true, uid});
-    ledger.save();
-}
-
-bool SyncModule::removeBill(const QString& uid, qint64 id) {
-    const Live* live = liveOf(uid, id);
-    if (!live) return false;
-    AssetLedger ledger(_state, uid);
-    const Change& old = _streams.at(live->stream).items.at(id);
-    if (old.applied) ledger.apply(ledger.movesOf(old.bill), -1);
-    bury(id);
-    ledger.save();
-    return true;
-}
-
-void SyncModule::importBills(const QString& uid, const std::vector<Json>& bills) {
-    for (Json bill : bills) {
-        const auto id = bill.contains("id") ? readId(bill["id"]) : std::nullopt;
-        if (!id || _live.contains(*id)) continue;
-        const auto key = streamFor(uid, bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1);
-        if (!key) continue;
-        bill["status"] = 1;
-        record(*key, Change{*id, 0, false, std::move(bill), false, uid});
-    }
-}
-
-int SyncModule::dropPack(const QString& uid, qint64 packId) {
-    if (packId <= 0) return 0;
-    std::vector<qint64> ids;
-    for (auto it = _live.cbegin(); it != _live.cend(); ++it) {
-        if (it->user != uid) continue;
-        const Json& bill = _streams.at(it->stream).items.at(it.key()).bill;
-        if (!bill.is_object()) continue;
-        const auto pack = bill.contains("packid") ? readId(bill["packid"]) : std::nullopt;
-        if (pack == packId) ids.push_back(it.key());
-    }
-    std::sort(ids.begin(), ids.end());
-    AssetLedger ledger(_state, uid);
-    for (const qint64 id : ids) {
-        const Change& change = _streams.at(_live.value(id).stream).items.at(id);
-        if (change.applied) ledger.apply(ledger.movesOf(change.bill), -1);
-        bury(id);
-    }
-    ledger.save();
-    return int(ids.size());
-}
-
-int SyncModule::moveBookBills(const QString& uid, qint64 source, qint64 target,
-                              const std::function<void(Json& bill)>& edit) {
-    if (source == target) return 0;
-    const auto from = streamFor(uid, source);
-    const auto into = streamFor(uid, target);
-    if (!from || !into) return 0;
-    const auto stream = _streams.find(*from);
-    if (stream == _streams.end()) return 0;
-    // A deletion stays where it was; only live bills move.
-    std::vector<Change> live;
-    for (const auto& [id, change] : stream->second.items)
-        if (!change.deleted) live.push_back(change);
-    for (Change& change : live) {
-        bury(change.id);
-        change.bill["bookid"] = target;
-        if (edit) edit(change.bill);
-        change.deleted = false;
-        record(*into, std::move(change));
-    }
-    return int(live.size());
-}
-
-int SyncModule::removeBookBills(const QString& uid, qint64 book, std::optional<std::pair<qint64, qint64>> range) {
-    const auto key = streamFor(uid, book);
-    if (!key) return 0;
-    const auto stream = _streams.find(*key);
-    if (stream == _streams.end()) return 0;
-    std::vector<qint64> ids;
-    for (const auto& [id, change] : stream->second.items) {
-        if (change.deleted) continue;
-        if (range) {
-            const qint64 time = readId(change.bill.value("time", Json())).value_or(0);
-            if (time < range->first || time > range->second) continue;
-        }
-        ids.push_back(id);
-    }
-    for (const qint64 id : ids) bury(id);
-    return int(ids.size());
-}
-
-void SyncModule::forgetBook(qint64 book) {
-    const StreamKey key{book, QString()};
-    const auto stream = _streams.find(key);
-    if (stream != _streams.end()) {
-        for (const auto& [id, change] : stream->second.items) {
-            if (auto live = _live.find(id); live != _live.end() && live->stream == key) _live.erase(live);
-            _state.remove(syncModuleName(), QString(), streamRowKey(book, id));
-        }
-        _streams.erase(stream);
-    }
-    _state.remove(syncModuleName(), QString(), streamClockKey(book));
-    for (auto it = _joined.begin(); it != _joined.end(); ++it) {
-        if (it->erase(book)) _state.remove(syncModuleName(), it.key(), QStringLiteral("joined/%1").arg(book));
-    }
-}
-
-void SyncModule::memberJoined(const QString& uid, qint64 book) {
-    const StreamKey key{book, QString()};
-    Stream& stream = _streams[key];
-    const qint64 at = ++stream.clock;
-    _joined[uid][book] = at;
-    _state.put(syncModuleName(), QString(), streamClockKey(book), stream.clock);
-    _state.put(syncModuleName(), uid, QStringLiteral("joined/%1").arg(book), at);
 }
 
 ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
@@ -488,24 +717,22 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
     Json newIds = Json::array(), updateIds = Json::array(), confIds = Json::array(), delIds = Json::array();
     int refused = 0;
     for (auto& [id, bill] : changes) {
-        const auto found = _live.constFind(id);
-        if (found != _live.constEnd() && found->user != uid) {
+        const auto found = liveBill(id);
+        if (found && found->change.user != uid) {
             confIds.push_back(id);
             continue;
         }
         // Both the book the bill goes into and the one it leaves must be
         // the user's to write.
         const auto key = streamFor(uid, bill.contains("bookid") ? readId(bill["bookid"]).value_or(-1) : -1);
-        if (!key || (found != _live.constEnd() && !visibleTo(uid, found->stream))) {
+        if (!key || (found && !visibleTo(uid, found->stream))) {
             ++refused;
             continue;
         }
-        (found == _live.constEnd() ? newIds : updateIds).push_back(id);
-        if (found != _live.constEnd()) {
-            const Live live = *found;
-            const Change& old = _streams.at(live.stream).items.at(id);
-            if (old.applied) ledger.apply(ledger.movesOf(old.bill), -1);
-            if (!(live.stream == *key)) bury(id);
+        (found ? updateIds : newIds).push_back(id);
+        if (found) {
+            if (found->change.applied) ledger.apply(ledger.movesOf(found->change.bill), -1);
+            if (!(found->stream == *key)) bury(id);
         }
         bill["status"] = 1;
         stampOwner(bill, uid);
@@ -516,14 +743,13 @@ ServerReply SyncModule::push(const QString& uid, const ServerRequest& request) {
         // An unknown id, another user's bill, or one in a book the user has
         // left: nothing is removed, and the device forgets its copy.
         delIds.push_back(id);
-        const Live* live = liveOf(uid, id);
+        const auto live = liveOf(uid, id);
         if (!live) continue;
         if (!visibleTo(uid, live->stream)) {
             ++refused;
             continue;
         }
-        const Change& old = _streams.at(live->stream).items.at(id);
-        if (old.applied) ledger.apply(ledger.movesOf(old.bill), -1);
+        if (live->change.applied) ledger.apply(ledger.movesOf(live->change.bill), -1);
         bury(id);
     }
     ledger.save();
@@ -554,8 +780,7 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
     // every change stored after it is numbered above it (see record()).
     qint64 defaultTime = 0;
     if (firstRequest) {
-        const auto own = _streams.find(StreamKey{-1, uid});
-        defaultTime = std::max(QDateTime::currentSecsSinceEpoch(), own == _streams.end() ? 0 : own->second.clock);
+        defaultTime = std::max(QDateTime::currentSecsSinceEpoch(), clockOf(StreamKey{-1, uid}));
     } else {
         const QString prefix = pageSign(*bookId, *offset, 0).chopped(1);
         bool ok = sign && sign->startsWith(prefix);
@@ -565,20 +790,33 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
 
     // The books the user reads: his own streams and the shared books he is
     // a member of, by book id.
-    const std::map<qint64, Json> noCategories;
-    const auto userCategories = _categories.constFind(uid);
-    const std::map<qint64, Json>& categories = userCategories == _categories.constEnd() ? noCategories : *userCategories;
+    std::set<qint64> categories;
+    {
+        Query query(statement("SELECT book FROM sync_categories WHERE user = ?"));
+        query.bind(1, uid);
+        while (query.step()) categories.insert(query.integer(0));
+    }
     std::map<qint64, StreamKey> books;
-    for (const auto& [key, stream] : _streams)
-        if ((key.owner.isEmpty() || key.owner == uid) && visibleTo(uid, key)) books.emplace(key.book, key);
-    for (const auto& [book, list] : categories)
+    {
+        std::vector<StreamKey> streams;
+        Query query(statement("SELECT owner, book FROM sync_clocks WHERE owner = '' OR owner = ?"));
+        query.bind(1, uid);
+        while (query.step()) streams.push_back(StreamKey{query.integer(1), query.qtext(0)});
+        for (const StreamKey& key : streams)
+            if (visibleTo(uid, key)) books.emplace(key.book, key);
+    }
+    for (const qint64 book : categories)
         if (const auto key = streamFor(uid, book)) books.emplace(book, *key);
 
-    const auto joined = _joined.constFind(uid);
+    std::map<qint64, qint64> joined;
+    {
+        Query query(statement("SELECT book, mark FROM sync_joined WHERE user = ?"));
+        query.bind(1, uid);
+        while (query.step()) joined[query.integer(0)] = query.integer(1);
+    }
     auto joinMark = [&](qint64 book) -> qint64 {
-        if (joined == _joined.constEnd()) return 0;
-        const auto at = joined->find(book);
-        return at == joined->end() ? 0 : at->second;
+        const auto at = joined.find(book);
+        return at == joined.end() ? 0 : at->second;
     };
     auto timeOf = [&](const std::string& key) -> qint64 {
         const auto found = lastTimes->find(key);
@@ -594,14 +832,12 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         // is no place to go on from.
         return std::max(time, timeOf(progressKey(book, mark)));
     };
-    const Stream empty;
-    auto streamOf = [&](qint64 book) -> const Stream& {
-        const auto it = _streams.find(books.at(book));
-        return it == _streams.end() ? empty : it->second;
-    };
     auto hasPending = [&](qint64 book) {
-        const Stream& stream = streamOf(book);
-        return stream.order.upper_bound(since(book)) != stream.order.end() || categories.count(book);
+        if (categories.count(book)) return true;
+        const StreamKey& key = books.at(book);
+        Query query(statement("SELECT 1 FROM sync_changes WHERE owner = ? AND book = ? AND version > ? LIMIT 1"));
+        query.bind(1, key.owner).bind(2, key.book).bind(3, since(book));
+        return query.step();
     };
     auto nextBook = [&](qint64 from, bool inclusive) -> std::optional<qint64> {
         for (auto it = books.lower_bound(from); it != books.end(); ++it) {
@@ -615,6 +851,8 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
     data["changes"] = Json::array();
     data["deletes"] = Json::array();
     Json times = Json::object();
+    // The changes' JSON texts, put into the answer as they are.
+    std::vector<std::string> changes;
     const auto current = nextBook(*bookId, true);
     qint64 count = 0;
     std::optional<qint64> next;
@@ -623,26 +861,43 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         // A page goes on after the last change its predecessor gave.
         const qint64 from = since(*current);
         const qint64 cursor = *current == *bookId ? std::max(from, *offset) : from;
-        const Stream& stream = streamOf(*current);
-        auto it = stream.order.upper_bound(cursor);
+        const StreamKey& key = books.at(*current);
+        // One change more than a page shows whether the book goes on.
+        struct Row {
+            qint64 id = 0;
+            qint64 version = 0;
+            bool deleted = false;
+            std::string bill;  // its JSON text, as stored
+        };
+        std::vector<Row> page;
+        {
+            Query query(statement("SELECT id, version, deleted, bill FROM sync_changes "
+                                  "WHERE owner = ? AND book = ? AND version > ? ORDER BY version LIMIT ?"));
+            query.bind(1, key.owner).bind(2, key.book).bind(3, cursor).bind(4, qint64(_pageSize) + 1);
+            while (query.step())
+                page.push_back(Row{query.integer(0), query.integer(1), query.integer(2) != 0, std::string(query.text(3))});
+        }
+        const bool more = page.size() > size_t(_pageSize);
+        if (more) page.pop_back();
         qint64 last = cursor;
-        for (; it != stream.order.end() && count < _pageSize; ++it) {
-            last = it->first;
-            const Change& change = stream.items.at(it->second);
-            if (change.deleted) {
+        ShownNames names;
+        for (Row& row : page) {
+            last = row.version;
+            if (row.deleted) {
                 // A bill that moved into another book the user reads comes
                 // from there.
-                const auto live = _live.constFind(change.id);
-                if (live != _live.constEnd() && visibleTo(uid, live->stream)) continue;
-                data["deletes"].push_back(change.id);
+                const auto live = liveBill(row.id);
+                if (live && visibleTo(uid, live->stream)) continue;
+                data["deletes"].push_back(row.id);
+            } else if (*current > 0) {
+                // A shared book's bills name the member who made them.
+                Json bill = JsonFields::parse(row.bill).value_or(Json());
+                if (bill.is_object()) stampOwnerName(bill, _state, names);
+                changes.push_back(bill.dump());
             } else {
-                Json bill = change.bill;
-                if (bill.is_object()) {
-                    stampOwner(bill, change.user);
-                    // A shared book's bills name the member who made them.
-                    if (*current > 0) stampOwnerName(bill, _state);
-                }
-                data["changes"].push_back(std::move(bill));
+                // The stored text is the bill as it goes out: it is written
+                // once more only where it changes.
+                changes.push_back(row.bill.empty() ? std::string("null") : std::move(row.bill));
             }
             ++count;
         }
@@ -651,20 +906,27 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
         // the bills under their categories.
         if (cursor == from) {
             if (categories.count(*current)) {
-                data["categories"] = categories.at(*current);
+                Query query(statement("SELECT list FROM sync_categories WHERE user = ? AND book = ?"));
+                query.bind(1, uid).bind(2, *current);
+                data["categories"] = query.step() ? query.json(0) : Json::array();
             } else if (const Json* tree = CategoryModule::storedTree(_state, uid, *current);
                        tree && tree->is_array() && !tree->empty() && count > 0) {
                 data["categories"] = *tree;
             }
         }
-        if (it != stream.order.end()) {
+        if (more) {
             next = *current;
             nextOffset = last;
             // What this page delivered of the book, kept by the client with
             // the page: a pull that ends here goes on from this place.
             if (last > from) times[progressKey(*current, joinMark(*current))] = last;
         } else {
-            times[std::to_string(*current)] = std::max(from, stream.clock);
+            const qint64 reached = std::max(from, clockOf(key));
+            times[std::to_string(*current)] = reached;
+            // The default book's time at the end of the pull covers what
+            // the pull brought of it, changes stored since its start too, so
+            // that none of them comes again.
+            if (*current == -1) defaultTime = std::max(defaultTime, reached);
             next = nextBook(*current, false);
         }
     }
@@ -676,7 +938,22 @@ ServerReply SyncModule::pull(const QString& uid, const ServerRequest& request) {
     if (hasMore) data["pagesign"] = pageSign(*next, nextOffset, defaultTime).toStdString();
     data["count"] = count;
     data["lasttimes"] = times;
-    return ServerReply::envelope(200, QString(), data);
+    ServerReply reply = ServerReply::envelope(200, QString(), data);
+    if (!changes.empty()) {
+        static const QByteArray empty = QByteArrayLiteral("\"data\":{\"changes\":[]");
+        const qsizetype at = reply.body.indexOf(empty);
+        if (at < 0) throw std::logic_error("the pull's answer has no place for its changes");
+        size_t size = 0;
+        for (const std::string& text : changes) size += text.size() + 1;
+        QByteArray list;
+        list.reserve(qsizetype(size));
+        for (const std::string& text : changes) {
+            if (!list.isEmpty()) list.append(',');
+            list.append(text.data(), qsizetype(text.size()));
+        }
+        reply.body.insert(at + empty.size() - 1, list);
+    }
+    return reply;
 }
 
 ServerReply SyncModule::seed(const QString& uid, const ServerRequest& request) {
@@ -694,8 +971,11 @@ ServerReply SyncModule::seed(const QString& uid, const ServerRequest& request) {
             slot.push_back(category);
         }
         for (auto& [book, categories] : byBook) {
-            _categories[uid][book] = categories;
-            _state.put(syncModuleName(), uid, QStringLiteral("categories/%1").arg(book), categories);
+            Query(statement("INSERT OR REPLACE INTO sync_categories (user, book, list) VALUES (?, ?, ?)"))
+                .bind(1, uid)
+                .bind(2, book)
+                .bind(3, categories.dump())
+                .run();
         }
     }
     if (v->contains("taggroups")) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <functional>
 #include <QString>
 #include <QStringList>
@@ -13,7 +12,9 @@
 #include "module.h"
 #include "server_state.h"
 
-// The bill sync of the server side, in memory:
+struct sqlite3_stmt;
+
+// The bill sync of the server side:
 //   "bill/syncall"  takes the pushed changed and deleted bills of a user
 //                   (form field "v": {"bills": {"changelist": "<JSON text of
 //                   a list of bills>", "dellist": [ids]}}) and answers
@@ -57,9 +58,20 @@
 // of is neither pulled nor written: its bills in a push are refused
 // ("has_failed" and a message), the others stored.
 //
-// Every change is also written to the server state (one row a bill and
-// stream), from which a new instance starts; the older layout of one stream
-// per user is moved into this one on load.
+// The changes live in tables of the module's own in the state's database
+// (sync_changes: the latest change of each bill in each stream, sync_clocks,
+// sync_joined, sync_categories), read per request, so that what the server
+// holds in memory does not grow with the bills it keeps. Every write runs in
+// the request's transaction. Rows of the two older layouts in the generic
+// state (one row a bill and stream, or one stream per user) are moved into
+// the tables once, on start.
+//
+// An import's bills are written in steps that each take a few milliseconds,
+// so that other requests are answered meanwhile: staged first, where no pull
+// sees them, then, after a small record that the import is publishing, moved
+// into their streams a chunk at a time. A start finishes the publishing of
+// an import the server was stopped in, and throws away the staged bills of
+// one it was stopped before.
 class SyncModule final : public Module {
 public:
     static constexpr int kDefaultPageSize = 1000;
@@ -67,6 +79,9 @@ public:
     // `clock` gives the server's time in ms (for the last tag change);
     // `pageSize` the changes one page of a pull brings at most.
     explicit SyncModule(ServerState& state, std::function<qint64()> clock = {}, int pageSize = kDefaultPageSize);
+    ~SyncModule() override;
+    SyncModule(const SyncModule&) = delete;
+    SyncModule& operator=(const SyncModule&) = delete;
 
     QStringList paths() const override;
     QStringList fieldsOf(const QString& path) const override;
@@ -131,14 +146,25 @@ public:
     // The users with bills in the store.
     QStringList billUsers() const;
 
+    // An import's bills, published in steps (see the class note). A job is
+    // a number of newImportJob(); its bills are staged (each with its place
+    // in the job) until startPublishing(), which is the point after which
+    // the import happens whatever stops the server.
+    qint64 newImportJob();
+    void stageImportBill(qint64 job, qint64 place, const QString& uid, const nlohmann::ordered_json& bill);
+    void startPublishing(qint64 job, const QString& uid);
+    // Publishes staged bills of the job until `budgetMs` have passed (at
+    // least one chunk); true once every bill is published and the job is
+    // gone.
+    bool publishImport(qint64 job, qint64 budgetMs);
+    // Forgets the staged bills of a job that will not be published.
+    void discardImport(qint64 job);
+
 private:
     // A stream: a shared book (owner empty) or a user's own book.
     struct StreamKey {
         qint64 book = -1;
         QString owner;
-        bool operator<(const StreamKey& other) const {
-            return book != other.book ? book < other.book : owner < other.owner;
-        }
         bool operator==(const StreamKey& other) const { return book == other.book && owner == other.owner; }
     };
     struct Change {
@@ -151,46 +177,54 @@ private:
         bool applied = false;
         QString user;  // whose bill it is
     };
-    struct Stream {
-        qint64 clock = 0;
-        std::map<qint64, Change> items;  // bill id -> latest change
-        std::map<qint64, qint64> order;  // version -> bill id
-    };
+    // A live bill with the stream it is in.
     struct Live {
-        QString user;
         StreamKey stream;
+        Change change;
     };
 
     ServerReply push(const QString& uid, const ServerRequest& request);
     ServerReply pull(const QString& uid, const ServerRequest& request);
     ServerReply seed(const QString& uid, const ServerRequest& request);
 
-    void load();
-    // Moves rows of the per-user layout into streams (see the class note).
-    void migrate(const std::map<QString, std::vector<nlohmann::ordered_json>>& oldBills,
-                 const std::map<QString, qint64>& oldClocks);
+    void createTables();
+    // Moves rows of the older layouts out of the generic state (see the
+    // class note), in one transaction.
+    void migrate();
+    void migratePerUser(const std::map<QString, std::vector<nlohmann::ordered_json>>& oldBills,
+                        const std::map<QString, qint64>& oldClocks);
+    // Finishes what an import left when the server stopped (see the class
+    // note).
+    void recoverImports();
     // The stream the user reads and writes for the book; none when the user
     // may not.
     std::optional<StreamKey> streamFor(const QString& uid, qint64 book) const;
     bool visibleTo(const QString& uid, const StreamKey& key) const;
+    qint64 clockOf(const StreamKey& key) const;
+    void setClock(const StreamKey& key, qint64 clock);
     // Records the change as the stream's newest and keeps it.
     void record(const StreamKey& key, Change change);
+    // Writes the change as it is, version and all.
+    void storeRow(const StreamKey& key, const Change& change);
     // The bill's deletion in its stream; the balances are left alone.
     void bury(qint64 id);
-    // Where the live bill is, when it is the user's.
-    const Live* liveOf(const QString& uid, qint64 id) const;
-    void storeRow(const StreamKey& key, const Change& change);
+    // The live bill of the id, whoever holds it.
+    std::optional<Live> liveBill(qint64 id) const;
+    // The live bill, when it is the user's.
+    std::optional<Live> liveOf(const QString& uid, qint64 id) const;
+    // An import's bill as a synchronised change of its book; nothing for a
+    // bill already stored or a book the user may not write.
+    void importBill(const QString& uid, nlohmann::ordered_json bill);
+    // The user's seeded categories by book.
+    std::map<qint64, nlohmann::ordered_json> categoriesOf(const QString& uid) const;
 
     ServerState& _state;
     std::function<qint64()> _clock;
     int _pageSize = kDefaultPageSize;
     std::function<void(const QString& uid)> _beforePull;
+    // The prepared statement of the SQL text, made on its first use.
+    sqlite3_stmt* statement(const char* sql) const;
 
-    std::map<StreamKey, Stream> _streams;
-    // live bill id -> its user and stream, over all streams
-    QHash<qint64, Live> _live;
-    // user -> book id -> seeded categories
-    QHash<QString, std::map<qint64, nlohmann::ordered_json>> _categories;
-    // user -> book id -> the book's counter when the user joined it
-    QHash<QString, std::map<qint64, qint64>> _joined;
+    // Prepared statements, by their SQL text (a literal of this module).
+    mutable std::map<const char*, sqlite3_stmt*> _statements;
 };
