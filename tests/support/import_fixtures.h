@@ -17,6 +17,20 @@
 
 namespace import_fixtures {
 
+// A payment statement as its platform (66) writes it: a preamble, the
+// header, the bills, each with the remark given.
+inline QString statementText(int bills, const QString& remark = QString()) {
+    QString text = QStringLiteral("支付宝交易记录明细查询\r\n账号:[someone@example.com]\r\n"
+                                  "交易时间,交易分类,交易对方,商品说明,收/支,金额,收/付款方式,交易状态,备注\r\n");
+    for (int i = 0; i < bills; ++i)
+        text += QStringLiteral("2024-03-%1 18:20:00,餐饮美食,面馆,牛肉面%2,支出,%3.50,余额宝,交易成功,%4\r\n")
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(10 + i % 90)
+                    .arg(remark);
+    return text;
+}
+
 // A cell: a text, or a number (with `date` a date-formatted number).
 struct Cell {
     std::variant<QString, double> value;
