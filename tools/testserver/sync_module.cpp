@@ -222,10 +222,12 @@ void SyncModule::migrate() {
     std::vector<std::pair<QString, QString>> moved;
     std::map<QString, std::vector<Json>> oldBills;
     std::map<QString, qint64> oldClocks;
-    if (_state.users(syncModuleName()).empty()) return;
+    // Read once: an older file holds every bill here.
+    const std::map<QString, ServerState::Rows> old = _state.users(syncModuleName());
+    if (old.empty()) return;
     _state.begin();
     try {
-        for (const auto& [owner, rows] : _state.users(syncModuleName())) {
+        for (const auto& [owner, rows] : old) {
             for (const auto& [key, value] : rows) {
                 moved.emplace_back(owner, key);
                 if (key.startsWith(QLatin1String("b/"))) {
@@ -527,10 +529,6 @@ void SyncModule::importBill(const QString& uid, Json bill) {
     if (!key) return;
     bill["status"] = 1;
     record(*key, Change{*id, 0, false, std::move(bill), false, uid});
-}
-
-void SyncModule::importBills(const QString& uid, const std::vector<Json>& bills) {
-    for (const Json& bill : bills) importBill(uid, bill);
 }
 
 qint64 SyncModule::newImportJob() { return _state.nextNumber(QStringLiteral("sync-import-job")); }

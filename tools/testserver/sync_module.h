@@ -116,10 +116,6 @@ public:
     // Removes the user's bill and takes its moves back; false when the user
     // holds no such bill.
     bool removeBill(const QString& uid, qint64 id);
-    // Stores an import's bills as synchronised changes of their books. An
-    // import leaves the balances alone: the bills are not moved into them,
-    // and never taken back out.
-    void importBills(const QString& uid, const std::vector<nlohmann::ordered_json>& bills);
     // Removes every live bill of the user whose "packid" is the pack, as
     // synchronised deletions, taking back only moves the balances hold;
     // gives how many were removed.
@@ -213,7 +209,9 @@ private:
     // The live bill, when it is the user's.
     std::optional<Live> liveOf(const QString& uid, qint64 id) const;
     // An import's bill as a synchronised change of its book; nothing for a
-    // bill already stored or a book the user may not write.
+    // bill already stored or a book the user may not write. An import leaves
+    // the balances alone: its bills are not moved into them, and never taken
+    // back out.
     void importBill(const QString& uid, nlohmann::ordered_json bill);
     // The user's seeded categories by book.
     std::map<qint64, nlohmann::ordered_json> categoriesOf(const QString& uid) const;
