@@ -36,7 +36,17 @@ std::optional<QString> MessageLookup::message(int englishIndex, const QStringLis
     if (englishIndex < 0 || englishIndex >= data::kKeyCount) return std::nullopt;
     const char* text = _table->texts[englishIndex];
     if (!text) return std::nullopt;
-    return apply(text, args);
+    if (!args.isEmpty()) return apply(text, args);
+    const QMutexLocker lock(&_decodedLock);
+    if (!_decoded) {
+        _decoded = std::make_unique<QString[]>(data::kKeyCount);
+        _isDecoded = std::make_unique<bool[]>(data::kKeyCount);
+    }
+    if (!_isDecoded[englishIndex]) {
+        _decoded[englishIndex] = QString::fromUtf8(text);
+        _isDecoded[englishIndex] = true;
+    }
+    return _decoded[englishIndex];
 }
 
 std::optional<QString> MessageLookup::messageFor(const QString& key, const QStringList& args) const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace zelto::intl {
@@ -21,7 +23,9 @@ public:
     int messageCount() const;
 
     // The message of the English key at this index, applied to the arguments;
-    // none when the catalog lacks the key.
+    // none when the catalog lacks the key. A message without arguments is
+    // the same string each time (it shares its characters), so a widget's
+    // text can be told to be that message and not another of equal wording.
     std::optional<QString> message(int englishIndex, const QStringList& args = {}) const;
     // The same by key, also for keys that only this catalog holds.
     std::optional<QString> messageFor(const QString& key, const QStringList& args = {}) const;
@@ -37,6 +41,10 @@ private:
     const char* textFor(const QString& key) const;
 
     const data::LocaleTable* _table;
+    // The fixed messages, decoded on first use; any thread may ask.
+    mutable QMutex _decodedLock;
+    mutable std::unique_ptr<QString[]> _decoded;
+    mutable std::unique_ptr<bool[]> _isDecoded;
 };
 
 }  // namespace zelto::intl

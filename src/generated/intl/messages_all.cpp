@@ -141,10 +141,18 @@ bool initializeMessages(const QString& localeName) {
 
 QString currentLocaleName() { return currentName(); }
 
+static int& generationCounter() {
+    static int generation = 0;
+    return generation;
+}
+
 void setCurrentLocaleName(const QString& name) {
     currentName() = name;
     currentNameSet() = true;
+    ++generationCounter();
 }
+
+int catalogGeneration() { return generationCounter(); }
 
 bool hasRegistry() { return registry() != nullptr; }
 
@@ -174,9 +182,10 @@ int englishIndexOf(const QString& key) {
 int messageCount() { return data::kKeyCount; }
 
 QString englishText(int englishIndex, const QStringList& args) {
-    const data::LocaleTable* en = tableNamed("en");
-    if (!en || englishIndex < 0 || englishIndex >= data::kKeyCount) return {};
-    return MessageLookup::apply(en->texts[englishIndex], args);
+    if (englishIndex < 0 || englishIndex >= data::kKeyCount) return {};
+    MessageLookup* en = _findExact(QStringLiteral("en"));
+    if (!en) return {};
+    return en->message(englishIndex, args).value_or(QString());
 }
 
 QString textOf(int englishIndex, const QStringList& args) {

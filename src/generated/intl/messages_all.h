@@ -29,6 +29,9 @@ bool _messagesExistFor(const QString& localeName);
 // The current locale name, set by every load; empty before the first.
 QString currentLocaleName();
 void setCurrentLocaleName(const QString& name);
+// Counts the loads of a catalog: a view that follows the language does its
+// work once for each new value, however often the change reaches it.
+int catalogGeneration();
 bool hasRegistry();
 // The catalog registered under a name (after verification against the registry).
 MessageLookup* registeredCatalog(const QString& name);

@@ -42,18 +42,23 @@ bool retranslatorWorthLookingUp(const QString& text) {
 TextRetranslator TextRetranslator::takeOld() {
     TextRetranslator out;
     const int count = zelto::intl::messageCount();
-    out._keys.reserve(count);
+    out._held.reserve(count);
+    out._byPlace.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString text = zelto::intl::textOf(i);
-        if (retranslatorWorthLookingUp(text) && !out._keys.contains(text)) out._keys.insert(text, i);
+        if (!retranslatorWorthLookingUp(text)) continue;
+        out._held.append(text);
+        out._byPlace.insert(text.constData(), i);
     }
     return out;
 }
 
 QString TextRetranslator::translate(const QString& text) const {
     if (!retranslatorWorthLookingUp(text)) return text;
-    const auto found = _keys.constFind(text);
-    if (found == _keys.cend()) return text;
+    // Only the catalog's own string is put into the new language: a copy of
+    // equal wording may be a name or remark someone typed.
+    const auto found = _byPlace.constFind(text.constData());
+    if (found == _byPlace.cend()) return text;
     const QString now = zelto::intl::textOf(found.value());
     return now.isEmpty() ? text : now;
 }
@@ -108,6 +113,38 @@ int TextRetranslator::retranslateAll() const {
     int changed = 0;
     for (QWidget* widget : QApplication::allWidgets()) changed += retranslate(widget);
     return changed;
+}
+
+namespace {
+
+class LanguageFollower final : public QObject {
+public:
+    LanguageFollower(QWidget* widget, std::function<void()> retranslate)
+        : QObject(widget), _retranslate(std::move(retranslate)), _seen(zelto::intl::catalogGeneration()) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::LanguageChange) {
+            const int now = zelto::intl::catalogGeneration();
+            if (now != _seen) {
+                _seen = now;
+                _retranslate();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _retranslate;
+    int _seen;
+};
+
+}  // namespace
+
+void followLanguage(QWidget* widget, std::function<void()> retranslate) {
+    if (widget && retranslate) new LanguageFollower(widget, std::move(retranslate));
 }
 
 LanguageApplier::LanguageApplier(QObject* parent) : QObject(parent) {

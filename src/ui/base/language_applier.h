@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTranslator>
+#include <functional>
 
 #include "generated/l10n/app_locale.h"
 
@@ -14,16 +15,19 @@ class OverlayRoute;
 // again on a language change themselves: a label, button, tab, item,
 // action, placeholder, tooltip or window title whose whole text is one of
 // the old catalog's texts takes the same key's text of the new catalog.
-// Texts made of more than one catalog text, or with values in them, are
-// left to the views that build them (they follow the language themselves).
+// A text is known by the very string the catalog gave (the widget shares
+// its characters), so of two keys with the same wording the one it came
+// from is taken, and a name or remark that happens to read like a catalog
+// text is left as typed. Texts made of more than one catalog text, with
+// values in them, cut to fit or drawn by the view are left to the views
+// that build them: they follow the language themselves (followLanguage).
 class TextRetranslator {
 public:
-    // The current catalog's texts, taken before it is replaced: each text
-    // with the key it came from (the lowest of equal texts).
+    // The current catalog's texts, taken before it is replaced.
     static TextRetranslator takeOld();
 
-    // The new text of one old text; the text itself when it is no
-    // catalog text of the old language.
+    // The new text of one old text; the text itself when it is not one of
+    // the old catalog's strings.
     QString translate(const QString& text) const;
     // Rewrites the texts of every widget of the application; the number of
     // texts that changed.
@@ -32,8 +36,19 @@ public:
     int retranslate(QWidget* widget) const;
 
 private:
-    QHash<QString, int> _keys;
+    // The old catalog's strings, held so that their characters stay where
+    // they are while they are looked up by place.
+    QStringList _held;
+    QHash<const QChar*, int> _byPlace;
 };
+
+// Runs `retranslate` when the widget's language changes: once for each new
+// catalog, however often the change reaches the widget (it is sent to each
+// widget and down the tree). `retranslate` puts what the widget shows into
+// the catalog's new language from what it holds, keeping what the person
+// typed or chose. A widget that deletes widgets there lets them go later
+// (deleteLater): the change is still on its way to them.
+void followLanguage(QWidget* widget, std::function<void()> retranslate);
 
 // Follows the language value: loads its catalog (which also sets the
 // default locale of dates and numbers) and has every widget retranslate

@@ -885,3 +885,52 @@ TEST_F(LanguageSwitchPagesTest, BuiltPagesTakeTheNewLanguage) {
 
 }  // namespace
 
+
+namespace {
+
+// Every page, sheet and dialog built in one language and then switched to
+// another shows what the same page built afresh in the new language shows:
+// the same drawn texts and tooltips, none of the old language's left over,
+// in Chinese to English and back.
+class LanguageSwitchEachPageTest : public EnglishPagesTest {
+protected:
+    void speak(int choice) {
+        chooseLanguage(languageChoices().at(choice));
+        settle();
+    }
+    void switchEveryPage(int from, int to) {
+        for (const PageEntry& entry : registry()) {
+            SCOPED_TRACE(entry.name);
+            speak(from);
+            entry.open(window.get());
+            settle();
+            speak(to);
+            QStringList switched = shownTexts(window.get());
+            closeAll();
+            entry.open(window.get());
+            settle();
+            QStringList fresh = shownTexts(window.get());
+            closeAll();
+            switched.sort();
+            fresh.sort();
+            if (switched == fresh) continue;
+            QStringList onlySwitched;
+            QStringList onlyFresh;
+            for (const QString& text : std::as_const(switched))
+                if (!fresh.contains(text)) onlySwitched << text;
+            for (const QString& text : std::as_const(fresh))
+                if (!switched.contains(text)) onlyFresh << text;
+            ADD_FAILURE() << "after the switch: " << onlySwitched.join(QStringLiteral(" | ")).toStdString()
+                          << "\nbuilt afresh: " << onlyFresh.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    static constexpr int kChinese = 0;
+    static constexpr int kEnglish = 3;
+    LanguageApplier applier;
+};
+
+TEST_F(LanguageSwitchEachPageTest, ChineseToEnglish) { switchEveryPage(kChinese, kEnglish); }
+
+TEST_F(LanguageSwitchEachPageTest, EnglishToChinese) { switchEveryPage(kEnglish, kChinese); }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "home/home_switch_providers.h"
 #include "home/left_side_entries.h"
 #include "ui/asset/preview/asset_list_page.h"
+#include "ui/base/language_applier.h"
 #include "ui/baoxiao/bx_manage_page.h"
 #include "ui/budget/budget_manage_page.h"
 #include "ui/card/list/card_manage.h"
@@ -66,6 +67,7 @@ MainRightContentDelegate::MainRightContentDelegate(QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("MainRightContentDelegate"));
     _show();
     home_watch::watch(this, leftSideIndexProvider(), [this] { _show(); });
+    followLanguage(this, [this] { _onLanguageChange(); });
 }
 
 QWidget* MainRightContentDelegate::buildPage(const QString& key, QWidget* parent) {
@@ -110,11 +112,6 @@ void MainRightContentDelegate::_show() {
 void MainRightContentDelegate::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (_page) _page->setGeometry(rect());
-}
-
-void MainRightContentDelegate::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) _onLanguageChange();
 }
 
 void MainRightContentDelegate::_onLanguageChange() {
