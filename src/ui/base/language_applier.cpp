@@ -186,6 +186,7 @@ void LanguageApplier::apply() {
     const AppLocale locale = LanguageProvider::instance().value().value_or(LanguageManager::getCurrentLocaleNoneNull());
     const TextRetranslator old = TextRetranslator::takeOld();
     loadCatalogFor(locale);
+    Q_EMIT catalogLoaded();
     // What the built pages took from the old catalog first; the views that
     // build their texts again on the change below have the last word.
     old.retranslateAll();

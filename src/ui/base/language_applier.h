@@ -74,6 +74,13 @@ public:
     // Whether Qt's translation of that name was found and installed.
     bool qtTranslationLoaded() const;
 
+Q_SIGNALS:
+    // The new catalog is loaded and the widgets are not told yet: what the
+    // texts are measured with (the faces of the language) follows here, so
+    // that the views that cut or place their new texts measure them in the
+    // faces they are drawn in.
+    void catalogLoaded();
+
 private:
     void _installQtTranslation(const AppLocale& locale);
 

@@ -15,11 +15,10 @@ MainApp::MainApp(MainWindow* window) : QObject(window), _window(window) {
     window->navigator()->setHomePage(_view);
     _view->initState();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &MainApp::build);
+    // The faces change before the widgets are told of the new language.
+    connect(_language.get(), &LanguageApplier::catalogLoaded, this, [this] { _theme->followLanguage(); });
     // After the language applier's own connection: the new catalog is loaded.
-    connect(&LanguageProvider::instance(), &LanguageProvider::changed, this, [this] {
-        _theme->followLanguage();
-        build();
-    });
+    connect(&LanguageProvider::instance(), &LanguageProvider::changed, this, &MainApp::build);
 }
 
 MainApp::~MainApp() = default;

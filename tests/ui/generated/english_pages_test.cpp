@@ -794,18 +794,54 @@ TEST_F(MarkupPagesTest, PicturesOfPagesWithMarkupNames) {
 
 namespace {
 
+// A switch of the interface language as the program makes it: the catalog
+// is loaded, the faces of the language follow (the window's theme), then
+// the built widgets are told.
+class LanguageSwitchFixture : public EnglishPagesTest {
+protected:
+    void SetUp() override {
+        EnglishPagesTest::SetUp();
+        QObject::connect(&language, &LanguageApplier::catalogLoaded, &language, [this] {
+            if (applier) applier->followLanguage();
+        });
+    }
+    void speak(int choice) {
+        chooseLanguage(languageChoices().at(choice));
+        settle();
+    }
+    static QStringList sorted(QStringList texts) {
+        texts.sort();
+        return texts;
+    }
+    // What a page shows after a switch is what it shows built afresh.
+    static void expectSame(const QStringList& switched, const QStringList& fresh) {
+        if (switched == fresh) return;
+        QStringList onlySwitched;
+        QStringList onlyFresh;
+        for (const QString& text : switched)
+            if (!fresh.contains(text)) onlySwitched << text;
+        for (const QString& text : fresh)
+            if (!switched.contains(text)) onlyFresh << text;
+        ADD_FAILURE() << "after the switch: " << onlySwitched.join(QStringLiteral(" | ")).toStdString()
+                      << "\nbuilt afresh: " << onlyFresh.join(QStringLiteral(" | ")).toStdString();
+    }
+    static constexpr int kChinese = 0;
+    static constexpr int kEnglish = 3;
+    LanguageApplier language;
+};
+
+}  // namespace
+
+namespace {
+
 // Switching from Chinese to English (and back) while pages stand built: what
 // the window shows afterwards is all in the new language, on the desktop
 // home (the page beside the column, the assets page kept while another entry
 // shows, the settings where the choice is made) and on the phone home under
 // the pushed settings page; a page built before the switch with texts of
 // the catalog in its labels, buttons and switches speaks the new language.
-class LanguageSwitchPagesTest : public EnglishPagesTest {
+class LanguageSwitchPagesTest : public LanguageSwitchFixture {
 protected:
-    void speak(int choice) {
-        chooseLanguage(languageChoices().at(choice));
-        settle();
-    }
     // The drawn texts that are Chinese, apart from the language names.
     QStringList chineseShown() const {
         QStringList found;
@@ -813,9 +849,6 @@ protected:
             if (!isLanguageName(text) && cjk().match(text).hasMatch()) found << text;
         return found;
     }
-    static constexpr int kChinese = 0;
-    static constexpr int kEnglish = 3;
-    LanguageApplier applier;
 };
 
 TEST_F(LanguageSwitchPagesTest, BuiltPagesTakeTheNewLanguage) {
@@ -892,12 +925,8 @@ namespace {
 // another shows what the same page built afresh in the new language shows:
 // the same drawn texts and tooltips, none of the old language's left over,
 // in Chinese to English and back.
-class LanguageSwitchEachPageTest : public EnglishPagesTest {
+class LanguageSwitchEachPageTest : public LanguageSwitchFixture {
 protected:
-    void speak(int choice) {
-        chooseLanguage(languageChoices().at(choice));
-        settle();
-    }
     void switchEveryPage(int from, int to) {
         for (const PageEntry& entry : registry()) {
             SCOPED_TRACE(entry.name);
@@ -905,32 +934,75 @@ protected:
             entry.open(window.get());
             settle();
             speak(to);
-            QStringList switched = shownTexts(window.get());
+            const QStringList switched = sorted(shownTexts(window.get()));
             closeAll();
             entry.open(window.get());
             settle();
-            QStringList fresh = shownTexts(window.get());
+            const QStringList fresh = sorted(shownTexts(window.get()));
             closeAll();
-            switched.sort();
-            fresh.sort();
-            if (switched == fresh) continue;
-            QStringList onlySwitched;
-            QStringList onlyFresh;
-            for (const QString& text : std::as_const(switched))
-                if (!fresh.contains(text)) onlySwitched << text;
-            for (const QString& text : std::as_const(fresh))
-                if (!switched.contains(text)) onlyFresh << text;
-            ADD_FAILURE() << "after the switch: " << onlySwitched.join(QStringLiteral(" | ")).toStdString()
-                          << "\nbuilt afresh: " << onlyFresh.join(QStringLiteral(" | ")).toStdString();
+            expectSame(switched, fresh);
         }
     }
-    static constexpr int kChinese = 0;
-    static constexpr int kEnglish = 3;
-    LanguageApplier applier;
 };
 
 TEST_F(LanguageSwitchEachPageTest, ChineseToEnglish) { switchEveryPage(kChinese, kEnglish); }
 
 TEST_F(LanguageSwitchEachPageTest, EnglishToChinese) { switchEveryPage(kEnglish, kChinese); }
+
+}  // namespace
+
+namespace {
+
+// The home in one language, switched to the other, shows what the home built
+// afresh in that language shows: on the desktop with each entry of the
+// column beside it, and on the phone under the settings page pushed over it
+// (where a phone switches the language), in Chinese to English and back.
+class LanguageSwitchHomeTest : public LanguageSwitchFixture {
+protected:
+    void buildHome(QSize size) {
+        openWindow(size);
+        resetHomeProvidersForTests();
+        nav()->setHomePage(app_pages::makeHomePage());
+        settle();
+        // The first start's change log stands over the home; it goes first.
+        closeAll();
+    }
+};
+
+TEST_F(LanguageSwitchHomeTest, TheDesktopColumnsPagesAndThePhoneHomeFollowBothWays) {
+    using namespace left_side;
+    const QStringList keys{kBills, kStats, kAssets, kBaoxiao, kBudgets, kSearch, kCards, kInstallRepeat, kSavingPlan, kSettings};
+    for (const auto& [from, to] : {std::pair{kChinese, kEnglish}, std::pair{kEnglish, kChinese}}) {
+        SCOPED_TRACE(to == kEnglish ? "Chinese to English" : "English to Chinese");
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            speak(from);
+            buildHome(QSize(1280, 800));
+            leftSideIndexProvider().set(key);
+            settle();
+            speak(to);
+            const QStringList switched = sorted(shownTexts(window.get()));
+            buildHome(QSize(1280, 800));
+            leftSideIndexProvider().set(key);
+            settle();
+            expectSame(switched, sorted(shownTexts(window.get())));
+        }
+        SCOPED_TRACE("phone");
+        speak(from);
+        buildHome(QSize(420, 800));
+        app_pages::openSetting(window.get());
+        settle();
+        speak(to);
+        const QStringList settings = sorted(shownTexts(window.get()));
+        nav()->pop();
+        settle();
+        const QStringList home = sorted(shownTexts(window.get()));
+        buildHome(QSize(420, 800));
+        expectSame(home, sorted(shownTexts(window.get())));
+        app_pages::openSetting(window.get());
+        settle();
+        expectSame(settings, sorted(shownTexts(window.get())));
+    }
+}
 
 }  // namespace
