@@ -4,6 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "ui/base/language_applier.h"
 
 OverlayRoute::OverlayRoute(QWidget* panel, Placer placer, bool barrierDismissible)
     : _panel(panel), _placer(std::move(placer)), _barrierDismissible(barrierDismissible),
@@ -16,6 +21,34 @@ OverlayRoute::OverlayRoute(QWidget* panel, Placer placer, bool barrierDismissibl
         _panel->installEventFilter(this);
         _panel->show();
     }
+    // Texts of another length in another language: once they are all in
+    // (the change is still on its way down the panel), the panel is measured
+    // and placed again, as if it opened with them.
+    followLanguage(this, [this] { QTimer::singleShot(0, this, &OverlayRoute::remeasure); });
+}
+
+void OverlayRoute::remeasure() {
+    if (!_panel) return;
+    for (QWidget* widget : _panel->findChildren<QWidget*>()) {
+        widget->ensurePolished();
+        widget->updateGeometry();
+    }
+    // A scroll area keeps the size its content asked for when it was put in;
+    // put in again, the content is asked anew (where it was scrolled to and
+    // how its ground is painted stay as they were).
+    for (QScrollArea* area : _panel->findChildren<QScrollArea*>()) {
+        QWidget* content = area->widget();
+        if (!content) continue;
+        const int x = area->horizontalScrollBar()->value();
+        const int y = area->verticalScrollBar()->value();
+        const bool fills = content->autoFillBackground();
+        area->setWidget(area->takeWidget());
+        content->setAutoFillBackground(fills);
+        area->horizontalScrollBar()->setValue(x);
+        area->verticalScrollBar()->setValue(y);
+    }
+    _panel->updateGeometry();
+    relayout();
 }
 
 OverlayRoute::~OverlayRoute() {

@@ -52,6 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Measures the panel anew and places it (after a language switch).
+    void remeasure();
+
     QPointer<QWidget> _panel;
     Placer _placer;
     bool _barrierDismissible;
