@@ -16,6 +16,7 @@
 #include "core/server_host_config.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/book/common/book_titled_frame.h"
 #include "ui/base/overlay_route.h"
@@ -215,6 +216,9 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
         base::styleLabel(startLabel, 15, 0, theme.textMain);
         refresh();
     });
+    // The values are composed (the month start day with its suffix): they
+    // are written again from the presenter's choices in the new language.
+    followLanguage(this, [this] { refresh(); });
     refresh();
 }
 
