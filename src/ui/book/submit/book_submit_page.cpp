@@ -367,6 +367,14 @@ void BookSubmitPage::closeEditor() {
     popRoute(this);
 }
 
+void BookSubmitPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page is built before it moves into its sheet or page stack, whose
+    // style sheet polishes it anew there and puts back the labels' plain
+    // colours: the values take their own colours again once shown.
+    refresh();
+}
+
 void BookSubmitPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         closeEditor();
