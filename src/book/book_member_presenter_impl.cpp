@@ -37,6 +37,13 @@ QCoro::Task<> BookMemberPresenterImpl::getMembers(QString userId, qint64 bookId)
     BookMemberDao().saveAll(rows, bookId);
 }
 
+void BookMemberPresenterImpl::loadStoredMembers() {
+    QList<BookMember> stored;
+    for (const auto& member : BookMemberDao().listByBook(_book.bookId))
+        if (member) stored.append(*member);
+    _members = stored;
+}
+
 bool BookMemberPresenterImpl::canEditBook() const { return _book.isBookOwner(loginUserId()); }
 
 std::optional<QString> BookMemberPresenterImpl::refusal(Action action) const {

@@ -34,6 +34,9 @@ public:
     QCoro::Task<> getMembers(QString userId, qint64 bookId) override;
     // The shown list after the view took it.
     void setMembers(const QList<BookMember>& members) { _members = members; }
+    // The members last stored with the book, as the shown list until the
+    // server answers (also without a connection).
+    void loadStoredMembers();
 
     bool canEditBook() const;
     // The refusal text for the action on this book; none when allowed.

@@ -15,6 +15,7 @@
 #include "ui/account/register_info_page.h"
 #include "ui/account/set_pwd_page.h"
 #include "ui/base/account_input_decoration.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_activity_indicator.h"
@@ -105,6 +106,10 @@ RegisterVerifyPage::RegisterVerifyPage(int mode, const QString& account, QWidget
     setTabOrder(_account.edit, _code.edit);
     setTabOrder(_code.edit, _getCode);
     setTabOrder(_getCode, _next);
+    // The code button's countdown is composed: it is written again in the
+    // new language (the field labels and the other texts follow by
+    // themselves).
+    followLanguage(this, [this] { _showCodeButton(); });
     initState();
 }
 

@@ -46,6 +46,16 @@ AccountInputDecoration::AccountInputDecoration(QLineEdit* field, const QString& 
     base::followTheme(this, [this] { update(); });
 }
 
+void AccountInputDecoration::setTexts(const QString& label, const QString& hint) {
+    _label = label;
+    _hint = hint;
+    if (_field) {
+        _field->setAccessibleName(label);
+        _field->setAccessibleDescription(hint);
+    }
+    update();
+}
+
 void AccountInputDecoration::setErrorText(const std::optional<QString>& error) {
     if (_error == error) return;
     _error = error;

@@ -22,6 +22,10 @@ public:
     QLineEdit* field() const { return _field; }
     QString label() const { return _label; }
     QString hint() const { return _hint; }
+    // Replaces the label and the hint (a language switch), keeping what was
+    // typed and the error state.
+    void setTexts(const QString& label, const QString& hint);
+    std::optional<QString> errorText() const { return _error; }
     // None (or an empty text without the error state) clears the error.
     void setErrorText(const std::optional<QString>& error);
     bool hasError() const { return _error.has_value(); }

@@ -22,6 +22,7 @@
 #include "generated/intl/messages_all.h"
 #include "generated/l10n/app_localization_delegate.h"
 #include "generated/l10n/s.h"
+#include "ui/base/account_input_decoration.h"
 #include "ui/base/overlay_route.h"
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_simple_dialog.h"
@@ -99,6 +100,15 @@ int TextRetranslator::retranslate(QWidget* widget) const {
             item = now;
         }
         if (any) segments->setItems(items);
+    } else if (auto* decoration = qobject_cast<AccountInputDecoration*>(widget)) {
+        // The label, hint and error it draws around its field.
+        const QString label = translate(decoration->label());
+        const QString hint = translate(decoration->hint());
+        const int texts = int(label != decoration->label()) + int(hint != decoration->hint());
+        if (texts > 0) decoration->setTexts(label, hint);
+        changed += texts;
+        if (const std::optional<QString> error = decoration->errorText())
+            apply(*error, [decoration](const QString& t) { decoration->setErrorText(t); });
     }
     apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
     if (widget->isWindow()) apply(widget->windowTitle(), [widget](const QString& t) { widget->setWindowTitle(t); });

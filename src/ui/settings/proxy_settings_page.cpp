@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/functions/functions.h"
 #include "core/theme/theme_helper.h"
@@ -114,7 +115,13 @@ void ProxySettingsPage::show(QWidget* context) {
     ZTDialogReact::Options options;
     options.title = S::current().proxy_settings();
     options.messageWidget = new ProxySettingsPage();
-    options.messageWidget->setMinimumWidth(360);
+    // 360 wide where the dialog's body may be that wide; in a narrow window
+    // no wider than the body it gets there (its width share, or that of the
+    // narrowest dialog, 280 less the padding), so nothing is cut off.
+    int width = 360;
+    if (QWidget* window = context ? context->window() : nullptr)
+        width = std::clamp(ZTDialogReact::bodyLimit(window->size()).width(), 232, 360);
+    options.messageWidget->setMinimumWidth(width);
     showDialogRoute(context, new ZTDialogReact(std::move(options)), false);
 }
 

@@ -136,6 +136,8 @@ ZTDialogReact::ZTDialogReact(Options options, QWidget* parent) : QWidget(parent)
         column->addLayout(row);
     }
     frame->addWidget(_body);
+    if (_title && _options.title) _title->setText(*_options.title);
+    if (_confirm && _options.confirmText) _confirm->setText(*_options.confirmText);
     retranslate();
 }
 
@@ -233,8 +235,11 @@ void ZTDialogReact::changeEvent(QEvent* event) {
 }
 
 void ZTDialogReact::retranslate() {
+    // Only the dialog's own default texts: a text the caller gave has been
+    // put into the new language where it is a catalog text, and setting the
+    // given one again would bring the old language back.
     const S& s = S::current();
-    if (_title) _title->setText(_options.title.value_or(s.common_tips()));
-    if (_cancel) _cancel->setText(_options.cancelText.value_or(s.common_cancel()));
-    if (_confirm) _confirm->setText(_options.confirmText.value_or(s.common_confirm()));
+    if (_title && !_options.title) _title->setText(s.common_tips());
+    if (_cancel && !_options.cancelText) _cancel->setText(s.common_cancel());
+    if (_confirm && !_options.confirmText) _confirm->setText(s.common_confirm());
 }

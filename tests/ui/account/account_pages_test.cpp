@@ -42,7 +42,10 @@
 #include "ui/account/register_verify_page.h"
 #include "ui/account/set_pwd_page.h"
 #include "ui/home/mainbilllist/main_bill_list_rows.h"
+#include "core/locale/language_manager.h"
+#include "ui/base/account_input_decoration.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
 #include "ui/base/overlay_route.h"
@@ -135,6 +138,62 @@ TEST_F(AccountPagesTest, QqAndWeiboShowTheHintAndWeChatNeedsTheWebPage) {
         flush();
     }
     EXPECT_TRUE(requestsTo("account/loginwx", 0).isEmpty());
+}
+
+// A language switch while the login form is filled in: the typed account
+// and password and the check's error stay, and the labels, hints and error
+// the fields draw speak the new language, both ways.
+TEST_F(AccountPagesTest, ALanguageSwitchKeepsTheTypedFormAndRetitlesItsFields) {
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    struct LanguageBack {
+        ~LanguageBack() { LanguageProvider::resetForTests(); }
+    } back;
+    const LanguageChoice* chinese = nullptr;
+    const LanguageChoice* english = nullptr;
+    for (const LanguageChoice& choice : languageChoices()) {
+        if (choice.locale.languageCode == QLatin1String("zh") && choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
+        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
+    }
+    ASSERT_TRUE(chinese && english);
+    ASSERT_TRUE(chooseLanguage(*english));
+    flush();
+    KV::removeSys(QStringLiteral("login_account"));
+    gotoPage(nav(), new LoginPage());
+    flush();
+    auto* page = shown<LoginPage>();
+    ASSERT_NE(page, nullptr);
+    page->accountField()->setFocus();
+    typeInto(page->accountField(), QStringLiteral("kb@example.com"));
+    page->passwordField()->setFocus();
+    typeInto(page->passwordField(), QStringLiteral("abc"));
+    // Too short: the check's error stands under the password.
+    QTest::keyClick(page->passwordField(), Qt::Key_Return);
+    auto* account = qobject_cast<AccountInputDecoration*>(page->accountField()->parentWidget());
+    auto* password = qobject_cast<AccountInputDecoration*>(page->passwordField()->parentWidget());
+    ASSERT_TRUE(account && password);
+    ASSERT_EQ(password->errorText(), QStringLiteral("Password length must be at least 6 characters"));
+
+    for (const LanguageChoice* to : {chinese, english}) {
+        SCOPED_TRACE(to->name.toStdString());
+        ASSERT_TRUE(chooseLanguage(*to));
+        flush();
+        const S& s = S::current();
+        EXPECT_EQ(page->accountField()->text(), QStringLiteral("kb@example.com"));
+        EXPECT_EQ(page->passwordField()->text(), QStringLiteral("abc"));
+        EXPECT_EQ(account->label(), s.account());
+        EXPECT_EQ(account->hint(), s.login_phone_or_email());
+        EXPECT_EQ(password->label(), s.common_password());
+        EXPECT_EQ(password->hint(), s.account_pwd_hint());
+        EXPECT_EQ(page->passwordField()->accessibleName(), s.common_password());
+        EXPECT_FALSE(account->hasError());
+        EXPECT_EQ(password->errorText(), s.input_password_too_short());
+    }
+    EXPECT_EQ(account->label(), QStringLiteral("Account"));
+    // Typing clears the error as before the switches.
+    typeInto(page->passwordField(), QStringLiteral("d"));
+    EXPECT_FALSE(password->hasError());
+    EXPECT_EQ(page->passwordField()->text(), QStringLiteral("abcd"));
 }
 
 // WeChat's QR sign-in on the web, against the server's stand-in for it: the

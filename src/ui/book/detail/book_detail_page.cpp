@@ -211,6 +211,10 @@ BookDetailPage::BookDetailPage(const Book& book, QWidget* parent)
                                        .arg(theme.bodySmall.size));
     });
     book_pages::closeOnEscape(this);
+    // The members stored with the book show at once (also without a
+    // connection); the server's list replaces them when it answers.
+    _presenter->loadStoredMembers();
+    rebuildMembers();
     initState();
     // The page's own start of the refresh, as a pull would.
     QTimer::singleShot(0, this, [self] {

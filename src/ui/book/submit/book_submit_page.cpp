@@ -16,6 +16,7 @@
 #include "core/server_host_config.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/book/common/book_titled_frame.h"
 #include "ui/base/overlay_route.h"
@@ -215,6 +216,9 @@ BookSubmitPage::BookSubmitPage(std::optional<Book> editBook, QWidget* parent)
         base::styleLabel(startLabel, 15, 0, theme.textMain);
         refresh();
     });
+    // The values are composed (the month start day with its suffix): they
+    // are written again from the presenter's choices in the new language.
+    followLanguage(this, [this] { refresh(); });
     refresh();
 }
 
@@ -361,6 +365,14 @@ QCoro::Task<> BookSubmitPage::_onSave() {
 
 void BookSubmitPage::closeEditor() {
     popRoute(this);
+}
+
+void BookSubmitPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page is built before it moves into its sheet or page stack, whose
+    // style sheet polishes it anew there and puts back the labels' plain
+    // colours: the values take their own colours again once shown.
+    refresh();
 }
 
 void BookSubmitPage::keyPressEvent(QKeyEvent* event) {
