@@ -9,6 +9,7 @@
 #include <climits>
 
 #include <QDir>
+#include <QNetworkReply>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -807,7 +808,22 @@ protected:
     }
     void speak(int choice) {
         chooseLanguage(languageChoices().at(choice));
+        settleAll();
+    }
+    // Settles until no request to the server is still open: what a page
+    // shows is compared once its answers are in, however slow the machine.
+    void settleAll() {
+        QElapsedTimer waited;
+        waited.start();
+        do settle();
+        while (requestsOpen() && waited.elapsed() < kWaitMs);
         settle();
+    }
+    static bool requestsOpen() {
+        if (!SharedHttpClient::exists()) return false;
+        for (const QNetworkReply* reply : SharedHttpClient::client()->findChildren<QNetworkReply*>())
+            if (!reply->isFinished()) return true;
+        return false;
     }
     static QStringList sorted(QStringList texts) {
         texts.sort();
@@ -932,12 +948,12 @@ protected:
             SCOPED_TRACE(entry.name);
             speak(from);
             entry.open(window.get());
-            settle();
+            settleAll();
             speak(to);
             const QStringList switched = sorted(shownTexts(window.get()));
             closeAll();
             entry.open(window.get());
-            settle();
+            settleAll();
             const QStringList fresh = sorted(shownTexts(window.get()));
             closeAll();
             expectSame(switched, fresh);
@@ -963,7 +979,7 @@ protected:
         openWindow(size);
         resetHomeProvidersForTests();
         nav()->setHomePage(app_pages::makeHomePage());
-        settle();
+        settleAll();
         // The first start's change log stands over the home; it goes first.
         closeAll();
     }
@@ -979,28 +995,28 @@ TEST_F(LanguageSwitchHomeTest, TheDesktopColumnsPagesAndThePhoneHomeFollowBothWa
             speak(from);
             buildHome(QSize(1280, 800));
             leftSideIndexProvider().set(key);
-            settle();
+            settleAll();
             speak(to);
             const QStringList switched = sorted(shownTexts(window.get()));
             buildHome(QSize(1280, 800));
             leftSideIndexProvider().set(key);
-            settle();
+            settleAll();
             expectSame(switched, sorted(shownTexts(window.get())));
         }
         SCOPED_TRACE("phone");
         speak(from);
         buildHome(QSize(420, 800));
         app_pages::openSetting(window.get());
-        settle();
+        settleAll();
         speak(to);
         const QStringList settings = sorted(shownTexts(window.get()));
         nav()->pop();
-        settle();
+        settleAll();
         const QStringList home = sorted(shownTexts(window.get()));
         buildHome(QSize(420, 800));
         expectSame(home, sorted(shownTexts(window.get())));
         app_pages::openSetting(window.get());
-        settle();
+        settleAll();
         expectSame(settings, sorted(shownTexts(window.get())));
     }
 }
