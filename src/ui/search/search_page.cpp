@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "book/book_manager.h"
 #include "core/eventbus/event_names.h"
@@ -23,6 +24,7 @@
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "search/search_presenter_impl.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/overlay_route.h"
 #include "ui/book/choose/choose_book_sheet.h"
 #include "ui/home/home_watch.h"
@@ -219,6 +221,18 @@ SearchPage::SearchPage(const QString& keyword, bool withBack, QWidget* parent)
     home_watch::watch(this, syncStateProvider(), [this] { _syncSpinner->setVisible(syncStateProvider().state().isSyncing); });
     initState();
     _refreshBar();
+    // The filter entries' titles are composed (the period in the locale's
+    // form, the number of books) and the keyword hint depends on the tag
+    // switch: both made again; the typed keyword and the filters stay.
+    // The month headers of the result are made in the language of the
+    // search: it runs again, and its result shows where the list was.
+    followLanguage(this, [this] {
+        _keyword->controller()->setPlaceholderText(SearchPresenterImpl::keywordHint());
+        _refreshBar();
+        if (!_firstSearchDone) return;
+        _scrollAfterSearch = _list->verticalScrollBar()->value();
+        _loadFromLocal();
+    });
     // The first search after the first frame.
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
@@ -316,6 +330,10 @@ void SearchPage::onGetListFromLocal(const QString&, const QList<std::shared_ptr<
     _summary->setSortDescending(_presenter->criteria().sortDesc);
     _list->resultModel()->setResult(_presenter->result());
     _list->headRowsChanged();
+    if (const std::optional<int> scrolled = std::exchange(_scrollAfterSearch, std::nullopt)) {
+        _list->doItemsLayout();
+        _list->verticalScrollBar()->setValue(*scrolled);
+    }
 }
 
 void SearchPage::onSearchFailed(const QString&) {
