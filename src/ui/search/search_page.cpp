@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <utility>
 
 #include "book/book_manager.h"
 #include "core/eventbus/event_names.h"
@@ -225,13 +224,12 @@ SearchPage::SearchPage(const QString& keyword, bool withBack, QWidget* parent)
     // form, the number of books) and the keyword hint depends on the tag
     // switch: both made again; the typed keyword and the filters stay.
     // The month headers of the result are made in the language of the
-    // search: it runs again, and its result shows where the list was.
+    // search: it runs again (the new rows take the place of the old ones
+    // at once, so the list stays where it was scrolled to).
     followLanguage(this, [this] {
         _keyword->controller()->setPlaceholderText(SearchPresenterImpl::keywordHint());
         _refreshBar();
-        if (!_firstSearchDone) return;
-        _scrollAfterSearch = _list->verticalScrollBar()->value();
-        _loadFromLocal();
+        if (_firstSearchDone) _loadFromLocal();
     });
     // The first search after the first frame.
     QTimer::singleShot(0, this, [self] {
@@ -330,10 +328,6 @@ void SearchPage::onGetListFromLocal(const QString&, const QList<std::shared_ptr<
     _summary->setSortDescending(_presenter->criteria().sortDesc);
     _list->resultModel()->setResult(_presenter->result());
     _list->headRowsChanged();
-    if (const std::optional<int> scrolled = std::exchange(_scrollAfterSearch, std::nullopt)) {
-        _list->doItemsLayout();
-        _list->verticalScrollBar()->setValue(*scrolled);
-    }
 }
 
 void SearchPage::onSearchFailed(const QString&) {

@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "core/eventbus/base_state.h"
 #include "search/search_contract.h"
@@ -112,7 +111,4 @@ private:
     bool _dateOpen = false;
     bool _moreOpen = false;
     bool _firstSearchDone = false;
-    // Where the list was scrolled to when a language switch searched again:
-    // the new result shows there.
-    std::optional<int> _scrollAfterSearch;
 };

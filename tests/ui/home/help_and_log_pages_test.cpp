@@ -19,6 +19,7 @@
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/user_log_page.h"
@@ -101,6 +102,37 @@ TEST_F(HelpAndLogPagesTest, HelpCentreListsAndSearchesTheShippedQuestions) {
     flush();
     EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_TRUE(page->showsEmptyHint());
+}
+
+// After a language switch the help centre lists the new language's
+// questions for the text still in its search box.
+TEST_F(HelpAndLogPagesTest, HelpCentreSearchesTheNewLanguagesQuestionsAfterASwitch) {
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    auto* page = pushPage<GuideHomePage>();
+    const int all = page->model()->rowCount();
+    QTest::keyClicks(page->searchWidget()->controller(), QStringLiteral("Zelto"));
+    delays.advance(SearchWidgetInList::kSettleMs);
+    flush();
+    const auto titles = [page] {
+        QStringList out;
+        for (int row = 0; row < page->model()->rowCount(); ++row) out.append(page->model()->questionAt(row)->title);
+        return out;
+    };
+    ASSERT_EQ(titles(), QStringList({QStringLiteral("Can I use Zelto without an account?"),
+                                     QStringLiteral("When does Zelto sync?")}));
+    ASSERT_GT(all, 2);
+
+    const LanguageChoice* chinese = nullptr;
+    for (const LanguageChoice& choice : languageChoices())
+        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
+    ASSERT_TRUE(chinese);
+    ASSERT_TRUE(chooseLanguage(*chinese));
+    flush();
+    EXPECT_EQ(page->searchWidget()->controller()->text(), QStringLiteral("Zelto"));
+    EXPECT_EQ(titles(), QStringList({QString::fromUtf8("不登录可以使用 Zelto 吗？"),
+                                     QString::fromUtf8("Zelto 什么时候同步？")}));
+    LanguageProvider::resetForTests();
 }
 
 TEST_F(HelpAndLogPagesTest, HelpCardsAreAsTallAsTheirText) {
