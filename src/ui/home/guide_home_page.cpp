@@ -147,14 +147,12 @@ GuideHomePage::GuideHomePage(QWidget* parent) : QWidget(parent) {
         _list->viewport()->update();
     });
     // The questions are read in one language: read again from the new
-    // language's file. The first read of a file is not searched, so a typed
-    // text searches a second read. The list stays where it was scrolled to.
+    // language's file (the list lays the new rows out where it was scrolled
+    // to). The first read of a file is not searched, so a typed text
+    // searches a second read.
     followLanguage(this, [this] {
-        const int scrolled = _list->verticalScrollBar()->value();
         reload();
         if (!_keyword.isEmpty()) reload();
-        _list->doItemsLayout();
-        _list->verticalScrollBar()->setValue(scrolled);
     });
     base::followTheme(this, [this] { _list->viewport()->update(); });
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "bean/common_question.h"
@@ -105,12 +106,32 @@ TEST_F(HelpAndLogPagesTest, HelpCentreListsAndSearchesTheShippedQuestions) {
 }
 
 // After a language switch the help centre lists the new language's
-// questions for the text still in its search box.
+// questions, where the list was scrolled to, and for the text still in its
+// search box.
 TEST_F(HelpAndLogPagesTest, HelpCentreSearchesTheNewLanguagesQuestionsAfterASwitch) {
     LanguageProvider::resetForTests();
     LanguageApplier applier;
+    const LanguageChoice* chinese = nullptr;
+    const LanguageChoice* english = nullptr;
+    for (const LanguageChoice& choice : languageChoices()) {
+        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
+        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
+    }
+    ASSERT_TRUE(chinese && english);
     auto* page = pushPage<GuideHomePage>();
     const int all = page->model()->rowCount();
+    QScrollBar* bar = page->listView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    ASSERT_TRUE(chooseLanguage(*chinese));
+    flush();
+    EXPECT_EQ(page->model()->questionAt(0)->title, QString::fromUtf8("如何记一笔账？"));
+    EXPECT_EQ(bar->value(), 200);
+    ASSERT_TRUE(chooseLanguage(*english));
+    flush();
+    EXPECT_EQ(page->model()->questionAt(0)->title, QStringLiteral("How do I record a bill?"));
+    EXPECT_EQ(bar->value(), 200);
+
     QTest::keyClicks(page->searchWidget()->controller(), QStringLiteral("Zelto"));
     delays.advance(SearchWidgetInList::kSettleMs);
     flush();
@@ -123,10 +144,6 @@ TEST_F(HelpAndLogPagesTest, HelpCentreSearchesTheNewLanguagesQuestionsAfterASwit
                                      QStringLiteral("When does Zelto sync?")}));
     ASSERT_GT(all, 2);
 
-    const LanguageChoice* chinese = nullptr;
-    for (const LanguageChoice& choice : languageChoices())
-        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
-    ASSERT_TRUE(chinese);
     ASSERT_TRUE(chooseLanguage(*chinese));
     flush();
     EXPECT_EQ(page->searchWidget()->controller()->text(), QStringLiteral("Zelto"));
