@@ -16,6 +16,7 @@
 #include "core/theme/theme_style.h"
 #include "generated/l10n/s.h"
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/book/choose/choose_book_sheet.h"
@@ -211,6 +212,13 @@ ExportPage::ExportPage(QWidget* parent) : QWidget(parent), _presenter(this) {
         refresh();
     });
     refresh();
+    // The values are composed (book names, the period in the locale's form,
+    // counts) and the hint's width follows its text: made again; the
+    // chosen options stay.
+    followLanguage(this, [this] {
+        refresh();
+        _fitAssetHint();
+    });
 }
 
 ExportPage::~ExportPage() { _presenter.detachView(); }
@@ -334,6 +342,10 @@ void ExportPage::_chooseAsset() {
 
 void ExportPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    _fitAssetHint();
+}
+
+void ExportPage::_fitAssetHint() {
     if (!_assetHint) return;
     // One line while it fits beside a value of 140; wrapped otherwise.
     const int natural = _assetHint->fontMetrics().horizontalAdvance(_assetHint->text()) + 2;

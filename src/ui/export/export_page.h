@@ -56,6 +56,8 @@ protected:
 
 private:
     void refresh();
+    // The asset hint's width for the window's width and the hint's text.
+    void _fitAssetHint();
 
     ExportPresenterImpl _presenter;
     ListTileWithLongTrailing* _guideRow = nullptr;

@@ -14,6 +14,7 @@
 #include "home/guide_questions.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/goto/goto_handler.h"
 #include "ui/home/card_list_support.h"
 #include "ui/widget/empty_list_hint_widget.h"
@@ -144,6 +145,14 @@ GuideHomePage::GuideHomePage(QWidget* parent) : QWidget(parent) {
         if (titleBar && titleBar->titleLabel()) titleBar->titleLabel()->setText(S::current().feedback_title());
         _search->controller()->setPlaceholderText(S::current().guide_search());
         _list->viewport()->update();
+    });
+    // The questions are read in one language: read again from the new
+    // language's file (the list lays the new rows out where it was scrolled
+    // to). The first read of a file is not searched, so a typed text
+    // searches a second read.
+    followLanguage(this, [this] {
+        reload();
+        if (!_keyword.isEmpty()) reload();
     });
     base::followTheme(this, [this] { _list->viewport()->update(); });
 

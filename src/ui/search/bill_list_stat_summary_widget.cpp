@@ -14,6 +14,7 @@
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "search/bill_list_stat_summary.h"
+#include "ui/base/language_applier.h"
 #include "ui/statistics/stat_top_header.h"
 #include "ui/widget/zt_widget_support.h"
 
@@ -92,6 +93,9 @@ BillListStatSummaryWidget::BillListStatSummaryWidget(const QString& title, bool 
         _paintSortIcon();
         update();
     });
+    // The count and the cells' labels and sums are composed from the
+    // catalog and the locale's number marks: made again from the list.
+    followLanguage(this, [this] { setList(_list); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setList(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/search/filter_date_period_button.h"
 #include "ui/widget/choose_month_sheet.h"
 #include "ui/widget/option_item.h"
@@ -20,6 +21,8 @@ DateFilterState::DateFilterState(DateFilterPanel panel, QWidget* parent)
     setObjectName(QStringLiteral("DateFilterPanel"));
     build();
     refresh();
+    // The chips of a picked year, month or day show it in the locale's form.
+    followLanguage(this, [this] { refresh(); });
 }
 
 QWidget* DateFilterState::buildContent() {

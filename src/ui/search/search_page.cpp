@@ -23,6 +23,7 @@
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
 #include "search/search_presenter_impl.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/overlay_route.h"
 #include "ui/book/choose/choose_book_sheet.h"
 #include "ui/home/home_watch.h"
@@ -219,6 +220,17 @@ SearchPage::SearchPage(const QString& keyword, bool withBack, QWidget* parent)
     home_watch::watch(this, syncStateProvider(), [this] { _syncSpinner->setVisible(syncStateProvider().state().isSyncing); });
     initState();
     _refreshBar();
+    // The filter entries' titles are composed (the period in the locale's
+    // form, the number of books) and the keyword hint depends on the tag
+    // switch: both made again; the typed keyword and the filters stay.
+    // The month headers of the result are made in the language of the
+    // search: it runs again (the new rows take the place of the old ones
+    // at once, so the list stays where it was scrolled to).
+    followLanguage(this, [this] {
+        _keyword->controller()->setPlaceholderText(SearchPresenterImpl::keywordHint());
+        _refreshBar();
+        if (_firstSearchDone) _loadFromLocal();
+    });
     // The first search after the first frame.
     QTimer::singleShot(0, this, [self] {
         if (!self) return;

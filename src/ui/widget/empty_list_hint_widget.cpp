@@ -42,9 +42,10 @@ EmptyListHintWidget::EmptyListHintWidget(Options options, QWidget* parent) : QWi
         _hint->setWordWrap(true);
         column->addWidget(_hint);
     }
-    base::followLanguage(this, [this, noTexts] {
-        if (_hint) _hint->setText(noTexts ? S::current().common_no_data() : _options.hint.value_or(QString()));
-    });
+    // Set once: a language switch puts the catalog's text into the new
+    // language (TextRetranslator), and the page may have put a text of its
+    // own there since, which the hint given at first must not replace.
+    if (_hint) _hint->setText(noTexts ? S::current().common_no_data() : _options.hint.value_or(QString()));
     base::followTheme(this, [this] {
         const ThemeData& theme = base::theme();
         if (_image) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "bean/common_question.h"
@@ -19,6 +20,7 @@
 #include "generated/l10n/s.h"
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/user_log_page.h"
@@ -101,6 +103,53 @@ TEST_F(HelpAndLogPagesTest, HelpCentreListsAndSearchesTheShippedQuestions) {
     flush();
     EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_TRUE(page->showsEmptyHint());
+}
+
+// After a language switch the help centre lists the new language's
+// questions, where the list was scrolled to, and for the text still in its
+// search box.
+TEST_F(HelpAndLogPagesTest, HelpCentreSearchesTheNewLanguagesQuestionsAfterASwitch) {
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    const LanguageChoice* chinese = nullptr;
+    const LanguageChoice* english = nullptr;
+    for (const LanguageChoice& choice : languageChoices()) {
+        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
+        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
+    }
+    ASSERT_TRUE(chinese && english);
+    auto* page = pushPage<GuideHomePage>();
+    const int all = page->model()->rowCount();
+    QScrollBar* bar = page->listView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    ASSERT_TRUE(chooseLanguage(*chinese));
+    flush();
+    EXPECT_EQ(page->model()->questionAt(0)->title, QString::fromUtf8("如何记一笔账？"));
+    EXPECT_EQ(bar->value(), 200);
+    ASSERT_TRUE(chooseLanguage(*english));
+    flush();
+    EXPECT_EQ(page->model()->questionAt(0)->title, QStringLiteral("How do I record a bill?"));
+    EXPECT_EQ(bar->value(), 200);
+
+    QTest::keyClicks(page->searchWidget()->controller(), QStringLiteral("Zelto"));
+    delays.advance(SearchWidgetInList::kSettleMs);
+    flush();
+    const auto titles = [page] {
+        QStringList out;
+        for (int row = 0; row < page->model()->rowCount(); ++row) out.append(page->model()->questionAt(row)->title);
+        return out;
+    };
+    ASSERT_EQ(titles(), QStringList({QStringLiteral("Can I use Zelto without an account?"),
+                                     QStringLiteral("When does Zelto sync?")}));
+    ASSERT_GT(all, 2);
+
+    ASSERT_TRUE(chooseLanguage(*chinese));
+    flush();
+    EXPECT_EQ(page->searchWidget()->controller()->text(), QStringLiteral("Zelto"));
+    EXPECT_EQ(titles(), QStringList({QString::fromUtf8("不登录可以使用 Zelto 吗？"),
+                                     QString::fromUtf8("Zelto 什么时候同步？")}));
+    LanguageProvider::resetForTests();
 }
 
 TEST_F(HelpAndLogPagesTest, HelpCardsAreAsTallAsTheirText) {

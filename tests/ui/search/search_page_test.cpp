@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <stdexcept>
@@ -26,6 +27,10 @@
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
 #include "search/search_presenter_impl.h"
+#include "bean/billlist/abs_bill_group.h"
+#include "core/locale/language_manager.h"
+#include "ui/base/language_applier.h"
+#include "utils/date_time_extension.h"
 #include "support/asset_fixtures.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
@@ -260,6 +265,60 @@ TEST_F(SearchPageTest, TheSortIconFlipsTheOrder) {
     EXPECT_FALSE(page->presenter().criteria().sortDesc);
     EXPECT_FALSE(page->summary()->sortDescending());
     EXPECT_LT(page->presenter().result().billAt(0).time, newest);
+}
+
+// A language switch searches again for the same keyword, order and
+// filters, shows the new result where the list was scrolled to and makes
+// the count and the month headers in the new language.
+TEST_F(SearchPageTest, ALanguageSwitchKeepsTheKeywordTheOrderAndTheScroll) {
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    openWindow(QSize(420, 560));
+    SearchPage* page = openPage();
+    ASSERT_TRUE(page);
+    type(page, QStringLiteral("lunch"));
+    page->summary()->sortButton()->click();
+    flush();
+    ASSERT_EQ(page->presenter().result().billCount(), 8);
+    ASSERT_FALSE(page->presenter().criteria().sortDesc);
+    QScrollBar* bar = page->resultList()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    const qint64 oldest = page->presenter().result().billAt(0).time;
+    const BillListModel* rows = page->resultList()->resultModel()->bills();
+    const auto firstHeader = [rows]() -> const BillGroupMonth* {
+        return rows->rowCount() > 0 ? dynamic_cast<const BillGroupMonth*>(rows->rowAt(0).group.get()) : nullptr;
+    };
+    ASSERT_NE(firstHeader(), nullptr);
+    const QString englishHeader = firstHeader()->getTitle();
+
+    const LanguageChoice* chinese = nullptr;
+    const LanguageChoice* english = nullptr;
+    for (const LanguageChoice& choice : languageChoices()) {
+        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
+        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
+    }
+    ASSERT_TRUE(chinese && english);
+    ASSERT_TRUE(chooseLanguage(*chinese));
+    flush();
+
+    EXPECT_EQ(page->keywordBox()->controller()->text(), QStringLiteral("lunch"));
+    EXPECT_EQ(page->presenter().result().billCount(), 8);
+    EXPECT_FALSE(page->presenter().criteria().sortDesc);
+    EXPECT_EQ(page->presenter().result().billAt(0).time, oldest);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(page->summary()->countLabel()->text(), QString::fromUtf8("共8笔 "));
+    ASSERT_NE(firstHeader(), nullptr);
+    EXPECT_NE(firstHeader()->getTitle(), englishHeader);
+    EXPECT_EQ(firstHeader()->getTitle(),
+              DateTimeExtension::formattedMonth(QDateTime::fromSecsSinceEpoch(firstHeader()->time)));
+
+    ASSERT_TRUE(chooseLanguage(*english));
+    flush();
+    EXPECT_EQ(firstHeader()->getTitle(), englishHeader);
+    EXPECT_EQ(page->summary()->countLabel()->text(), QStringLiteral("8 txns "));
+    LanguageProvider::resetForTests();
 }
 
 TEST_F(SearchPageTest, TheDatePanelHandsOverAPeriodAndCloses) {
