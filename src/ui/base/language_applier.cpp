@@ -24,6 +24,7 @@
 #include "generated/l10n/s.h"
 #include "ui/base/account_input_decoration.h"
 #include "ui/base/overlay_route.h"
+#include "ui/widget/base_list_label_widget.h"
 #include "ui/widget/switch_button.h"
 #include "ui/widget/zt_simple_dialog.h"
 
@@ -109,6 +110,8 @@ int TextRetranslator::retranslate(QWidget* widget) const {
         changed += texts;
         if (const std::optional<QString> error = decoration->errorText())
             apply(*error, [decoration](const QString& t) { decoration->setErrorText(t); });
+    } else if (auto* tag = qobject_cast<BaseListLabelWidget*>(widget)) {
+        apply(tag->text(), [tag](const QString& t) { tag->setText(t); });
     }
     apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
     if (widget->isWindow()) apply(widget->windowTitle(), [widget](const QString& t) { widget->setWindowTitle(t); });

@@ -22,6 +22,14 @@ BaseListLabelWidget::BaseListLabelWidget(const QString& text, const QColor& colo
     base::followTheme(this, [this] { update(); });
 }
 
+void BaseListLabelWidget::setText(const QString& text) {
+    if (text == _text) return;
+    _text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QFont BaseListLabelWidget::labelFont(const QFont& base) {
     QFont font(base);
     font.setPixelSize(10);

@@ -19,6 +19,7 @@ public:
     BaseListLabelWidget(const QString& text, const QColor& color, bool solid = false, QWidget* parent = nullptr);
 
     QString text() const { return _text; }
+    void setText(const QString& text);
     QColor color() const { return _color; }
     bool solid() const { return _solid; }
     QSize sizeHint() const override;
