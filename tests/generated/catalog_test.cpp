@@ -158,10 +158,11 @@ TEST_F(CatalogTest, KeyAndAccessorCounts) {
     // "login_get_verify_code_again_in", the singular pieces of the
     // balance sheet's count line, the typed amounts' messages, the
     // installment bills' principal and interest, the statistics'
-    // "stat_uncategorised" and the lock's "auth_wait_seconds".
-    EXPECT_EQ(zelto::intl::data::kKeyCount, 1861);
-    EXPECT_EQ(S::kKeyCount, 1861);
-    EXPECT_EQ(S::kAccessorCount, 1623);
+    // "stat_uncategorised" and the charts' bar and line mode names, and the
+    // lock's "auth_wait_seconds".
+    EXPECT_EQ(zelto::intl::data::kKeyCount, 1863);
+    EXPECT_EQ(S::kKeyCount, 1863);
+    EXPECT_EQ(S::kAccessorCount, 1625);
     int without = 0;
     for (int i = 0; i < zelto::intl::data::kKeyCount; ++i)
         if (!zelto::intl::data::hasAccessor()[i]) ++without;

@@ -49,8 +49,8 @@ TEST_F(ChineseCatalogTest, KeysAreEnglishKeysOrTheNamedExtras) {
             EXPECT_TRUE(english.contains(key) || kExtraKeys.contains(key));
         }
     }
-    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1861);
-    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1818);
+    EXPECT_EQ(catalog(QStringLiteral("zh_CN"))->messageCount(), 1863);
+    EXPECT_EQ(catalog(QStringLiteral("zh_TW"))->messageCount(), 1820);
 }
 
 TEST_F(ChineseCatalogTest, TraditionalCatalogsAreIdentical) {

@@ -17,6 +17,7 @@
 #include "generated/l10n/s.h"
 #include "core/functions/functions.h"
 #include "ui/account/login_page.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/zelto_dialog.h"
@@ -200,6 +201,10 @@ BudgetManagePage::BudgetManagePage(const std::optional<DateFilter>& period, bool
         _saveBar->setPalette(bar);
         _saveBar->setAutoFillBackground(true);
     });
+    // The ring's "Left"/"Exceeded", the summaries and the custom-month
+    // dates are composed from the set: shown again from it in the new
+    // language.
+    followLanguage(this, [this] { _redraw(); });
     _redraw();
     // The first refresh once the page is on screen.
     QTimer::singleShot(0, this, [self] {

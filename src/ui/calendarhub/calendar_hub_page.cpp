@@ -20,6 +20,7 @@
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/bill/list/bill_list_model.h"
 #include "ui/bill/list/bill_list_view.h"
@@ -58,6 +59,12 @@ CalendarHubPage::CalendarHubPage(int year, int month, QWidget* parent) : QWidget
     _placeholder = new LazyLoadEmptyPage(lazy, this);
     _stack->addWidget(_placeholder);
     initState();
+    // The month's summary and day header are composed and the cells are
+    // painted; the lunar day names belong to the Chinese interface only, so
+    // the month is read again for the new language (the selected day kept).
+    followLanguage(this, [this] {
+        if (_loaded && _content) _autoRefresh();
+    });
     QPointer<CalendarHubPage> self(this);
     Delays::current().after(250, this, [self] {
         if (!self) return;

@@ -286,10 +286,24 @@ QSize PieChartView::sizeHint() const { return QSize(180, heightForWidth(180)); }
 
 void PieChartView::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width() && maximumWidth() != minimumWidth())
+    if (event->size().width() != event->oldSize().width() && maximumWidth() != minimumWidth()) {
+        const int before = height();
         setFixedHeight(heightForWidth(event->size().width()));
+        // When this runs as the view is shown, the viewport's resize to the
+        // new height is dropped (its pending resize is the one being
+        // handled): the chart, sized to the viewport, keeps the old height.
+        // It is fitted once this is done.
+        if (height() != before) QMetaObject::invokeMethod(this, [this] { _fitChart(); }, Qt::QueuedConnection);
+    }
     _center->setGeometry(rect());
     _layoutRing();
+}
+
+void PieChartView::_fitChart() {
+    const QSize chartSize = chart()->size().toSize();
+    if (chartSize == viewport()->size()) return;
+    QResizeEvent fit(viewport()->size(), chartSize);
+    resizeEvent(&fit);
 }
 
 void PieChartView::paintEvent(QPaintEvent* event) {

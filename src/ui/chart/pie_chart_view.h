@@ -81,6 +81,8 @@ private:
     void _rebuild();
     void _applyColors();
     void _layoutRing();
+    // Sizes the chart to the viewport when a resize of the viewport was lost.
+    void _fitChart();
 
     QList<PieSlice> _slices;
     QList<Label> _labels;

@@ -19,6 +19,7 @@
 #include "currency/currency_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "core/functions/functions.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
@@ -147,6 +148,12 @@ BillStatPage::BillStatPage(const std::optional<DateFilter>& dateFilter, bool wit
     _notice->setVisible(false);
 
     initState();
+    // The summary cells, the category shares and the charts' labels are
+    // composed from the statistics, and the special categories are named in
+    // the language they were computed in: the period is loaded again (the
+    // presenter delivers later, outside the change) and the page rebuilt
+    // from it, keeping the filters and the kind shown.
+    followLanguage(this, [this] { _refresh(); });
     _rebuildList();
     _placeFilters();
     _refresh();

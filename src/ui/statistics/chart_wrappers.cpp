@@ -126,7 +126,8 @@ void BaseChartWrapper::buildChart() {
     if (_modeButton) {
         _modeButton->setIcon(QIcon(AppIcons::glyphPixmap(
             _mode == stat_chart::kModeBar ? QStringLiteral("bar_chart") : QStringLiteral("show_chart"), 16, t.hintColor)));
-        _modeButton->setToolTip(_mode == stat_chart::kModeBar ? QStringLiteral("Bars") : QStringLiteral("Lines"));
+        _modeButton->setToolTip(_mode == stat_chart::kModeBar ? S::current().stat_chart_mode_bar()
+                                                               : S::current().stat_chart_mode_line());
     }
     delete _bar;
     _bar = nullptr;

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "budget/budget_display.h"
+#include "core/locale/language_manager.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/budget/budget_manage_page.h"
 #include "ui/budget/budget_widgets.h"
@@ -146,6 +148,39 @@ TEST_F(BudgetManagePageTest, EditingFromTheKeyboard) {
     EXPECT_TRUE(page->presenter().editing());
     EXPECT_TRUE(page->saveBar()->isVisible());
     EXPECT_EQ(UserBudgetDao().listByDateFilter(QStringLiteral("u1"), Book(-1, QStringLiteral("u1")), DateFilter::create(2024, 6)).size(), 4);
+}
+
+// Edits not yet saved outlive a language switch: the page shows them again
+// in the new language, the Save bar still there.
+TEST_F(BudgetManagePageTest, UnsavedEditsOutliveALanguageSwitch) {
+    seedJune();
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    BudgetManagePage* page = openPage();
+    BudgetCategoryListView* list = page->categoryList();
+    list->setFocus();
+    list->setCurrentIndex(list->budgetModel()->index(2));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    typeAndConfirm(QStringLiteral("250"));
+    ASSERT_EQ(page->categorySummary()->text(), QStringLiteral("Total:550.00"));
+    const QString englishLeft = page->fullCard()->progress()->ring().label;
+    ASSERT_TRUE(chooseLanguage(languageChoices().at(0)));
+    settle();
+    EXPECT_TRUE(page->presenter().editing());
+    EXPECT_TRUE(page->saveBar()->isVisible());
+    EXPECT_EQ(list->budgetModel()->budgetAt(2).money, 250);
+    EXPECT_EQ(page->categorySummary()->text(), budget_display::categorySummary(page->presenter().set()));
+    EXPECT_TRUE(page->categorySummary()->text().endsWith(QStringLiteral("550.00")));
+    EXPECT_NE(page->categorySummary()->text(), QStringLiteral("Total:550.00"));
+    EXPECT_EQ(page->fullCard()->progress()->ring().label, S::current().common_money_left());
+    EXPECT_NE(page->fullCard()->progress()->ring().label, englishLeft);
+    ASSERT_TRUE(chooseLanguage(languageChoices().at(3)));
+    settle();
+    EXPECT_EQ(page->categorySummary()->text(), QStringLiteral("Total:550.00"));
+    EXPECT_EQ(page->fullCard()->progress()->ring().label, englishLeft);
+    EXPECT_TRUE(page->presenter().editing());
+    LanguageProvider::resetForTests();
 }
 
 TEST_F(BudgetManagePageTest, RowActionsByMouseAndTheOverTotalTip) {

@@ -21,6 +21,9 @@
 #include "ui/statistics/stat_top_header.h"
 #include "ui/statistics/sub_cate_stat_list_sheet.h"
 #include "ui/bill/list/bill_list_by_category_sheet.h"
+#include "ui/base/language_applier.h"
+#include "ui/chart/pie_chart_view.h"
+#include "ui/statistics/pie_chart_wrappers.h"
 #include "ui/statistics/widget/date_filter_pick_widget.h"
 #include "ui/sync/sync_ing_action_button.h"
 #include "ui/widget/month_slider.h"
@@ -168,6 +171,37 @@ TEST_F(BillStatPageTest, ACategoryWithSubcategoriesOpensTheirSheetAndThenTheChos
 
 // The app bar carries the sync spinner first; the side filter panel takes
 // a third of the page within each width's range.
+// A language switch loads the period again and shows it in the new
+// language, keeping the kind shown; the category ring built for it fills
+// its view on a phone width, where its first height is not its last.
+TEST_F(BillStatPageTest, ALanguageSwitchKeepsTheKindShown) {
+    seed();
+    window->resize(420, 800);
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    BillStatPage* page = openPage(DateFilter::create(2025, 3));
+    page->switchKind(1);
+    const QStringList salary{"Salary", " 100.0%", "500.00"};
+    ASSERT_EQ(page->listModel()->rowTexts(0), salary);
+    for (const int choice : {0, 3}) {  // Chinese, then English again
+        SCOPED_TRACE(languageChoices().at(choice).name.toStdString());
+        const int delivered = page->presenter().delivered();
+        ASSERT_TRUE(chooseLanguage(languageChoices().at(choice)));
+        waitLoaded(page, delivered);
+        EXPECT_EQ(page->kind(), 1);
+        ASSERT_NE(page->kindSwitch(), nullptr);
+        EXPECT_EQ(page->kindSwitch()->selectedIndex(), 1);
+        EXPECT_EQ(page->listModel()->rowTexts(0), salary);
+        EXPECT_EQ(cellLabels(page).value(0), S::current().spend());
+        const QStringList table = page->listModel()->rowTexts(1);
+        EXPECT_EQ(table.value(0), S::current().stat_title_table_daily());
+        auto* pie = page->categoryPie()->findChild<PieChartView*>();
+        ASSERT_NE(pie, nullptr);
+        EXPECT_EQ(pie->chart()->size().toSize(), pie->viewport()->size());
+    }
+    LanguageProvider::resetForTests();
+}
+
 TEST_F(BillStatPageTest, SyncSpinnerAndSidePanelWidth) {
     struct Case {
         QSizeF window;

@@ -9,6 +9,7 @@
 #include "core/locale/language_manager.h"
 #include "database/bill_dao.h"
 #include "support/qt_printers.h"
+#include "ui/base/language_applier.h"
 #include "ui/bill/submit_bill_page.h"
 #include "ui/calendarhub/calendar_hub_page.h"
 #include "ui/calendarhub/month_grid_view.h"
@@ -99,6 +100,34 @@ TEST_F(CalendarHubPageTest, MonthCellsSummaryAndDayList) {
     EventBus::instance().sendEvent(QString(EventNames::billAdd));
     EXPECT_EQ(page->dayBills().size(), 1);
     shot(QStringLiteral("calendar_month"));
+}
+
+// A language switch reads the month again: the chosen day stays, the
+// summary and day header speak the new language, and the lunar day names
+// come with the Chinese interface and go with it.
+TEST_F(CalendarHubPageTest, ALanguageSwitchKeepsTheChosenDay) {
+    save({bill(1, Bill::kTypeSpend, 8, QDate(2025, 3, 3)), bill(2, Bill::kTypeIncome, 100, QDate(2025, 3, 15))});
+    LanguageProvider::resetForTests();
+    LanguageApplier applier;
+    CalendarHubPage* page = openPage(0, 0);
+    page->selectDay(QDate(2025, 3, 3));
+    const struct {
+        int choice;
+        QStringList lunarCell;
+    } cases[] = {{0, {"29", QString::fromUtf16(u"初一")}}, {3, {"29"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(languageChoices().at(c.choice).name.toStdString());
+        ASSERT_TRUE(chooseLanguage(languageChoices().at(c.choice)));
+        flush();
+        EXPECT_EQ(page->selectedDay().date(), QDate(2025, 3, 3));
+        EXPECT_EQ(page->dayBills().size(), 1);
+        EXPECT_EQ(page->cellLines(QDate(2025, 3, 29)), c.lunarCell);
+        EXPECT_EQ(page->cellLines(QDate(2025, 3, 3)), (QStringList{"03", "-8"}));
+        EXPECT_EQ(page->dayHeader()->text(), S::current().bill_list_title() + QStringLiteral(" 03-03"));
+        EXPECT_TRUE(page->summary()->text().startsWith(S::current().month_income() + QStringLiteral(":")))
+            << page->summary()->text().toStdString();
+    }
+    LanguageProvider::resetForTests();
 }
 
 TEST_F(CalendarHubPageTest, MonthStepsTodayAndPaging) {

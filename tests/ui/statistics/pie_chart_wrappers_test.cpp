@@ -2,6 +2,7 @@
 // ring widths by window size, the member section's own switch and the
 // sections on the statistics page.
 #include <QListView>
+#include <QPieSeries>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -106,7 +107,15 @@ TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
         EXPECT_EQ(pie->options().ringWidth, width);
         EXPECT_EQ(pie->options().seriesId, QStringLiteral("Cates"));
         EXPECT_EQ(pie->slices().at(0).label, QStringLiteral("Food 12.50%"));
-        EXPECT_GT(pie->holeSizeNow(), 0.4);
+        // The view keeps the height it asks for, and its chart fills it.
+        EXPECT_EQ(pie->height(), pie->heightForWidth(360));
+        EXPECT_EQ(pie->chart()->size().toSize(), pie->viewport()->size());
+        const auto* series = qobject_cast<QPieSeries*>(pie->chart()->series().value(0));
+        ASSERT_NE(series, nullptr);
+        const QRectF plot = pie->chart()->plotArea();
+        EXPECT_NEAR(std::min(plot.width(), plot.height()) * (series->pieSize() - series->holeSize()) / 2, width, 1.0)
+            << "the ring is as wide as asked";
+        EXPECT_GT(pie->holeSizeNow(), 0.3);
         EXPECT_LT(pie->holeSizeNow(), 0.72) << "the hole stays inside the pie";
         // Its text is wider than the ring: drawn level on it, it would run
         // past the ring's edges, white on the page; it goes beside the ring.
