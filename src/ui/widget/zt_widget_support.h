@@ -28,7 +28,8 @@ void followTheme(QWidget* widget, std::function<void()> apply);
 // change set its colours: whoever moves themed widgets (list rows) calls
 // this once they are placed and shown.
 void reapplyTheme(QWidget* root);
-// Runs `apply` now and after every change of language (the catalog's texts).
+// Runs `apply` now and once after each change of language (each new
+// catalog), as followLanguage (ui/base/language_applier.h) does.
 void followLanguage(QWidget* widget, std::function<void()> apply);
 
 // The colour with its opacity multiplied by `opacity` (0 to 1).
