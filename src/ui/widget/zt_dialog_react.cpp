@@ -136,7 +136,10 @@ ZTDialogReact::ZTDialogReact(Options options, QWidget* parent) : QWidget(parent)
         column->addLayout(row);
     }
     frame->addWidget(_body);
-    retranslate();
+    const S& s = S::current();
+    if (_title) _title->setText(_options.title.value_or(s.common_tips()));
+    if (_cancel) _cancel->setText(_options.cancelText.value_or(s.common_cancel()));
+    if (_confirm) _confirm->setText(_options.confirmText.value_or(s.common_confirm()));
 }
 
 QPushButton* ZTDialogReact::buildActionButton(const QString& text, const QColor& background, const QColor& textColor,
@@ -233,8 +236,11 @@ void ZTDialogReact::changeEvent(QEvent* event) {
 }
 
 void ZTDialogReact::retranslate() {
+    // Only the catalog's defaults are read again: a text the caller gave
+    // was put into the new language by the switch when it was a catalog
+    // text, and stays as given when the caller made it.
     const S& s = S::current();
-    if (_title) _title->setText(_options.title.value_or(s.common_tips()));
-    if (_cancel) _cancel->setText(_options.cancelText.value_or(s.common_cancel()));
-    if (_confirm) _confirm->setText(_options.confirmText.value_or(s.common_confirm()));
+    if (_title && !_options.title) _title->setText(s.common_tips());
+    if (_cancel && !_options.cancelText) _cancel->setText(s.common_cancel());
+    if (_confirm && !_options.confirmText) _confirm->setText(s.common_confirm());
 }
