@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/functions/functions.h"
 #include "core/server_host_config.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/sheet_title_widget.h"
@@ -38,6 +40,13 @@ class ChangeLogModel : public QAbstractListModel {
 public:
     ChangeLogModel(QList<UpgradeInfoDialog::Entry> entries, QObject* parent)
         : QAbstractListModel(parent), _entries(std::move(entries)) {}
+
+    // The rows anew (the log in another language).
+    void setEntries(QList<UpgradeInfoDialog::Entry> entries) {
+        beginResetModel();
+        _entries = std::move(entries);
+        endResetModel();
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_entries.size()); }
 
@@ -343,8 +352,18 @@ UpgradeInfoDialog::UpgradeInfoDialog(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addWidget(new SimpleSheetHeaderWidget(S::current().change_log_title(), std::nullopt, std::nullopt, this));
     auto* list = new ChangeLogView(this);
-    list->setModel(new ChangeLogModel(entries(), list));
+    auto* model = new ChangeLogModel(entries(), list);
+    list->setModel(model);
     column->addWidget(list, 1);
+    // The log is the catalog's: its lines, headings and articles are read
+    // again in the new language, and the list measured again.
+    followLanguage(list, [list, model] {
+        const int scrolled = list->verticalScrollBar()->value();
+        model->setEntries(entries());
+        list->updateGeometry();
+        // The place read, once the rows are laid out again.
+        QTimer::singleShot(0, list, [list, scrolled] { list->verticalScrollBar()->setValue(scrolled); });
+    });
 }
 
 void UpgradeInfoDialog::show(QWidget* context) {
