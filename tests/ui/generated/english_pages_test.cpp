@@ -9,6 +9,7 @@
 #include <climits>
 
 #include <QDir>
+#include <QNetworkReply>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -22,6 +23,7 @@
 #include "core/locale/language_manager.h"
 #include "database/bill_dao.h"
 #include "generated/intl/messages_all.h"
+#include "home/home_page_initer.h"
 #include "home/home_switch_providers.h"
 #include "home/left_side_entries.h"
 #include "generated/l10n/s.h"
@@ -90,6 +92,7 @@
 #include "ui/base/toast_layer.h"
 #include "ui/asset/debtloan/debt_form_rows.h"
 #include "ui/widget/option_item.h"
+#include "utils/package_utils.h"
 #include "utils/platform_utils.h"
 
 namespace {
@@ -220,13 +223,32 @@ protected:
         return a;
     }
 
+    // Runs the page's timers and events, and waits for the server's answers
+    // to what it asked (a page shows its lists once they are in); what an
+    // answer starts runs in turn.
     void settle() {
-        for (int round = 0; round < 8; ++round) {
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int round = 0; round < 8; ++round) {
+                flush();
+                delays.advance(300);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+            }
             flush();
-            delays.advance(300);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+            if (!waitForReplies()) return;
         }
-        flush();
+    }
+
+    // Whether a request of the shared client was still on its way; waits
+    // for it (a few seconds at most).
+    static bool waitForReplies() {
+        const auto running = [] {
+            if (!SharedHttpClient::exists()) return false;
+            const auto replies = SharedHttpClient::client()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+            return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply* r) { return r->isRunning(); });
+        };
+        if (!running()) return false;
+        waitFor([&running] { return !running(); });
+        return true;
     }
 
     void closeAll() {
@@ -902,11 +924,13 @@ protected:
         for (const PageEntry& entry : registry()) {
             SCOPED_TRACE(entry.name);
             speak(from);
+            firstStartOfBuild();
             entry.open(window.get());
             settle();
             speak(to);
             QStringList switched = shownTexts(window.get());
             closeAll();
+            firstStartOfBuild();
             entry.open(window.get());
             settle();
             QStringList fresh = shownTexts(window.get());
@@ -923,6 +947,11 @@ protected:
             ADD_FAILURE() << "after the switch: " << onlySwitched.join(QStringLiteral(" | ")).toStdString()
                           << "\nbuilt afresh: " << onlyFresh.join(QStringLiteral(" | ")).toStdString();
         }
+    }
+    // Both builds of a page are the first start of this build, so the home
+    // shows this build's change log each time.
+    static void firstStartOfBuild() {
+        KV::saveSysBool(home_page_initer::kShowUpgradeLogPrefix + QString::fromLatin1(PackageUtils::kBuildNumber), false);
     }
     static constexpr int kChinese = 0;
     static constexpr int kEnglish = 3;
