@@ -230,32 +230,13 @@ protected:
         return a;
     }
 
-    // Runs the page's timers and events, and waits for the server's answers
-    // to what it asked (a page shows its lists once they are in); what an
-    // answer starts runs in turn.
     void settle() {
-        for (int pass = 0; pass < 4; ++pass) {
-            for (int round = 0; round < 8; ++round) {
-                flush();
-                delays.advance(300);
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
-            }
+        for (int round = 0; round < 8; ++round) {
             flush();
-            if (!waitForReplies()) return;
+            delays.advance(300);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
         }
-    }
-
-    // Whether a request of the shared client was still on its way; waits
-    // for it (a few seconds at most).
-    static bool waitForReplies() {
-        const auto running = [] {
-            if (!SharedHttpClient::exists()) return false;
-            const auto replies = SharedHttpClient::client()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
-            return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply* r) { return r->isRunning(); });
-        };
-        if (!running()) return false;
-        waitFor([&running] { return !running(); });
-        return true;
+        flush();
     }
 
     void closeAll() {
@@ -923,6 +904,27 @@ namespace {
 // in Chinese to English and back.
 class LanguageSwitchEachPageTest : public EnglishPagesTest {
 protected:
+    // The page's timers and events, and the server's answers to what it
+    // asked: a page is read once its lists are in, as a person sees it
+    // (what an answer starts runs in turn).
+    void settle() {
+        for (int pass = 0; pass < 4; ++pass) {
+            EnglishPagesTest::settle();
+            if (!waitForReplies()) return;
+        }
+    }
+    // Whether a request of the shared client was still on its way; waits
+    // for it.
+    static bool waitForReplies() {
+        const auto running = [] {
+            if (!SharedHttpClient::exists()) return false;
+            const auto replies = SharedHttpClient::client()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+            return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply* r) { return r->isRunning(); });
+        };
+        if (!running()) return false;
+        waitFor([&running] { return !running(); });
+        return true;
+    }
     void speak(int choice) {
         chooseLanguage(languageChoices().at(choice));
         settle();
