@@ -191,6 +191,10 @@ int SubmitBillPresenterImpl::_setupTabsAndPages() {
     return 0;
 }
 
+void SubmitBillPresenterImpl::retitleTabs() {
+    if (_tabTitles) static_cast<void>(_setupTabsAndPages());
+}
+
 int SubmitBillPresenterImpl::pageCategoryType(int index) const {
     if (_editBill) {
         const int type = _editBill->type;

@@ -110,6 +110,9 @@ public:
 
     // Tab titles (none until set up) and the tab the page starts on.
     const std::optional<QStringList>& tabTitles() const { return _tabTitles; }
+    // Takes the tab titles again from the current catalog; the tabs and the
+    // page shown stay.
+    void retitleTabs();
     int initialTab() const { return _initialTab; }
     // The page behind a tab: a category chooser of that category type, or
     // the transfer page (-1).

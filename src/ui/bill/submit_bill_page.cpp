@@ -27,6 +27,7 @@
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
 #include "ui/base/app_pages.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
 #include "ui/widget/zt_dialog_react.h"
@@ -125,6 +126,14 @@ SubmitBillPage::SubmitBillPage(SubmitBillArgs args, QWidget* parent) : QWidget(p
     });
     state.billTags.addListener([this] { _refreshChips(); });
     state.currencyValues.addListener([this] { _refreshChips(); });
+    // The tabs are painted and the chips composed and cut to fit: both are
+    // made again from what the form holds, the tab and the amount typed stay.
+    followLanguage(this, [this] {
+        _presenter->retitleTabs();
+        if (_tabs && _presenter->tabTitles() && _presenter->tabTitles()->size() == _pageWidgets.size())
+            _tabs->setTitles(*_presenter->tabTitles());
+        _refreshChips();
+    });
     _initKeyboardFocus();
 }
 

@@ -34,6 +34,12 @@ void SubmitBillTabWidget::setCurrentIndex(int index) {
     update();
 }
 
+void SubmitBillTabWidget::setTitles(const QStringList& titles) {
+    _titles = titles;
+    updateGeometry();
+    update();
+}
+
 void SubmitBillTabWidget::setBillType(int billType) {
     _billType = billType;
     update();

@@ -14,6 +14,8 @@ public:
                         QWidget* parent = nullptr);
 
     void setCurrentIndex(int index);
+    // New titles for the same tabs (the language changed).
+    void setTitles(const QStringList& titles);
     int currentIndex() const { return _index; }
     void setBillType(int billType);
     QRect tabRect(int index) const;

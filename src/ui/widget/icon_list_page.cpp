@@ -20,6 +20,7 @@
 #include "ui/category/category_item.h"
 #include "ui/widget/app_icons.h"
 #include "ui/widget/zt_refresh_controls.h"
+#include "ui/base/language_applier.h"
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/zt_widget_support.h"
 #include "utils/crash/catcher.h"
@@ -245,6 +246,14 @@ IconListPage::IconListPage(std::function<void(const QString&)> onChosen, QWidget
         palette.setColor(QPalette::Window, base::theme().dividerColor);
         _line->setPalette(palette);
     });
+    // The catalog is kept in the language it was fetched in: a loaded page
+    // reads it again as an opening does, which asks the server for the new
+    // language's catalog; a search runs again on what is there.
+    followLanguage(this, [this] {
+        if (!_started) return;
+        if (!_keyword.isEmpty()) search(_keyword);
+        else _initData();
+    });
     _rebuild();
 }
 
@@ -336,7 +345,10 @@ void IconListPage::_onGetData(const QList<CategoryIcon>& list, const std::option
     Q_EMIT groupsChanged();
 }
 
-void IconListPage::search(const QString& keyword) { _onGetData(_presenter.getAll(keyword), keyword); }
+void IconListPage::search(const QString& keyword) {
+    _keyword = keyword;
+    _onGetData(_presenter.getAll(keyword), keyword);
+}
 
 void IconListPage::selectGroup(int position) {
     if (position < 0 || position >= _groups.size()) return;

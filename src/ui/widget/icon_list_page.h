@@ -104,6 +104,7 @@ private:
     CategoryIconPresenter _presenter;
     QList<CategoryIconGroup> _groups;
     QList<CategoryIcon> _searchResults;
+    QString _keyword;  // the search shown, empty for the groups
     int _selectedGroup = 0;
     std::optional<CategoryIcon> _lastChosen;
     bool _started = false;

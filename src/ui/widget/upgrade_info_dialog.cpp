@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/functions/functions.h"
 #include "core/server_host_config.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/widget/bottom_sheet_close_button.h"
 #include "ui/widget/sheet_title_widget.h"
@@ -38,6 +40,13 @@ class ChangeLogModel : public QAbstractListModel {
 public:
     ChangeLogModel(QList<UpgradeInfoDialog::Entry> entries, QObject* parent)
         : QAbstractListModel(parent), _entries(std::move(entries)) {}
+
+    // The rows anew (the log in another language).
+    void setEntries(QList<UpgradeInfoDialog::Entry> entries) {
+        beginResetModel();
+        _entries = std::move(entries);
+        endResetModel();
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_entries.size()); }
 
@@ -74,14 +83,6 @@ class ChangeLogDelegate : public QStyledItemDelegate {
 public:
     explicit ChangeLogDelegate(QListView* view) : QStyledItemDelegate(view), _view(view) {
         const ThemeData& theme = base::theme();
-        // The text size is the application's, as for every label; the
-        // headings are bold, the lines take the body weight.
-        _headingFont = view->font();
-        _headingFont.setWeight(QFont::Bold);
-        _lineFont = view->font();
-        _lineFont.setWeight(theme.bodyMedium.weight > 0 ? QFont::Weight(theme.bodyMedium.weight) : QFont::Normal);
-        _linkFont = view->font();
-        _linkFont.setUnderline(true);
         _headingColor = theme.textMain;
         _lineColor = theme.bodyMedium.color;
         _linkColor = theme.colorScheme.secondary;
@@ -152,13 +153,19 @@ public:
     }
 
 private:
-    const QFont& fontOf(UpgradeInfoDialog::Entry::Kind kind) const {
+    // The text size and faces are the list's own as they are now (the faces
+    // change with the language), as for every label; the headings are bold,
+    // the lines take the body weight, the articles are underlined.
+    QFont fontOf(UpgradeInfoDialog::Entry::Kind kind) const {
+        QFont font = _view->font();
         switch (kind) {
-        case UpgradeInfoDialog::Entry::Kind::Group: return _headingFont;
-        case UpgradeInfoDialog::Entry::Kind::Article: return _linkFont;
+        case UpgradeInfoDialog::Entry::Kind::Group: font.setWeight(QFont::Bold); return font;
+        case UpgradeInfoDialog::Entry::Kind::Article: font.setUnderline(true); return font;
         case UpgradeInfoDialog::Entry::Kind::Line: break;
         }
-        return _lineFont;
+        const int weight = base::theme().bodyMedium.weight;
+        font.setWeight(weight > 0 ? QFont::Weight(weight) : QFont::Normal);
+        return font;
     }
 
     int bottomPadding(const QModelIndex& index) const {
@@ -166,7 +173,6 @@ private:
     }
 
     QListView* _view;
-    QFont _headingFont, _lineFont, _linkFont;
     QColor _headingColor, _lineColor, _linkColor;
 };
 
@@ -343,8 +349,18 @@ UpgradeInfoDialog::UpgradeInfoDialog(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addWidget(new SimpleSheetHeaderWidget(S::current().change_log_title(), std::nullopt, std::nullopt, this));
     auto* list = new ChangeLogView(this);
-    list->setModel(new ChangeLogModel(entries(), list));
+    auto* model = new ChangeLogModel(entries(), list);
+    list->setModel(model);
     column->addWidget(list, 1);
+    // The log is the catalog's: its lines, headings and articles are read
+    // again in the new language, and the list measured again.
+    followLanguage(list, [list, model] {
+        const int scrolled = list->verticalScrollBar()->value();
+        model->setEntries(entries());
+        list->updateGeometry();
+        // The place read, once the rows are laid out again.
+        QTimer::singleShot(0, list, [list, scrolled] { list->verticalScrollBar()->setValue(scrolled); });
+    });
 }
 
 void UpgradeInfoDialog::show(QWidget* context) {

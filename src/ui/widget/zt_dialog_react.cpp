@@ -136,9 +136,10 @@ ZTDialogReact::ZTDialogReact(Options options, QWidget* parent) : QWidget(parent)
         column->addLayout(row);
     }
     frame->addWidget(_body);
-    if (_title && _options.title) _title->setText(*_options.title);
-    if (_confirm && _options.confirmText) _confirm->setText(*_options.confirmText);
-    retranslate();
+    const S& s = S::current();
+    if (_title) _title->setText(_options.title.value_or(s.common_tips()));
+    if (_cancel) _cancel->setText(_options.cancelText.value_or(s.common_cancel()));
+    if (_confirm) _confirm->setText(_options.confirmText.value_or(s.common_confirm()));
 }
 
 QPushButton* ZTDialogReact::buildActionButton(const QString& text, const QColor& background, const QColor& textColor,

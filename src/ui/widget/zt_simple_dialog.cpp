@@ -10,6 +10,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 
@@ -64,6 +65,12 @@ ZTSimpleDialogOption::ZTSimpleDialogOption(const QString& text, std::function<vo
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+}
+
+void ZTSimpleDialogOption::setText(const QString& text) {
+    _text = text;
+    updateGeometry();
+    update();
 }
 
 void ZTSimpleDialogOption::tap() {
@@ -134,6 +141,8 @@ ZTSimpleDialogOptionCancel::ZTSimpleDialogOptionCancel(const std::optional<QStri
           text.value_or(S::current().common_cancel()), [this] { OverlayRoute::closeRouteOf(this); }, false, false,
           base::theme().bodySmall.color, parent) {
     setObjectName(QStringLiteral("ZTSimpleDialogOptionCancel"));
+    // The catalog's cancel text is drawn by the row: it follows the language.
+    if (!text) followLanguage(this, [this] { setText(S::current().common_cancel()); });
 }
 
 ZTSimpleDialog::ZTSimpleDialog(ZTSimpleDialogTitle* title, const QList<ZTSimpleDialogOption*>& options, QWidget* parent)

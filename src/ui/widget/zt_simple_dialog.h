@@ -29,6 +29,7 @@ public:
     ZTSimpleDialogOption(const QString& text, std::function<void()> onTap, bool divider = false, bool selected = false,
                          std::optional<QColor> textColor = std::nullopt, QWidget* parent = nullptr);
     QString text() const { return _text; }
+    void setText(const QString& text);
     bool selected() const { return _selected; }
     // Runs the tap action.
     void tap();

@@ -14,6 +14,8 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTextItem>
 
 #include "bean/asset.h"
@@ -23,6 +25,7 @@
 #include "core/locale/language_manager.h"
 #include "database/bill_dao.h"
 #include "generated/intl/messages_all.h"
+#include "home/home_page_initer.h"
 #include "home/home_switch_providers.h"
 #include "home/left_side_entries.h"
 #include "generated/l10n/s.h"
@@ -67,6 +70,11 @@
 #include "ui/tags/sort/tag_sort_pages.h"
 #include "ui/widget/server_picker_fixture.h"
 #include "ui/widget/upgrade_info_dialog.h"
+#include "ui/bill/abs_bill_chip.h"
+#include "ui/bill/choose_category_page.h"
+#include "ui/bill/submit_bill_page.h"
+#include "ui/bill/submit_bill_tab_widget.h"
+#include "ui/bill/widget/entry_fields.h"
 #include "ui/assetrecord/assetline/asset_line_page.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
 #include "ui/baoxiao/boxiao_finish_sheet.h"
@@ -91,6 +99,7 @@
 #include "ui/base/toast_layer.h"
 #include "ui/asset/debtloan/debt_form_rows.h"
 #include "ui/widget/option_item.h"
+#include "utils/package_utils.h"
 #include "utils/platform_utils.h"
 
 namespace {
@@ -947,11 +956,13 @@ protected:
         for (const PageEntry& entry : registry()) {
             SCOPED_TRACE(entry.name);
             speak(from);
+            firstStartOfBuild();
             entry.open(window.get());
             settleAll();
             speak(to);
             const QStringList switched = sorted(shownTexts(window.get()));
             closeAll();
+            firstStartOfBuild();
             entry.open(window.get());
             settleAll();
             const QStringList fresh = sorted(shownTexts(window.get()));
@@ -959,11 +970,59 @@ protected:
             expectSame(switched, fresh);
         }
     }
+    // Both builds of a page are the first start of this build, so the home
+    // shows this build's change log each time.
+    static void firstStartOfBuild() {
+        KV::saveSysBool(home_page_initer::kShowUpgradeLogPrefix + QString::fromLatin1(PackageUtils::kBuildNumber), false);
+    }
 };
 
 TEST_F(LanguageSwitchEachPageTest, ChineseToEnglish) { switchEveryPage(kChinese, kEnglish); }
 
 TEST_F(LanguageSwitchEachPageTest, EnglishToChinese) { switchEveryPage(kEnglish, kChinese); }
+
+// What the person did on the bill entry stands across a switch: the tab
+// chosen, the category tapped, the amount and the remark typed; the tabs
+// and chips speak the new language and the chips are not cut.
+TEST_F(LanguageSwitchEachPageTest, TheBillEntryKeepsWhatWasTypedAcrossASwitch) {
+    for (const auto& [from, to] : {std::pair{kChinese, kEnglish}, std::pair{kEnglish, kChinese}}) {
+        SCOPED_TRACE(from);
+        speak(from);
+        app_pages::openSubmitBill(window.get());
+        settleAll();
+        auto* page = qobject_cast<SubmitBillPage*>(nav()->currentPage());
+        ASSERT_NE(page, nullptr);
+        QTest::keyClick(page, Qt::Key_PageDown);
+        ChooseCategoryPage* income = page->categoryPage(1);
+        ASSERT_NE(income, nullptr);
+        settleAll();
+        ASSERT_GE(income->presenter().tree().size(), 2);
+        const Category tapped = income->presenter().tree().at(1);
+        ASSERT_TRUE(income->findChild<ChooseCategoryGridView*>()->tapCategory(*tapped.id));
+        for (const char c : {'4', '2', '.', '5'}) QTest::keyClick(page, c);
+        page->remarkInput()->setFocus();
+        QTest::keyClicks(page->remarkInput(), QStringLiteral("Lunch with Sam"));
+        flush();
+
+        speak(to);
+        EXPECT_EQ(page->tabs()->currentIndex(), 1);
+        EXPECT_EQ(page->pages()->currentIndex(), 1);
+        EXPECT_EQ(page->moneyLabel()->text(), QStringLiteral("42.5"));
+        EXPECT_EQ(page->remarkInput()->text(), QStringLiteral("Lunch with Sam"));
+        const std::optional<Category> chosen = income->presenter().choice();
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->id, tapped.id);
+        const QStringList shown = shownTexts(window.get());
+        const S& s = S::current();
+        for (const QString& title : {s.spend(), s.income(), s.tranfser()}) EXPECT_TRUE(shown.contains(title)) << title.toStdString();
+        for (const char* name : {"asset", "book", "coupon"}) {
+            AbsBillChip* chip = page->chip(QLatin1String(name));
+            ASSERT_NE(chip, nullptr);
+            if (chip->isVisible()) EXPECT_TRUE(shown.contains(chip->label())) << name << " " << chip->label().toStdString();
+        }
+        closeAll();
+    }
+}
 
 }  // namespace
 
