@@ -42,9 +42,11 @@ EmptyListHintWidget::EmptyListHintWidget(Options options, QWidget* parent) : QWi
         _hint->setWordWrap(true);
         column->addWidget(_hint);
     }
-    base::followLanguage(this, [this, noTexts] {
-        if (_hint) _hint->setText(noTexts ? S::current().common_no_data() : _options.hint.value_or(QString()));
-    });
+    // A given hint is the caller's: a catalog text the language switch puts
+    // into the new language itself. Only the page's own "No data" is set
+    // again here.
+    if (_hint && !noTexts) _hint->setText(*_options.hint);
+    if (_hint && noTexts) base::followLanguage(this, [this] { _hint->setText(S::current().common_no_data()); });
     base::followTheme(this, [this] {
         const ThemeData& theme = base::theme();
         if (_image) {
