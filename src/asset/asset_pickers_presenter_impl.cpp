@@ -6,6 +6,7 @@
 #include "core/network/api/asset_api.h"
 #include "database/asset_type_dao.h"
 #include "database/bank_dao.h"
+#include "utils/device_utils.h"
 #include "utils/logger.h"
 
 QList<AssetTypeGroup> AssetTypePresenterImpl::_filterData(const QList<AssetTypeWrapper>& wrappers) {
@@ -33,9 +34,12 @@ bool AssetTypePresenterImpl::needRefresh(const QList<AssetTypeGroup>& local) {
 }
 
 QCoro::Task<std::optional<QList<AssetTypeGroup>>> AssetTypePresenterImpl::loadFromAPI() {
+    // The names come in the language the request names: a reply asked in a
+    // language switched away from meanwhile is neither stored nor recorded.
+    const AppLocale asked = DeviceUtils::currentAppLocale();
     const APIResult result = co_await AssetAPI().typeList();
     const auto* list = result.dataAs<QList<AssetTypeWrapper>>();
-    if (!result.isSuccess() || !list) co_return std::nullopt;
+    if (!result.isSuccess() || !list || !(DeviceUtils::currentAppLocale() == asked)) co_return std::nullopt;
     functions::recordExpireInLanguage(QLatin1String(kRefreshKey));
     try {
         AssetTypeDao::List rows;
@@ -67,9 +71,10 @@ bool ChooseBankPresenterImpl::needRefresh(const QList<Bank>& local) const {
 }
 
 QCoro::Task<std::optional<QList<Bank>>> ChooseBankPresenterImpl::loadFromAPI() {
+    const AppLocale asked = DeviceUtils::currentAppLocale();
     const APIResult result = co_await AssetAPI().bankList();
     const auto* list = result.dataAs<QList<Bank>>();
-    if (!result.isSuccess() || !list) co_return std::nullopt;
+    if (!result.isSuccess() || !list || !(DeviceUtils::currentAppLocale() == asked)) co_return std::nullopt;
     functions::recordExpireInLanguage(QLatin1String(kRefreshKey));
     try {
         BankDao::List rows;

@@ -28,6 +28,8 @@ public:
     static QList<AssetTypeGroup> _filterData(const QList<AssetTypeWrapper>& wrappers);
     static QList<AssetTypeGroup> loadFromDB();
     static bool needRefresh(const QList<AssetTypeGroup>& local);
+    // The server's list, stored; none on failure or when the interface's
+    // language changed while it was asked for.
     static QCoro::Task<std::optional<QList<AssetTypeGroup>>> loadFromAPI();
     // Sub-types that take a bank (12, 21) or a coin (46).
     static bool needsBank(const AssetType& type);
@@ -48,7 +50,8 @@ public:
     QList<Bank> loadFromDB();
     bool needRefresh(const QList<Bank>& local) const;
     // The server's list replaces the table (all kinds); its entries of the
-    // kind become the full list. None when the server did not answer 200.
+    // kind become the full list. None when the server did not answer 200 or
+    // the interface's language changed while it was asked for.
     QCoro::Task<std::optional<QList<Bank>>> loadFromAPI();
     // The full list for an empty text, else the stored entries of the sheet's
     // kind whose names hold the text.

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "account/account_manager.h"
+#include "asset/asset_pickers_presenter_impl.h"
 #include "core/config/user_api_configs.h"
 #include "core/eventbus/event_bus.h"
 #include "core/eventbus/event_names.h"
@@ -119,6 +120,35 @@ void SubmitAssetPresenterImpl::_checkIsSharedLimitWithOthers() {
             return;
         }
     }
+}
+
+QCoro::Task<bool> SubmitAssetPresenterImpl::followListLanguage() {
+    const std::shared_ptr<bool> alive = _alive;
+    QList<AssetTypeGroup> groups = AssetTypePresenterImpl::loadFromDB();
+    if (AssetTypePresenterImpl::needRefresh(groups)) {
+        std::optional<QList<AssetTypeGroup>> fetched = co_await AssetTypePresenterImpl::loadFromAPI();
+        if (!*alive) co_return false;
+        if (fetched) groups = std::move(*fetched);
+    }
+    const AssetType chosen = _state.selectedType;
+    for (const AssetTypeGroup& group : std::as_const(groups))
+        for (const AssetType& listed : group.types)
+            if (listed.type == chosen.type && listed.stype == chosen.stype) _state.selectedType.name = listed.name;
+    if (!_state.bank) co_return true;
+    ChooseBankPresenterImpl banks(AssetTypePresenterImpl::bankKindOf(chosen));
+    QList<Bank> list = banks.loadFromDB();
+    if (banks.needRefresh(list)) {
+        std::optional<QList<Bank>> fetched = co_await banks.loadFromAPI();
+        if (!*alive) co_return false;
+        if (fetched) list = std::move(*fetched);
+    }
+    if (!_state.bank) co_return true;
+    for (const Bank& bank : std::as_const(list))
+        if (bank.icon == _state.bank->icon) {
+            _state.bank->name = bank.name;
+            break;
+        }
+    co_return true;
 }
 
 QString SubmitAssetPresenterImpl::_getTitle() const {

@@ -109,6 +109,12 @@ public:
     void _loadTotalInstall(qint64 assetId);
     void _checkIsSharedLimitWithOthers();
 
+    // The chosen type and bank named as the server's lists name them in the
+    // interface's language now: the stored lists, asked for again when they
+    // are of another language, as the type and bank sheets do. False when
+    // the presenter went meanwhile.
+    QCoro::Task<bool> followListLanguage();
+
     QString _getTitle() const;
     // The account-type row: its name and icon.
     QString typeDisplayName() const;

@@ -17,6 +17,7 @@
 #include "currency/currency_convertor.h"
 #include "currency/currency_helper.h"
 #include "database/currency_dao.h"
+#include "utils/device_utils.h"
 #include "utils/logger.h"
 
 namespace {
@@ -49,6 +50,11 @@ CurrencyManagePresenterImpl::~CurrencyManagePresenterImpl() { *_alive = false; }
 
 void CurrencyManagePresenterImpl::detachView() { _view = nullptr; }
 
+void CurrencyManagePresenterImpl::stop() {
+    _view = nullptr;
+    *_alive = false;
+}
+
 ICurrencyManageView* CurrencyManagePresenterImpl::view() const { return *_alive ? _view : nullptr; }
 
 bool CurrencyManagePresenterImpl::needRefreshData() {
@@ -79,8 +85,15 @@ void CurrencyManagePresenterImpl::storeList(const QList<Currency>& list) {
 }
 
 QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFromAPI() {
+    // The names come in the language the request names: a reply to a request
+    // of a language switched away from meanwhile is not stored, nor recorded
+    // as of the language now. Nor is the reply of a page closed meanwhile
+    // (stopped): the page opened next starts from the table as this one
+    // found it and asks the server itself when that is stale.
+    const std::shared_ptr<bool> alive = _alive;
+    const AppLocale asked = DeviceUtils::currentAppLocale();
     const APIResult result = co_await CurrencyAPI().list(AccountManager::instance().getLoginUserId());
-    if (!result.isSuccess()) co_return std::nullopt;
+    if (!*alive || !result.isSuccess() || !(DeviceUtils::currentAppLocale() == asked)) co_return std::nullopt;
     const QList<Currency>* fetched = result.dataAs<QList<Currency>>();
     QList<Currency> list = fetched ? *fetched : QList<Currency>();
     functions::recordExpireInLanguage(QString::fromLatin1(CurrencyConvertor::kRefreshKey));

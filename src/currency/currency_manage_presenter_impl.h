@@ -19,13 +19,18 @@ public:
 
     // Forgets the view; replies arriving later are dropped.
     void detachView();
+    // The page closed: the view is forgotten and server replies arriving
+    // later are neither shown nor stored.
+    void stop();
 
     // True when the stored list was never fetched or is older than its
     // lifetime (exactly the lifetime is not yet stale).
     static bool needRefreshData();
     QCoro::Task<bool> needRefresh();
     // The server's list, stored (selection kept) and sorted; none on failure,
-    // with the table and the refresh record unchanged.
+    // when the interface's language changed while it was asked for or when
+    // the presenter was stopped or destroyed meanwhile, with the table and
+    // the refresh record unchanged.
     QCoro::Task<std::optional<QList<Currency>>> loadFromAPI();
     // The local currencies of type 1, sorted.
     QCoro::Task<QList<Currency>> loadFromDB();

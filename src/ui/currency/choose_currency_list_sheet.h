@@ -24,4 +24,7 @@ public:
 
 protected:
     void afterFirstFrame() override;
+
+private:
+    int _loadRun = 0;
 };

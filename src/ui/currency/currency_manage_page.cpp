@@ -22,7 +22,9 @@
 #include "currency/currency_manage_presenter_impl.h"
 #include "generated/l10n/s.h"
 #include "responsive/responsive.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
+#include "ui/base/overlay_route.h"
 #include "ui/currency/base_currency_widget.h"
 #include "ui/currency/currency_list_model.h"
 #include "ui/currency/currency_manage_item_widget.h"
@@ -217,6 +219,12 @@ CurrencyManagePage::CurrencyManagePage(bool asSheet, QWidget* parent)
         _model->reprice(_priceMap);
         _list->viewport()->update();
     });
+    // A language switch shows the list as the page opens with it in the new
+    // language: the stored list, fetched again when its names are of
+    // another language. A typed keyword stays and narrows the list anew.
+    followLanguage(this, [self] {
+        if (self) self->_followLanguage();
+    });
     // After the first frame the page pulls itself, which runs the first
     // refresh.
     QMetaObject::invokeMethod(this, [self] {
@@ -248,6 +256,14 @@ QCoro::Task<> CurrencyManagePage::_startRefresh() {
     _firstLoad = false;
     co_await _presenter->startRefresh(force);
     if (self && _refresh->refreshing()) _refresh->stopRefresh();
+}
+
+QCoro::Task<> CurrencyManagePage::_followLanguage() {
+    QPointer<CurrencyManagePage> self(this);
+    co_await _presenter->startRefresh(false);
+    if (!self || _search->text().trimmed().isEmpty()) co_return;
+    _presenter->clearSearch();
+    _doSearch();
 }
 
 void CurrencyManagePage::onGetCurrencyList(const std::optional<QList<Currency>>& list, bool stop) {
@@ -282,6 +298,17 @@ void CurrencyManagePage::_toggleSelected(int row) {
         if (full.symbol == currency.symbol) full.iscommon = currency.iscommon;
     _presenter->setSelect(currency);
     eventBus().sendEvent(EventNames::currencySelectChange);
+}
+
+void CurrencyManagePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Closing the sheet ends the page's work with the server at once; the
+    // page itself goes a little later.
+    if (_routeWatched) return;
+    if (OverlayRoute* route = OverlayRoute::of(this)) {
+        _routeWatched = true;
+        connect(route, &OverlayRoute::closed, this, [this] { _presenter->stop(); });
+    }
 }
 
 void CurrencyManagePage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), base::theme().scaffoldBackground); }

@@ -39,6 +39,8 @@ public:
     // list, every later one asks the server.
     QCoro::Task<> _startRefresh();
     void _doSearch();
+    // The list in the interface's new language, the keyword kept.
+    QCoro::Task<> _followLanguage();
     void _toggleSelected(int row);
 
     CurrencyManagePresenterImpl& presenter() { return *_presenter; }
@@ -56,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<CurrencyManagePresenterImpl> _presenter;
@@ -69,5 +72,6 @@ private:
     QList<Currency> _fullList;
     CurrencyPriceMap _priceMap;
     bool _firstLoad = true;
+    bool _routeWatched = false;
     int _baseListener = 0;
 };

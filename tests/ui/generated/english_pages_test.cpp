@@ -17,6 +17,9 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include "bean/asset.h"
 #include "bean/bill.h"
@@ -77,6 +80,8 @@
 #include "ui/bill/widget/entry_fields.h"
 #include "ui/assetrecord/assetline/asset_line_page.h"
 #include "ui/asset/submit/submit_asset_common_widget.h"
+#include "ui/savingplan/submit/base_saving_plan_submit_page.h"
+#include "asset/asset_pickers_presenter_impl.h"
 #include "ui/baoxiao/boxiao_finish_sheet.h"
 #include "ui/category/manage/category_manage_page.h"
 #include "ui/refund/refund_submit_page.h"
@@ -100,6 +105,7 @@
 #include "ui/asset/debtloan/debt_form_rows.h"
 #include "ui/widget/option_item.h"
 #include "utils/package_utils.h"
+#include "ui/widget/zt_app_bar.h"
 #include "utils/platform_utils.h"
 
 namespace {
@@ -355,7 +361,23 @@ protected:
             {"book_join", [](QWidget* c) { JoinBookPage::start(c); }},
             {"tag_group_sort", [](QWidget* c) { TagGroupSortPage::open(c); }},
             {"currency_choose", [](QWidget* c) { ChooseCurrencyListSheet::show(c, S::current().currency_manage_title(), {}); }},
+            {"asset_new", [](QWidget* c) { SubmitAssetCommonWidget::show(c, listedAssetType(Asset::kTypeMoney, 11)); }},
+            {"saving_plan_new", [](QWidget* c) { BaseSavingPlanSubmitPage::open(c, SavingsMode::fixedAmount); }},
         };
+    }
+
+    // The asset type the asset list's add hands to the editor: one of the
+    // types its type sheet lists, the stored ones or the server's when those
+    // are stale (of another language).
+    static AssetType listedAssetType(int type, int stype) {
+        QList<AssetTypeGroup> groups = AssetTypePresenterImpl::loadFromDB();
+        if (AssetTypePresenterImpl::needRefresh(groups))
+            if (auto fetched = QCoro::waitFor(AssetTypePresenterImpl::loadFromAPI())) groups = *fetched;
+        for (const AssetTypeGroup& group : std::as_const(groups))
+            for (const AssetType& listed : group.types)
+                if (listed.type == type && listed.stype == stype) return listed;
+        ADD_FAILURE() << "no asset type " << type << "/" << stype << " listed";
+        return {};
     }
 
     RecordingToastSink toasts;
@@ -978,6 +1000,81 @@ protected:
 };
 
 TEST_F(LanguageSwitchEachPageTest, ChineseToEnglish) { switchEveryPage(kChinese, kEnglish); }
+
+// The editors a person can have open under a language switch (their
+// multi-currency guide opens the settings on top of them) keep what was
+// typed, and what they compose from it and from the server's lists speaks
+// the new language.
+TEST_F(LanguageSwitchEachPageTest, EditorsKeepWhatWasTypedAcrossASwitch) {
+    struct Typed {
+        QLineEdit* field;
+        QString text;
+    };
+    struct Case {
+        const char* page;
+        // The fields to type into, with what goes in each.
+        std::function<QList<Typed>(QWidget* window)> fields;
+        // The composed texts the editor shows, and the same built now.
+        std::function<QStringList(QWidget* window)> shown;
+        std::function<QStringList(QWidget* window)> expected;
+    };
+    const auto assetEditor = [](QWidget* w) { return w->findChild<SubmitAssetCommonWidget*>(); };
+    const auto planEditor = [](QWidget* w) { return w->findChild<BaseSavingPlanSubmitPage*>(); };
+    const QList<Case> cases{
+        {"asset_new",
+         [assetEditor](QWidget* w) -> QList<Typed> {
+             SubmitAssetCommonWidget* page = assetEditor(w);
+             return {{page->nameItem()->lineEdit(), QStringLiteral("Travel money")},
+                     {page->balanceItem()->lineEdit(), QStringLiteral("1234.5")}};
+         },
+         [assetEditor](QWidget* w) {
+             SubmitAssetCommonWidget* page = assetEditor(w);
+             return QStringList{page->findChild<ZTAppBar*>()->titleLabel()->text(),
+                                page->findChild<QLabel*>(QStringLiteral("SubmitAssetTypeName"))->text()};
+         },
+         [assetEditor](QWidget* w) {
+             SubmitAssetCommonWidget* page = assetEditor(w);
+             return QStringList{page->presenter()._getTitle(), page->presenter().typeDisplayName()};
+         }},
+        {"saving_plan_12_months",
+         [planEditor](QWidget* w) -> QList<Typed> {
+             BaseSavingPlanSubmitPage* page = planEditor(w);
+             return {{page->nameField(), QStringLiteral("New bike")},
+                     {page->amountRows().first()->lineEdit(), QStringLiteral("250")}};
+         },
+         [planEditor](QWidget* w) { return QStringList{planEditor(w)->previewLabel()->text()}; },
+         [planEditor](QWidget* w) { return QStringList{planEditor(w)->state().getAmountHint()}; }},
+    };
+    const QHash<QString, std::function<void(QWidget*)>> open{
+        {QStringLiteral("asset_new"),
+         [](QWidget* c) { SubmitAssetCommonWidget::show(c, listedAssetType(Asset::kTypeMoney, 11)); }},
+        {QStringLiteral("saving_plan_12_months"),
+         [](QWidget* c) { BaseSavingPlanSubmitPage::open(c, SavingsMode::fixedAmount12); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        speak(kChinese);
+        open.value(QLatin1String(c.page))(window.get());
+        settleAll();
+        const QList<Typed> fields = c.fields(window.get());
+        for (const Typed& typed : fields) {
+            ASSERT_NE(typed.field, nullptr);
+            typed.field->setFocus();
+            typed.field->clear();
+            QTest::keyClicks(typed.field, typed.text);
+            ASSERT_EQ(typed.field->text(), typed.text);
+        }
+        ASSERT_TRUE(cjk().match(c.shown(window.get()).join(QLatin1Char(' '))).hasMatch()) << "composed in Chinese";
+        speak(kEnglish);
+        for (const Typed& typed : fields) EXPECT_EQ(typed.field->text(), typed.text);
+        // The server's list in the new language may answer a moment later.
+        EXPECT_TRUE(waitFor([&] {
+            const QStringList shown = c.shown(window.get());
+            return shown == c.expected(window.get()) && !cjk().match(shown.join(QLatin1Char(' '))).hasMatch();
+        })) << c.shown(window.get()).join(QStringLiteral(" | ")).toStdString();
+        closeAll();
+    }
+}
 
 TEST_F(LanguageSwitchEachPageTest, EnglishToChinese) { switchEveryPage(kEnglish, kChinese); }
 

@@ -13,6 +13,7 @@
 #include "core/theme/decorations.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/billflag/bill_flag_dialog.h"
@@ -60,8 +61,15 @@ AssetDiffHintWidget::AssetDiffHintWidget(std::function<void()> onClose, QWidget*
     column->addWidget(assetDiffLine(s.asset_money_diff_hint(), this));
     column->addSpacing(4);
     column->addWidget(assetDiffLine(s.common_option(), this, true));
-    column->addWidget(assetDiffLine(QStringLiteral("•  ") + s.asset_money_diff_not_hint(), this));
-    column->addWidget(assetDiffLine(QStringLiteral("•  ") + s.asset_money_diff_yes_hint(), this));
+    QLabel* notLine = assetDiffLine(QString(), this);
+    QLabel* yesLine = assetDiffLine(QString(), this);
+    column->addWidget(notLine);
+    column->addWidget(yesLine);
+    // The two choices are bullets before catalog texts.
+    base::followLanguage(this, [notLine, yesLine] {
+        notLine->setText(QStringLiteral("•  ") + S::current().asset_money_diff_not_hint());
+        yesLine->setText(QStringLiteral("•  ") + S::current().asset_money_diff_yes_hint());
+    });
 }
 
 void AssetDiffHintWidget::paintEvent(QPaintEvent*) {
@@ -91,6 +99,7 @@ AssetDiffPage::AssetDiffPage(Callback callback, double newValue, double oldValue
     rows->addWidget(new OptionGroup(s.asset_money_diff_bill_group(), {}, form));
     const int type = _presenter._getBillType();
     auto* diff = new QLabel(_presenter.differenceText(), form);
+    _difference = diff;
     diff->setObjectName(QStringLiteral("AssetDiffValue"));
     base::followTheme(diff, [diff, type] {
         const ThemeData& t = base::theme();
@@ -116,7 +125,8 @@ AssetDiffPage::AssetDiffPage(Callback callback, double newValue, double oldValue
     _flagRow->setFocusPolicy(Qt::StrongFocus);
     rows->addWidget(_flagRow);
     OptionEditItemOptions remarkOptions;
-    remarkOptions.text = _presenter._generateDefaultRemark();
+    _defaultRemark = _presenter._generateDefaultRemark();
+    remarkOptions.text = _defaultRemark;
     remarkOptions.hint = s.input_bill_remark_hint();
     remarkOptions.maxLength = AssetDiffPresenterImpl::kRemarkLimit;
     remarkOptions.maxLines = 3;
@@ -138,6 +148,7 @@ AssetDiffPage::AssetDiffPage(Callback callback, double newValue, double oldValue
     buildFrame(s.asset_money_diff_title(), asDialog, form);
     setTabOrder(categoryRow, _flagRow);
     base::followTheme(this, [this] { refreshRows(); });
+    followLanguage(this, [this] { _followLanguage(); });
     QPointer<AssetDiffPage> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->_presenter._loadInitData()) self->refreshRows();
@@ -167,6 +178,16 @@ void AssetDiffPage::refreshRows() {
     _flag->setText(AssetDiffPresenterImpl::billFlagText(_presenter.billFlag()));
     base::styleLabel(_flag, t.bodyLarge.size, 0, _presenter.billFlag() == 0 ? t.hintColor : t.textMain);
     update();
+}
+
+void AssetDiffPage::_followLanguage() {
+    // The amount in the new language's number marks; the remark follows
+    // while it is still the one the page wrote, a typed one stays.
+    _difference->setText(_presenter.differenceText());
+    const QString remark = _presenter._generateDefaultRemark();
+    if (_remark->text() == _defaultRemark) _remark->setText(remark);
+    _defaultRemark = remark;
+    refreshRows();
 }
 
 void AssetDiffPage::_chooseCategory() {

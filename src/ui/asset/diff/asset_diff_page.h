@@ -42,6 +42,8 @@ private:
     void _openBillFlagDialog();
     void _finalCallback(std::optional<AssetDiffParams> params);
     void refreshRows();
+    // The page's composed texts in the interface's new language.
+    void _followLanguage();
 
     AssetDiffPresenterImpl _presenter;
     Callback _callback;
@@ -50,4 +52,8 @@ private:
     QLabel* _flag = nullptr;
     QWidget* _flagRow = nullptr;
     OptionEditItem* _remark = nullptr;
+    QLabel* _difference = nullptr;
+    // The remark the page wrote; replaced on a language switch while the
+    // field still holds it.
+    QString _defaultRemark;
 };

@@ -21,6 +21,7 @@
 #include "ui/asset/submit/choose_asset_sheet_widget.h"
 #include "ui/asset/submit/set_credit_limit_widget.h"
 #include "ui/asset/submit/set_credit_pay_date_sheet.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/zelto_dialog.h"
 #include "ui/base/overlay_route.h"
@@ -255,6 +256,10 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     buildFrame(_presenter->_getTitle(), asDialog, form);
 
     base::followTheme(this, [this] { refreshRows(); });
+    // A language switch keeps what was typed and chosen; the composed title
+    // and rows take the new language, and the type's (or bank's) name the
+    // server's list in it.
+    followLanguage(this, [this] { _followLanguage(); });
     QPointer<SubmitAssetCommonWidget> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) self->_presenter->loadAfterFirstFrame();
@@ -304,6 +309,19 @@ void SubmitAssetCommonWidget::refreshRows() {
                      UserApiConfigs::isMultiCurrencyOpen() ? t.colorScheme.secondary : t.hintColor);
     _incount->setValue(state.incount);
     update();
+}
+
+QCoro::Task<> SubmitAssetCommonWidget::_followLanguage() {
+    QPointer<SubmitAssetCommonWidget> self(this);
+    _showTitle();
+    refreshRows();
+    if (!co_await _presenter->followListLanguage() || !self) co_return;
+    _showTitle();
+    refreshRows();
+}
+
+void SubmitAssetCommonWidget::_showTitle() {
+    if (auto* bar = findChild<ZTAppBar*>(); bar && bar->titleLabel()) bar->titleLabel()->setText(_presenter->_getTitle());
 }
 
 void SubmitAssetCommonWidget::showEvent(QShowEvent* event) {

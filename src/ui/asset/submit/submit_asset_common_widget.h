@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 #include "asset/submit_asset_presenter_impl.h"
 #include "ui/asset/debtloan/debt_form_page.h"
 
@@ -63,6 +65,9 @@ private:
     void _onClickCurrency();
     void _doChooseCurrency();
     void refreshRows();
+    // The form in the interface's new language, what was typed kept.
+    QCoro::Task<> _followLanguage();
+    void _showTitle();
 
     std::unique_ptr<SubmitAssetPresenterImpl> _presenter;
     QLabel* _title = nullptr;

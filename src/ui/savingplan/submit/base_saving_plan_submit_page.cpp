@@ -12,6 +12,7 @@
 #include "core/config/user_api_configs.h"
 #include "core/theme/theme_helper.h"
 #include "generated/l10n/s.h"
+#include "ui/base/language_applier.h"
 #include "ui/base/navigation.h"
 #include "ui/base/overlay_route.h"
 #include "ui/base/text_editor_helper.h"
@@ -135,6 +136,9 @@ BaseSavingPlanSubmitPage::BaseSavingPlanSubmitPage(std::unique_ptr<BaseSavingPla
     _state->onChanged = [self] {
         if (self) self->refresh();
     };
+    // A language switch keeps what was typed and chosen and shows the
+    // form's composed texts (dates, the amount hint, the rule's rows) anew.
+    followLanguage(this, [this] { refresh(); });
     base::followTheme(this, [this] {
         _name->setStyleSheet(savingSubmitFieldStyle(base::theme(), "QLineEdit"));
         _remark->setStyleSheet(savingSubmitFieldStyle(base::theme(), "QPlainTextEdit"));

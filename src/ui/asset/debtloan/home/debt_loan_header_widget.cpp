@@ -28,6 +28,12 @@ DebtLoanHeaderWidget::DebtLoanHeaderWidget(QWidget* parent) : QWidget(parent), _
     base::followTheme(this, [this] { update(); });
 }
 
+void DebtLoanHeaderWidget::followLanguage() {
+    setAccessibleName(_summary.caption() + QStringLiteral(" ") + _summary.leftText());
+    updateGeometry();
+    update();
+}
+
 void DebtLoanHeaderWidget::setSummary(const DebtLoanSummary& summary) {
     _summary = summary;
     setAccessibleName(summary.caption() + QStringLiteral(" ") + summary.leftText());

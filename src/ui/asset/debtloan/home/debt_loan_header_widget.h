@@ -15,6 +15,8 @@ public:
     explicit DebtLoanHeaderWidget(QWidget* parent = nullptr);
 
     void setSummary(const DebtLoanSummary& summary);
+    // The texts again in the interface's new language; the ring stays as it is.
+    void followLanguage();
     const DebtLoanSummary& summary() const { return _summary; }
     double _getLeftValue() const { return _summary.left; }
     double _getTotalValue() const { return _summary.total; }

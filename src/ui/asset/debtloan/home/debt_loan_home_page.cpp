@@ -27,6 +27,7 @@
 #include "ui/widget/list_view_keys.h"
 #include "ui/widget/process_button.h"
 #include "ui/widget/zt_app_bar.h"
+#include "ui/base/language_applier.h"
 #include "ui/widget/list_row_widgets.h"
 #include "ui/widget/zt_refresh_controls.h"
 #include "ui/widget/zt_widget_support.h"
@@ -113,6 +114,12 @@ DebtLoanHomePage::DebtLoanHomePage(int stype, int status, QWidget* parent)
     column->addWidget(_refresh, 1);
     if (!_isFinishedList()) column->addWidget(_buildFAB());
     base::followTheme(this, [this] { update(); });
+    // The summary card and the rows draw their texts in the language of the
+    // moment they paint.
+    followLanguage(this, [this] {
+        if (_header) _header->followLanguage();
+        _list->viewport()->update();
+    });
     initState();
     buildContentList();
     QTimer::singleShot(0, this, [self] {
@@ -144,6 +151,8 @@ QWidget* DebtLoanHomePage::_buildFAB() {
         if (self) SubmitLoanPage::show(self, stype);
     }, {}, bottom);
     add->setObjectName(QStringLiteral("DebtLoanAdd"));
+    // A mark before a catalog text: set again in a new language.
+    followLanguage(add, [add] { add->setLabel(QStringLiteral("+ ") + S::current().title_add_new_debtloan()); });
     auto* finished = new ProcessButton(s.title_debtloan_finished(), [self, stype] {
         if (self) gotoPage(self, new DebtLoanHomePage(stype, 1));
     }, {}, bottom);
