@@ -13,9 +13,16 @@
 //     PingProbe probe(server.port());
 //     ... the long work ...
 //     probe.stop();
-//     EXPECT_LT(probe.longestMs(), 100);
+//     EXPECT_LT(probe.longestMs(), PingProbe::kLongestWaitMs);
 class PingProbe {
 public:
+    // The longest a ping may wait behind another request's work. Work held
+    // on the server's loop made it wait for seconds; a loop that answers
+    // between short steps answers in tens of milliseconds on a quiet
+    // machine, and the rest of this margin is for a loaded one (a round trip
+    // of 105 ms was seen with the CPUs busy twice over).
+    static constexpr double kLongestWaitMs = 500;
+
     // The longest a single ping is waited for; a ping that takes this long
     // counts as a failure (and as a round trip of this length).
     static constexpr int kTimeoutMs = 30000;

@@ -646,7 +646,7 @@ TEST_F(KeptPackTest, OthersAreAnsweredWhileAPackIsKeptAndPullsMeanwhileBringEach
     EXPECT_EQ(repeated(), std::vector<qint64>());
     EXPECT_GT(probe.count(), 0);
     EXPECT_EQ(probe.failures(), 0);
-    EXPECT_LT(probe.longestMs(), 100) << "the pack took " << confirmMs << " ms, " << runs << " pull runs meanwhile";
+    EXPECT_LT(probe.longestMs(), PingProbe::kLongestWaitMs) << "the pack took " << confirmMs << " ms, " << runs << " pull runs meanwhile";
     const json packs = post(QStringLiteral("import/packs"), {{"uid", _uid}});
     ASSERT_EQ(packs["data"]["list"].size(), 1u);
     EXPECT_EQ(packs["data"]["list"][0]["count"], kBills);

@@ -430,7 +430,7 @@ QByteArray expandingWorkbook() {
 }
 
 // The longest any request may wait behind another's work.
-constexpr double kMaxWaitMs = 100;
+constexpr double kMaxWaitMs = PingProbe::kLongestWaitMs;
 
 // The same server with its data in memory (/dev/shm) where there is such a
 // folder: what is measured is the work the server's loop does, not how long

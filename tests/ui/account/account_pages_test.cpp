@@ -46,6 +46,7 @@
 #include "ui/base/account_input_decoration.h"
 #include "ui/base/app_pages.h"
 #include "ui/base/language_applier.h"
+#include "ui/base/language_choice_of.h"
 #include "ui/base/navigation.h"
 #include "ui/base/navigator.h"
 #include "ui/base/overlay_route.h"
@@ -149,12 +150,8 @@ TEST_F(AccountPagesTest, ALanguageSwitchKeepsTheTypedFormAndRetitlesItsFields) {
     struct LanguageBack {
         ~LanguageBack() { LanguageProvider::resetForTests(); }
     } back;
-    const LanguageChoice* chinese = nullptr;
-    const LanguageChoice* english = nullptr;
-    for (const LanguageChoice& choice : languageChoices()) {
-        if (choice.locale.languageCode == QLatin1String("zh") && choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
-        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
-    }
+    const LanguageChoice* chinese = languageChoiceOf(QStringLiteral("zh"), QStringLiteral("CN"));
+    const LanguageChoice* english = languageChoiceOf(QStringLiteral("en"));
     ASSERT_TRUE(chinese && english);
     ASSERT_TRUE(chooseLanguage(*english));
     flush();

@@ -8,6 +8,7 @@
 #include "core/locale/language_manager.h"
 #include "ui/base/app_shell_fixture.h"
 #include "ui/base/language_applier.h"
+#include "ui/base/language_choice_of.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ protected:
         AppShellFixture::TearDown();
     }
     static void speak(const QString& language, const QString& country = QString()) {
-        for (const LanguageChoice& choice : languageChoices())
-            if (choice.locale.languageCode == language && choice.locale.countryCode == country)
-                ASSERT_TRUE(chooseLanguage(choice));
+        const LanguageChoice* choice = languageChoiceOf(language, country);
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(chooseLanguage(*choice));
     }
     std::unique_ptr<LanguageApplier> applier;
 };

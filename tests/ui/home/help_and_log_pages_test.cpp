@@ -21,6 +21,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_home.h"
 #include "ui/base/language_applier.h"
+#include "ui/base/language_choice_of.h"
 #include "ui/base/shell_fixture.h"
 #include "ui/home/guide_home_page.h"
 #include "ui/home/user_log_page.h"
@@ -111,12 +112,8 @@ TEST_F(HelpAndLogPagesTest, HelpCentreListsAndSearchesTheShippedQuestions) {
 TEST_F(HelpAndLogPagesTest, HelpCentreSearchesTheNewLanguagesQuestionsAfterASwitch) {
     LanguageProvider::resetForTests();
     LanguageApplier applier;
-    const LanguageChoice* chinese = nullptr;
-    const LanguageChoice* english = nullptr;
-    for (const LanguageChoice& choice : languageChoices()) {
-        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
-        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
-    }
+    const LanguageChoice* chinese = languageChoiceOf(QStringLiteral("zh"), QStringLiteral("CN"));
+    const LanguageChoice* english = languageChoiceOf(QStringLiteral("en"));
     ASSERT_TRUE(chinese && english);
     auto* page = pushPage<GuideHomePage>();
     const int all = page->model()->rowCount();

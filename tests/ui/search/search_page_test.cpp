@@ -30,6 +30,7 @@
 #include "bean/billlist/abs_bill_group.h"
 #include "core/locale/language_manager.h"
 #include "ui/base/language_applier.h"
+#include "ui/base/language_choice_of.h"
 #include "utils/date_time_extension.h"
 #include "support/asset_fixtures.h"
 #include "support/qt_printers.h"
@@ -293,12 +294,8 @@ TEST_F(SearchPageTest, ALanguageSwitchKeepsTheKeywordTheOrderAndTheScroll) {
     ASSERT_NE(firstHeader(), nullptr);
     const QString englishHeader = firstHeader()->getTitle();
 
-    const LanguageChoice* chinese = nullptr;
-    const LanguageChoice* english = nullptr;
-    for (const LanguageChoice& choice : languageChoices()) {
-        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
-        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
-    }
+    const LanguageChoice* chinese = languageChoiceOf(QStringLiteral("zh"), QStringLiteral("CN"));
+    const LanguageChoice* english = languageChoiceOf(QStringLiteral("en"));
     ASSERT_TRUE(chinese && english);
     ASSERT_TRUE(chooseLanguage(*chinese));
     flush();

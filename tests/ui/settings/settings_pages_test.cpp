@@ -27,6 +27,7 @@
 #include "ui/base/app_shell_fixture.h"
 #include "ui/base/fps_overlay.h"
 #include "ui/base/language_applier.h"
+#include "ui/base/language_choice_of.h"
 #include "ui/base/main_app.h"
 #include "ui/base/main_app_widget.h"
 #include "ui/bill/list/bill_list_model.h"
@@ -206,12 +207,8 @@ TEST_F(SettingsPagesTest, SwitchingTheLanguageRetitlesTheOpenPage) {
     flush();
     EXPECT_TRUE(titles().contains(S::current().labs_title()));
 
-    const LanguageChoice* chinese = nullptr;
-    const LanguageChoice* english = nullptr;
-    for (const LanguageChoice& choice : languageChoices()) {
-        if (choice.locale.countryCode == QLatin1String("CN")) chinese = &choice;
-        if (choice.locale.languageCode == QLatin1String("en")) english = &choice;
-    }
+    const LanguageChoice* chinese = languageChoiceOf(QStringLiteral("zh"), QStringLiteral("CN"));
+    const LanguageChoice* english = languageChoiceOf(QStringLiteral("en"));
     ASSERT_TRUE(chinese && english);
     ASSERT_TRUE(chooseLanguage(*chinese));
     flush();
