@@ -118,17 +118,21 @@ void PieChartView::_layoutLabels(const QPointF& centre, double outer, double inn
         const double width = metrics.horizontalAdvance(label.text);
         const double mid = slice->startAngle() + slice->angleSpan() / 2;
         // Inside when the text fits along the ring's middle with 5 pixels
-        // to spare on each side, the ring is taller than a line and both
-        // ends of the text's middle line lie on the ring: text is drawn
+        // to spare on each side, the ring is taller than a line and the
+        // four corners of the text's line lie on the ring: text is drawn
         // level, so on the ring's sides a label runs across it, into the
-        // hole and out past its edge.
+        // hole and out past its edge, and at its top and bottom the ends of
+        // a long label leave the curve (white on the page there).
         const double arc = slice->angleSpan() * M_PI / 180.0 * middle;
         const QPointF at = pieAt(centre, middle, mid);
-        const auto onRing = [&](double dx) {
-            const double r = std::hypot(at.x() + dx - centre.x(), at.y() - centre.y());
+        const auto onRing = [&](double dx, double dy) {
+            const double r = std::hypot(at.x() + dx - centre.x(), at.y() + dy - centre.y());
             return r >= inner + 2 && r <= outer - 2;
         };
-        if (outer - inner >= line + 2 && arc >= width + 10 && onRing(-width / 2) && onRing(width / 2)) {
+        bool fits = outer - inner >= line + 2 && arc >= width + 10;
+        for (const double dx : {-width / 2, width / 2})
+            for (const double dy : {-line / 2, line / 2}) fits = fits && onRing(dx, dy);
+        if (fits) {
             _labels[i].inside = true;
             _labels[i].rect = QRectF(at.x() - width / 2, at.y() - line / 2, width, line);
             continue;

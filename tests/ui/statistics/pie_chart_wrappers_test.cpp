@@ -125,6 +125,45 @@ TEST_F(PieChartWrappersTest, RingWidthFollowsTheWindow) {
     }
 }
 
+// A label drawn on the ring lies whole on it: the corners of its line too,
+// where at the ring's bottom (a single slice's middle) a level line of text
+// leaves the curve; a label that does not fit there goes beside the ring.
+TEST_F(PieChartWrappersTest, ALabelOnTheRingLiesWholeOnIt) {
+    int inside = 0;
+    for (const QSize size : {QSize(1200, 700), QSize(420, 800)}) {
+        for (const int width : {300, 360, 480, 560}) {
+            for (const char* name : {"Tea", "Food", "Lunch", "Dining out", "\xe9\xa4\x90\xe9\xa5\xae"}) {
+                SCOPED_TRACE(std::to_string(size.width()) + " " + std::to_string(width) + " " + name);
+                openWindow(size);
+                flush();
+                PieChartView* pie = CategoryPieChartWrapperState::buildCategoryPieChart(
+                    host(), {pieWrapperCategory(1, name, 0, 100)}, 100, 0);
+                pie->resize(width, pie->heightForWidth(width));
+                pie->show();
+                flush();
+                ASSERT_FALSE(pie->labelRect(0).isEmpty()) << "the slice keeps its label";
+                if (pie->labelInside(0)) {
+                    ++inside;
+                    const auto* series = qobject_cast<QPieSeries*>(pie->chart()->series().value(0));
+                    ASSERT_NE(series, nullptr);
+                    const QRectF plot = pie->chart()->plotArea();
+                    const double side = std::min(plot.width(), plot.height());
+                    const double outer = side * series->pieSize() / 2;
+                    const double inner = side * series->holeSize() / 2;
+                    const QRectF r = pie->labelRect(0);
+                    for (const QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+                        const double at = std::hypot(corner.x() - plot.center().x(), corner.y() - plot.center().y());
+                        EXPECT_GE(at, inner) << "a corner lies in the hole";
+                        EXPECT_LE(at, outer) << "a corner lies off the ring";
+                    }
+                }
+                delete pie;
+            }
+        }
+    }
+    EXPECT_GT(inside, 0) << "some labels fit on the ring";
+}
+
 // A month of one large category and many small ones with long names: every
 // label that is drawn lies whole inside the view and clear of the others,
 // at desktop and at phone widths.
