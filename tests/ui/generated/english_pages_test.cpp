@@ -872,7 +872,10 @@ protected:
         ADD_FAILURE() << "after the switch: " << onlySwitched.join(QStringLiteral(" | ")).toStdString()
                       << "\nbuilt afresh: " << onlyFresh.join(QStringLiteral(" | ")).toStdString();
     }
+    // The language dialog's rows.
     static constexpr int kChinese = 0;
+    static constexpr int kTaiwan = 1;
+    static constexpr int kHongKong = 2;
     static constexpr int kEnglish = 3;
     LanguageApplier language;
 };
@@ -1077,6 +1080,13 @@ TEST_F(LanguageSwitchEachPageTest, EditorsKeepWhatWasTypedAcrossASwitch) {
 }
 
 TEST_F(LanguageSwitchEachPageTest, EnglishToChinese) { switchEveryPage(kEnglish, kChinese); }
+
+// The traditional Chinese of Taiwan from simplified Chinese, that of Hong
+// Kong from English (their catalogs lack keys the English one gives).
+TEST_F(LanguageSwitchEachPageTest, ToTraditionalChinese) {
+    switchEveryPage(kChinese, kTaiwan);
+    switchEveryPage(kEnglish, kHongKong);
+}
 
 // What the person did on the bill entry stands across a switch: the tab
 // chosen, the category tapped, the amount and the remark typed; the tabs
