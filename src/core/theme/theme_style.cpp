@@ -42,8 +42,15 @@ QPalette ThemeStyle::palette(const ThemeData& t) {
 
 QStringList ThemeStyle::fontFamilies(const ThemeData& t, const QString& localeName) {
     const bool chinese = localeName.isEmpty() || localeName.startsWith(QLatin1String("zh"));
-    if (chinese) return {t.fontFamily, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
-    return {t.fontFamily, QStringLiteral("Open Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+    if (!chinese) return {t.fontFamily, QStringLiteral("Open Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+    // The traditional Chinese interfaces draw their characters in the forms
+    // of Taiwan and of Hong Kong; the simplified face stays behind them.
+    const bool taiwan = localeName.endsWith(QLatin1String("_TW"));
+    const bool hongKong = localeName.endsWith(QLatin1String("_HK"));
+    if (taiwan || hongKong)
+        return {t.fontFamily, taiwan ? QStringLiteral("Noto Sans CJK TC") : QStringLiteral("Noto Sans CJK HK"),
+                QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+    return {t.fontFamily, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
 }
 
 QString ThemeStyle::cssFontFamilies(const QStringList& families) {

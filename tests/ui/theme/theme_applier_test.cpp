@@ -57,8 +57,8 @@ TEST_F(ThemeApplierTest, TextFamiliesFollowTheCatalogLanguage) {
     };
     const Case cases[] = {
         {"zh", "CN", "Noto Sans CJK SC"},
-        {"zh", "TW", "Noto Sans CJK SC"},
-        {"zh", "HK", "Noto Sans CJK SC"},
+        {"zh", "TW", "Noto Sans CJK TC"},
+        {"zh", "HK", "Noto Sans CJK HK"},
         {"en", "", "Open Sans"},
     };
     for (const Case& c : cases) {
