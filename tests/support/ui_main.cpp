@@ -4,6 +4,7 @@
 #include <QThreadPool>
 
 #include "imageupload/image_codec.h"
+#include "support/leak_check.h"
 #include "ui/webview/web_engine_plugin.h"
 #include "ui/widget/plain_text_policy.h"
 
@@ -17,9 +18,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     // Join the pool's worker threads (image work runs there) before the
-    // leak check at exit: it stops every thread, and a thread still winding
-    // down makes the check itself crash now and then.
+    // leak check: it stops every thread, and a thread still winding down
+    // makes the check itself crash now and then.
     QThreadPool::globalInstance()->waitForDone();
     image_codec::joinWorkers();
+    checkLeaksNow();
     return rc;
 }
