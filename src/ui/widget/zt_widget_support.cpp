@@ -1,7 +1,5 @@
 #include "ui/widget/zt_widget_support.h"
 
-#include "generated/intl/messages_all.h"
-
 #include "utils/zt_money_formatter.h"
 
 #include <algorithm>
@@ -22,7 +20,7 @@
 #include "core/functions/functions.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_helper.h"
-#include "generated/intl/messages_all.h"
+#include "ui/base/language_applier.h"
 #include "ui/widget/material_glyphs.h"
 #include "utils/text_input_formatter.h"
 #include "utils/zt_money_formatter.h"
@@ -43,29 +41,6 @@ public:
 
 private:
     std::function<void()> _apply;
-};
-
-// Calls a function on every LanguageChange the watched widget receives.
-// Runs once for each new catalog, however often the change reaches the
-// widget (it is sent to each widget and down the tree).
-class ZtLanguageWatcher : public QObject {
-public:
-    ZtLanguageWatcher(QWidget* widget, std::function<void()> apply)
-        : QObject(widget), _apply(std::move(apply)), _seen(zelto::intl::catalogGeneration()) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::LanguageChange && watched == parent() &&
-            _seen != zelto::intl::catalogGeneration()) {
-            _seen = zelto::intl::catalogGeneration();
-            _apply();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> _apply;
-    int _seen;
 };
 
 // Runs a field's formatters on every change of its text, as the field's
@@ -623,7 +598,7 @@ void reapplyTheme(QWidget* root) {
 
 void followLanguage(QWidget* widget, std::function<void()> apply) {
     apply();
-    new ZtLanguageWatcher(widget, std::move(apply));
+    ::followLanguage(widget, std::move(apply));
 }
 
 QColor withOpacity(const QColor& color, double opacity) {
